@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 
 // Code page 932 as Windows decodes it without MB_ERR_INVALID_CHARS:
@@ -195,6 +194,12 @@ int Deliver(const std::basic_string<Char>& text, Char* out, int outSize) {
     return size;
 }
 
+// The input as a view; a length of -1 takes the text up to and including its terminator.
+template <class Char>
+std::basic_string_view<Char> InputOf(const Char* text, int length) {
+    return {text, length == -1 ? std::char_traits<Char>::length(text) + 1 : static_cast<std::size_t>(length)};
+}
+
 bool BadLengths(const void* in, int inLength, const void* out, int outSize) {
     return in == nullptr || inLength == 0 || inLength < -1 || outSize < 0 || (out == nullptr && outSize != 0);
 }
@@ -215,9 +220,7 @@ int MultiByteToWideChar(UINT codePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
     if (codec == Codec::Unknown || BadLengths(lpMultiByteStr, cbMultiByte, lpWideCharStr, cchWideChar))
         return Fail(ERROR_INVALID_PARAMETER);
     if (dwFlags != MB_FLAGS_NONE) return Fail(ERROR_INVALID_FLAGS);
-    const std::size_t length =
-        cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<std::size_t>(cbMultiByte);
-    const std::string_view in(lpMultiByteStr, length);
+    const std::string_view in = InputOf(lpMultiByteStr, cbMultiByte);
 
     std::wstring wide;
     if (codec == Codec::Utf8) {
@@ -239,9 +242,7 @@ int WideCharToMultiByte(UINT codePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
     if (codec == Codec::Utf8 && (lpDefaultChar != nullptr || lpUsedDefaultChar != nullptr))
         return Fail(ERROR_INVALID_PARAMETER);
     if (dwFlags != MB_FLAGS_NONE) return Fail(ERROR_INVALID_FLAGS);
-    const std::size_t length =
-        cchWideChar == -1 ? std::wcslen(lpWideCharStr) + 1 : static_cast<std::size_t>(cchWideChar);
-    const std::wstring_view in(lpWideCharStr, length);
+    const std::wstring_view in = InputOf(lpWideCharStr, cchWideChar);
 
     std::string narrow;
     if (codec == Codec::Utf8) {
