@@ -21,7 +21,8 @@
 //                      never swallows an ASCII character or the terminator.
 // The other direction uses the same single-byte table, iconv "CP932" for the rest (which prefers
 // the JIS X 0208 code, then NEC row 13, then the IBM extension for characters that have several,
-// as Windows does), and the default character for anything else.
+// as Windows does), and the default character for anything else. Windows' best-fit table is not
+// reproduced beyond the few such mappings iconv has itself (U+00A5 -> 0x5C, U+203E -> 0x7E, ...).
 
 namespace {
 
