@@ -183,9 +183,12 @@ void CSocket::Send(const void* data, int length) {
 void CSocket::Update(SocketUpdateFlags flags) {
     if (connectObject != nullptr) {
         if (connectObject->Peek() == 1) {
-            // The thread has released and will not touch the object again.
+            // The thread has released. Deleting the object straight away could free the lock while the
+            // thread is still leaving it, so the socket takes the connection out and releases as well;
+            // that release comes second and deletes.
             socket = connectObject->socket;
-            delete connectObject;
+            connectObject->socket = INVALID_SOCKET;
+            SocketConnectObject::Release(connectObject);
             connectObject = nullptr;
             if (socket == INVALID_SOCKET) {
                 status = SocketStatus::ConnectFailed;
