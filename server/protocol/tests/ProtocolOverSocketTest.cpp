@@ -4,6 +4,7 @@
 
 #include "framework/EncryptedSocket.h"
 #include "framework/SmartPtr.h"
+#include "framework/tests/SocketPump.h"
 #include "platform/win32/Time.h"
 #include "platform/winsock/tests/Loopback.h"
 #include "server/protocol/MatchServerProtocol.h"
@@ -48,11 +49,7 @@ TEST(ProtocolOverSocket, ClientAndServer_ExchangeMessagesBothWays) {
     loopback::Listener listener;
 
     gmlib::smart_ptr<gmlib::ISocket> client(gmlib::CEncryptedSocket::Create("127.0.0.1", listener.port));
-    loopback::WaitUntil([&] {
-        client->Update(SocketUpdateFlags::None);
-        return client->GetStatus() != SocketStatus::Connecting;
-    });
-    ASSERT_EQ(SocketStatus::Connected, client->GetStatus());
+    ASSERT_EQ(SocketStatus::Connected, socket_pump::Settle(*client));
     std::uint32_t clientSerial = 0;
     // Sent as the Network scene does: once connected, possibly before the seed has arrived.
     SendMessage(*client,
