@@ -47,7 +47,8 @@ bool Contains(std::deque<std::pair<int, int>>& requested, std::pair<int, int> va
 
 class SdlBackend : public WindowBackend {
 public:
-    explicit SdlBackend(bool headless) : headless(headless), wakeEvent(SDL_RegisterEvents(1)) {}
+    SdlBackend(bool headless, bool openGl)
+        : headless(headless), openGl(openGl), wakeEvent(SDL_RegisterEvents(1)) {}
 
     void Created(HWND hwnd) override;
     void Changed(HWND hwnd) override;
@@ -67,6 +68,7 @@ public:
     }
 
     const bool headless;
+    const bool openGl;
     const std::thread::id thread = std::this_thread::get_id();
     const std::shared_ptr<MessageQueue> queue = CurrentMessageQueue();
     std::vector<std::function<void()>> pumpHooks;
@@ -95,7 +97,7 @@ MessageBoxHook messageBoxHook;
 void SdlBackend::Created(HWND hwnd) {
     WindowState state;
     if (!GetWindowState(hwnd, &state) || state.parent != nullptr) return;
-    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL;
+    Uint32 flags = SDL_WINDOW_HIDDEN | (openGl ? SDL_WINDOW_OPENGL : 0);
     if (state.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
     if ((state.style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
     int x = state.defaultPosition ? SDL_WINDOWPOS_CENTERED : state.client.left;
@@ -103,7 +105,7 @@ void SdlBackend::Created(HWND hwnd) {
     int w = std::max(Width(state.client), 1), h = std::max(Height(state.client), 1);
     std::string title = WideToUtf8(state.text);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
-    if (window == nullptr) {
+    if (window == nullptr && openGl) {
         // Without a usable OpenGL the window still has to exist for its messages.
         window = SDL_CreateWindow(title.c_str(), x, y, w, h, flags & ~SDL_WINDOW_OPENGL);
     }
@@ -238,7 +240,7 @@ bool DisplayAvailable() {
 
 }  // namespace
 
-bool Install() {
+bool Install(bool openGl) {
     std::lock_guard lock(installMutex);
     if (backend != nullptr) return true;
     if (!DisplayAvailable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -253,7 +255,7 @@ bool Install() {
     const char* driver = SDL_GetCurrentVideoDriver();
     bool headless =
         driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
-    backend = new SdlBackend(headless);
+    backend = new SdlBackend(headless, openGl);
     InstallWindowBackend(backend);
     return true;
 }

@@ -22,8 +22,10 @@
 
 namespace platform::winui {
 
-// On the main thread, before its windows are created. False when SDL video cannot start at all.
-bool Install();
+// On the main thread, before its windows are created. With `openGl` the SDL windows are made for
+// OpenGL contexts (the Direct3D stand-in's gl back end needs that; when OpenGL cannot be had, plain
+// windows are made). False when SDL video cannot start at all.
+bool Install(bool openGl = false);
 // Destroys the SDL windows' back end; the win32 windows stay.
 void Uninstall();
 bool IsInstalled();
