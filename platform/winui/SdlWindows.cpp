@@ -62,7 +62,9 @@ public:
         SDL_PushEvent(&event);
     }
 
+    // Any thread.
     SDL_Window* Find(HWND hwnd) {
+        std::lock_guard lock(mapMutex);
         auto found = windows.find(hwnd);
         return found == windows.end() ? nullptr : found->second.window;
     }
@@ -84,6 +86,8 @@ private:
 
     const Uint32 wakeEvent;
     std::atomic<bool> wakePending{false};
+    // Changed on the main thread only, under mapMutex so that Find can look up from anywhere.
+    std::mutex mapMutex;
     std::unordered_map<HWND, NativeWindow> windows;
     std::unordered_map<Uint32, HWND> byId;
 };
@@ -113,11 +117,15 @@ void SdlBackend::Created(HWND hwnd) {
         std::fprintf(stderr, "winui: SDL_CreateWindow failed: %s\n", SDL_GetError());
         return;
     }
-    NativeWindow& native = windows[hwnd];
-    native.window = window;
-    native.applied = state;
-    byId[SDL_GetWindowID(window)] = hwnd;
-    Apply(hwnd, native, state);
+    NativeWindow* native;
+    {
+        std::lock_guard lock(mapMutex);
+        native = &windows[hwnd];
+        native->window = window;
+        native->applied = state;
+        byId[SDL_GetWindowID(window)] = hwnd;
+    }
+    Apply(hwnd, *native, state);
 }
 
 void SdlBackend::Changed(HWND hwnd) {
@@ -161,18 +169,23 @@ void SdlBackend::Apply(HWND hwnd, NativeWindow& native, const WindowState& state
 }
 
 void SdlBackend::Destroyed(HWND hwnd) {
-    auto found = windows.find(hwnd);
-    if (found == windows.end()) return;
-    byId.erase(SDL_GetWindowID(found->second.window));
-    SDL_DestroyWindow(found->second.window);
-    windows.erase(found);
+    SDL_Window* window;
+    {
+        std::lock_guard lock(mapMutex);
+        auto found = windows.find(hwnd);
+        if (found == windows.end()) return;
+        window = found->second.window;
+        byId.erase(SDL_GetWindowID(window));
+        windows.erase(found);
+    }
+    SDL_DestroyWindow(window);
     if (foreground == hwnd) foreground = nullptr;
 }
 
 void SdlBackend::OnWindowEvent(const SDL_WindowEvent& event) {
     HWND hwnd = FromId(event.windowID);
     if (hwnd == nullptr) return;
-    NativeWindow& native = windows[hwnd];
+    NativeWindow& native = windows.at(hwnd);
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (Contains(native.requestedSizes, {event.data1, event.data2})) break;

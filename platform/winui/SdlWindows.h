@@ -33,7 +33,9 @@ bool IsHeadless();
 
 // The SDL window that shows `hwnd`: its own for a top-level window, its top-level ancestor's for a
 // child (the child covers part of that window's client area: ClientToScreen of both gives the offset).
-// Null for a window without one. Use the SDL window on the main thread only.
+// Null for a window without one. Any thread may ask; calls that change the SDL window or read its
+// events belong to the main thread (making a GL context for it and swapping its buffers on the
+// rendering thread is allowed).
 SDL_Window* GetSdlWindow(HWND hwnd);
 
 // Runs `call` on the main thread after each event pump (used to read joysticks there).
