@@ -1,5 +1,6 @@
 #include "framework/ArchiveFile.h"
 
+#include <bit>
 #include <cstring>
 
 #include "framework/Random.h"
@@ -63,7 +64,15 @@ void ScrambleArchiveBytes(std::uint64_t seed, std::uint8_t* data, std::size_t si
     std::size_t i = 0;
     for (; i + 4 <= size; i += 4) {
         const std::uint32_t key = stream.Next(32);
-        for (int b = 0; b < 4; ++b) data[i + b] ^= static_cast<std::uint8_t>(key >> (8 * b));
+        if constexpr (std::endian::native == std::endian::little) {
+            // One word at a time: the byte loop below costs as much as the generator.
+            std::uint32_t word;
+            std::memcpy(&word, data + i, 4);
+            word ^= key;
+            std::memcpy(data + i, &word, 4);
+        } else {
+            for (int b = 0; b < 4; ++b) data[i + b] ^= static_cast<std::uint8_t>(key >> (8 * b));
+        }
     }
     if (i < size) {
         const std::uint32_t key = stream.Next(32);

@@ -8,15 +8,7 @@
 namespace {
 
 using platform::test::TempDir;
-
-std::string Utf16LeWithMark(std::u16string_view text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
-    }
-    return bytes;
-}
+using platform::test::Utf16LeWithMark;
 
 // One file and what the getters answer for it. `section`/`key` empty in a check means "HasSection"
 // only; `expected` null means the key is absent (GetString answers the default "<none>").
