@@ -49,7 +49,9 @@ int Pack(const std::string& outPath, const std::string& dir, std::ostream& err) 
     }
     std::vector<fs::path> files;
     for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file()) files.push_back(it->path());
+        // An older OUT.arc inside DIR is not packed into the new one.
+        if (it->is_regular_file() && !fs::equivalent(it->path(), outPath, ec)) files.push_back(it->path());
+        ec.clear();
     }
     if (ec) {
         err << "arctool: " << dir << ": " << ec.message() << '\n';
