@@ -5,9 +5,8 @@
 
 #include <memory>
 
+#include "platform/win32/Time.h"
 #include "platform/win32/WinTypes.h"
-
-using MMRESULT = UINT;
 
 constexpr MMRESULT JOYERR_NOERROR = 0;
 constexpr MMRESULT MMSYSERR_NODRIVER = 6;
