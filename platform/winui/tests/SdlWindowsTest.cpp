@@ -207,6 +207,15 @@ TEST_F(SdlWindows, Keys_AltEnterPostsSysKeyDownAndStateIsSeenFromOtherThreads) {
     EXPECT_EQ(GetAsyncKeyState('A'), 0);
 }
 
+TEST_F(SdlWindows, Timer_FiresWhileMainThreadWaitsForSdlEvents) {
+    ASSERT_EQ(SetTimer(hwnd, 1, 15, nullptr), 1u);
+    MSG msg;
+    ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, WM_TIMER);
+    EXPECT_EQ(msg.wParam, 1u);
+    EXPECT_TRUE(KillTimer(hwnd, 1));
+}
+
 TEST(MessageBox, Headless_PrintsToStandardErrorAndReturnsFirstButton) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxW(nullptr, L"シーン初期化時にエラーが発生しました。", L"Error", MB_OK | MB_ICONERROR),
