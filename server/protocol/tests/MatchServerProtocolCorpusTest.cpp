@@ -1,4 +1,4 @@
-// Replays the fuzzer's corpus in the normal suite.
+// Replays the protocol fuzzer's corpus in the normal suite.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,16 +6,16 @@
 #include <iterator>
 #include <vector>
 
-#include "server/protocol/tests/ReadProtocolStream.h"
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
 TEST(MatchServerProtocolCorpus, EveryInput_KeepsTheCodecPromises) {
     int inputs = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(TEST_FIXTURES_DIR "/corpus")) {
+    for (const auto& entry : std::filesystem::directory_iterator(TEST_FIXTURES_DIR "/protocol_corpus")) {
         std::ifstream file(entry.path(), std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-        protocol_fuzz::ReadProtocolStream(bytes.data(), bytes.size());
+        EXPECT_EQ(0, LLVMFuzzerTestOneInput(bytes.data(), bytes.size())) << entry.path();
         ++inputs;
     }
     EXPECT_GE(inputs, 5);
