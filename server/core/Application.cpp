@@ -13,8 +13,6 @@ namespace P = MatchServerProtocol;
 
 namespace {
 
-constexpr std::uint32_t kUpdateFlushAndReceive = 3;
-
 // Step markers of Update for the fault report.
 enum Step : int {
     kStepStart = 0,
@@ -164,7 +162,7 @@ bool CApplication::IsHeldBack(const UserData& user) const {
 void CApplication::FlushSockets() {
     for (const auto& [socket, user] : gameCenter->GetUsers()) {
         if (user->socket.IsEmpty()) continue;
-        if (!IsHeldBack(*user)) user->socket->Update(kUpdateFlushAndReceive);
+        if (!IsHeldBack(*user)) user->socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
         step = kStepOutputCap;
         if (!user->IsClosed() && user->socket->GetOutputSize() > kOutputCap)
             DisconnectWithReason(*user, kLogOutputOverflow);
