@@ -64,10 +64,8 @@ void CApplication::SetNotice(const std::string& text, bool on) {
 }
 
 std::vector<CApplication::PostedMessage> CApplication::TakePostedMessages() {
-    Lock(kLockIdUpdate);
     std::vector<PostedMessage> taken;
     taken.swap(posted);
-    Unlock();
     return taken;
 }
 

@@ -90,7 +90,8 @@ public:
     // remove (kMsgUserLinesRemoved). The user-interface side takes them under the lock and clears them.
     std::vector<std::string>& PendingLinesToAdd() { return linesToAdd; }
     std::vector<std::string>& PendingLinesToRemove() { return linesToRemove; }
-    // Hands over the window messages posted since the last call, oldest first. Takes the lock.
+    // Hands over the window messages that Update posted since the last call, oldest first; the
+    // program drains them under the lock after each Update and acts on them as PostMessage would.
     std::vector<PostedMessage> TakePostedMessages();
 
 private:

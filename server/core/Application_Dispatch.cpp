@@ -1,5 +1,6 @@
 // Handling of one client message, before and after login.
 #include <algorithm>
+#include <cassert>
 #include <span>
 
 #include "framework/StringUtil.h"
@@ -22,9 +23,9 @@ constexpr std::uint32_t kLastCharacter = 7;
 template <class M>
 M ParseKnown(const std::uint8_t* message) {
     M parsed{};
-    const bool ok = P::Parse(std::span<const std::uint8_t>(message, P::SizeOf<M>()), parsed);
-    // The dispatcher took exactly this id's size from the buffer.
-    (void)ok;
+    // The dispatcher took exactly this id's size from the buffer, so the parse cannot fail.
+    [[maybe_unused]] const bool ok = P::Parse(std::span<const std::uint8_t>(message, P::SizeOf<M>()), parsed);
+    assert(ok);
     return parsed;
 }
 

@@ -31,7 +31,7 @@ public:
     // Registers a new connection under its socket handle and gives it the next user number. False,
     // leaving the user unregistered, when its socket is already closed or the user limit is reached;
     // the caller then closes the connection.
-    bool AddUser(const UserPtr& user);
+    [[nodiscard]] bool AddUser(const UserPtr& user);
     // The user registered under the socket handle, or an empty pointer.
     UserPtr FindUser(SOCKET socket) const;
     // The per-frame pass: drops users whose connection is gone (their list lines go to
