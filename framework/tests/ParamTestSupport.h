@@ -1,0 +1,71 @@
+// Helpers shared by the param tests: loading a script from a string, the Shift-JIS form of a
+// message written in UTF-8, and a compact description of one value for tables of cases.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "framework/Param.h"
+#include "platform/win32/CodePage.h"
+
+namespace paramtest {
+
+inline std::string Convert(const std::string& text, UINT from, UINT to) {
+    if (text.empty()) return text;
+    const int wideLength =
+        MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
+    MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), wide.data(), wideLength);
+    const int length = WideCharToMultiByte(to, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(to, 0, wide.data(), wideLength, out.data(), length, nullptr, nullptr);
+    return out;
+}
+
+inline std::string Sjis(const std::string& utf8) {
+    return Convert(utf8, CP_UTF8, 932);
+}
+inline std::string Utf8(const std::string& sjis) {
+    return Convert(sjis, 932, CP_UTF8);
+}
+
+inline std::shared_ptr<const gmlib::IParam> Load(const std::string& script, std::string* error = nullptr) {
+    std::string text;
+    gmlib::CParam* root = gmlib::CParam::LoadFile(script.data(), static_cast<unsigned>(script.size()), &text);
+    if (error) *error = text;
+    return std::shared_ptr<const gmlib::IParam>(root);
+}
+
+// "i[1,2] f[1,2] s[]" for the value at a dotted path such as "s.t.x" (empty when a struct is missing).
+inline std::string Describe(const gmlib::IParam& root, const std::string& path) {
+    const gmlib::IParam* set = &root;
+    std::string name = path;
+    for (std::size_t dot; (dot = name.find('.')) != std::string::npos; name = name.substr(dot + 1)) {
+        set = set->GetValueByName(name.substr(0, dot));
+        if (!set) return "";
+    }
+    auto join = [](const auto& values, auto format) {
+        std::string out = "[";
+        for (const auto& v : values) {
+            if (out.size() > 1) out += ',';
+            out += format(v);
+        }
+        out += ']';
+        return out;
+    };
+    auto number = [](double v) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.9g", v);
+        return std::string(buffer);
+    };
+    std::string out = "i";
+    out += join(set->GetIntArrayByName(name), number);
+    out += " f";
+    out += join(set->GetFloatArrayByName(name), number);
+    out += " s";
+    out += join(set->GetStringArrayByName(name), [](const std::string& s) { return s; });
+    return out;
+}
+
+}  // namespace paramtest
