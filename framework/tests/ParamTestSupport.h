@@ -23,6 +23,14 @@ inline std::string Convert(const std::string& text, UINT from, UINT to) {
     return out;
 }
 
+// Concatenation by appending (GCC 12 misreports `"literal" + std::string` as an overlapping copy).
+template <class... Parts>
+std::string Cat(const Parts&... parts) {
+    std::string out;
+    (out += ... += parts);
+    return out;
+}
+
 inline std::string Sjis(const std::string& utf8) {
     return Convert(utf8, CP_UTF8, 932);
 }
