@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "framework/PathUtil.h"
 #include "framework/StringUtil.h"
 #include "platform/win32/HostPath.h"
 

@@ -57,8 +57,10 @@ CParam* CParam::LoadFile(const char* text, unsigned length, std::string* errorTe
 void CParam::Parse(int depth, IParamInclude& include, const std::string& prefix) {
     ParamSource& source = *root->sources.back();
     ParamNesting nesting(root->nesting);
-    if (nesting.TooDeep()) source.Fail(messages::kNestingTooDeep);
     if (!source.ReadLine()) return;
+    // Blocks and includes nest by recursion; an include cycle ends here too. The first line of the
+    // block or file is the one reported.
+    if (nesting.TooDeep()) source.Fail(messages::kNestingTooDeep);
     for (;;) {
         ParamTokenizer tokenizer(source.currentLine, source.name, source.lineNumber);
         if (!tokenizer.Next()) {

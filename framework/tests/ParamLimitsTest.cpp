@@ -39,7 +39,7 @@ TEST(ParamLimits, DeepBlocksFailWithLine) {
     for (int depth = 0; depth < 1000; ++depth) script += std::string(depth, '\t') + "$\n";
     std::string error;
     EXPECT_FALSE(Load(script, &error));
-    EXPECT_EQ(Cat("(256) : ", kTooDeep), error);
+    EXPECT_EQ(Cat("(257) : ", kTooDeep), error);
 }
 
 TEST(ParamLimits, LongChainsOfOnDemandValues) {
