@@ -6,23 +6,28 @@
 #include <cmath>
 #include <limits>
 
+#include "framework/CharClass.h"
+
 namespace gmlib {
 
 namespace {
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+using ascii::IsDigit;
+
+// Skips a leading '-' and says whether there was one.
+bool TakeMinus(std::string_view text, std::size_t& i) {
+    if (i < text.size() && text[i] == '-') {
+        ++i;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 int DecimalToInt(std::string_view text) {
     std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && text[i] == '-') {
-        negative = true;
-        ++i;
-    }
+    const bool negative = TakeMinus(text, i);
     long long value = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i) {
         value = value * 10 + (text[i] - '0');
@@ -36,11 +41,7 @@ int DecimalToInt(std::string_view text) {
 
 float DecimalToFloat(std::string_view text) {
     std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && text[i] == '-') {
-        negative = true;
-        ++i;
-    }
+    const bool negative = TakeMinus(text, i);
     const std::size_t start = i;
     bool nonZeroInteger = false;
     std::size_t digits = 0;

@@ -1,5 +1,6 @@
 #include "framework/Lexer.h"
 
+#include "framework/CharClass.h"
 #include "framework/DecimalText.h"
 #include "framework/ScriptMessages.h"
 
@@ -7,12 +8,9 @@ namespace gmlib {
 
 namespace {
 
-bool IsDigit(int c) {
-    return c >= '0' && c <= '9';
-}
-bool IsLetter(int c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+using ascii::IsDigit;
+using ascii::IsLetter;
+
 bool IsSpace(int c) {
     return c == ' ' || c == '\r' || c == '\t' || c == '\n';
 }
@@ -111,25 +109,8 @@ void CLexer::ReadString() {
         if (c == '"') return;
         if (c == 0) throw static_cast<const char*>(messages::kUnterminatedString);
         if (c == '\\') {
-            switch (GetChar()) {
-                case '"':
-                    c = '"';
-                    break;
-                case '\\':
-                    c = '\\';
-                    break;
-                case 'n':
-                    c = '\n';
-                    break;
-                case 'r':
-                    c = '\r';
-                    break;
-                case 't':
-                    c = '\t';
-                    break;
-                default:
-                    throw static_cast<const char*>(messages::kBadEscape);
-            }
+            c = ascii::Unescape(GetChar(), true);
+            if (c < 0) throw static_cast<const char*>(messages::kBadEscape);
         }
         token += static_cast<char>(c);
     }

@@ -159,17 +159,16 @@ CParam* CParam::ParseReference(ParamTokenizer& tokenizer, std::string& name) {
                 set = set->root;
                 break;
             case ParamToken::kSuper:
-                if (!set->base) tokenizer.Fail(messages::kSuperWithoutBase);
+            case ParamToken::kParent: {
+                const bool super = tokenizer.kind == ParamToken::kSuper;
+                CParam* next = super ? set->base : set->enclosing;
+                if (!next) tokenizer.Fail(super ? messages::kSuperWithoutBase : messages::kNoParent);
                 tokenizer.Next();
-                if (tokenizer.kind != '.') tokenizer.Fail(messages::kSuperWithoutDot);
-                set = set->base;
+                if (tokenizer.kind != '.')
+                    tokenizer.Fail(super ? messages::kSuperWithoutDot : messages::kParentWithoutDot);
+                set = next;
                 break;
-            case ParamToken::kParent:
-                if (!set->enclosing) tokenizer.Fail(messages::kNoParent);
-                tokenizer.Next();
-                if (tokenizer.kind != '.') tokenizer.Fail(messages::kParentWithoutDot);
-                set = set->enclosing;
-                break;
+            }
             default:
                 tokenizer.Fail(messages::kUnknownToken);
         }

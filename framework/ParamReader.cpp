@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "framework/CharClass.h"
 #include "framework/DecimalText.h"
 #include "framework/ScriptMessages.h"
 
@@ -10,15 +11,10 @@ namespace gmlib {
 
 namespace {
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+using ascii::IsDigit;
+using ascii::IsHexDigit;
+using ascii::IsLetter;
+
 bool IsTabsOnly(std::string_view text) {
     return text.find_first_not_of('\t') == std::string_view::npos;
 }
@@ -233,23 +229,9 @@ void ParamTokenizer::ReadString() {
         char c = text[position++];
         if (c == '"') return;
         if (c == '\\') {
-            const char e = position < text.size() ? text[position++] : '\0';
-            switch (e) {
-                case '"':
-                    c = '"';
-                    break;
-                case 'n':
-                    c = '\n';
-                    break;
-                case 'r':
-                    c = '\r';
-                    break;
-                case 't':
-                    c = '\t';
-                    break;
-                default:
-                    throw Parser::Error{messages::kBadEscape};
-            }
+            const int escaped = ascii::Unescape(position < text.size() ? text[position++] : '\0', false);
+            if (escaped < 0) throw Parser::Error{messages::kBadEscape};
+            c = static_cast<char>(escaped);
         }
         stringValue += c;
     }
