@@ -71,6 +71,13 @@ TEST_F(ParamInclude, ShallowerLineEndsIncludedText_AndGroupPrefixStaysOut) {
     EXPECT_EQ("i[3] f[3] s[]", Describe(*root, "g_z"));
 }
 
+TEST_F(ParamInclude, ShiftJisFileNameIsConverted) {
+    Write("日本.txt", "k 1\n");
+    auto root = Load(Include(paramtest::Sjis("日本.txt")));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(1, root->GetIntByName("k"));
+}
+
 TEST_F(ParamInclude, RelativeNameInRootTextUsesCurrentDirectory) {
     Write("c.txt", "z 3\n");
     const fs::path saved = fs::current_path();
