@@ -19,13 +19,8 @@ namespace {
 // Shift-JIS text as UTF-8 for the terminal.
 std::string ToUtf8(const std::string& text) {
     std::wstring wide;
-    if (gmlib::ToWide(text.c_str(), wide) != 0 || wide.empty()) return text;
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), length, nullptr,
-                        nullptr);
-    return out;
+    if (gmlib::ToWide(text.c_str(), wide) != 0) return text;
+    return platform::WideToUtf8(wide);
 }
 
 std::string Quote(const std::string& text) {

@@ -2,26 +2,17 @@
 // message written in UTF-8, and a compact description of one value for tables of cases.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "framework/Param.h"
+#include "framework/StringUtil.h"
 #include "platform/win32/CodePage.h"
 
 namespace paramtest {
-
-inline std::string Convert(const std::string& text, UINT from, UINT to) {
-    if (text.empty()) return text;
-    const int wideLength =
-        MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-    MultiByteToWideChar(from, 0, text.data(), static_cast<int>(text.size()), wide.data(), wideLength);
-    const int length = WideCharToMultiByte(to, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(to, 0, wide.data(), wideLength, out.data(), length, nullptr, nullptr);
-    return out;
-}
 
 // Concatenation by appending (GCC 12 misreports `"literal" + std::string` as an overlapping copy).
 template <class... Parts>
@@ -32,10 +23,15 @@ std::string Cat(const Parts&... parts) {
 }
 
 inline std::string Sjis(const std::string& utf8) {
-    return Convert(utf8, CP_UTF8, 932);
+    std::string out;
+    EXPECT_EQ(0, gmlib::ToNarrow(platform::Utf8ToWide(utf8).c_str(), out));
+    return out;
 }
+
 inline std::string Utf8(const std::string& sjis) {
-    return Convert(sjis, 932, CP_UTF8);
+    std::wstring wide;
+    EXPECT_EQ(0, gmlib::ToWide(sjis.c_str(), wide));
+    return platform::WideToUtf8(wide);
 }
 
 inline std::shared_ptr<const gmlib::IParam> Load(const std::string& script, std::string* error = nullptr) {
