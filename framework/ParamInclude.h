@@ -3,6 +3,7 @@
 // current directory, one inside an included file relative to that file's directory.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ public:
 private:
     // Directory of each open include (with its trailing `\`); the bottom entry is empty.
     std::vector<std::wstring> directories;
-    std::vector<std::vector<char>> buffers;
+    std::vector<std::vector<std::uint8_t>> buffers;
 };
 
 }  // namespace gmlib
