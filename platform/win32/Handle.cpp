@@ -4,8 +4,12 @@ namespace {
 thread_local DWORD lastError = 0;
 }
 
-DWORD GetLastError() { return lastError; }
-void SetLastError(DWORD error) { lastError = error; }
+DWORD GetLastError() {
+    return lastError;
+}
+void SetLastError(DWORD error) {
+    lastError = error;
+}
 
 namespace platform {
 
@@ -14,10 +18,14 @@ DWORD KernelObject::Wait(DWORD) {
     return WAIT_FAILED;
 }
 
-HANDLE MakeHandle(KernelObject* object) { return static_cast<HANDLE>(object); }
+HANDLE MakeHandle(KernelObject* object) {
+    return static_cast<HANDLE>(object);
+}
 
 KernelObject* FromHandle(HANDLE handle) {
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
+    // Negative values are pseudo-handles (INVALID_HANDLE_VALUE, GetCurrentThread()); user-space
+    // addresses never are.
+    if (handle == nullptr || reinterpret_cast<std::intptr_t>(handle) < 0) return nullptr;
     return static_cast<KernelObject*>(handle);
 }
 

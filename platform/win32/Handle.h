@@ -33,7 +33,7 @@ private:
 
 // Wraps a new object (its first reference becomes the handle's) into a HANDLE.
 HANDLE MakeHandle(KernelObject* object);
-// The object behind a handle, or null for null / INVALID_HANDLE_VALUE.
+// The object behind a handle, or null for null, INVALID_HANDLE_VALUE and other pseudo-handles.
 KernelObject* FromHandle(HANDLE handle);
 
 }  // namespace platform

@@ -1,6 +1,6 @@
-#include "platform/win32/Handle.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/win32/Handle.h"
 
 namespace {
 

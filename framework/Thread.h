@@ -1,0 +1,68 @@
+// The shape of every long-running thread: a body supplied by a derived class, a stop request that the
+// body polls, and a wait that a stop request cuts short.
+//
+// A body usually reads:
+//     while (IsActive()) { DoOneStep(); WaitStop(millisecondsUntilNextStep); }
+//
+// Destruction contract for derived classes: a class whose Run touches anything of its own (members,
+// virtual calls) must call Stop() first thing in its destructor. The base destructor also waits for
+// the body, but by then the derived members are already destroyed and the object's dynamic type is
+// the base, so a body still running there reads freed memory. The base destructor asserts that the
+// body has ended.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/win32/WinTypes.h"
+
+namespace gmlib {
+
+class IThread {
+public:
+    // Sleeps up to `milliseconds` unless a stop is requested: 1 at once when a stop was already
+    // requested, 0 when one arrived during the wait, 258 (WAIT_TIMEOUT) when the time ran out.
+    virtual std::uint32_t WaitStop(std::uint32_t milliseconds) = 0;
+    virtual ~IThread() = default;
+    // Starts the body once; ignored when it was started before or a stop was requested.
+    virtual void Start() = 0;
+    // Asks the body to stop and wakes its WaitStop; does not wait.
+    virtual void RequestStop() = 0;
+    // RequestStop, then waits without limit for the body to return. Never call it from the body.
+    virtual void Stop() = 0;
+    // True from Start until the body returned.
+    virtual bool IsRunning() const = 0;
+    // False once a stop was requested or the body returned; the loop condition of bodies.
+    virtual bool IsActive() const = 0;
+
+protected:
+    // The thread body, run on the new thread.
+    virtual void Run() = 0;
+};
+
+// RequestStop, Stop, IsRunning and the destructor may be called from any thread other than the body;
+// Start from the owner. Nothing here takes a lock.
+class CThread : public IThread {
+public:
+    CThread();
+    ~CThread() override;
+    CThread(const CThread&) = delete;
+    CThread& operator=(const CThread&) = delete;
+
+    std::uint32_t WaitStop(std::uint32_t milliseconds) override;
+    void Start() override;
+    void RequestStop() override;
+    void Stop() override;
+    bool IsRunning() const override;
+    bool IsActive() const override;
+
+private:
+    static unsigned ThreadProc(void* self);
+
+    // Written once by Start while the body may already read it.
+    std::atomic<HANDLE> thread{nullptr};
+    HANDLE stopEvent;
+    std::atomic<bool> stopRequested{false};
+};
+
+}  // namespace gmlib

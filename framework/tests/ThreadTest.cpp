@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/Thread.h"
+#include "platform/win32/Sync.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ElapsedMs(Clock::time_point since) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+// A thread whose body is a test's lambda; it keeps the destruction contract.
+class LambdaThread : public gmlib::CThread {
+public:
+    explicit LambdaThread(std::function<void(LambdaThread&)> body) : body(std::move(body)) {}
+    ~LambdaThread() override { Stop(); }
+
+protected:
+    void Run() override { body(*this); }
+
+private:
+    std::function<void(LambdaThread&)> body;
+};
+
+bool WaitUntilEnded(const gmlib::CThread& thread) {
+    for (int i = 0; i < 1000 && thread.IsRunning(); ++i) Sleep(1);
+    return !thread.IsRunning();
+}
+
+TEST(CThread, StartTwice_RunsTheBodyOnce) {
+    std::atomic<int> runs{0};
+    LambdaThread thread([&](LambdaThread& self) {
+        ++runs;
+        while (self.IsActive()) self.WaitStop(1000);
+    });
+    EXPECT_TRUE(thread.IsActive());  // before Start, with no stop requested
+    EXPECT_FALSE(thread.IsRunning());
+    thread.Start();
+    thread.Start();
+    EXPECT_TRUE(thread.IsRunning());
+    EXPECT_TRUE(thread.IsActive());
+    thread.Stop();
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_FALSE(thread.IsActive());
+    thread.Start();  // after its end: still one run
+    EXPECT_EQ(1, runs.load());
+}
+
+TEST(CThread, StopRequestedBeforeStart_NeverRuns) {
+    std::atomic<int> runs{0};
+    LambdaThread thread([&](LambdaThread&) { ++runs; });
+    thread.RequestStop();
+    thread.Start();
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_FALSE(thread.IsActive());
+    auto start = Clock::now();
+    EXPECT_EQ(1u, thread.WaitStop(5000));
+    EXPECT_LT(ElapsedMs(start), 1000);
+    thread.Stop();  // no handle: returns at once
+    EXPECT_EQ(0, runs.load());
+}
+
+TEST(CThread, BodyReturningByItself_EndsActivityWithoutStopRequest) {
+    LambdaThread thread([](LambdaThread&) {});
+    thread.Start();
+    ASSERT_TRUE(WaitUntilEnded(thread));
+    EXPECT_FALSE(thread.IsActive());
+    // No stop was requested, so WaitStop still waits on the event rather than answering 1.
+    EXPECT_EQ(WAIT_TIMEOUT, thread.WaitStop(0));
+}
+
+TEST(CThread, WaitStop_TimesOutOrWakesOnRequest) {
+    std::atomic<std::uint32_t> idleResult{0}, wokenResult{0}, laterResult{0};
+    std::atomic<long> idleMs{0}, wokenMs{0};
+    HANDLE idleDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    LambdaThread thread([&](LambdaThread& self) {
+        auto start = Clock::now();
+        idleResult = self.WaitStop(100);
+        idleMs = ElapsedMs(start);
+        SetEvent(idleDone);
+        start = Clock::now();
+        wokenResult = self.WaitStop(5000);
+        wokenMs = ElapsedMs(start);
+        laterResult = self.WaitStop(5000);
+    });
+    thread.Start();
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(idleDone, 5000));
+    Sleep(20);
+    thread.RequestStop();
+    ASSERT_TRUE(WaitUntilEnded(thread));
+    EXPECT_EQ(258u, idleResult.load());
+    EXPECT_GE(idleMs.load(), 100);
+    EXPECT_EQ(0u, wokenResult.load());
+    EXPECT_LT(wokenMs.load(), 1000);
+    EXPECT_EQ(1u, laterResult.load());  // the event woke one wait; the flag answers the rest
+    CloseHandle(idleDone);
+}
+
+// A body that works on its own members and calls its own virtuals on every pass, the way the game's
+// threads do. Destroyed while the body runs, it must stop the body before those members go.
+class Worker : public gmlib::CThread {
+public:
+    explicit Worker(std::atomic<bool>* left) : left(left) {}
+    ~Worker() override { Stop(); }
+
+protected:
+    virtual void Step() {
+        log.push_back(name + std::to_string(log.size()));
+        if (log.size() > 64) log.clear();
+    }
+    void Run() override {
+        while (IsActive()) {
+            Step();
+            WaitStop(0);
+        }
+        *left = true;
+    }
+
+private:
+    std::atomic<bool>* left;
+    std::string name = "a name long enough to live on the heap: ";
+    std::vector<std::string> log;
+};
+
+TEST(CThread, DestroyedWhileRunning_StopsBodyBeforeDerivedPartGoes) {
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<bool> left{false};
+        auto* worker = new Worker(&left);
+        worker->Start();
+        Sleep(round % 3);
+        delete worker;
+        EXPECT_TRUE(left.load());
+    }
+}
+
+// Breaking the contract is caught: a derived class that leaves the wait to the base destructor.
+class Careless : public gmlib::CThread {
+public:
+    HANDLE running = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+protected:
+    void Run() override {
+        SetEvent(running);
+        while (IsActive()) WaitStop(1000);
+    }
+};
+
+TEST(CThreadDeathTest, DerivedDestructorWithoutStop_Asserts) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions are off";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto* careless = new Careless;
+            careless->Start();
+            // Once the body runs; earlier, it would not even reach Run, whose slot the base
+            // destructor already replaced.
+            WaitForSingleObject(careless->running, INFINITE);
+            delete careless;
+        },
+        "must call Stop");
+#endif
+}
+
+}  // namespace
