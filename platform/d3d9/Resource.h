@@ -25,6 +25,9 @@ public:
     // CPU copy changes (back ends compare it to know when to upload again).
     IDirect3DDevice9* Owner() const { return device; }
     std::uint64_t Generation() const { return generation; }
+    // False for the surfaces that belong to a texture or to the device (back buffer, automatic
+    // depth surface).
+    bool Standalone() const { return standalone; }
 
 protected:
     // `standalone` resources hold a device reference and count towards the default-pool total
