@@ -422,11 +422,7 @@ HRESULT IDirect3DDevice9::GetDepthStencilSurface(IDirect3DSurface9** surface) {
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = state.depthStencil;
     if (*surface == nullptr) return D3DERR_NOTFOUND;
-    // The automatic depth surface is counted on the device, like the back buffer.
-    if (*surface == autoDepthStencil)
-        AddRef();
-    else
-        (*surface)->AddRef();
+    (*surface)->AddRef();  // the automatic surface counts on the device
     return D3D_OK;
 }
 

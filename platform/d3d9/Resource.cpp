@@ -78,13 +78,13 @@ void IDirect3DSurface9::Resize(UINT width, UINT height, D3DFORMAT format, D3DMUL
 
 ULONG IDirect3DSurface9::AddRef() {
     if (container != nullptr) return container->AddRef();
-    if (kind == Kind::BackBuffer) return Owner()->AddRef();
+    if (!Standalone()) return Owner()->AddRef();  // back buffer, automatic depth surface
     return IDirect3DResource9::AddRef();
 }
 
 ULONG IDirect3DSurface9::Release() {
     if (container != nullptr) return container->Release();
-    if (kind == Kind::BackBuffer) return Owner()->Release();
+    if (!Standalone()) return Owner()->Release();
     return IDirect3DResource9::Release();
 }
 

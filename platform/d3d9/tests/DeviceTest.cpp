@@ -43,6 +43,11 @@ TEST_F(DeviceTest, References_ResourcesHoldTheDeviceAndSurfacesCountOnTheirConta
     ASSERT_EQ(D3D_OK, device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back));
     EXPECT_EQ(2u, Count(device)) << "the back buffer counts on the device";
     back->Release();
+    IDirect3DSurface9* depth = nullptr;
+    ASSERT_EQ(D3D_OK, device->GetDepthStencilSurface(&depth));
+    EXPECT_EQ(2u, Count(depth)) << "so does the automatic depth surface";
+    depth->Release();
+    EXPECT_EQ(1u, Count(device));
     IDirect3DSwapChain9* chain = nullptr;
     ASSERT_EQ(D3D_OK, device->GetSwapChain(0, &chain));
     D3DPRESENT_PARAMETERS p{};
