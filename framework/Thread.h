@@ -4,11 +4,11 @@
 // A body usually reads:
 //     while (IsActive()) { DoOneStep(); WaitStop(millisecondsUntilNextStep); }
 //
-// Destruction contract for derived classes: a class whose Run touches anything of its own (members,
-// virtual calls) must call Stop() first thing in its destructor. The base destructor also waits for
-// the body, but by then the derived members are already destroyed and the object's dynamic type is
-// the base, so a body still running there reads freed memory. The base destructor asserts that the
-// body has ended.
+// Destruction contract for derived classes: every class derived from CThread calls Stop() first thing
+// in its destructor (each level that adds state the body uses; Stop is harmless once the body ended).
+// The base destructor also waits for the body, but by then the derived members are destroyed and the
+// object's dynamic type is the base, so a body still running there reads freed memory or calls a
+// pure virtual. The base destructor asserts that the body has ended.
 #pragma once
 
 #include <atomic>

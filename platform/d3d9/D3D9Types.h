@@ -2,12 +2,9 @@
 #pragma once
 
 #include "platform/win32/WinTypes.h"
+#include "platform/win32/Window.h"
 
-// Declared, not defined: the window layer owns these; the device only passes them through.
-struct HWND__;
-using HWND = HWND__*;
-struct RECT;
-struct RGNDATA;
+struct RGNDATA;  // only ever passed as null
 
 struct D3DVECTOR {
     float x, y, z;

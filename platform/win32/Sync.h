@@ -31,6 +31,10 @@ BOOL ResetEvent(HANDLE event);
 // Initialize before the first use and Delete after the last; the structure must not be copied or
 // moved in between.
 struct CRITICAL_SECTION {
+    CRITICAL_SECTION() = default;
+    CRITICAL_SECTION(const CRITICAL_SECTION&) = delete;
+    CRITICAL_SECTION& operator=(const CRITICAL_SECTION&) = delete;
+
     alignas(std::recursive_mutex) unsigned char storage[sizeof(std::recursive_mutex)];
 };
 using LPCRITICAL_SECTION = CRITICAL_SECTION*;

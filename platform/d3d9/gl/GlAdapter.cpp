@@ -1,17 +1,15 @@
 #include "platform/d3d9/gl/GlAdapter.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
-#include <atomic>
 #include <cstdio>
 
 #include "platform/d3d9/gl/GlDriver.h"
+#include "platform/winui/SdlWindows.h"
 
 namespace d3d9gl {
 
 namespace {
-
-std::atomic<WindowResolver> windowResolver{nullptr};
 
 // llvmpipe and the GPUs this runs on offer at least 4 samples.
 constexpr DWORD kMaxSamples = 4;
@@ -58,9 +56,13 @@ public:
     std::unique_ptr<d3d9::Driver> CreateDriver(HWND hwnd, DWORD, const D3DPRESENT_PARAMETERS& parameters,
                                                HRESULT* result) override {
         *result = D3DERR_NOTAVAILABLE;
-        const WindowResolver resolve = windowResolver.load();
         const HWND target = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : hwnd;
-        SDL_Window* window = resolve != nullptr && target != nullptr ? resolve(target) : nullptr;
+        SDL_Window* window = target != nullptr ? platform::winui::GetSdlWindow(target) : nullptr;
+        // A window made without OpenGL cannot take a context: draw offscreen instead of failing.
+        if (window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) {
+            std::fprintf(stderr, "d3d9 gl: the device window was not made for OpenGL; drawing offscreen\n");
+            window = nullptr;
+        }
         SDL_Window* own = nullptr;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -95,10 +97,6 @@ public:
 };
 
 }  // namespace
-
-void SetWindowResolver(WindowResolver resolver) {
-    windowResolver.store(resolver);
-}
 
 std::shared_ptr<d3d9::Adapter> CreateGlAdapter() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -5,17 +5,13 @@
 
 #include "platform/d3d9/Driver.h"
 
-struct SDL_Window;
-
 namespace d3d9gl {
 
 // Adapter 0 on OpenGL, or null when SDL video cannot start.
 std::shared_ptr<d3d9::Adapter> CreateGlAdapter();
 
-// How a device window (HWND) becomes an SDL window made with SDL_WINDOW_OPENGL; set once by the
-// window layer. Without it, or when it answers null, the device draws into a hidden window of its
-// own (headless runs and tests read the frames back).
-using WindowResolver = SDL_Window* (*)(HWND window);
-void SetWindowResolver(WindowResolver resolver);
+// The device window's SDL window (platform::winui, installed with OpenGL) receives the frames.
+// Without a window, or when it has no SDL window, the device draws into a hidden window of its own
+// (headless runs and tests read the frames back).
 
 }  // namespace d3d9gl

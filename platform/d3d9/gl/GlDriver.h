@@ -4,7 +4,7 @@
 // are queued and deleted there on the next call.
 #pragma once
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <map>
 #include <unordered_map>

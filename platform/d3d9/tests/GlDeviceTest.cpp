@@ -1,7 +1,6 @@
 // A few real frames on the OpenGL back end (offscreen), read back and compared with the pixels
 // Direct3D 9 would give: clears, exact pixel positions, depth, culling, DESTALPHA, point sprites
 // and render-target textures.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,6 +10,7 @@
 
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/gl/GlAdapter.h"
+#include "platform/winui/SdlWindows.h"
 
 // The OpenGL driver (Mesa) keeps a few allocations for the life of the process. The environment
 // below keeps it loaded until exit, so that the leak check can still name (and skip) it.
@@ -258,6 +258,47 @@ TEST_F(GlDeviceTest, RenderTargetTexture_DrawnOntoTheBackBufferKeepsItsOrientati
     surface->Release();
     back->Release();
     target->Release();
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// The game's case: the device draws into the SDL window behind its HWND, made for OpenGL.
+TEST(GlDeviceWindow, Device_PresentsIntoTheWindowLayersSdlWindow) {
+    ASSERT_TRUE(platform::winui::Install(true));
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = PlainProc;
+    windowClass.lpszClassName = L"GlDeviceTestWindow";
+    ASSERT_NE(0, RegisterClassExW(&windowClass));
+    HWND hwnd = CreateWindowExW(0, L"GlDeviceTestWindow", L"", WS_POPUP, 0, 0, 64, 32, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(nullptr, hwnd);
+    SDL_Window* sdl = platform::winui::GetSdlWindow(hwnd);
+    ASSERT_NE(nullptr, sdl);
+
+    IDirect3D9* d3d = new IDirect3D9(d3d9gl::CreateGlAdapter());
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = 64;
+    p.BackBufferHeight = 32;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.Windowed = TRUE;
+    p.hDeviceWindow = hwnd;
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(D3D_OK,
+              d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device));
+    EXPECT_EQ(sdl, SDL_GL_GetCurrentWindow()) << "the context belongs to the window's SDL window";
+    EXPECT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0));
+    EXPECT_EQ(D3D_OK, device->Present(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0u, device->Release());
+    d3d->Release();
+    DestroyWindow(hwnd);
+    platform::winui::Uninstall();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/Handle.h"
+#include "platform/win32/Thread.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(Handle, CloseHandle_DestroysObjectOnLastReference) {
 }
 
 TEST(Handle, InvalidHandles_FailWithInvalidHandle) {
-    for (HANDLE h : {HANDLE(nullptr), INVALID_HANDLE_VALUE}) {
+    for (HANDLE h : {HANDLE(nullptr), INVALID_HANDLE_VALUE, GetCurrentThread()}) {
         SetLastError(0);
         EXPECT_EQ(FALSE, CloseHandle(h));
         EXPECT_EQ(ERROR_INVALID_HANDLE, GetLastError());

@@ -67,12 +67,13 @@ TEST(Event, AutoReset_ReleasesOneWaiterPerSet) {
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     std::atomic<int> woken{0};
     auto waiter = [&] {
-        if (WaitForSingleObject(event, 500) == WAIT_OBJECT_0) ++woken;
+        if (WaitForSingleObject(event, 5000) == WAIT_OBJECT_0) ++woken;
     };
     std::thread a(waiter), b(waiter);
-    Sleep(20);
     SetEvent(event);
-    Sleep(50);
+    auto start = Clock::now();
+    while (woken.load() == 0 && ElapsedMs(start) < 2000) Sleep(1);
+    Sleep(30);  // room for a wrong second wake-up
     EXPECT_EQ(1, woken.load());
     SetEvent(event);
     a.join();
