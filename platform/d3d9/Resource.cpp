@@ -96,13 +96,21 @@ HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* out) {
 
 HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* out, const RECT* rect, DWORD) {
     std::lock_guard guard(Owner()->Lock());
-    if (out == nullptr || rect != nullptr || locked) return D3DERR_INVALIDCALL;
+    if (out == nullptr || locked) return D3DERR_INVALIDCALL;
     if (kind == Kind::DepthStencil || kind == Kind::BackBuffer) return D3DERR_INVALIDCALL;
     if (IsRenderTarget()) return D3DERR_INVALIDCALL;
     // A default-pool texture is lockable only when dynamic.
     if (desc.Pool == D3DPOOL_DEFAULT && (desc.Usage & D3DUSAGE_DYNAMIC) == 0) return D3DERR_INVALIDCALL;
+    size_t offset = 0;
+    if (rect != nullptr) {
+        if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
+            static_cast<UINT>(rect->right) > desc.Width || static_cast<UINT>(rect->bottom) > desc.Height)
+            return D3DERR_INVALIDCALL;
+        offset = static_cast<size_t>(rect->top) * Pitch() +
+                 static_cast<size_t>(rect->left) * BytesPerPixel(desc.Format);
+    }
     locked = true;
-    out->pBits = bits.data();
+    out->pBits = bits.data() + offset;
     out->Pitch = Pitch();
     return D3D_OK;
 }

@@ -57,8 +57,9 @@ public:
     ULONG Release() override;
 
     HRESULT GetDesc(D3DSURFACE_DESC* desc);
-    // Only whole-surface locks (rect null). Render targets and depth surfaces cannot be locked
-    // (D3DERR_INVALIDCALL); locking twice is D3DERR_INVALIDCALL. Rows are `Pitch` bytes apart.
+    // The whole surface (rect null) or a rectangle inside it; rows are `Pitch` bytes apart.
+    // Render targets, depth surfaces, default-pool surfaces that are not dynamic, rectangles
+    // outside the surface and a second lock give D3DERR_INVALIDCALL.
     HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
     HRESULT UnlockRect();
 

@@ -156,6 +156,12 @@ TEST_F(DeviceTest, Locks_GiveMemoryWithPitchAndRefuseWhatThePlatformRefuses) {
     EXPECT_EQ(20, locked.Pitch);
     EXPECT_EQ(D3DERR_INVALIDCALL, dynamic->LockRect(0, &locked, nullptr, 0)) << "already locked";
     EXPECT_EQ(D3D_OK, dynamic->UnlockRect(0));
+    void* const whole = locked.pBits;
+    const RECT inside{1, 2, 5, 3}, outside{1, 2, 6, 3};
+    EXPECT_EQ(D3DERR_INVALIDCALL, dynamic->LockRect(0, &locked, &outside, 0));
+    ASSERT_EQ(D3D_OK, dynamic->LockRect(0, &locked, &inside, 0));
+    EXPECT_EQ(static_cast<BYTE*>(whole) + 2 * 20 + 1 * 4, locked.pBits);
+    EXPECT_EQ(D3D_OK, dynamic->UnlockRect(0));
     EXPECT_EQ(D3DERR_INVALIDCALL, dynamic->UnlockRect(0));
     EXPECT_EQ(D3DERR_INVALIDCALL, dynamic->LockRect(1, &locked, nullptr, 0));
 

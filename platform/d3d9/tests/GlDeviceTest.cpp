@@ -6,7 +6,9 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/gl/GlAdapter.h"
@@ -258,6 +260,75 @@ TEST_F(GlDeviceTest, RenderTargetTexture_DrawnOntoTheBackBufferKeepsItsOrientati
     surface->Release();
     back->Release();
     target->Release();
+}
+
+// Indexed drawing from buffers with a base vertex: indices 0..3 address vertices 4..7.
+TEST_F(GlDeviceTest, IndexedDraw_WithBaseVertex_ReadsTheLaterVertices) {
+    const ScreenVertex quads[8] = {{0, 0, 0.5f, 1, 0xFFFF0000, 0, 0},  {8, 0, 0.5f, 1, 0xFFFF0000, 0, 0},
+                                   {0, 8, 0.5f, 1, 0xFFFF0000, 0, 0},  {8, 8, 0.5f, 1, 0xFFFF0000, 0, 0},
+                                   {40, 0, 0.5f, 1, 0xFF00FF00, 0, 0}, {48, 0, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                   {40, 8, 0.5f, 1, 0xFF00FF00, 0, 0}, {48, 8, 0.5f, 1, 0xFF00FF00, 0, 0}};
+    const WORD list[6] = {0, 1, 2, 2, 1, 3};
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(D3D_OK,
+              device->CreateVertexBuffer(sizeof quads, 0, 0x144, D3DPOOL_MANAGED, &vertices, nullptr));
+    ASSERT_EQ(D3D_OK,
+              device->CreateIndexBuffer(sizeof list, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr));
+    void* data = nullptr;
+    vertices->Lock(0, 0, &data, 0);
+    std::memcpy(data, quads, sizeof quads);
+    vertices->Unlock();
+    indices->Lock(0, 0, &data, 0);
+    std::memcpy(data, list, sizeof list);
+    indices->Unlock();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->SetFVF(0x144);
+    device->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
+    device->SetIndices(indices);
+    ASSERT_EQ(D3D_OK, device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2));
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+    vertices->Release();
+    indices->Release();
+    ReadBack();
+    EXPECT_TRUE(Pixel(44, 4, 0x00FF00));
+    EXPECT_TRUE(Pixel(4, 4, 0x000000));
+}
+
+// Textures made, filled and released on a loading thread reach the picture drawn on this one.
+TEST_F(GlDeviceTest, TexturesFromALoadingThread_AreUploadedWhereTheyAreDrawn) {
+    std::mutex handOver;
+    IDirect3DTexture9* latest = nullptr;
+    std::thread loader([&] {
+        for (DWORD i = 1; i <= 40; ++i) {
+            const DWORD texels[4] = {0xFF000000 | i, 0xFF000000 | i, 0xFF000000 | i, 0xFF000000 | i};
+            IDirect3DTexture9* texture = MakeTexture(2, texels);
+            std::lock_guard lock(handOver);
+            if (latest != nullptr) latest->Release();  // may be the last reference: deleted on this thread
+            latest = texture;
+        }
+    });
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    for (int frame = 0; frame < 40; ++frame) {
+        {
+            std::lock_guard lock(handOver);
+            device->SetTexture(0, latest);
+        }
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        DrawRect(0, 0, 8, 8, 0xFFFFFFFF);
+        ASSERT_EQ(D3D_OK, device->EndScene());
+        ASSERT_EQ(D3D_OK, device->Present(nullptr, nullptr, nullptr, nullptr));
+        ASSERT_EQ(D3D_OK, device->BeginScene());
+    }
+    loader.join();
+    device->SetTexture(0, latest);
+    latest->Release();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    DrawRect(0, 0, 8, 8, 0xFFFFFFFF);
+    device->SetTexture(0, nullptr);
+    ReadBack();
+    EXPECT_TRUE(Pixel(4, 4, 40));  // blue 40: the last texture made
 }
 
 }  // namespace
