@@ -230,37 +230,29 @@ Matrix* MatrixScaling(Matrix* out, float sx, float sy, float sz) {
     return out;
 }
 
+namespace {
+// The identity with the plane of axes i and j turned: (i, i) = (j, j) = cos, (i, j) = sin,
+// (j, i) = -sin.
+Matrix* PlaneRotation(Matrix* out, float angle, int i, int j) {
+    const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
+    const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
+    *out = Identity();
+    out->m[i][i] = c;
+    out->m[i][j] = s;
+    out->m[j][i] = -s;
+    out->m[j][j] = c;
+    return out;
+}
+}  // namespace
+
 Matrix* MatrixRotationX(Matrix* out, float angle) {
-    const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
-    const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
-    *out = Identity();
-    out->_22 = c;
-    out->_23 = s;
-    out->_32 = -s;
-    out->_33 = c;
-    return out;
+    return PlaneRotation(out, angle, 1, 2);
 }
-
 Matrix* MatrixRotationY(Matrix* out, float angle) {
-    const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
-    const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
-    *out = Identity();
-    out->_11 = c;
-    out->_13 = -s;
-    out->_31 = s;
-    out->_33 = c;
-    return out;
+    return PlaneRotation(out, angle, 2, 0);
 }
-
 Matrix* MatrixRotationZ(Matrix* out, float angle) {
-    const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
-    const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
-    *out = Identity();
-    out->_11 = c;
-    out->_12 = s;
-    out->_21 = -s;
-    out->_22 = c;
-    return out;
+    return PlaneRotation(out, angle, 0, 1);
 }
 
 Matrix* MatrixRotationQuaternion(Matrix* out, const Quaternion* q) {

@@ -158,7 +158,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
     Guard guard(lock);
     const UINT count = VertexCountOf(type, primitiveCount);
     if (!inScene || count == 0 || state.stream == nullptr) return D3DERR_INVALIDCALL;
-    const BufferStorage& data = state.stream->Storage();
+    const IDirect3DVertexBuffer9& data = *state.stream;
     const UINT stride = state.streamStride;
     const unsigned long long end =
         state.streamOffset + (static_cast<unsigned long long>(startVertex) + count) * stride;
@@ -174,11 +174,11 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVe
     if (!inScene || count == 0 || state.stream == nullptr || state.indices == nullptr ||
         state.streamStride == 0)
         return D3DERR_INVALIDCALL;
-    const BufferStorage& indexData = state.indices->Storage();
+    const IDirect3DIndexBuffer9& indexData = *state.indices;
     const UINT indexSize = state.indices->Format() == D3DFMT_INDEX16 ? 2 : 4;
     if ((static_cast<unsigned long long>(startIndex) + count) * indexSize > indexData.Size())
         return D3DERR_INVALIDCALL;
-    const BufferStorage& vertexData = state.stream->Storage();
+    const IDirect3DVertexBuffer9& vertexData = *state.stream;
     const long long first =
         static_cast<long long>(state.streamOffset) + static_cast<long long>(baseVertex) * state.streamStride;
     if (first < 0 || first > vertexData.Size()) return D3DERR_INVALIDCALL;

@@ -73,6 +73,9 @@ public:
     virtual void Forget(const IDirect3DResource9* resource) = 0;
 };
 
+// Capabilities of a shader model 3.0 adapter, which both back ends report unless told otherwise.
+D3DCAPS9 ShaderModel3Caps();
+
 // The back end's view of adapter 0.
 class Adapter {
 public:

@@ -39,19 +39,7 @@ public:
         }
     }
 
-    D3DCAPS9 Caps() override {
-        D3DCAPS9 caps{};
-        caps.DeviceType = D3DDEVTYPE_HAL;
-        caps.MaxTextureWidth = caps.MaxTextureHeight = 4096;
-        caps.MaxPointSize = 64.0f;
-        caps.MaxPrimitiveCount = 0xFFFFF;
-        caps.MaxStreams = 1;
-        caps.VertexShaderVersion = D3DVS_VERSION(3, 0);
-        caps.MaxVertexShaderConst = 256;
-        caps.PixelShaderVersion = D3DPS_VERSION(3, 0);
-        caps.NumSimultaneousRTs = 1;
-        return caps;
-    }
+    D3DCAPS9 Caps() override { return d3d9::ShaderModel3Caps(); }
 
     std::unique_ptr<d3d9::Driver> CreateDriver(HWND hwnd, DWORD, const D3DPRESENT_PARAMETERS& parameters,
                                                HRESULT* result) override {

@@ -95,20 +95,25 @@ void main() {
 }
 )";
 
+// True when the shader or program reports success; otherwise prints its log.
+bool Succeeded(GLuint object, GLenum status, void (*get)(GLuint, GLenum, GLint*),
+               void (*log)(GLuint, GLsizei, GLsizei*, GLchar*)) {
+    GLint ok = 0;
+    get(object, status, &ok);
+    if (ok) return true;
+    char text[2048];
+    log(object, sizeof text, nullptr, text);
+    std::fprintf(stderr, "d3d9 gl: %s\n", text);
+    return false;
+}
+
 GLuint Compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "d3d9 gl: shader: %s\n", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
+    if (Succeeded(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog)) return shader;
+    glDeleteShader(shader);
+    return 0;
 }
 
 bool Has(const std::vector<D3DVERTEXELEMENT9>& layout, BYTE usage, BYTE index) {
@@ -155,14 +160,7 @@ bool FixedFunctionProgram::Build() {
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        std::fprintf(stderr, "d3d9 gl: program: %s\n", log);
-        return false;
-    }
+    if (!Succeeded(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog)) return false;
     auto at = [this](const char* name) { return glGetUniformLocation(program, name); };
     worldViewProjection = at("worldViewProjection");
     pretransformed = at("pretransformed");

@@ -59,16 +59,7 @@ HRESULT NullDriver::ReadRenderTarget(IDirect3DSurface9* source, BYTE* destinatio
     return D3D_OK;
 }
 
-NullAdapter::NullAdapter() {
-    caps.DeviceType = D3DDEVTYPE_HAL;
-    caps.MaxTextureWidth = caps.MaxTextureHeight = 4096;
-    caps.MaxPointSize = 64.0f;
-    caps.MaxPrimitiveCount = 0xFFFFF;
-    caps.MaxStreams = 1;
-    caps.VertexShaderVersion = D3DVS_VERSION(3, 0);
-    caps.MaxVertexShaderConst = 256;
-    caps.PixelShaderVersion = D3DPS_VERSION(3, 0);
-    caps.NumSimultaneousRTs = 1;
+NullAdapter::NullAdapter() : caps(d3d9::ShaderModel3Caps()) {
     for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D16})
         maxSamples[format] = 4;
 }

@@ -77,7 +77,7 @@ public:
     NullAdapter();
 
     D3DDISPLAYMODE mode{1280, 1024, 60, D3DFMT_X8R8G8B8};
-    D3DCAPS9 caps{};
+    D3DCAPS9 caps;
     // Highest multisample type per supported format; a format that is missing is unsupported.
     std::map<D3DFORMAT, DWORD> maxSamples;
     // Device creation with these vertex-processing flags fails with D3DERR_NOTAVAILABLE.

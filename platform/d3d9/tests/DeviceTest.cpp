@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/d3d9/tests/NullDevice.h"
+#include "platform/d3d9/tests/TestDevices.h"
 
 namespace {
 
@@ -79,11 +79,7 @@ TEST_F(DeviceTest, Loss_GoesThroughLostAndNotResetAndNeedsDefaultPoolReleased) {
     EXPECT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0));
     EXPECT_TRUE(driver->clears.empty());
 
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
+    D3DPRESENT_PARAMETERS p = WindowedParameters(0, 0, D3DFMT_D16);
     EXPECT_EQ(D3DERR_INVALIDCALL, device->Reset(&p)) << "a default-pool texture is still alive";
     EXPECT_TRUE(driver->resets.empty());
     target->Release();

@@ -12,6 +12,7 @@
 
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/gl/GlAdapter.h"
+#include "platform/d3d9/tests/TestDevices.h"
 #include "platform/winui/SdlWindows.h"
 
 // The OpenGL driver (Mesa) keeps a few allocations for the life of the process. The environment
@@ -51,14 +52,7 @@ protected:
         auto adapter = d3d9gl::CreateGlAdapter();
         ASSERT_NE(nullptr, adapter) << "SDL video did not start";
         d3d = new IDirect3D9(adapter);
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferWidth = kWidth;
-        p.BackBufferHeight = kHeight;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D24S8;
-        p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        D3DPRESENT_PARAMETERS p = WindowedParameters(kWidth, kHeight);
         ASSERT_EQ(D3D_OK, d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p,
                                             &device));
         device->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -354,11 +348,7 @@ TEST(GlDeviceWindow, Device_PresentsIntoTheWindowLayersSdlWindow) {
     ASSERT_NE(nullptr, sdl);
 
     IDirect3D9* d3d = new IDirect3D9(d3d9gl::CreateGlAdapter());
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = 64;
-    p.BackBufferHeight = 32;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.Windowed = TRUE;
+    D3DPRESENT_PARAMETERS p = WindowedParameters(64, 32, D3DFMT_UNKNOWN);
     p.hDeviceWindow = hwnd;
     IDirect3DDevice9* device = nullptr;
     ASSERT_EQ(D3D_OK,

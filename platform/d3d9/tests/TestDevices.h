@@ -1,4 +1,4 @@
-// A device on the null back end for the tests of this folder.
+// Devices for the tests of this folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,18 +8,26 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/null/NullDriver.h"
 
+// Windowed presentation with an X8R8G8B8 back buffer and, when `depth` is given, a depth surface.
+inline D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height, D3DFORMAT depth = D3DFMT_D24S8) {
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = width;
+    p.BackBufferHeight = height;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.Windowed = TRUE;
+    p.EnableAutoDepthStencil = depth != D3DFMT_UNKNOWN;
+    p.AutoDepthStencilFormat = depth;
+    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return p;
+}
+
+// A device on the null back end.
 class NullDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         adapter = std::make_shared<d3d9null::NullAdapter>();
         d3d = new IDirect3D9(adapter);
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferWidth = 64;
-        p.BackBufferHeight = 32;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D24S8;
+        D3DPRESENT_PARAMETERS p = WindowedParameters(64, 32);
         ASSERT_EQ(D3D_OK, d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                             &p, &device));
         driver = d3d9null::Of(device);
