@@ -141,7 +141,8 @@ private:
     }
     HRESULT DrawResolved(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* vertices, UINT stride,
                          UINT vertexRange, const void* indices, D3DFORMAT indexFormat,
-                         const IDirect3DVertexBuffer9* buffer);
+                         const IDirect3DVertexBuffer9* vertexBuffer,
+                         const IDirect3DIndexBuffer9* indexBuffer);
     const std::vector<D3DVERTEXELEMENT9>* CurrentLayout();
 
     std::recursive_mutex lock;

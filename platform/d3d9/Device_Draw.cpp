@@ -140,15 +140,16 @@ bool IndicesInRange(const void* indices, D3DFORMAT format, UINT count, UINT vert
 
 HRESULT IDirect3DDevice9::DrawResolved(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* vertices,
                                        UINT stride, UINT vertexRange, const void* indices,
-                                       D3DFORMAT indexFormat, const IDirect3DVertexBuffer9* buffer) {
+                                       D3DFORMAT indexFormat, const IDirect3DVertexBuffer9* vertexBuffer,
+                                       const IDirect3DIndexBuffer9* indexBuffer) {
     const std::vector<D3DVERTEXELEMENT9>* layout = CurrentLayout();
     if (layout == nullptr || stride == 0) return D3DERR_INVALIDCALL;
     const UINT count = VertexCountOf(type, primitiveCount);
     if (indices != nullptr && !IndicesInRange(indices, indexFormat, count, vertexRange))
         return D3DERR_INVALIDCALL;
     if (cooperation != Cooperation::Ok || primitiveCount == 0) return D3D_OK;
-    d3d9::DrawCall call{type,   primitiveCount, count,   layout,      vertices,
-                        stride, vertexRange,    indices, indexFormat, buffer};
+    d3d9::DrawCall call{type,        primitiveCount, count,       layout,       vertices,   stride,
+                        vertexRange, indices,        indexFormat, vertexBuffer, indexBuffer};
     driver->Draw(state, call);
     state.renderTarget->MarkChanged();
     return D3D_OK;
@@ -164,7 +165,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
         state.streamOffset + (static_cast<unsigned long long>(startVertex) + count) * stride;
     if (end > data.Size()) return D3DERR_INVALIDCALL;
     return DrawResolved(type, primitiveCount, data.Data() + state.streamOffset + startVertex * stride, stride,
-                        count, nullptr, D3DFMT_UNKNOWN, state.stream);
+                        count, nullptr, D3DFMT_UNKNOWN, state.stream, nullptr);
 }
 
 HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex,
@@ -186,7 +187,8 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVe
     const UINT range =
         std::min<unsigned long long>(available, static_cast<unsigned long long>(minIndex) + numVertices);
     return DrawResolved(type, primitiveCount, vertexData.Data() + first, state.streamStride, range,
-                        indexData.Data() + startIndex * indexSize, state.indices->Format(), state.stream);
+                        indexData.Data() + startIndex * indexSize, state.indices->Format(), state.stream,
+                        state.indices);
 }
 
 HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
@@ -198,7 +200,7 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
     Rebind<IDirect3DVertexBuffer9>(state.stream, nullptr);
     state.streamOffset = state.streamStride = 0;
     return DrawResolved(type, primitiveCount, static_cast<const BYTE*>(vertices), stride, count, nullptr,
-                        D3DFMT_UNKNOWN, nullptr);
+                        D3DFMT_UNKNOWN, nullptr, nullptr);
 }
 
 HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
@@ -213,7 +215,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min
     Rebind<IDirect3DIndexBuffer9>(state.indices, nullptr);
     state.streamOffset = state.streamStride = 0;
     return DrawResolved(type, primitiveCount, static_cast<const BYTE*>(vertices), stride,
-                        minIndex + numVertices, indices, indexFormat, nullptr);
+                        minIndex + numVertices, indices, indexFormat, nullptr, nullptr);
 }
 
 HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget,

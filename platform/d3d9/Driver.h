@@ -51,7 +51,8 @@ struct DrawCall {
     UINT vertexRange;     // number of vertices readable at `vertices`
     const void* indices;  // null for a non-indexed draw
     D3DFORMAT indexFormat;
-    const IDirect3DVertexBuffer9* vertexBuffer;  // the source buffer, or null for user memory
+    const IDirect3DVertexBuffer9* vertexBuffer;  // the source buffers, or null for user memory;
+    const IDirect3DIndexBuffer9* indexBuffer;    // `vertices` and `indices` point into them
 };
 
 // The per-device back end. Called with the device's lock held.

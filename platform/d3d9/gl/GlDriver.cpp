@@ -152,6 +152,7 @@ GlDriver::~GlDriver() {
     FreeBackBuffer();
     for (auto& [key, texture] : textures) glDeleteTextures(1, &texture.name);
     for (auto& [key, name] : depthBuffers) glDeleteRenderbuffers(1, &name);
+    for (auto& [key, buffer] : buffers) glDeleteBuffers(1, &buffer.name);
     for (auto& [key, fb] : framebuffers) glDeleteFramebuffers(1, &fb.name);
     glDeleteSamplers(d3d9::kMaxTextureStages, samplers);
     glDeleteBuffers(1, &vertexStream);
@@ -243,6 +244,10 @@ void GlDriver::Forget(const IDirect3DResource9* resource) {
         deadTextures.push_back(found->second.name);
         textures.erase(found);
     }
+    if (auto found = buffers.find(resource); found != buffers.end()) {
+        deadBuffers.push_back(found->second.name);
+        buffers.erase(found);
+    }
     if (auto found = depthBuffers.find(resource); found != depthBuffers.end()) {
         deadRenderbuffers.push_back(found->second);
         depthBuffers.erase(found);
@@ -264,6 +269,8 @@ void GlDriver::DeletePending() {
         glDeleteRenderbuffers(static_cast<GLsizei>(deadRenderbuffers.size()), deadRenderbuffers.data());
     if (!deadFramebuffers.empty())
         glDeleteFramebuffers(static_cast<GLsizei>(deadFramebuffers.size()), deadFramebuffers.data());
+    if (!deadBuffers.empty()) glDeleteBuffers(static_cast<GLsizei>(deadBuffers.size()), deadBuffers.data());
+    deadBuffers.clear();
     deadTextures.clear();
     deadRenderbuffers.clear();
     deadFramebuffers.clear();
@@ -436,17 +443,34 @@ void GlDriver::BindTextures(const d3d9::DeviceState& state) {
     glActiveTexture(GL_TEXTURE0);
 }
 
+void GlDriver::BindBuffer(GLenum target, const Direct3DBuffer9* buffer) {
+    BufferObject& object = buffers[buffer];
+    if (object.name == 0) glGenBuffers(1, &object.name);
+    glBindBuffer(target, object.name);
+    if (object.generation != buffer->Generation()) {
+        glBufferData(target, buffer->Size(), buffer->Data(), GL_STATIC_DRAW);
+        object.generation = buffer->Generation();
+    }
+}
+
 void GlDriver::SetupVertices(const d3d9::DrawCall& call) {
     glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexStream);
-    // Orphan and refill: the stream buffer is rewritten by every draw.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.vertexRange) * call.stride, call.vertices,
-                 GL_STREAM_DRAW);
+    uintptr_t start = 0;
+    if (call.vertexBuffer != nullptr) {
+        // Buffers stay on the GPU between draws; the call's first vertex is an offset into them.
+        BindBuffer(GL_ARRAY_BUFFER, call.vertexBuffer);
+        start = static_cast<uintptr_t>(call.vertices - call.vertexBuffer->Data());
+    } else {
+        // User memory: orphan and refill the stream buffer.
+        glBindBuffer(GL_ARRAY_BUFFER, vertexStream);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.vertexRange) * call.stride, call.vertices,
+                     GL_STREAM_DRAW);
+    }
     for (GLuint location = 0; location < kAttributeCount; ++location) glDisableVertexAttribArray(location);
     for (const D3DVERTEXELEMENT9& e : *call.layout) {
         const GLuint location = LocationOf(e);
         if (location == kAttributeCount) continue;
-        const auto* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(e.Offset));
+        const auto* offset = reinterpret_cast<const void*>(start + e.Offset);
         const auto stride = static_cast<GLsizei>(call.stride);
         glEnableVertexAttribArray(location);
         switch (e.Type) {
@@ -496,9 +520,20 @@ void GlDriver::Draw(const d3d9::DeviceState& state, const d3d9::DrawCall& call) 
         return;
     }
     const GLsizeiptr indexSize = call.indexFormat == D3DFMT_INDEX16 ? 2 : 4;
+    glDrawElements(mode, count, indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                   SetupIndices(call, indexSize));
+}
+
+const void* GlDriver::SetupIndices(const d3d9::DrawCall& call, GLsizeiptr indexSize) {
+    if (call.indexBuffer != nullptr) {
+        BindBuffer(GL_ELEMENT_ARRAY_BUFFER, call.indexBuffer);
+        return reinterpret_cast<const void*>(static_cast<const BYTE*>(call.indices) -
+                                             call.indexBuffer->Data());
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexStream);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, count * indexSize, call.indices, GL_STREAM_DRAW);
-    glDrawElements(mode, count, indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.vertexCount) * indexSize, call.indices,
+                 GL_STREAM_DRAW);
+    return nullptr;
 }
 
 GLuint GlDriver::ReadableFramebuffer(IDirect3DSurface9* surface) {

@@ -14,6 +14,7 @@
 #include "platform/d3d9/Driver.h"
 #include "platform/d3d9/gl/GlProgram.h"
 
+class Direct3DBuffer9;
 class IDirect3DSurface9;
 class IDirect3DTexture9;
 
@@ -37,10 +38,12 @@ public:
     void Forget(const IDirect3DResource9* resource) override;
 
 private:
+    // A GL texture or buffer with the generation of the CPU copy it holds.
     struct TextureObject {
         GLuint name = 0;
         std::uint64_t generation = 0;
     };
+    using BufferObject = TextureObject;
     struct Framebuffer {
         GLuint name = 0;
         const void* colorOwner;  // the texture or the device's back buffer
@@ -64,6 +67,10 @@ private:
     void ApplyRenderStates(const d3d9::DeviceState& state);
     void BindTextures(const d3d9::DeviceState& state);
     void SetupVertices(const d3d9::DrawCall& call);
+    // Binds the index data of the call; the result is the offset to pass to the draw.
+    const void* SetupIndices(const d3d9::DrawCall& call, GLsizeiptr indexSize);
+    // Binds the GL copy of a vertex or index buffer, uploading it when it changed.
+    void BindBuffer(GLenum target, const Direct3DBuffer9* buffer);
     // The read framebuffer holding the surface's pixels, resolved when multisampled.
     GLuint ReadableFramebuffer(IDirect3DSurface9* surface);
     GLuint ResolvedBackBuffer();
@@ -79,8 +86,9 @@ private:
     GLuint samplers[d3d9::kMaxTextureStages] = {};
     std::unordered_map<const void*, TextureObject> textures;
     std::unordered_map<const void*, GLuint> depthBuffers;
+    std::unordered_map<const void*, BufferObject> buffers;
     std::map<std::pair<const void*, const void*>, Framebuffer> framebuffers;
-    std::vector<GLuint> deadTextures, deadRenderbuffers, deadFramebuffers;
+    std::vector<GLuint> deadTextures, deadRenderbuffers, deadFramebuffers, deadBuffers;
 };
 
 }  // namespace d3d9gl

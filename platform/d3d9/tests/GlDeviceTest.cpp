@@ -281,13 +281,24 @@ TEST_F(GlDeviceTest, IndexedDraw_WithBaseVertex_ReadsTheLaterVertices) {
     device->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
     device->SetIndices(indices);
     ASSERT_EQ(D3D_OK, device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2));
+    ReadBack();
+    EXPECT_TRUE(Pixel(44, 4, 0x00FF00));
+    EXPECT_TRUE(Pixel(4, 4, 0x000000));
+
+    // A buffer changed after it was drawn is drawn with its new contents.
+    ScreenVertex* mapped = nullptr;
+    ASSERT_EQ(D3D_OK, vertices->Lock(4 * sizeof(ScreenVertex), 4 * sizeof(ScreenVertex),
+                                     reinterpret_cast<void**>(&mapped), 0));
+    for (int i = 0; i < 4; ++i) mapped[i].diffuse = 0xFF0000FF;
+    vertices->Unlock();
+    ASSERT_EQ(D3D_OK, device->BeginScene());
+    ASSERT_EQ(D3D_OK, device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2));
     device->SetStreamSource(0, nullptr, 0, 0);
     device->SetIndices(nullptr);
     vertices->Release();
     indices->Release();
     ReadBack();
-    EXPECT_TRUE(Pixel(44, 4, 0x00FF00));
-    EXPECT_TRUE(Pixel(4, 4, 0x000000));
+    EXPECT_TRUE(Pixel(44, 4, 0x0000FF));
 }
 
 // Textures made, filled and released on a loading thread reach the picture drawn on this one.
