@@ -315,3 +315,21 @@ TEST_F(DeviceTest, Threads_ResourcesFromAnotherThreadWhileDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The back end is picked from the environment once; only SDK version 32 is accepted.
+TEST(Direct3DCreate9, TakesTheBackEndFromTheEnvironment) {
+    setenv("TORNELIX_D3D9", "null", 1);
+    EXPECT_EQ(nullptr, Direct3DCreate9(31));
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(nullptr, d3d);
+    EXPECT_NE(nullptr, dynamic_cast<d3d9null::NullAdapter*>(&d3d->GetAdapter()));
+    D3DDISPLAYMODE mode{};
+    EXPECT_EQ(D3D_OK, d3d->GetAdapterDisplayMode(0, &mode));
+    EXPECT_EQ(D3DFMT_X8R8G8B8, mode.Format);
+    EXPECT_EQ(D3DERR_INVALIDCALL, d3d->GetAdapterDisplayMode(1, &mode));
+    EXPECT_EQ(0u, d3d->Release());
+}
+
+}  // namespace
