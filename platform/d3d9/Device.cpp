@@ -2,6 +2,7 @@
 #include "platform/d3d9/Device.h"
 
 #include <bit>
+#include <new>
 
 #include "platform/d3d9/Direct3D9.h"
 
@@ -17,6 +18,24 @@ bool IsDepthFormat(D3DFORMAT format) {
 
 bool IsColorFormat(D3DFORMAT format) {
     return BytesPerPixel(format) != 0 && !IsDepthFormat(format);
+}
+
+// Surfaces larger than the adapter reports are refused, as the platform does.
+bool FitsCaps(UINT width, UINT height) {
+    static const D3DCAPS9 caps = d3d9::ShaderModel3Caps();
+    return width > 0 && height > 0 && width <= caps.MaxTextureWidth && height <= caps.MaxTextureHeight;
+}
+
+// Makes a resource; running out of memory is a result code, not an exception.
+template <class T, class Make>
+HRESULT Made(T** out, Make make) {
+    try {
+        *out = make();
+        return D3D_OK;
+    } catch (const std::bad_alloc&) {
+        *out = nullptr;
+        return E_OUTOFMEMORY;
+    }
 }
 
 }  // namespace
@@ -308,7 +327,7 @@ HRESULT IDirect3DDevice9::GetTexture(DWORD stage, IDirect3DBaseTexture9** textur
 HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                         D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* shared) {
     Guard guard(lock);
-    if (texture == nullptr || shared != nullptr || width == 0 || height == 0 || !IsColorFormat(format))
+    if (texture == nullptr || shared != nullptr || !FitsCaps(width, height) || !IsColorFormat(format))
         return D3DERR_INVALIDCALL;
     const bool renderTarget = (usage & D3DUSAGE_RENDERTARGET) != 0;
     const bool dynamic = (usage & D3DUSAGE_DYNAMIC) != 0;
@@ -317,8 +336,8 @@ HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DW
     if (renderTarget && dynamic) return D3DERR_INVALIDCALL;
     if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM)
         return D3DERR_INVALIDCALL;
-    *texture = IDirect3DTexture9::Create(this, width, height, levels, usage, format, pool);
-    return D3D_OK;
+    return Made(texture,
+                [&] { return IDirect3DTexture9::Create(this, width, height, levels, usage, format, pool); });
 }
 
 HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
@@ -326,8 +345,7 @@ HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf
     Guard guard(lock);
     if (buffer == nullptr || shared != nullptr || length == 0 || pool == D3DPOOL_SCRATCH)
         return D3DERR_INVALIDCALL;
-    *buffer = IDirect3DVertexBuffer9::Create(this, length, usage, fvf, pool);
-    return D3D_OK;
+    return Made(buffer, [&] { return IDirect3DVertexBuffer9::Create(this, length, usage, fvf, pool); });
 }
 
 HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -336,26 +354,25 @@ HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT 
     if (buffer == nullptr || shared != nullptr || length == 0 || pool == D3DPOOL_SCRATCH ||
         (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
-    *buffer = IDirect3DIndexBuffer9::Create(this, length, usage, format, pool);
-    return D3D_OK;
+    return Made(buffer, [&] { return IDirect3DIndexBuffer9::Create(this, length, usage, format, pool); });
 }
 
 HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
                                                     D3DMULTISAMPLE_TYPE multiSample, DWORD, BOOL,
                                                     IDirect3DSurface9** surface, HANDLE* shared) {
     Guard guard(lock);
-    if (surface == nullptr || shared != nullptr || width == 0 || height == 0 || !IsDepthFormat(format))
+    if (surface == nullptr || shared != nullptr || !FitsCaps(width, height) || !IsDepthFormat(format))
         return D3DERR_INVALIDCALL;
     const D3DSURFACE_DESC desc{
         format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, multiSample, 0, width, height};
-    *surface = IDirect3DSurface9::Create(this, IDirect3DSurface9::Kind::DepthStencil, desc);
-    return D3D_OK;
+    return Made(surface,
+                [&] { return IDirect3DSurface9::Create(this, IDirect3DSurface9::Kind::DepthStencil, desc); });
 }
 
 HRESULT IDirect3DDevice9::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                                       IDirect3DSurface9** surface, HANDLE* shared) {
     Guard guard(lock);
-    if (surface == nullptr || shared != nullptr || width == 0 || height == 0 || !IsColorFormat(format) ||
+    if (surface == nullptr || shared != nullptr || !FitsCaps(width, height) || !IsColorFormat(format) ||
         pool == D3DPOOL_MANAGED)
         return D3DERR_INVALIDCALL;
     // An offscreen surface in the default pool is not lockable on the platform either; allow it
@@ -368,8 +385,9 @@ HRESULT IDirect3DDevice9::CreateOffscreenPlainSurface(UINT width, UINT height, D
                                0,
                                width,
                                height};
-    *surface = IDirect3DSurface9::Create(this, IDirect3DSurface9::Kind::OffscreenPlain, desc);
-    return D3D_OK;
+    return Made(surface, [&] {
+        return IDirect3DSurface9::Create(this, IDirect3DSurface9::Kind::OffscreenPlain, desc);
+    });
 }
 
 HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,

@@ -133,24 +133,28 @@ IDirect3DTexture9::~IDirect3DTexture9() {
 
 IDirect3DTexture9* IDirect3DTexture9::Create(IDirect3DDevice9* device, UINT width, UINT height,
                                              UINT levelCount, DWORD usage, D3DFORMAT format, D3DPOOL pool) {
-    auto* texture = new IDirect3DTexture9(device, pool);
     if (levelCount == 0) {
         levelCount = 1;
         for (UINT size = std::max(width, height); size > 1; size /= 2) ++levelCount;
     }
-    // A render target has a single level: the platform ignores the rest of a requested chain here.
-    if ((usage & D3DUSAGE_RENDERTARGET) != 0) levelCount = 1;
-    for (UINT i = 0; i < levelCount; ++i) {
-        D3DSURFACE_DESC desc{format,
-                             D3DRTYPE_SURFACE,
-                             usage,
-                             pool,
-                             D3DMULTISAMPLE_NONE,
-                             0,
-                             std::max(1u, width >> i),
-                             std::max(1u, height >> i)};
-        texture->levels.push_back(
-            new IDirect3DSurface9(device, IDirect3DSurface9::Kind::TextureLevel, desc, false, texture, i));
+    auto* texture = new IDirect3DTexture9(device, pool);
+    try {
+        texture->levels.reserve(levelCount);
+        for (UINT i = 0; i < levelCount; ++i) {
+            const D3DSURFACE_DESC desc{format,
+                                       D3DRTYPE_SURFACE,
+                                       usage,
+                                       pool,
+                                       D3DMULTISAMPLE_NONE,
+                                       0,
+                                       std::max(1u, width >> i),
+                                       std::max(1u, height >> i)};
+            texture->levels.push_back(new IDirect3DSurface9(device, IDirect3DSurface9::Kind::TextureLevel,
+                                                            desc, false, texture, i));
+        }
+    } catch (...) {
+        texture->Release();  // frees the levels made so far
+        throw;
     }
     return texture;
 }

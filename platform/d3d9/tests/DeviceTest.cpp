@@ -110,6 +110,8 @@ TEST_F(DeviceTest, ArgumentChecks_RefuseBadCallsWithInvalidCall) {
     const Case cases[] = {
         {"zero-sized texture",
          device->CreateTexture(0, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr)},
+        {"texture wider than the adapter allows",
+         device->CreateTexture(4097, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr)},
         {"managed render target", device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
                                                         D3DPOOL_MANAGED, &texture, nullptr)},
         {"managed dynamic", device->CreateTexture(8, 8, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
