@@ -2,8 +2,8 @@
 //
 // Every call takes the device's one recursive lock (the platform's multithreaded device), so
 // resources may be created and released on a loading thread while another thread draws. The calls
-// that reach the back end (Clear, Draw*, Present, Reset, GetRenderTargetData) must come from the
-// thread that created the device.
+// that reach the back end (Clear, Draw*, Present, Reset, GetRenderTargetData, and the Release that
+// destroys the device) must come from the thread that created the device.
 //
 // Device loss: when Present reports D3DERR_DEVICELOST, TestCooperativeLevel answers
 // D3DERR_DEVICELOST until the device can be reset, then D3DERR_DEVICENOTRESET; Reset then succeeds

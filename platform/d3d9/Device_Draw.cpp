@@ -227,10 +227,8 @@ HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget,
         return D3DERR_INVALIDCALL;
     const D3DSURFACE_DESC& from = renderTarget->Desc();
     const D3DSURFACE_DESC& to = destination->Desc();
-    const bool sameFormat =
-        from.Format == to.Format || (BytesPerPixel(from.Format) == 4 && BytesPerPixel(to.Format) == 4 &&
-                                     from.Format != D3DFMT_D24S8 && to.Format != D3DFMT_D24S8);
-    if (from.Width != to.Width || from.Height != to.Height || !sameFormat) return D3DERR_INVALIDCALL;
+    if (from.Width != to.Width || from.Height != to.Height || from.Format != to.Format)
+        return D3DERR_INVALIDCALL;
     if (cooperation != Cooperation::Ok) return D3DERR_DEVICELOST;
     const HRESULT result = driver->ReadRenderTarget(renderTarget, destination->Bits(), destination->Pitch());
     destination->MarkChanged();
