@@ -172,7 +172,8 @@ TEST(Math, Vector3Functions_MatchTables) {
 
 TEST(Math, Vec3Normalize_GivesExactValuesForSmallAndPythagoreanInputs) {
     Vector3 out;
-    EXPECT_TRUE(Same(*dxlib::Vec3Normalize(&out, new (&out) Vector3(3, 0, 4)), Vector3(0.6f, 0, 0.8f)));
+    const Vector3 pythagorean(3, 0, 4);
+    EXPECT_TRUE(Same(*dxlib::Vec3Normalize(&out, &pythagorean), Vector3(0.6f, 0, 0.8f)));
     const Vector3 tiny(1e-7f, 0, 0);
     EXPECT_TRUE(Same(*dxlib::Vec3Normalize(&out, &tiny), Vector3(0, 0, 0)));
 }
