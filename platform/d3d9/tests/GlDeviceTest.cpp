@@ -67,18 +67,19 @@ protected:
     }
 
     // The back buffer as B, G, R, A words, read through an offscreen system-memory surface.
-    void ReadBack() {
+    // `width` x `height` is the back buffer's size, at most kWidth x kHeight.
+    void ReadBack(UINT width = kWidth, UINT height = kHeight) {
         ASSERT_EQ(D3D_OK, device->EndScene());
         IDirect3DSurface9* back = nullptr;
         IDirect3DSurface9* copy = nullptr;
         ASSERT_EQ(D3D_OK, device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back));
-        ASSERT_EQ(D3D_OK, device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
+        ASSERT_EQ(D3D_OK, device->CreateOffscreenPlainSurface(width, height, D3DFMT_X8R8G8B8,
                                                               D3DPOOL_SYSTEMMEM, &copy, nullptr));
         ASSERT_EQ(D3D_OK, device->GetRenderTargetData(back, copy));
         D3DLOCKED_RECT locked{};
         ASSERT_EQ(D3D_OK, copy->LockRect(&locked, nullptr, D3DLOCK_READONLY));
-        for (UINT y = 0; y < kHeight; ++y)
-            std::memcpy(pixels[y], static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
+        for (UINT y = 0; y < height; ++y)
+            std::memcpy(pixels[y], static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch, width * 4);
         copy->UnlockRect();
         copy->Release();
         back->Release();
@@ -254,6 +255,22 @@ TEST_F(GlDeviceTest, RenderTargetTexture_DrawnOntoTheBackBufferKeepsItsOrientati
     surface->Release();
     back->Release();
     target->Release();
+}
+
+// Reset to a smaller, multisampled back buffer: frames are resolved for read-back and Present.
+TEST_F(GlDeviceTest, Reset_ToAMultisampledSmallerBackBuffer_StillDrawsExactPixels) {
+    ASSERT_EQ(D3D_OK, device->EndScene());
+    D3DPRESENT_PARAMETERS p = WindowedParameters(32, 16);
+    p.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
+    ASSERT_EQ(D3D_OK, device->Reset(&p));
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    ASSERT_EQ(D3D_OK, device->BeginScene());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00000080, 1.0f, 0);
+    DrawRect(30, 14, 32, 16, 0xFFFFFF00);
+    ReadBack(32, 16);
+    EXPECT_TRUE(Pixel(0, 0, 0x000080));
+    EXPECT_TRUE(Pixel(31, 15, 0xFFFF00));
+    EXPECT_TRUE(Pixel(29, 15, 0x000080));
 }
 
 // Indexed drawing from buffers with a base vertex: indices 0..3 address vertices 4..7.
