@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 
 // Code page 932 as Windows decodes it without MB_ERR_INVALID_CHARS:
@@ -22,7 +21,8 @@
 //                      never swallows an ASCII character or the terminator.
 // The other direction uses the same single-byte table, iconv "CP932" for the rest (which prefers
 // the JIS X 0208 code, then NEC row 13, then the IBM extension for characters that have several,
-// as Windows does), and the default character for anything else.
+// as Windows does), and the default character for anything else. Windows' best-fit table is not
+// reproduced beyond the few such mappings iconv has itself (U+00A5 -> 0x5C, U+203E -> 0x7E, ...).
 
 namespace {
 
@@ -195,6 +195,12 @@ int Deliver(const std::basic_string<Char>& text, Char* out, int outSize) {
     return size;
 }
 
+// The input as a view; a length of -1 takes the text up to and including its terminator.
+template <class Char>
+std::basic_string_view<Char> InputOf(const Char* text, int length) {
+    return {text, length == -1 ? std::char_traits<Char>::length(text) + 1 : static_cast<std::size_t>(length)};
+}
+
 bool BadLengths(const void* in, int inLength, const void* out, int outSize) {
     return in == nullptr || inLength == 0 || inLength < -1 || outSize < 0 || (out == nullptr && outSize != 0);
 }
@@ -215,9 +221,7 @@ int MultiByteToWideChar(UINT codePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
     if (codec == Codec::Unknown || BadLengths(lpMultiByteStr, cbMultiByte, lpWideCharStr, cchWideChar))
         return Fail(ERROR_INVALID_PARAMETER);
     if (dwFlags != MB_FLAGS_NONE) return Fail(ERROR_INVALID_FLAGS);
-    const std::size_t length =
-        cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<std::size_t>(cbMultiByte);
-    const std::string_view in(lpMultiByteStr, length);
+    const std::string_view in = InputOf(lpMultiByteStr, cbMultiByte);
 
     std::wstring wide;
     if (codec == Codec::Utf8) {
@@ -239,9 +243,7 @@ int WideCharToMultiByte(UINT codePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
     if (codec == Codec::Utf8 && (lpDefaultChar != nullptr || lpUsedDefaultChar != nullptr))
         return Fail(ERROR_INVALID_PARAMETER);
     if (dwFlags != MB_FLAGS_NONE) return Fail(ERROR_INVALID_FLAGS);
-    const std::size_t length =
-        cchWideChar == -1 ? std::wcslen(lpWideCharStr) + 1 : static_cast<std::size_t>(cchWideChar);
-    const std::wstring_view in(lpWideCharStr, length);
+    const std::wstring_view in = InputOf(lpWideCharStr, cchWideChar);
 
     std::string narrow;
     if (codec == Codec::Utf8) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/win32/SecureCrt.h"
@@ -52,24 +56,34 @@ TEST(SecureCrt, FieldsAndNumbers) {
     for (const Case& c : cases) EXPECT_EQ(c.expected, c.got);
 }
 
+// Compiles a decimal-comma locale from the fixture with the system's localedef and switches
+// LC_NUMERIC to it; false when that is not possible on this machine.
+bool UseDecimalCommaLocale(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    const std::string command = "localedef -c -i '" TEST_FIXTURES_DIR "/comma_numeric.locale' -f UTF-8 '" +
+                                (dir / "comma.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) == -1) return false;
+    setenv("LOCPATH", dir.c_str(), 1);
+    return std::setlocale(LC_NUMERIC, "comma.UTF-8") != nullptr;
+}
+
 TEST(SecureCrt, Numbers_IgnoreTheProcessLocale) {
-    // A locale with a decimal comma, when the machine has one.
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous != nullptr ? previous : "C";
-    bool switched = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE", "fr_FR.UTF-8", "fr_FR"})
-        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-            switched = true;
-            break;
-        }
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("locale-test-" + std::to_string(getpid()));
+    const bool switched = UseDecimalCommaLocale(dir);
+    char check[16];
+    std::snprintf(check, sizeof check, "%.2f", 1.5);
     char b[32];
     wchar_t w[32];
     EXPECT_EQ(4, sprintf_s(b, "%.2f", 1.5));
     EXPECT_STREQ("1.50", b);
     EXPECT_EQ(4, swprintf_s(w, L"%.2f", 1.5));
     EXPECT_STREQ(L"1.50", w);
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    if (!switched) GTEST_SKIP() << "no decimal-comma locale installed; only the C locale case ran";
+    std::setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
+    std::filesystem::remove_all(dir);
+    if (!switched) GTEST_SKIP() << "could not build a decimal-comma locale; only the C locale case ran";
+    EXPECT_STREQ("1,50", check);  // the locale really was in force
 }
 
 TEST(SecureCrt, SprintfS_FailsSafelyWhenTheTextDoesNotFit) {
