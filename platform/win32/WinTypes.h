@@ -75,6 +75,9 @@ constexpr bool FAILED(HRESULT hr) {
     return hr < 0;
 }
 
+constexpr WORD MAKEWORD(BYTE lo, BYTE hi) {
+    return static_cast<WORD>(lo | (hi << 8));
+}
 constexpr WORD LOWORD(DWORD_PTR v) {
     return static_cast<WORD>(v & 0xFFFF);
 }

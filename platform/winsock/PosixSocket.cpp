@@ -1,0 +1,288 @@
+#include "platform/winsock/PosixSocket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/winsock/WsaErrors.h"
+
+namespace platform::posix {
+
+namespace {
+
+int WsaFromErrno(int error) {
+    switch (error) {
+        case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+        case EWOULDBLOCK:
+#endif
+        case EINPROGRESS:
+            return WSAEWOULDBLOCK;
+        case EINTR:
+            return WSAEINTR;
+        case EBADF:
+            return WSAENOTSOCK;
+        case ENOTSOCK:
+            return WSAENOTSOCK;
+        case EACCES:
+        case EPERM:
+            return WSAEACCES;
+        case EFAULT:
+            return WSAEFAULT;
+        case EINVAL:
+            return WSAEINVAL;
+        case EMFILE:
+        case ENFILE:
+            return WSAEMFILE;
+        case EALREADY:
+            return WSAEALREADY;
+        case EDESTADDRREQ:
+            return WSAEDESTADDRREQ;
+        case EMSGSIZE:
+            return WSAEMSGSIZE;
+        case EPROTOTYPE:
+            return WSAEPROTOTYPE;
+        case ENOPROTOOPT:
+            return WSAENOPROTOOPT;
+        case EPROTONOSUPPORT:
+            return WSAEPROTONOSUPPORT;
+        case EOPNOTSUPP:
+            return WSAEOPNOTSUPP;
+        case EAFNOSUPPORT:
+            return WSAEAFNOSUPPORT;
+        case EADDRINUSE:
+            return WSAEADDRINUSE;
+        case EADDRNOTAVAIL:
+            return WSAEADDRNOTAVAIL;
+        case ENETDOWN:
+            return WSAENETDOWN;
+        case ENETUNREACH:
+            return WSAENETUNREACH;
+        case ENETRESET:
+            return WSAENETRESET;
+        case ECONNABORTED:
+            return WSAECONNABORTED;
+        case ECONNRESET:
+            return WSAECONNRESET;
+        // A send after the peer reset the connection; the platform reports the reset.
+        case EPIPE:
+            return WSAECONNRESET;
+        case ENOBUFS:
+        case ENOMEM:
+            return WSAENOBUFS;
+        case EISCONN:
+            return WSAEISCONN;
+        case ENOTCONN:
+            return WSAENOTCONN;
+        case ESHUTDOWN:
+            return WSAESHUTDOWN;
+        case ETIMEDOUT:
+            return WSAETIMEDOUT;
+        case ECONNREFUSED:
+            return WSAECONNREFUSED;
+        case EHOSTUNREACH:
+        case EHOSTDOWN:
+            return WSAEHOSTUNREACH;
+        default:
+            return WSAEINVAL;
+    }
+}
+
+int Fail() {
+    return -WsaFromErrno(errno);
+}
+
+int FailFrom(int result) {
+    return result < 0 ? Fail() : result;
+}
+
+sockaddr_in ToSockaddr(Ipv4Endpoint endpoint) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = endpoint.port;
+    address.sin_addr.s_addr = endpoint.address;
+    return address;
+}
+
+Ipv4Endpoint FromSockaddr(const sockaddr_in& address) {
+    return {address.sin_addr.s_addr, address.sin_port};
+}
+
+int SetIntOption(int fd, int level, int name, int value) {
+    return FailFrom(setsockopt(fd, level, name, &value, sizeof value));
+}
+
+}  // namespace
+
+int OpenTcpSocket() {
+    return FailFrom(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+}
+
+void CloseDescriptor(int fd) {
+    // Not retried on EINTR: Linux has released the descriptor whatever close reports.
+    close(fd);
+}
+
+int Shutdown(int fd, int how) {
+    return FailFrom(shutdown(fd, how));
+}
+
+int SetNonBlocking(int fd, bool on) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0) return Fail();
+    return FailFrom(fcntl(fd, F_SETFL, on ? flags | O_NONBLOCK : flags & ~O_NONBLOCK));
+}
+
+int SetNoDelay(int fd, bool on) {
+    return SetIntOption(fd, IPPROTO_TCP, TCP_NODELAY, on ? 1 : 0);
+}
+
+int SetReuseAddress(int fd, bool on) {
+    return SetIntOption(fd, SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0);
+}
+
+int Bind(int fd, Ipv4Endpoint local) {
+    const sockaddr_in address = ToSockaddr(local);
+    return FailFrom(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+}
+
+int Listen(int fd, int backlog) {
+    return FailFrom(listen(fd, backlog));
+}
+
+int Accept(int fd, Ipv4Endpoint* peer) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0) return Fail();
+    const int acceptFlags = SOCK_CLOEXEC | ((flags & O_NONBLOCK) ? SOCK_NONBLOCK : 0);
+    sockaddr_in address{};
+    int accepted;
+    do {
+        socklen_t length = sizeof address;
+        accepted = accept4(fd, reinterpret_cast<sockaddr*>(&address), &length, acceptFlags);
+    } while (accepted < 0 && errno == EINTR);
+    if (accepted < 0) return Fail();
+    if (peer != nullptr) *peer = FromSockaddr(address);
+    return accepted;
+}
+
+int Connect(int fd, Ipv4Endpoint remote) {
+    const sockaddr_in address = ToSockaddr(remote);
+    // An interrupted connect goes on in the background, like one in progress.
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return 0;
+    return errno == EINTR ? -WSAEWOULDBLOCK : Fail();
+}
+
+int PendingConnectResult(int fd) {
+    pollfd entry{fd, POLLOUT, 0};
+    if (poll(&entry, 1, 0) == 0) return -WSAEWOULDBLOCK;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) < 0) return Fail();
+    return error == 0 ? 0 : -WsaFromErrno(error);
+}
+
+int LocalEndpoint(int fd, Ipv4Endpoint* local) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) < 0) return Fail();
+    *local = FromSockaddr(address);
+    return 0;
+}
+
+long Send(int fd, const void* data, std::size_t size) {
+    ssize_t sent;
+    do {
+        sent = send(fd, data, size, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent < 0 ? Fail() : static_cast<long>(sent);
+}
+
+long Receive(int fd, void* data, std::size_t size) {
+    ssize_t received;
+    do {
+        received = recv(fd, data, size, 0);
+    } while (received < 0 && errno == EINTR);
+    return received < 0 ? Fail() : static_cast<long>(received);
+}
+
+std::uint32_t ParseIpv4(const char* text) {
+    return inet_addr(text);
+}
+
+int ResolveIpv4(const char* host, std::vector<std::uint32_t>* addresses) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* result = nullptr;
+    const int status = getaddrinfo(host, nullptr, &hints, &result);
+    switch (status) {
+        case 0:
+            break;
+        case EAI_NONAME:
+#ifdef EAI_NODATA
+        case EAI_NODATA:
+#endif
+            return -WSAHOST_NOT_FOUND;
+        case EAI_AGAIN:
+            return -WSATRY_AGAIN;
+        case EAI_MEMORY:
+            return -WSA_NOT_ENOUGH_MEMORY;
+        case EAI_FAMILY:
+            return -WSAEAFNOSUPPORT;
+        case EAI_SOCKTYPE:
+            return -WSAESOCKTNOSUPPORT;
+        case EAI_SERVICE:
+            return -WSATYPE_NOT_FOUND;
+        case EAI_BADFLAGS:
+            return -WSAEINVAL;
+        case EAI_SYSTEM:
+            return Fail();
+        default:
+            return -WSANO_RECOVERY;
+    }
+    for (const addrinfo* entry = result; entry != nullptr; entry = entry->ai_next) {
+        if (entry->ai_family != AF_INET || entry->ai_addrlen < sizeof(sockaddr_in)) continue;
+        addresses->push_back(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr);
+    }
+    freeaddrinfo(result);
+    return addresses->empty() ? -WSANO_DATA : 0;
+}
+
+int OpenWakeDescriptor() {
+    return FailFrom(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+}
+
+void Wake(int fd) {
+    const std::uint64_t one = 1;
+    // Fails only when the counter would overflow, which leaves it readable anyway.
+    [[maybe_unused]] ssize_t written = write(fd, &one, sizeof one);
+}
+
+void Clear(int fd) {
+    std::uint64_t count;
+    [[maybe_unused]] ssize_t taken = read(fd, &count, sizeof count);
+}
+
+int Poll(std::span<PollEntry> entries, int timeoutMs) {
+    std::vector<pollfd> fds(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        fds[i].fd = entries[i].fd;
+        fds[i].events =
+            static_cast<short>((entries[i].wantRead ? POLLIN : 0) | (entries[i].wantWrite ? POLLOUT : 0));
+    }
+    const int ready = poll(fds.data(), fds.size(), timeoutMs);
+    if (ready < 0) return errno == EINTR ? 0 : Fail();
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].ready = fds[i].revents != 0;
+    return ready;
+}
+
+}  // namespace platform::posix

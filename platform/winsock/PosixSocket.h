@@ -1,0 +1,60 @@
+// The layer's own view of the POSIX socket calls, in neutral types, so that the WinSock-shaped side
+// never sees a POSIX header. Every call returns a non-negative result on success and the negated
+// WinSock error code (WsaErrors.h) on failure. EINTR is retried here; sends never raise SIGPIPE.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform::posix {
+
+// An IPv4 address and port, both in network byte order.
+struct Ipv4Endpoint {
+    std::uint32_t address = 0;
+    std::uint16_t port = 0;
+};
+
+// A new blocking TCP/IPv4 socket, closed on exec.
+int OpenTcpSocket();
+void CloseDescriptor(int fd);
+int Shutdown(int fd, int how);  // 0 receive, 1 send, 2 both: the same numbers on both platforms
+int SetNonBlocking(int fd, bool on);
+int SetNoDelay(int fd, bool on);
+int SetReuseAddress(int fd, bool on);
+int Bind(int fd, Ipv4Endpoint local);
+int Listen(int fd, int backlog);
+// The accepted descriptor. It is non-blocking when the listener is, as accepted sockets inherit the
+// listener's mode on the platform.
+int Accept(int fd, Ipv4Endpoint* peer);
+// 0 when connected at once; -WSAEWOULDBLOCK while a non-blocking connect is in progress.
+int Connect(int fd, Ipv4Endpoint remote);
+// A non-blocking connect's outcome, without waiting: -WSAEWOULDBLOCK while it is still pending,
+// 0 when it succeeded, or the error that ended it.
+int PendingConnectResult(int fd);
+int LocalEndpoint(int fd, Ipv4Endpoint* local);
+long Send(int fd, const void* data, std::size_t size);
+long Receive(int fd, void* data, std::size_t size);
+
+// inet_addr: dotted text to a network-order address; 0xFFFFFFFF when the text is not an address.
+std::uint32_t ParseIpv4(const char* text);
+// The IPv4 addresses of a host name, in the resolver's order: 0, or the negated WinSock error.
+int ResolveIpv4(const char* host, std::vector<std::uint32_t>* addresses);
+
+// A wake-up descriptor: readable from Wake until Clear.
+int OpenWakeDescriptor();
+void Wake(int fd);
+void Clear(int fd);
+
+struct PollEntry {
+    int fd = -1;
+    bool wantRead = false;
+    bool wantWrite = false;
+    bool ready = false;  // out: readable, writable, or in error/hang-up
+};
+// Waits up to timeoutMs (-1 without limit) for any entry to be ready. The number of ready entries,
+// 0 on time-out or interruption (callers loop with their own deadline).
+int Poll(std::span<PollEntry> entries, int timeoutMs);
+
+}  // namespace platform::posix

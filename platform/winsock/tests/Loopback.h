@@ -1,0 +1,119 @@
+// Test helpers for loopback connections through the WinSock stand-in. Loopback only: every address
+// here is in 127.0.0.0/8.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/winsock/WinSock.h"
+
+namespace loopback {
+
+constexpr ULONG Address(BYTE last) {
+    return htonl(0x7F000000u | last);
+}
+
+inline sockaddr_in Endpoint(u_short port, BYTE last = 1) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = Address(last);
+    return address;
+}
+
+inline const sockaddr* AsSockaddr(const sockaddr_in& address) {
+    return reinterpret_cast<const sockaddr*>(&address);
+}
+
+// WSAStartup for the life of a test.
+struct WinSockSession {
+    WinSockSession() {
+        WSADATA data;
+        EXPECT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
+    }
+    ~WinSockSession() { WSACleanup(); }
+};
+
+// A blocking listener on 127.0.0.1 and a port the system picked.
+class Listener {
+public:
+    explicit Listener(int backlog = 5) {
+        s = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in any = Endpoint(0);
+        EXPECT_EQ(0, ::bind(s, AsSockaddr(any), sizeof any));
+        EXPECT_EQ(0, ::listen(s, backlog));
+        sockaddr_in bound{};
+        int length = sizeof bound;
+        EXPECT_EQ(0, ::getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length));
+        port = ntohs(bound.sin_port);
+    }
+    ~Listener() {
+        for (SOCKET filler : fillers) ::closesocket(filler);
+        ::closesocket(s);
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    // Waits for the next connection; INVALID_SOCKET when none comes.
+    SOCKET Accept(sockaddr_in* peer = nullptr) {
+        sockaddr_in address{};
+        int length = sizeof address;
+        SOCKET accepted = ::accept(s, reinterpret_cast<sockaddr*>(&address), &length);
+        if (peer != nullptr) *peer = address;
+        return accepted;
+    }
+
+    // Fills the accept queue (use a backlog of 0), so that a further connect to this port stays
+    // pending: the system drops its handshake instead of refusing it.
+    void FillBacklog() {
+        for (int i = 0; i < 16; ++i) {
+            SOCKET c = ::socket(AF_INET, SOCK_STREAM, 0);
+            fillers.push_back(c);
+            WSAEVENT event = WSACreateEvent();
+            ::WSAEventSelect(c, event, FD_CONNECT);
+            const sockaddr_in target = Endpoint(port);
+            ::connect(c, AsSockaddr(target), sizeof target);
+            const bool done = ::WSAWaitForMultipleEvents(1, &event, FALSE, 300, FALSE) == WSA_WAIT_EVENT_0;
+            ::WSAEventSelect(c, nullptr, 0);
+            ::WSACloseEvent(event);
+            if (!done) return;
+        }
+        ADD_FAILURE() << "the accept queue never filled";
+    }
+
+    SOCKET s = INVALID_SOCKET;
+    u_short port = 0;
+
+private:
+    std::vector<SOCKET> fillers;
+};
+
+// A port on 127.0.0.1 where nothing listens, so a connect is refused.
+inline u_short UnusedPort() {
+    Listener probe;
+    return probe.port;
+}
+
+// A blocking connect from 127.0.0.1.
+inline SOCKET Connect(u_short port) {
+    SOCKET c = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in target = Endpoint(port);
+    EXPECT_EQ(0, ::connect(c, AsSockaddr(target), sizeof target));
+    return c;
+}
+
+// Polls a condition every millisecond for up to `limit`.
+template <class F>
+bool WaitUntil(F&& condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+}  // namespace loopback

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/win32/Handle.h"
+#include "platform/winsock/WinSock.h"
+#include "platform/winsock/tests/Loopback.h"
+
+namespace {
+
+using loopback::AsSockaddr;
+using loopback::Endpoint;
+
+TEST(WinSock, Startup_CountsAndReportsVersions) {
+    WSADATA data;
+    ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
+    EXPECT_EQ(MAKEWORD(1, 1), data.wVersion);
+    EXPECT_EQ(MAKEWORD(2, 2), data.wHighVersion);
+    EXPECT_EQ(WSAVERNOTSUPPORTED, WSAStartup(MAKEWORD(0, 9), &data));
+    EXPECT_EQ(0, WSACleanup());
+    EXPECT_EQ(SOCKET_ERROR, WSACleanup());
+    EXPECT_EQ(WSANOTINITIALISED, WSAGetLastError());
+}
+
+TEST(WinSock, ByteOrderAndInetAddr_GiveNetworkOrder) {
+    EXPECT_EQ(0x3412, htons(0x1234));
+    EXPECT_EQ(0x1234, ntohs(htons(0x1234)));
+    EXPECT_EQ(htonl(0x7F000001), inet_addr("127.0.0.1"));
+    EXPECT_EQ(htonl(0x7F000001), inet_addr("127.1"));  // the classic short forms are accepted
+    EXPECT_EQ(INADDR_NONE, inet_addr("localhost"));
+    EXPECT_EQ(INADDR_NONE, inet_addr(""));
+}
+
+TEST(WinSock, GetAddrInfo_ResolvesLocalNamesOnly) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* result = nullptr;
+    ASSERT_EQ(0, getaddrinfo("localhost", nullptr, &hints, &result));
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ(AF_INET, result->ai_family);
+    EXPECT_EQ(sizeof(sockaddr_in), result->ai_addrlen);
+    EXPECT_EQ(htonl(0x7F000001), reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr.s_addr);
+    freeaddrinfo(result);
+
+    // An empty name fails inside the resolver without asking any name server.
+    result = nullptr;
+    EXPECT_EQ(WSAHOST_NOT_FOUND, getaddrinfo("", nullptr, &hints, &result));
+    EXPECT_EQ(nullptr, result);
+}
+
+TEST(WinSock, CallsOnUnknownHandles_FailWithNotSock) {
+    char byte = 0;
+    u_long on = 1;
+    const SOCKET bogus = 0x12345670;
+    const struct {
+        const char* name;
+        int result;
+    } cases[] = {
+        {"send", send(bogus, &byte, 1, 0)},
+        {"recv", recv(bogus, &byte, 1, 0)},
+        {"closesocket", closesocket(bogus)},
+        {"shutdown", shutdown(bogus, SD_BOTH)},
+        {"ioctlsocket", ioctlsocket(bogus, FIONBIO, &on)},
+        {"closesocket INVALID_SOCKET", closesocket(INVALID_SOCKET)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SOCKET_ERROR, c.result) << c.name;
+    EXPECT_EQ(WSAENOTSOCK, WSAGetLastError());
+    EXPECT_EQ(INVALID_SOCKET, socket(AF_INET, 2 /* SOCK_DGRAM */, 0));
+    EXPECT_EQ(WSAESOCKTNOSUPPORT, WSAGetLastError());
+}
+
+// The server keeps a closed connection's record under its old number until its next pass; a new
+// connection must never arrive under that number.
+TEST(WinSock, ClosedNumbers_AreNeverHandedOutAgain) {
+    loopback::WinSockSession session;
+    std::set<SOCKET> seen;
+    for (int i = 0; i < 200; ++i) {
+        SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        ASSERT_NE(INVALID_SOCKET, s);
+        EXPECT_TRUE(seen.insert(s).second);
+        ASSERT_EQ(0, closesocket(s));
+        char byte = 0;
+        EXPECT_EQ(SOCKET_ERROR, send(s, &byte, 1, 0));
+        EXPECT_EQ(WSAENOTSOCK, WSAGetLastError());
+    }
+}
+
+TEST(WinSock, Loopback_ExchangesBytesBothWays) {
+    loopback::WinSockSession session;
+    loopback::Listener listener;
+    SOCKET client = loopback::Connect(listener.port);
+    sockaddr_in peer{};
+    SOCKET server = listener.Accept(&peer);
+    ASSERT_NE(INVALID_SOCKET, server);
+    EXPECT_EQ(AF_INET, peer.sin_family);
+    EXPECT_EQ(loopback::Address(1), peer.sin_addr.s_addr);
+
+    EXPECT_EQ(5, send(client, "hello", 5, 0));
+    char buffer[16] = {};
+    EXPECT_EQ(5, recv(server, buffer, sizeof buffer, 0));
+    EXPECT_STREQ("hello", buffer);
+    EXPECT_EQ(3, send(server, "abc", 3, 0));
+    EXPECT_EQ(3, recv(client, buffer, sizeof buffer, 0));
+
+    u_long on = 1;
+    ASSERT_EQ(0, ioctlsocket(server, FIONBIO, &on));
+    const BOOL yes = TRUE;
+    EXPECT_EQ(0,
+              setsockopt(server, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes), sizeof yes));
+    EXPECT_EQ(SOCKET_ERROR, recv(server, buffer, sizeof buffer, 0));
+    EXPECT_EQ(WSAEWOULDBLOCK, WSAGetLastError());
+
+    // An orderly close from the peer reads as 0.
+    ASSERT_EQ(0, closesocket(client));
+    ASSERT_TRUE(loopback::WaitUntil([&] { return recv(server, buffer, sizeof buffer, 0) == 0; }));
+    closesocket(server);
+}
+
+// Writing to a connection that the peer has dropped must give an error, not kill the process.
+TEST(WinSock, SendToAClosedPeer_ReportsAnErrorWithoutSignal) {
+    loopback::WinSockSession session;
+    loopback::Listener listener;
+    SOCKET client = loopback::Connect(listener.port);
+    SOCKET server = listener.Accept();
+    closesocket(server);
+    std::string block(4096, 'x');
+    int result = 0;
+    for (int i = 0; i < 1000 && result != SOCKET_ERROR; ++i) {
+        result = send(client, block.data(), static_cast<int>(block.size()), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(SOCKET_ERROR, result);
+    EXPECT_EQ(WSAECONNRESET, WSAGetLastError());
+    closesocket(client);
+}
+
+// closesocket must release a thread blocked in recv on the same socket.
+TEST(WinSock, CloseSocket_WakesABlockedReceiver) {
+    loopback::WinSockSession session;
+    loopback::Listener listener;
+    SOCKET client = loopback::Connect(listener.port);
+    SOCKET server = listener.Accept();
+    std::atomic<int> result{1234};
+    std::thread reader([&] {
+        char byte;
+        result = recv(client, &byte, 1, 0);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    closesocket(client);
+    reader.join();
+    EXPECT_EQ(0, result.load());
+    closesocket(server);
+}
+
+TEST(WinSock, OutgoingLocalAddress_SetsThePeerAddressSeenByTheServer) {
+    loopback::WinSockSession session;
+    loopback::Listener listener;
+    platform::SetOutgoingLocalAddress(loopback::Address(5));
+    SOCKET client = loopback::Connect(listener.port);
+    platform::SetOutgoingLocalAddress(INADDR_ANY);
+    sockaddr_in peer{};
+    SOCKET server = listener.Accept(&peer);
+    EXPECT_EQ(loopback::Address(5), peer.sin_addr.s_addr);
+    closesocket(server);
+    closesocket(client);
+}
+
+struct ConnectCase {
+    const char* name;
+    bool listening;
+    LONG expectedError;
+};
+
+// The connect wait of the client: FD_CONNECT arrives through the event with the connect's outcome.
+TEST(WinSock, EventSelect_DeliversTheConnectOutcome) {
+    loopback::WinSockSession session;
+    loopback::Listener listener;
+    const ConnectCase cases[] = {{"accepted", true, 0}, {"refused", false, WSAECONNREFUSED}};
+    for (const ConnectCase& c : cases) {
+        const u_short port = c.listening ? listener.port : loopback::UnusedPort();
+        SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+        WSAEVENT event = WSACreateEvent();
+        ASSERT_EQ(0, WSAEventSelect(s, event, FD_CONNECT)) << c.name;
+        const sockaddr_in target = Endpoint(port);
+        EXPECT_EQ(SOCKET_ERROR, connect(s, AsSockaddr(target), sizeof target)) << c.name;
+        EXPECT_EQ(WSAEWOULDBLOCK, WSAGetLastError()) << c.name;
+        EXPECT_EQ(WSA_WAIT_EVENT_0, WSAWaitForMultipleEvents(1, &event, FALSE, 5000, FALSE)) << c.name;
+        WSANETWORKEVENTS events{};
+        ASSERT_EQ(0, WSAEnumNetworkEvents(s, event, &events)) << c.name;
+        EXPECT_EQ(FD_CONNECT, events.lNetworkEvents) << c.name;
+        EXPECT_EQ(c.expectedError, events.iErrorCode[FD_CONNECT_BIT]) << c.name;
+        // Enumerating reset the event and cleared the record.
+        EXPECT_EQ(WSA_WAIT_TIMEOUT, WSAWaitForMultipleEvents(1, &event, FALSE, 0, FALSE)) << c.name;
+        ASSERT_EQ(0, WSAEnumNetworkEvents(s, nullptr, &events));
+        EXPECT_EQ(0, events.lNetworkEvents);
+        // Cancelling keeps the socket non-blocking, and a selected socket cannot be made blocking.
+        u_long off = 0;
+        ASSERT_EQ(0, WSAEventSelect(s, nullptr, 0));
+        EXPECT_EQ(0, ioctlsocket(s, FIONBIO, &off));
+        EXPECT_TRUE(WSACloseEvent(event));
+        closesocket(s);
+        if (c.listening) closesocket(listener.Accept());
+    }
+}
+
+TEST(WinSock, WaitForEvents_EndsOnSetFromAnotherThreadWhileAConnectHangs) {
+    loopback::WinSockSession session;
+    loopback::Listener listener(0);
+    listener.FillBacklog();
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    WSAEVENT event = WSACreateEvent();
+    ASSERT_EQ(0, WSAEventSelect(s, event, FD_CONNECT));
+    const sockaddr_in target = Endpoint(listener.port);
+    EXPECT_EQ(SOCKET_ERROR, connect(s, AsSockaddr(target), sizeof target));
+    EXPECT_EQ(WSA_WAIT_TIMEOUT, WSAWaitForMultipleEvents(1, &event, FALSE, 50, FALSE));
+
+    std::thread setter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        WSASetEvent(event);
+    });
+    EXPECT_EQ(WSA_WAIT_EVENT_0, WSAWaitForMultipleEvents(1, &event, FALSE, WSA_INFINITE, FALSE));
+    setter.join();
+    WSANETWORKEVENTS events{};
+    ASSERT_EQ(0, WSAEnumNetworkEvents(s, event, &events));
+    EXPECT_EQ(0, events.lNetworkEvents & FD_CONNECT);  // woken by the set, not by the connect
+
+    // The generic wait works on the same object; closing the socket drops its selection.
+    WSASetEvent(event);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 0));
+    WSAResetEvent(event);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(event, 10));
+    closesocket(s);
+    EXPECT_TRUE(WSACloseEvent(event));
+}
+
+TEST(WinSock, UnsupportedSelections_FailInsteadOfPretending) {
+    loopback::WinSockSession session;
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    WSAEVENT event = WSACreateEvent();
+    EXPECT_EQ(SOCKET_ERROR, WSAEventSelect(s, event, FD_READ | FD_CLOSE));
+    EXPECT_EQ(WSAEINVAL, WSAGetLastError());
+    EXPECT_EQ(WSA_WAIT_FAILED, WSAWaitForMultipleEvents(1, &event, TRUE, 0, FALSE));
+    EXPECT_EQ(SOCKET_ERROR, setsockopt(s, SOL_SOCKET, 0x0080 /* SO_LINGER */, "\0\0\0\0", 4));
+    EXPECT_EQ(WSAENOPROTOOPT, WSAGetLastError());
+    WSACloseEvent(event);
+    closesocket(s);
+}
+
+}  // namespace
