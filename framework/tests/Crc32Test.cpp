@@ -1,6 +1,6 @@
-#include "framework/Crc32.h"
-
 #include <gtest/gtest.h>
+
+#include "framework/Crc32.h"
 
 namespace {
 

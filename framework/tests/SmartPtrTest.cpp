@@ -1,6 +1,6 @@
-#include "framework/SmartPtr.h"
-
 #include <gtest/gtest.h>
+
+#include "framework/SmartPtr.h"
 
 namespace {
 

@@ -1,0 +1,123 @@
+// The byte-stream socket of both programs: one TCP connection with an output buffer that its owner
+// fills and an input buffer that its owner drains, pumped by Update from the owner's loop. It does no
+// framing; message boundaries belong to the protocol above it.
+//
+// Threads: a socket belongs to one owner thread at a time, which serialises every call on it. An
+// outgoing connection is made on a short-lived thread of its own that shares only a small connect
+// object with the socket; either side may let go of that object first, and the last one frees it.
+// No call blocks the owner.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/winsock/WinSock.h"
+
+namespace gmlib {
+
+enum class SocketStatus : std::uint32_t {
+    Connecting = 0,
+    Connected = 1,
+    ConnectFailed = 2,    // refused, unreachable, or a name that does not resolve
+    ConnectTimedOut = 3,  // no connection within the connect time-out
+    ReceiveTimedOut = 4,  // nothing received within the receive time-out
+    Closed = 5,           // by the owner, by the peer's shutdown, or by a receive error
+};
+
+enum class SocketUpdateFlags : std::uint32_t {
+    None = 0,
+    Flush = 1,    // one send of the whole output buffer
+    Receive = 2,  // recv until it would block
+    FlushAndReceive = 3,
+};
+constexpr SocketUpdateFlags operator|(SocketUpdateFlags a, SocketUpdateFlags b) {
+    return static_cast<SocketUpdateFlags>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+}
+constexpr bool operator&(SocketUpdateFlags a, SocketUpdateFlags b) {
+    return (static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b)) != 0;
+}
+
+class ISocket {
+public:
+    // Closes the connection and abandons a connect in progress.
+    virtual ~ISocket() = default;
+    // Shuts the connection down and closes the handle (GetSocket then answers INVALID_SOCKET), abandons
+    // a connect in progress, empties the output buffer and sets status Closed. The input buffer keeps
+    // its bytes. Harmless when called again.
+    virtual void Close() = 0;
+    // Appends `length` bytes to the output buffer; nothing goes out before the next flush. Dropped while
+    // the handle is invalid (connecting, failed or closed) or for a length of 0 or less.
+    virtual void Send(const void* data, int length) = 0;
+    // The received bytes not yet consumed: the owner reads whole messages from the front and erases them.
+    virtual std::vector<std::uint8_t>& GetInputBuffer() = 0;
+    virtual const std::vector<std::uint8_t>& GetInputBuffer() const = 0;
+    // Moves a pending connection on, then flushes (Flush) and receives (Receive), in that order.
+    virtual void Update(SocketUpdateFlags flags) = 0;
+    virtual SocketStatus GetStatus() const = 0;
+    // The handle, or INVALID_SOCKET.
+    virtual SOCKET GetSocket() const = 0;
+    // Milliseconds of silence after which a receive closes the connection with ReceiveTimedOut; 0 is
+    // off. Silence counts from construction or the last received bytes, connecting included.
+    virtual void SetReceiveTimeout(std::uint32_t milliseconds) = 0;
+    virtual std::uint32_t GetReceiveTimeout() const = 0;
+};
+
+class SocketConnectObject;
+
+// ISocket over non-blocking WinSock handles; every time comes from timeGetTime.
+class CSocket : public ISocket {
+public:
+    static constexpr std::uint32_t kConnectTimeout = 5000;
+    static constexpr int kReceiveBlockSize = 1024;
+
+    // Starts connecting to `host` (dotted IPv4 or a name) on a thread of its own: status Connecting,
+    // then Connected, ConnectFailed or ConnectTimedOut (5000 ms) at a later Update.
+    CSocket(const char* host, std::uint16_t port);
+    // Wraps an accepted handle, which the socket now owns: status Connected with TCP_NODELAY and
+    // non-blocking mode set, or Closed for INVALID_SOCKET. No time-outs.
+    explicit CSocket(SOCKET s);
+    ~CSocket() override;
+    CSocket(const CSocket&) = delete;
+    CSocket& operator=(const CSocket&) = delete;
+
+    void Close() override;
+    void Send(const void* data, int length) override;
+    std::vector<std::uint8_t>& GetInputBuffer() override { return inputBuffer; }
+    const std::vector<std::uint8_t>& GetInputBuffer() const override { return inputBuffer; }
+    void Update(SocketUpdateFlags flags) override;
+    SocketStatus GetStatus() const override { return status; }
+    SOCKET GetSocket() const override { return socket; }
+    void SetReceiveTimeout(std::uint32_t milliseconds) override { receiveTimeout = milliseconds; }
+    std::uint32_t GetReceiveTimeout() const override { return receiveTimeout; }
+
+    // Reads everything that is waiting, in 1024-byte reads, into the input buffer. The peer's shutdown
+    // or a receive error closes the socket (Closed); silence for the receive time-out closes it with
+    // ReceiveTimedOut.
+    virtual void Receive();
+    // One send of the whole output buffer; what went out leaves the buffer, and would-block or an error
+    // leaves it as it was.
+    virtual void Flush();
+
+    // Connect objects alive in the process, for tests and diagnostics: 0 once every connect thread
+    // has ended and every socket has let go.
+    static int LiveConnectObjects();
+
+protected:
+    // Sees every block that Receive takes in, before it joins the input buffer; the encrypted socket
+    // deciphers here.
+    virtual void DecodeReceived(std::uint8_t* /*bytes*/, std::size_t /*size*/) {}
+    // Applies the receive time-out after a receive that got nothing; true when it closed the socket.
+    bool CheckReceiveTimeout();
+
+    SOCKET socket = INVALID_SOCKET;
+    std::uint32_t receiveTimeout = 0;
+    std::uint32_t connectTimeout = 0;
+    std::uint32_t timeStamp = 0;
+    SocketStatus status = SocketStatus::Closed;
+    std::vector<std::uint8_t> outputBuffer;
+    std::vector<std::uint8_t> inputBuffer;
+    SocketConnectObject* connectObject = nullptr;
+};
+
+}  // namespace gmlib

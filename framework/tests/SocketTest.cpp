@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <thread>
+
+#include "framework/SmartPtr.h"
+#include "framework/Socket.h"
+#include "platform/win32/Time.h"
+#include "platform/winsock/tests/Loopback.h"
+
+namespace {
+
+using gmlib::CSocket;
+using gmlib::SocketStatus;
+using gmlib::SocketUpdateFlags;
+using Bytes = std::vector<std::uint8_t>;
+
+// Every socket test runs on a fake clock, so that only the test decides when a time-out is due.
+class SocketTest : public ::testing::Test {
+protected:
+    loopback::WinSockSession session;
+    platform::ScopedFakeClock clock{1000};
+
+    // Updates until the socket leaves Connecting (real time, at most 5 s).
+    static SocketStatus Settle(gmlib::ISocket& socket) {
+        loopback::WaitUntil([&] {
+            socket.Update(SocketUpdateFlags::None);
+            return socket.GetStatus() != SocketStatus::Connecting;
+        });
+        return socket.GetStatus();
+    }
+
+    // Receives until the input buffer holds `size` bytes or the socket is no longer connected.
+    static void ReceiveAtLeast(gmlib::ISocket& socket, std::size_t size) {
+        loopback::WaitUntil([&] {
+            socket.Update(SocketUpdateFlags::Receive);
+            return socket.GetInputBuffer().size() >= size || socket.GetStatus() != SocketStatus::Connected;
+        });
+    }
+
+    static Bytes ReadRaw(SOCKET s, std::size_t size) {
+        Bytes bytes(size);
+        std::size_t got = 0;
+        while (got < size) {
+            const int n =
+                recv(s, reinterpret_cast<char*>(bytes.data() + got), static_cast<int>(size - got), 0);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+        return bytes;
+    }
+
+    static void WaitForConnectThreads() {
+        EXPECT_TRUE(loopback::WaitUntil([] { return CSocket::LiveConnectObjects() == 0; }))
+            << CSocket::LiveConnectObjects() << " connect objects still alive";
+    }
+};
+
+TEST_F(SocketTest, Accepted_StartsConnectedOrClosed) {
+    CSocket invalid(INVALID_SOCKET);
+    EXPECT_EQ(SocketStatus::Closed, invalid.GetStatus());
+    EXPECT_EQ(INVALID_SOCKET, invalid.GetSocket());
+    invalid.Update(SocketUpdateFlags::FlushAndReceive);
+    EXPECT_EQ(SocketStatus::Closed, invalid.GetStatus());
+
+    loopback::Listener listener;
+    SOCKET client = loopback::Connect(listener.port);
+    CSocket accepted(listener.Accept());
+    EXPECT_EQ(SocketStatus::Connected, accepted.GetStatus());
+    EXPECT_NE(INVALID_SOCKET, accepted.GetSocket());
+    EXPECT_EQ(0u, accepted.GetReceiveTimeout());
+    // Non-blocking: a receive with nothing waiting returns at once.
+    accepted.Update(SocketUpdateFlags::Receive);
+    EXPECT_EQ(SocketStatus::Connected, accepted.GetStatus());
+    closesocket(client);
+}
+
+struct HostCase {
+    const char* host;
+    bool listening;
+    SocketStatus expected;
+};
+
+TEST_F(SocketTest, Outgoing_ReachesItsFinalStatus) {
+    loopback::Listener listener;
+    const u_short closedPort = loopback::UnusedPort();
+    const HostCase cases[] = {
+        {"127.0.0.1", true, SocketStatus::Connected},
+        {"localhost", true, SocketStatus::Connected},  // through the name lookup
+        {"127.0.0.1", false, SocketStatus::ConnectFailed},
+        {"", true, SocketStatus::ConnectFailed},  // a name that does not resolve
+    };
+    for (const HostCase& c : cases) {
+        CSocket socket(c.host, c.listening ? listener.port : closedPort);
+        EXPECT_EQ(SocketStatus::Connecting, socket.GetStatus());
+        EXPECT_EQ(c.expected, Settle(socket)) << c.host << " " << c.listening;
+        if (c.expected == SocketStatus::Connected)
+            closesocket(listener.Accept());
+        else
+            EXPECT_EQ(INVALID_SOCKET, socket.GetSocket());
+    }
+    WaitForConnectThreads();
+}
+
+TEST_F(SocketTest, Connected_ExchangesBytesBothWaysAndDropsThoseSentWhileConnecting) {
+    loopback::Listener listener;
+    CSocket client("127.0.0.1", listener.port);
+    client.Send("lost", 4);
+    ASSERT_EQ(SocketStatus::Connected, Settle(client));
+    SOCKET peer = listener.Accept();
+
+    client.Send("hello", 5);
+    client.Update(SocketUpdateFlags::Receive);  // receive only: nothing goes out
+    client.Send(" world", 6);
+    client.Update(SocketUpdateFlags::Flush);
+    EXPECT_EQ(Bytes({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}), ReadRaw(peer, 11));
+
+    ASSERT_EQ(3, send(peer, "abc", 3, 0));
+    ReceiveAtLeast(client, 3);
+    EXPECT_EQ(Bytes({'a', 'b', 'c'}), client.GetInputBuffer());
+    closesocket(peer);
+}
+
+// A send buffer larger than the system takes in one call goes out over several flushes, in order.
+TEST_F(SocketTest, Flush_KeepsWhatDidNotGoOutForTheNextFlush) {
+    loopback::Listener listener;
+    SOCKET peer = loopback::Connect(listener.port);
+    CSocket server(listener.Accept());
+    Bytes big(8 << 20);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
+    server.Send(big.data(), static_cast<int>(big.size()));
+    server.Update(SocketUpdateFlags::Flush);
+
+    Bytes received;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        received = ReadRaw(peer, big.size());
+        done = true;
+    });
+    int flushes = 1;
+    const bool finished = loopback::WaitUntil(
+        [&] {
+            server.Update(SocketUpdateFlags::Flush);
+            ++flushes;
+            return done.load();
+        },
+        std::chrono::seconds(30));
+    EXPECT_TRUE(finished);
+    if (!finished) closesocket(peer);
+    reader.join();
+    EXPECT_GT(flushes, 1);
+    EXPECT_EQ(big, received);
+    closesocket(peer);
+}
+
+TEST_F(SocketTest, PeerClose_KeepsTheLastBytesAndCloses) {
+    loopback::Listener listener;
+    SOCKET peer = loopback::Connect(listener.port);
+    CSocket server(listener.Accept());
+    ASSERT_EQ(4, send(peer, "last", 4, 0));
+    closesocket(peer);
+    loopback::WaitUntil([&] {
+        server.Update(SocketUpdateFlags::Receive);
+        return server.GetStatus() != SocketStatus::Connected;
+    });
+    EXPECT_EQ(SocketStatus::Closed, server.GetStatus());
+    EXPECT_EQ(Bytes({'l', 'a', 's', 't'}), server.GetInputBuffer());
+    EXPECT_EQ(INVALID_SOCKET, server.GetSocket());
+    // Closed is final: sends are dropped and the buffers stay as they are.
+    server.Send("x", 1);
+    server.Update(SocketUpdateFlags::FlushAndReceive);
+    EXPECT_EQ(SocketStatus::Closed, server.GetStatus());
+    EXPECT_EQ(4u, server.GetInputBuffer().size());
+}
+
+TEST_F(SocketTest, Close_EmptiesTheOutputAndKeepsTheInput) {
+    loopback::Listener listener;
+    SOCKET peer = loopback::Connect(listener.port);
+    CSocket server(listener.Accept());
+    ASSERT_EQ(2, send(peer, "in", 2, 0));
+    ReceiveAtLeast(server, 2);
+    server.Send("out", 3);
+    server.Close();
+    server.Close();
+    EXPECT_EQ(SocketStatus::Closed, server.GetStatus());
+    EXPECT_EQ(2u, server.GetInputBuffer().size());
+    // The queued bytes never went out: the peer sees the end of the stream at once.
+    char byte;
+    EXPECT_EQ(0, recv(peer, &byte, 1, 0));
+    closesocket(peer);
+}
+
+struct TimeoutCase {
+    std::uint32_t timeout;
+    DWORD silence;
+    bool bytesBeforeSilence;
+    SocketStatus expected;
+};
+
+TEST_F(SocketTest, ReceiveTimeout_ExpiresAfterExactlyTheTimeOfSilence) {
+    const TimeoutCase cases[] = {
+        {0, 1000000, false, SocketStatus::Connected},        // off
+        {7000, 6999, false, SocketStatus::Connected},        // one short
+        {7000, 7000, false, SocketStatus::ReceiveTimedOut},  // equality counts as expired
+        {7000, 10000, true, SocketStatus::Connected},        // bytes at 4000 restart the count
+        {7000, 11000, true, SocketStatus::ReceiveTimedOut},
+    };
+    loopback::Listener listener;
+    for (const TimeoutCase& c : cases) {
+        clock.Set(0xFFFFF000);  // across the wrap of the millisecond clock
+        SOCKET peer = loopback::Connect(listener.port);
+        CSocket server(listener.Accept());
+        server.SetReceiveTimeout(c.timeout);
+        EXPECT_EQ(c.timeout, server.GetReceiveTimeout());
+        if (c.bytesBeforeSilence) {
+            clock.Advance(4000);
+            ASSERT_EQ(1, send(peer, "b", 1, 0));
+            ReceiveAtLeast(server, 1);
+            clock.Advance(c.silence - 4000);
+        } else {
+            clock.Advance(c.silence);
+        }
+        server.Update(SocketUpdateFlags::Receive);
+        EXPECT_EQ(c.expected, server.GetStatus()) << c.timeout << " " << c.silence;
+        closesocket(peer);
+    }
+}
+
+TEST_F(SocketTest, ConnectTimeout_GivesUpAfter5000msAndFreesTheThread) {
+    loopback::Listener listener(0);
+    listener.FillBacklog();
+    {
+        CSocket socket("127.0.0.1", listener.port);
+        socket.Update(SocketUpdateFlags::FlushAndReceive);
+        clock.Advance(4999);
+        socket.Update(SocketUpdateFlags::None);
+        EXPECT_EQ(SocketStatus::Connecting, socket.GetStatus());
+        clock.Advance(1);
+        socket.Update(SocketUpdateFlags::None);
+        EXPECT_EQ(SocketStatus::ConnectTimedOut, socket.GetStatus());
+        socket.Update(SocketUpdateFlags::FlushAndReceive);
+        EXPECT_EQ(SocketStatus::ConnectTimedOut, socket.GetStatus());
+    }
+    WaitForConnectThreads();
+}
+
+// Either owner may let go of the connect object first; neither may leak it or touch it afterwards.
+TEST_F(SocketTest, ReleasingWhileTheConnectThreadRuns_FreesEverything) {
+    loopback::Listener hanging(0);
+    hanging.FillBacklog();
+    {
+        // The socket closes first; the thread is still waiting for its connect.
+        CSocket socket("127.0.0.1", hanging.port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        socket.Close();
+        EXPECT_EQ(SocketStatus::Closed, socket.GetStatus());
+    }
+    {
+        // Dropped through the last smart pointer while connecting.
+        gmlib::smart_ptr<gmlib::ISocket> socket(new CSocket("127.0.0.1", hanging.port));
+        socket = gmlib::smart_ptr<gmlib::ISocket>();
+    }
+    WaitForConnectThreads();
+    {
+        // The thread finishes first (refused); the socket is destroyed without another Update.
+        CSocket socket("127.0.0.1", loopback::UnusedPort());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    WaitForConnectThreads();
+}
+
+// Closing at random moments against a listener that accepts: the thread may be resolving, waiting,
+// or holding a fresh connection when the socket lets go.
+TEST_F(SocketTest, ClosingAtRandomMoments_NeverLeaksOrCrashes) {
+    loopback::Listener listener(64);
+    std::mt19937 random(12345);
+    std::atomic<bool> stop{false};
+    std::thread acceptor([&] {
+        u_long on = 1;
+        ioctlsocket(listener.s, FIONBIO, &on);
+        while (!stop) {
+            SOCKET s = listener.Accept();
+            if (s != INVALID_SOCKET)
+                closesocket(s);
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        auto socket = std::make_unique<CSocket>("127.0.0.1", listener.port);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 500));
+        if (random() % 2) socket->Update(SocketUpdateFlags::FlushAndReceive);
+        socket.reset();
+    }
+    WaitForConnectThreads();
+    stop = true;
+    acceptor.join();
+}
+
+}  // namespace
