@@ -1,0 +1,39 @@
+#include "server/core/testing/FakeSocket.h"
+
+namespace game::testing {
+
+void FakeSocket::Close() {
+    handle = INVALID_SOCKET;
+    output.clear();
+    status = kClosed;
+}
+
+void FakeSocket::Send(const void* data, int length) {
+    if (handle == INVALID_SOCKET || length <= 0) return;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    output.insert(output.end(), bytes, bytes + length);
+}
+
+void FakeSocket::Update(std::uint32_t flags) {
+    if (handle == INVALID_SOCKET) return;
+    if ((flags & 1) != 0) {
+        ++flushes;
+        if (peerReads) {
+            sent.insert(sent.end(), output.begin(), output.end());
+            output.clear();
+        }
+    }
+}
+
+std::vector<std::uint8_t> FakeSocket::TakeSent() {
+    std::vector<std::uint8_t> taken;
+    taken.swap(sent);
+    return taken;
+}
+
+void FakeSocket::TimeOut() {
+    Close();
+    status = kReceiveTimedOut;
+}
+
+}  // namespace game::testing
