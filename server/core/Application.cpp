@@ -14,7 +14,7 @@ namespace P = MatchServerProtocol;
 
 namespace {
 
-constexpr std::uint32_t kUpdateFlushAndReceive = 3;
+constexpr gmlib::SocketUpdateFlags kUpdateFlushAndReceive = gmlib::SocketUpdateFlags::FlushAndReceive;
 
 // Step markers of Update for the fault report.
 enum Step : int {

@@ -14,7 +14,7 @@ namespace P = MatchServerProtocol;
 
 namespace {
 
-constexpr std::uint32_t kUpdateFlushAndReceive = 3;
+constexpr gmlib::SocketUpdateFlags kUpdateFlushAndReceive = gmlib::SocketUpdateFlags::FlushAndReceive;
 constexpr std::size_t kNameLength = 12;
 // The highest character number; 8 to 11 would make the opponent's and the spectators' clients load
 // a character that does not exist.

@@ -12,7 +12,7 @@ namespace P = MatchServerProtocol;
 
 namespace {
 
-constexpr std::uint32_t kStatusReceiveTimedOut = 4;
+constexpr gmlib::SocketStatus kStatusReceiveTimedOut = gmlib::SocketStatus::ReceiveTimedOut;
 
 }  // namespace
 

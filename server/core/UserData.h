@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/SmartPtr.h"
-#include "server/core/SocketShim.h"
+#include "framework/Socket.h"
 
 namespace game {
 

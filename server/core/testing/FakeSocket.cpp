@@ -5,7 +5,7 @@ namespace game::testing {
 void FakeSocket::Close() {
     handle = INVALID_SOCKET;
     output.clear();
-    status = kClosed;
+    status = gmlib::SocketStatus::Closed;
 }
 
 void FakeSocket::Send(const void* data, int length) {
@@ -14,9 +14,9 @@ void FakeSocket::Send(const void* data, int length) {
     output.insert(output.end(), bytes, bytes + length);
 }
 
-void FakeSocket::Update(std::uint32_t flags) {
+void FakeSocket::Update(gmlib::SocketUpdateFlags flags) {
     if (handle == INVALID_SOCKET) return;
-    if ((flags & 1) != 0) {
+    if (flags & gmlib::SocketUpdateFlags::Flush) {
         ++flushes;
         if (peerReads) {
             sent.insert(sent.end(), output.begin(), output.end());
@@ -33,7 +33,7 @@ std::vector<std::uint8_t> FakeSocket::TakeSent() {
 
 void FakeSocket::TimeOut() {
     Close();
-    status = kReceiveTimedOut;
+    status = gmlib::SocketStatus::ReceiveTimedOut;
 }
 
 }  // namespace game::testing

@@ -7,26 +7,22 @@
 #include <cstdint>
 #include <vector>
 
-#include "server/core/SocketShim.h"
+#include "framework/Socket.h"
 
 namespace game::testing {
 
 class FakeSocket : public gmlib::ISocket {
 public:
-    static constexpr std::uint32_t kConnected = 1;
-    static constexpr std::uint32_t kReceiveTimedOut = 4;
-    static constexpr std::uint32_t kClosed = 5;
-
     explicit FakeSocket(SOCKET handle) : handle(handle) {}
 
     void Close() override;
     void Send(const void* data, int length) override;
     std::vector<std::uint8_t>& GetInputBuffer() override { return input; }
     const std::vector<std::uint8_t>& GetInputBuffer() const override { return input; }
-    // Bit 0 moves the output buffer to the sent bytes (unless the peer does not read), bit 1 counts
-    // a receive. Nothing on a closed socket.
-    void Update(std::uint32_t flags) override;
-    std::uint32_t GetStatus() const override { return status; }
+    // A flush moves the output buffer to the sent bytes (unless the peer does not read); a receive
+    // does nothing, as the peer delivers straight into the input. Nothing on a closed socket.
+    void Update(gmlib::SocketUpdateFlags flags) override;
+    gmlib::SocketStatus GetStatus() const override { return status; }
     SOCKET GetSocket() const override { return handle; }
     void SetReceiveTimeout(std::uint32_t milliseconds) override { receiveTimeout = milliseconds; }
     std::uint32_t GetReceiveTimeout() const override { return receiveTimeout; }
@@ -45,7 +41,7 @@ public:
 
 private:
     SOCKET handle;
-    std::uint32_t status = kConnected;
+    gmlib::SocketStatus status = gmlib::SocketStatus::Connected;
     std::uint32_t receiveTimeout = 0;
     std::vector<std::uint8_t> input;
     std::vector<std::uint8_t> output;
