@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <regex>
 
 #include "platform/win32/Sync.h"
 #include "server/app/testing/LoopbackClient.h"

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <regex>
+#include <sstream>
 
 #include "server/diag/HttpClient.h"
 #include "server/diag/ServerLog.h"
@@ -27,20 +28,27 @@ TEST(ServerLog, FormatLogHeader_WritesShiftJisMarkAndPaddedLocalTime) {
         FormatLogHeader(time));
 }
 
+// True for "■YYYY MM/DD hh:mm:ss" (without the line end).
+bool IsHeader(const std::string& line) {
+    int year, month, day, hour, minute, second;
+    char tail;
+    return line.size() == 21 && line.compare(0, 2, "\x81\xA1") == 0 &&
+           std::sscanf(line.c_str() + 2, "%4d %2d/%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute,
+                       &second, &tail) == 6;
+}
+
 TEST(ServerLog, WriteLog_AppendsOneEntryPerCall) {
     WorkDir dir;
     WriteLog("first");
     WriteLog("second");
-    const std::regex entry("\x81\xA1\\d{4} \\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}\n");
-    const std::string log = dir.Read("Log.txt");
-    const std::string expected =
-        "\x81\xA1"
-        "0000 00/00 00:00:00\nfirst\n\x81\xA1"
-        "0000 00/00 00:00:00\nsecond\n";
-    ASSERT_EQ(expected.size(), log.size());
-    EXPECT_EQ(expected, std::regex_replace(log, entry,
-                                           "\x81\xA1"
-                                           "0000 00/00 00:00:00\n"));
+    std::istringstream log(dir.Read("Log.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    ASSERT_EQ(4u, lines.size());
+    EXPECT_TRUE(IsHeader(lines[0])) << lines[0];
+    EXPECT_EQ("first", lines[1]);
+    EXPECT_TRUE(IsHeader(lines[2])) << lines[2];
+    EXPECT_EQ("second", lines[3]);
 }
 
 TEST(ServerLog, WriteLog_ReportsUnwritableFileWithoutBlocking) {
