@@ -4,6 +4,7 @@
 
 #include "framework/EncryptedSocket.h"
 #include "framework/SmartPtr.h"
+#include "framework/tests/SocketPump.h"
 #include "platform/win32/Time.h"
 #include "platform/winsock/tests/Loopback.h"
 
@@ -14,6 +15,9 @@ using gmlib::EncryptedStream;
 using gmlib::SocketStatus;
 using gmlib::SocketUpdateFlags;
 using Bytes = std::vector<std::uint8_t>;
+using loopback::ReadExactly;
+using socket_pump::ReceiveAtLeast;
+using socket_pump::Settle;
 
 // Worked out independently of this code (a separate MT19937 and CRC-32/MPEG-2) for the seed that a
 // server makes at timeGetTime() = 1000.
@@ -34,18 +38,6 @@ Bytes Concat(Bytes a, const Bytes& b) {
     return a;
 }
 
-Bytes ReadRaw(SOCKET s, std::size_t size) {
-    Bytes bytes(size);
-    std::size_t got = 0;
-    while (got < size) {
-        const int n = recv(s, reinterpret_cast<char*>(bytes.data() + got), static_cast<int>(size - got), 0);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-    return bytes;
-}
-
 void SendRaw(SOCKET s, const Bytes& bytes) {
     ASSERT_EQ(static_cast<int>(bytes.size()),
               send(s, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0));
@@ -56,20 +48,6 @@ protected:
     loopback::WinSockSession session;
     platform::ScopedFakeClock clock{1000};
     loopback::Listener listener;
-
-    static void Settle(gmlib::ISocket& socket) {
-        loopback::WaitUntil([&] {
-            socket.Update(SocketUpdateFlags::None);
-            return socket.GetStatus() != SocketStatus::Connecting;
-        });
-    }
-
-    static void ReceiveAtLeast(gmlib::ISocket& socket, std::size_t size) {
-        loopback::WaitUntil([&] {
-            socket.Update(SocketUpdateFlags::Receive);
-            return socket.GetInputBuffer().size() >= size || socket.GetStatus() != SocketStatus::Connected;
-        });
-    }
 
     static void Flush(gmlib::ISocket& socket) { socket.Update(SocketUpdateFlags::Flush); }
 };
@@ -102,11 +80,11 @@ TEST_F(EncryptedSocketTest, Server_SpeaksTheGoldenStream) {
     CEncryptedSocket server(listener.Accept(), static_cast<std::uint32_t>(kSeed1000),
                             static_cast<std::uint32_t>(kSeed1000 >> 32));
     EXPECT_EQ(SocketStatus::Connected, server.GetStatus());
-    EXPECT_EQ(kHandshake1000, ReadRaw(client, 8));
+    EXPECT_EQ(kHandshake1000, ReadExactly(client, 8));
 
     server.Send(kBattleStartPlain.data(), static_cast<int>(kBattleStartPlain.size()));
     Flush(server);
-    EXPECT_EQ(kBattleStartWire1000, ReadRaw(client, 8));
+    EXPECT_EQ(kBattleStartWire1000, ReadExactly(client, 8));
 
     SendRaw(client, kPingWire1000);
     ReceiveAtLeast(server, kPingPlain.size());
@@ -135,7 +113,7 @@ TEST_F(EncryptedSocketTest, Client_TakesASeedInPiecesAndQueuesSendsUntilItHasIt)
     client->Update(SocketUpdateFlags::FlushAndReceive);
     EXPECT_TRUE(client->GetInputBuffer().empty());
     Flush(*client);
-    EXPECT_EQ(kPingWire1000, ReadRaw(server, kPingWire1000.size()));
+    EXPECT_EQ(kPingWire1000, ReadExactly(server, kPingWire1000.size()));
 
     ReceiveAtLeast(*client, kBattleStartPlain.size());
     EXPECT_EQ(kBattleStartPlain, client->GetInputBuffer());
@@ -181,11 +159,8 @@ TEST_F(EncryptedSocketTest, Client_WhosePeerClosesBeforeTheSeed_EndsClosed) {
     client.Send("never", 5);
     SendRaw(server, Bytes(kHandshake1000.begin(), kHandshake1000.begin() + 3));
     closesocket(server);
-    loopback::WaitUntil([&] {
-        client.Update(SocketUpdateFlags::FlushAndReceive);
-        return client.GetStatus() != SocketStatus::Connected;
-    });
-    EXPECT_EQ(SocketStatus::Closed, client.GetStatus());
+    EXPECT_EQ(SocketStatus::Closed,
+              socket_pump::UntilDisconnected(client, SocketUpdateFlags::FlushAndReceive));
 }
 
 // A server that never sends its seed: the receive time-out still ends the wait.

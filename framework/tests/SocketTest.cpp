@@ -6,6 +6,7 @@
 
 #include "framework/SmartPtr.h"
 #include "framework/Socket.h"
+#include "framework/tests/SocketPump.h"
 #include "platform/win32/Time.h"
 #include "platform/winsock/tests/Loopback.h"
 
@@ -15,42 +16,15 @@ using gmlib::CSocket;
 using gmlib::SocketStatus;
 using gmlib::SocketUpdateFlags;
 using Bytes = std::vector<std::uint8_t>;
+using loopback::ReadExactly;
+using socket_pump::ReceiveAtLeast;
+using socket_pump::Settle;
 
 // Every socket test runs on a fake clock, so that only the test decides when a time-out is due.
 class SocketTest : public ::testing::Test {
 protected:
     loopback::WinSockSession session;
     platform::ScopedFakeClock clock{1000};
-
-    // Updates until the socket leaves Connecting (real time, at most 5 s).
-    static SocketStatus Settle(gmlib::ISocket& socket) {
-        loopback::WaitUntil([&] {
-            socket.Update(SocketUpdateFlags::None);
-            return socket.GetStatus() != SocketStatus::Connecting;
-        });
-        return socket.GetStatus();
-    }
-
-    // Receives until the input buffer holds `size` bytes or the socket is no longer connected.
-    static void ReceiveAtLeast(gmlib::ISocket& socket, std::size_t size) {
-        loopback::WaitUntil([&] {
-            socket.Update(SocketUpdateFlags::Receive);
-            return socket.GetInputBuffer().size() >= size || socket.GetStatus() != SocketStatus::Connected;
-        });
-    }
-
-    static Bytes ReadRaw(SOCKET s, std::size_t size) {
-        Bytes bytes(size);
-        std::size_t got = 0;
-        while (got < size) {
-            const int n =
-                recv(s, reinterpret_cast<char*>(bytes.data() + got), static_cast<int>(size - got), 0);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        bytes.resize(got);
-        return bytes;
-    }
 
     static void WaitForConnectThreads() {
         EXPECT_TRUE(loopback::WaitUntil([] { return CSocket::LiveConnectObjects() == 0; }))
@@ -115,7 +89,7 @@ TEST_F(SocketTest, Connected_ExchangesBytesBothWaysAndDropsThoseSentWhileConnect
     client.Update(SocketUpdateFlags::Receive);  // receive only: nothing goes out
     client.Send(" world", 6);
     client.Update(SocketUpdateFlags::Flush);
-    EXPECT_EQ(Bytes({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}), ReadRaw(peer, 11));
+    EXPECT_EQ(Bytes({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}), ReadExactly(peer, 11));
 
     ASSERT_EQ(3, send(peer, "abc", 3, 0));
     ReceiveAtLeast(client, 3);
@@ -136,7 +110,7 @@ TEST_F(SocketTest, Flush_KeepsWhatDidNotGoOutForTheNextFlush) {
     Bytes received;
     std::atomic<bool> done{false};
     std::thread reader([&] {
-        received = ReadRaw(peer, big.size());
+        received = ReadExactly(peer, big.size());
         done = true;
     });
     int flushes = 1;
@@ -161,11 +135,7 @@ TEST_F(SocketTest, PeerClose_KeepsTheLastBytesAndCloses) {
     CSocket server(listener.Accept());
     ASSERT_EQ(4, send(peer, "last", 4, 0));
     closesocket(peer);
-    loopback::WaitUntil([&] {
-        server.Update(SocketUpdateFlags::Receive);
-        return server.GetStatus() != SocketStatus::Connected;
-    });
-    EXPECT_EQ(SocketStatus::Closed, server.GetStatus());
+    EXPECT_EQ(SocketStatus::Closed, socket_pump::UntilDisconnected(server, SocketUpdateFlags::Receive));
     EXPECT_EQ(Bytes({'l', 'a', 's', 't'}), server.GetInputBuffer());
     EXPECT_EQ(INVALID_SOCKET, server.GetSocket());
     // Closed is final: sends are dropped and the buffers stay as they are.

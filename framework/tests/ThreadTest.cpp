@@ -79,30 +79,41 @@ TEST(CThread, BodyReturningByItself_EndsActivityWithoutStopRequest) {
 }
 
 TEST(CThread, WaitStop_TimesOutOrWakesOnRequest) {
-    std::atomic<std::uint32_t> idleResult{0}, wokenResult{0}, laterResult{0};
-    std::atomic<long> idleMs{0}, wokenMs{0};
-    HANDLE idleDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    LambdaThread thread([&](LambdaThread& self) {
-        auto start = Clock::now();
-        idleResult = self.WaitStop(100);
-        idleMs = ElapsedMs(start);
-        SetEvent(idleDone);
-        start = Clock::now();
-        wokenResult = self.WaitStop(5000);
-        wokenMs = ElapsedMs(start);
-        laterResult = self.WaitStop(5000);
-    });
-    thread.Start();
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(idleDone, 5000));
-    Sleep(20);
-    thread.RequestStop();
-    ASSERT_TRUE(WaitUntilEnded(thread));
-    EXPECT_EQ(258u, idleResult.load());
-    EXPECT_GE(idleMs.load(), 100);
-    EXPECT_EQ(0u, wokenResult.load());
-    EXPECT_LT(wokenMs.load(), 1000);
-    EXPECT_EQ(1u, laterResult.load());  // the event woke one wait; the flag answers the rest
-    CloseHandle(idleDone);
+    // The request can only be sent after the body has announced its second wait, not once it is
+    // inside it; under load the request may win the race, and that wait then answers 1 through the
+    // flag. Such a run proves nothing about waking, so it is tried again.
+    bool woken = false;
+    for (int attempt = 0; attempt < 5 && !woken; ++attempt) {
+        std::atomic<std::uint32_t> idleResult{0}, wokenResult{0}, laterResult{0};
+        std::atomic<long> idleMs{0}, wokenMs{0};
+        HANDLE idleDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        LambdaThread thread([&](LambdaThread& self) {
+            auto start = Clock::now();
+            idleResult = self.WaitStop(100);
+            idleMs = ElapsedMs(start);
+            SetEvent(idleDone);
+            start = Clock::now();
+            wokenResult = self.WaitStop(5000);
+            wokenMs = ElapsedMs(start);
+            laterResult = self.WaitStop(5000);
+        });
+        thread.Start();
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(idleDone, 5000));
+        Sleep(50);
+        thread.RequestStop();
+        ASSERT_TRUE(WaitUntilEnded(thread));
+        CloseHandle(idleDone);
+        EXPECT_EQ(258u, idleResult.load());
+        EXPECT_GE(idleMs.load(), 100);
+        EXPECT_EQ(1u, laterResult.load());  // the event woke one wait; the flag answers the rest
+        if (wokenResult.load() == 0u) {
+            EXPECT_LT(wokenMs.load(), 1000);
+            woken = true;
+        } else {
+            EXPECT_EQ(1u, wokenResult.load());
+        }
+    }
+    EXPECT_TRUE(woken);
 }
 
 // A body that works on its own members and calls its own virtuals on every pass, the way the game's

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/win32/MessageQueueImpl.h"
+#include "platform/win32/Time.h"
 
 namespace platform {
 
@@ -33,8 +34,7 @@ std::shared_ptr<MessageQueue> CurrentMessageQueue() {
 }
 
 DWORD MessageTime() {
-    using namespace std::chrono;
-    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return timeGetTime();
 }
 
 MessageQueue::~MessageQueue() {

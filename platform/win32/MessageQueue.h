@@ -45,7 +45,8 @@ BOOL TranslateMessage(const MSG* msg);
 // Calls the window procedure of msg->hwnd; 0 for a message without a (live) window.
 LRESULT DispatchMessageW(const MSG* msg);
 
-// A timer of the window: WM_TIMER (wParam = id) every `elapse` ms (at least USER_TIMER_MINIMUM), made
+// A timer of the window (on the monotonic clock, not timeGetTime's replaceable one, since the thread
+// sleeps until it is due): WM_TIMER (wParam = id) every `elapse` ms (at least USER_TIMER_MINIMUM), made
 // when the window's thread finds its queue empty; a timer of the same window and id is replaced.
 // Returns the id; 0 for a null or bad window or a timer procedure (not supported).
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC timerProc);

@@ -55,7 +55,8 @@ IniLine ParseLine(std::wstring text) {
     const std::wstring_view t = Trim(text);
     if (!t.empty() && t.front() == L'[') {
         line.kind = IniLine::Section;
-        line.name = Trim(t.substr(1, t.find(L']') == std::wstring_view::npos ? t.npos : t.find(L']') - 1));
+        const size_t close = t.find(L']');  // a missing "]" ends the name at the line's end
+        line.name = Trim(t.substr(1, close == std::wstring_view::npos ? close : close - 1));
     } else if (!t.empty() && t.front() != L';') {
         line.kind = IniLine::Key;
         const size_t eq = t.find(L'=');

@@ -154,7 +154,10 @@ bool GetWindowState(HWND hwnd, WindowState* state) {
     Registry& registry = Windows();
     std::lock_guard lock(registry.mutex);
     WindowRecord* window = registry.Find(hwnd);
-    if (window == nullptr) return false;
+    if (window == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
     state->style = window->style;
     state->exStyle = window->exStyle;
     state->parent = window->parent;
@@ -371,30 +374,21 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     platform::WindowState state;
-    if (!platform::GetWindowState(hwnd, &state)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (!platform::GetWindowState(hwnd, &state)) return FALSE;
     *rect = state.window;
     return TRUE;
 }
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
     platform::WindowState state;
-    if (!platform::GetWindowState(hwnd, &state)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (!platform::GetWindowState(hwnd, &state)) return FALSE;
     *rect = RECT{0, 0, state.client.right - state.client.left, state.client.bottom - state.client.top};
     return TRUE;
 }
 
 BOOL ClientToScreen(HWND hwnd, POINT* point) {
     platform::WindowState state;
-    if (!platform::GetWindowState(hwnd, &state)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (!platform::GetWindowState(hwnd, &state)) return FALSE;
     point->x += state.client.left;
     point->y += state.client.top;
     return TRUE;
@@ -402,10 +396,7 @@ BOOL ClientToScreen(HWND hwnd, POINT* point) {
 
 BOOL ScreenToClient(HWND hwnd, POINT* point) {
     platform::WindowState state;
-    if (!platform::GetWindowState(hwnd, &state)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
+    if (!platform::GetWindowState(hwnd, &state)) return FALSE;
     point->x -= state.client.left;
     point->y -= state.client.top;
     return TRUE;

@@ -190,7 +190,7 @@ struct WindowState {
 // The frame around the client area that a style implies (left, top, right, bottom thicknesses).
 RECT FrameInsets(DWORD style, DWORD exStyle);
 
-// False for a handle that is not (or no longer) a window.
+// False with ERROR_INVALID_WINDOW_HANDLE for a handle that is not (or no longer) a window.
 bool GetWindowState(HWND hwnd, WindowState* state);
 HWND GetTopLevelWindow(HWND hwnd);
 

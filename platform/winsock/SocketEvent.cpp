@@ -76,24 +76,26 @@ BOOL WSACloseEvent(WSAEVENT hEvent) {
     return CloseHandle(hEvent);
 }
 
-BOOL WSASetEvent(WSAEVENT hEvent) {
+namespace {
+
+BOOL ApplyToEvent(WSAEVENT hEvent, void (SocketEvent::*operation)()) {
     SocketEvent* event = SocketEvent::From(hEvent);
     if (event == nullptr) {
         WSASetLastError(static_cast<int>(ERROR_INVALID_HANDLE));
         return FALSE;
     }
-    event->Set();
+    (event->*operation)();
     return TRUE;
 }
 
+}  // namespace
+
+BOOL WSASetEvent(WSAEVENT hEvent) {
+    return ApplyToEvent(hEvent, &SocketEvent::Set);
+}
+
 BOOL WSAResetEvent(WSAEVENT hEvent) {
-    SocketEvent* event = SocketEvent::From(hEvent);
-    if (event == nullptr) {
-        WSASetLastError(static_cast<int>(ERROR_INVALID_HANDLE));
-        return FALSE;
-    }
-    event->Reset();
-    return TRUE;
+    return ApplyToEvent(hEvent, &SocketEvent::Reset);
 }
 
 int WSAEventSelect(SOCKET s, WSAEVENT hEventObject, LONG lNetworkEvents) {

@@ -42,7 +42,10 @@ SOCKET Register(int fd) {
     return s;
 }
 
-SocketRef Find(SOCKET s) {
+namespace {
+
+// The record behind a number, taken out of the table when `remove` is set.
+SocketRef Lookup(SOCKET s, bool remove) {
     Table& table = TheTable();
     std::lock_guard lock(table.mutex);
     auto it = table.sockets.find(s);
@@ -50,20 +53,19 @@ SocketRef Find(SOCKET s) {
         WSASetLastError(WSAENOTSOCK);
         return nullptr;
     }
-    return it->second;
+    SocketRef record = it->second;
+    if (remove) table.sockets.erase(it);
+    return record;
+}
+
+}  // namespace
+
+SocketRef Find(SOCKET s) {
+    return Lookup(s, false);
 }
 
 SocketRef Unregister(SOCKET s) {
-    Table& table = TheTable();
-    std::lock_guard lock(table.mutex);
-    auto it = table.sockets.find(s);
-    if (it == table.sockets.end()) {
-        WSASetLastError(WSAENOTSOCK);
-        return nullptr;
-    }
-    SocketRef record = std::move(it->second);
-    table.sockets.erase(it);
-    return record;
+    return Lookup(s, true);
 }
 
 void RefreshLocked(SocketRecord& record) {

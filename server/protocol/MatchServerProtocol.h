@@ -241,6 +241,22 @@ struct S2C_Pong {
 using S2C_LoginRefused = EmptyMessage<MessageId::S2C_LoginRefused>;
 using S2C_Disconnect = EmptyMessage<MessageId::S2C_Disconnect>;  // the bare id: no trailer
 
+// The table settings that end all three records (their last 28 bytes).
+struct TableSettings {
+    std::uint32_t speed = 60;  // frames per second: 60, or 50 on a Slow table
+    std::array<std::uint32_t, 2> hp{100, 100};
+    std::array<std::uint32_t, 2> weaponRecovery{100, 100};
+    std::array<std::uint32_t, 2> meter{1, 1};
+    template <class M, class F>
+    static constexpr void Fields(M& m, F&& f) {
+        f(m.speed);
+        f(m.hp);
+        f(m.weaponRecovery);
+        f(m.meter);
+    }
+    bool operator==(const TableSettings&) const = default;
+};
+
 // The whole of S2C_TableInfo before its trailer.
 struct TableInfoRecord {
     static constexpr MessageId kId = MessageId::S2C_TableInfo;
@@ -251,10 +267,7 @@ struct TableInfoRecord {
     std::uint32_t reserved = 0;
     std::uint32_t rec = 0;
     std::uint32_t mirror = 0;
-    std::uint32_t speed = 60;  // frames per second: 60, or 50 on a Slow table
-    std::array<std::uint32_t, 2> hp{};
-    std::array<std::uint32_t, 2> weaponRecovery{};
-    std::array<std::uint32_t, 2> meter{};
+    TableSettings settings;
     template <class M, class F>
     static constexpr void Fields(M& m, F&& f) {
         f(m.table);
@@ -264,10 +277,7 @@ struct TableInfoRecord {
         f(m.reserved);
         f(m.rec);
         f(m.mirror);
-        f(m.speed);
-        f(m.hp);
-        f(m.weaponRecovery);
-        f(m.meter);
+        f(m.settings);
     }
     bool operator==(const TableInfoRecord&) const = default;
 };
@@ -309,41 +319,55 @@ struct S2C_WinStreaks {
     bool operator==(const S2C_WinStreaks&) const = default;
 };
 
-// The whole of S2C_CharacterSelectStart before its trailer.
-struct CharacterSelectRecord {
-    static constexpr MessageId kId = MessageId::S2C_CharacterSelectStart;
-    std::uint32_t seat = 0;  // the receiver's seat
+// The first 36 bytes after the id of both match records.
+struct MatchPlayers {
+    std::uint32_t seat = 0;  // the receiver's seat; 2 in the spectators' copy of MatchStartRecord
     std::array<NameField, 2> names{};
-    std::array<std::int32_t, 2> characters{-1, -1};  // -1 = none
-    std::array<std::uint32_t, 2> controlTypes{};
-    std::uint32_t selectStartTime = 0;  // server ms when character select began
-    std::uint32_t table = 0;
-    std::uint32_t buildTime = 0;  // server ms when the record was built
-    std::uint32_t matchId = 0;
-    std::uint32_t rec = 0;
-    std::uint32_t reserved = 0;
-    std::uint32_t roundsToWin = 2;
-    std::uint32_t speed = 60;
-    std::array<std::uint32_t, 2> hp{};
-    std::array<std::uint32_t, 2> weaponRecovery{};
-    std::array<std::uint32_t, 2> meter{};
+    std::array<std::int32_t, 2> characters{-1, -1};  // -1 = none (character select only)
     template <class M, class F>
     static constexpr void Fields(M& m, F&& f) {
         f(m.seat);
         f(m.names);
         f(m.characters);
-        f(m.controlTypes);
-        f(m.selectStartTime);
-        f(m.table);
-        f(m.buildTime);
+    }
+    bool operator==(const MatchPlayers&) const = default;
+};
+
+// The last 44 bytes of both match records.
+struct MatchTerms {
+    std::uint32_t matchId = 0;
+    std::uint32_t rec = 0;
+    std::uint32_t reserved = 0;
+    std::uint32_t roundsToWin = 2;
+    TableSettings settings;
+    template <class M, class F>
+    static constexpr void Fields(M& m, F&& f) {
         f(m.matchId);
         f(m.rec);
         f(m.reserved);
         f(m.roundsToWin);
-        f(m.speed);
-        f(m.hp);
-        f(m.weaponRecovery);
-        f(m.meter);
+        f(m.settings);
+    }
+    bool operator==(const MatchTerms&) const = default;
+};
+
+// The whole of S2C_CharacterSelectStart before its trailer.
+struct CharacterSelectRecord {
+    static constexpr MessageId kId = MessageId::S2C_CharacterSelectStart;
+    MatchPlayers players;
+    std::array<std::uint32_t, 2> controlTypes{};
+    std::uint32_t selectStartTime = 0;  // server ms when character select began
+    std::uint32_t table = 0;
+    std::uint32_t buildTime = 0;  // server ms when the record was built
+    MatchTerms terms;
+    template <class M, class F>
+    static constexpr void Fields(M& m, F&& f) {
+        f(m.players);
+        f(m.controlTypes);
+        f(m.selectStartTime);
+        f(m.table);
+        f(m.buildTime);
+        f(m.terms);
     }
     bool operator==(const CharacterSelectRecord&) const = default;
 };
@@ -352,38 +376,20 @@ using S2C_CharacterSelectStart = CharacterSelectRecord;
 // The whole of S2C_MatchStart before its trailer.
 struct MatchStartRecord {
     static constexpr MessageId kId = MessageId::S2C_MatchStart;
-    std::uint32_t seat = 0;  // 0 or 1 to the players, 2 in the spectators' copy
-    std::array<NameField, 2> names{};
-    std::array<std::int32_t, 2> characters{};
+    MatchPlayers players;
     std::uint32_t stage = 0;
     std::array<std::uint32_t, 2> controlTypes{};
     std::uint32_t loadStartTime = 0;  // server ms when loading began
     std::uint32_t table = 0;
-    std::uint32_t matchId = 0;
-    std::uint32_t rec = 0;
-    std::uint32_t reserved = 0;
-    std::uint32_t roundsToWin = 2;
-    std::uint32_t speed = 60;
-    std::array<std::uint32_t, 2> hp{};
-    std::array<std::uint32_t, 2> weaponRecovery{};
-    std::array<std::uint32_t, 2> meter{};
+    MatchTerms terms;
     template <class M, class F>
     static constexpr void Fields(M& m, F&& f) {
-        f(m.seat);
-        f(m.names);
-        f(m.characters);
+        f(m.players);
         f(m.stage);
         f(m.controlTypes);
         f(m.loadStartTime);
         f(m.table);
-        f(m.matchId);
-        f(m.rec);
-        f(m.reserved);
-        f(m.roundsToWin);
-        f(m.speed);
-        f(m.hp);
-        f(m.weaponRecovery);
-        f(m.meter);
+        f(m.terms);
     }
     bool operator==(const MatchStartRecord&) const = default;
 };
@@ -509,6 +515,8 @@ constexpr void VisitScalars(T& value, auto&& scalar) {
         scalar(value, std::integral_constant<std::size_t, 1>{});
     } else if constexpr (std::is_same_v<V, std::uint32_t> || std::is_same_v<V, std::int32_t>) {
         scalar(value, std::integral_constant<std::size_t, 4>{});
+    } else if constexpr (requires { V::Fields(value, [](auto&) {}); }) {
+        V::Fields(value, [&](auto& field) { VisitScalars(field, scalar); });
     } else {
         for (auto& element : value) VisitScalars(element, scalar);
     }

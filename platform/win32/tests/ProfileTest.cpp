@@ -9,15 +9,7 @@
 namespace {
 
 using platform::test::TempDir;
-
-std::string Utf16LeWithMark(std::u16string_view text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
-    }
-    return bytes;
-}
+using platform::test::Utf16LeWithMark;
 
 std::wstring GetString(const std::wstring& file, const wchar_t* section, const wchar_t* key,
                        const wchar_t* fallback = L"?") {

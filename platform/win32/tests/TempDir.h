@@ -1,4 +1,5 @@
-// A fresh host folder for one test, removed with its contents afterwards.
+// Test helpers for files: a fresh host folder for one test, removed with its contents afterwards,
+// and UTF-16 file contents.
 #pragma once
 
 #include <stdlib.h>
@@ -46,5 +47,15 @@ public:
 private:
     std::string root;
 };
+
+// `text` as UTF-16LE behind its byte-order mark, as Windows tools save ini files.
+inline std::string Utf16LeWithMark(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    return bytes;
+}
 
 }  // namespace platform::test

@@ -105,6 +105,33 @@ inline SOCKET Connect(u_short port) {
     return c;
 }
 
+// A connection through a listener, both ends closed with the pair.
+struct ConnectedPair {
+    explicit ConnectedPair(Listener& listener) : client(Connect(listener.port)), server(listener.Accept()) {}
+    ~ConnectedPair() {
+        ::closesocket(client);
+        ::closesocket(server);
+    }
+    ConnectedPair(const ConnectedPair&) = delete;
+    ConnectedPair& operator=(const ConnectedPair&) = delete;
+
+    SOCKET client;
+    SOCKET server;
+};
+
+// Reads exactly `size` bytes from a blocking socket, or fewer when the connection ends first.
+inline std::vector<std::uint8_t> ReadExactly(SOCKET s, std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    std::size_t got = 0;
+    while (got < size) {
+        const int n = ::recv(s, reinterpret_cast<char*>(bytes.data() + got), static_cast<int>(size - got), 0);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
 // Polls a condition every millisecond for up to `limit`.
 template <class F>
 bool WaitUntil(F&& condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {

@@ -125,9 +125,9 @@ TEST(WinSock, Loopback_ExchangesBytesBothWays) {
 TEST(WinSock, SendToAClosedPeer_ReportsAnErrorWithoutSignal) {
     loopback::WinSockSession session;
     loopback::Listener listener;
-    SOCKET client = loopback::Connect(listener.port);
-    SOCKET server = listener.Accept();
-    closesocket(server);
+    loopback::ConnectedPair pair(listener);
+    const SOCKET client = pair.client;
+    closesocket(pair.server);
     std::string block(4096, 'x');
     int result = 0;
     for (int i = 0; i < 1000 && result != SOCKET_ERROR; ++i) {
@@ -136,15 +136,14 @@ TEST(WinSock, SendToAClosedPeer_ReportsAnErrorWithoutSignal) {
     }
     EXPECT_EQ(SOCKET_ERROR, result);
     EXPECT_EQ(WSAECONNRESET, WSAGetLastError());
-    closesocket(client);
 }
 
 // closesocket must release a thread blocked in recv on the same socket.
 TEST(WinSock, CloseSocket_WakesABlockedReceiver) {
     loopback::WinSockSession session;
     loopback::Listener listener;
-    SOCKET client = loopback::Connect(listener.port);
-    SOCKET server = listener.Accept();
+    loopback::ConnectedPair pair(listener);
+    const SOCKET client = pair.client;
     std::atomic<int> result{1234};
     std::thread reader([&] {
         char byte;
@@ -154,7 +153,6 @@ TEST(WinSock, CloseSocket_WakesABlockedReceiver) {
     closesocket(client);
     reader.join();
     EXPECT_EQ(0, result.load());
-    closesocket(server);
 }
 
 TEST(WinSock, OutgoingLocalAddress_SetsThePeerAddressSeenByTheServer) {

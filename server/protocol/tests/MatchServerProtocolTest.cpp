@@ -160,19 +160,19 @@ TEST(MatchServerProtocol, Parse_DisconnectIsTheBareId) {
 
 TEST(MatchServerProtocol, Records_PlaceFieldsAtTheirOffsets) {
     msp::MatchStartRecord match;
-    match.seat = 2;
-    match.names = {msp::MakeTextField<12>("left"), msp::MakeTextField<12>("right")};
-    match.characters = {3, -1};
+    match.players.seat = 2;
+    match.players.names = {msp::MakeTextField<12>("left"), msp::MakeTextField<12>("right")};
+    match.players.characters = {3, -1};
     match.stage = 7;
     match.controlTypes = {0, 1};
     match.loadStartTime = 0xAABBCCDD;
     match.table = 63;
-    match.matchId = 9;
-    match.rec = 1;
-    match.speed = 50;
-    match.hp = {100, 80};
-    match.weaponRecovery = {90, 70};
-    match.meter = {1, 0};
+    match.terms.matchId = 9;
+    match.terms.rec = 1;
+    match.terms.settings.speed = 50;
+    match.terms.settings.hp = {100, 80};
+    match.terms.settings.weaponRecovery = {90, 70};
+    match.terms.settings.meter = {1, 0};
     const msp::Message built = msp::Build(match);
     ASSERT_EQ(msp::kRecordSize + msp::kTrailerSize, built.size);
     struct Word {
@@ -202,8 +202,8 @@ TEST(MatchServerProtocol, Records_PlaceFieldsAtTheirOffsets) {
 
     msp::TableInfoRecord info;
     info.title = msp::MakeTextField<48>(std::string(60, 'T'));
-    info.speed = 50;
-    info.meter = {1, 1};
+    info.settings.speed = 50;
+    info.settings.meter = {1, 1};
     const msp::Message t = msp::Build(info);
     EXPECT_EQ('T', t.bytes[8 + 47]);  // a 60-byte title keeps 48 bytes and no terminator
     EXPECT_EQ(0u, msp::ReadU32(t.data() + 56));

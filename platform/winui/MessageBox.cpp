@@ -1,0 +1,77 @@
+#include "platform/winui/MessageBox.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/win32/CodePage.h"
+#include "platform/winui/SdlWindows.h"
+
+namespace {
+
+struct Button {
+    int id;
+    const char* label;
+};
+
+std::vector<Button> ButtonsOf(UINT type) {
+    switch (type & 0x0F) {
+        case MB_OKCANCEL:
+            return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+        case MB_YESNOCANCEL:
+            return {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}};
+        case MB_YESNO:
+            return {{IDYES, "Yes"}, {IDNO, "No"}};
+        default:
+            return {{IDOK, "OK"}};
+    }
+}
+
+std::wstring FromAnsi(LPCSTR text) {
+    if (text == nullptr) return {};
+    int count = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (count <= 0) return {};
+    std::wstring wide(static_cast<size_t>(count), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), count);
+    wide.resize(static_cast<size_t>(count - 1));
+    return wide;
+}
+
+}  // namespace
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    std::wstring body = text != nullptr ? text : L"";
+    std::wstring title = caption != nullptr ? caption : L"Error";
+    if (platform::winui::MessageBoxHook hook = platform::winui::CurrentMessageBoxHook())
+        return hook(owner, body, title, type);
+    std::vector<Button> buttons = ButtonsOf(type);
+    std::string utf8Body = platform::WideToUtf8(body), utf8Title = platform::WideToUtf8(title);
+    if (platform::winui::IsHeadless()) {
+        std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Body.c_str());
+        return buttons.front().id;
+    }
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (const Button& button : buttons) data.push_back({0, button.id, button.label});
+    data.front().flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+    if ((type & 0xF0) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
+    if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
+    // The owner's SDL window may only be touched on the main thread; elsewhere the box stands alone.
+    SDL_MessageBoxData box{
+        flags,       nullptr, utf8Title.c_str(), utf8Body.c_str(), static_cast<int>(data.size()),
+        data.data(), nullptr};
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Body.c_str());
+        return buttons.front().id;
+    }
+    if (pressed >= 0) return pressed;
+    for (const Button& button : buttons)
+        if (button.id == IDCANCEL) return IDCANCEL;
+    return buttons.back().id;
+}
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    std::wstring wideCaption = caption != nullptr ? FromAnsi(caption) : L"Error";
+    return MessageBoxW(owner, FromAnsi(text).c_str(), wideCaption.c_str(), type);
+}

@@ -1,0 +1,24 @@
+// Modal message boxes. Headless (see platform/winui/SdlWindows.h) they print "caption: text" to
+// standard error and return the first button at once.
+#pragma once
+
+#include "platform/win32/Window.h"
+
+constexpr UINT MB_OK = 0x00;
+constexpr UINT MB_OKCANCEL = 0x01;
+constexpr UINT MB_YESNOCANCEL = 0x03;
+constexpr UINT MB_YESNO = 0x04;
+constexpr UINT MB_ICONERROR = 0x10;
+constexpr UINT MB_ICONWARNING = 0x30;
+constexpr UINT MB_ICONINFORMATION = 0x40;
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// Returns the button pressed; closing the box answers IDCANCEL where there is one, else the last
+// button. Blocks the calling thread (any thread) until the box is closed.
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+// The same for 8-bit text in the ANSI code page (932).
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

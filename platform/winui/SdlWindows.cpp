@@ -1,0 +1,338 @@
+#include "platform/winui/SdlWindows.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/win32/CodePage.h"
+#include "platform/win32/MessageQueue.h"
+#include "platform/winui/KeyMap.h"
+#include "platform/winui/Keyboard.h"
+
+namespace platform::winui {
+
+namespace {
+
+struct NativeWindow {
+    SDL_Window* window = nullptr;
+    WindowState applied;
+    bool shown = false;
+    // Sizes and positions we asked SDL for: their events are echoes, not the user's doing.
+    std::deque<std::pair<int, int>> requestedSizes;
+    std::deque<std::pair<int, int>> requestedMoves;
+};
+
+int Width(const RECT& r) {
+    return r.right - r.left;
+}
+int Height(const RECT& r) {
+    return r.bottom - r.top;
+}
+
+bool Contains(std::deque<std::pair<int, int>>& requested, std::pair<int, int> value) {
+    for (auto it = requested.begin(); it != requested.end(); ++it)
+        if (*it == value) {
+            requested.erase(requested.begin(), it + 1);
+            return true;
+        }
+    return false;
+}
+
+class SdlBackend : public WindowBackend {
+public:
+    SdlBackend(bool headless, bool openGl)
+        : headless(headless), openGl(openGl), wakeEvent(SDL_RegisterEvents(1)) {}
+
+    void Created(HWND hwnd) override;
+    void Changed(HWND hwnd) override;
+    void Destroyed(HWND hwnd) override;
+    void Pump() override;
+    void Wait(DWORD milliseconds) override { SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds)); }
+    void Wake() override {
+        if (wakePending.exchange(true)) return;
+        SDL_Event event{};
+        event.type = wakeEvent;
+        SDL_PushEvent(&event);
+    }
+
+    // Any thread.
+    SDL_Window* Find(HWND hwnd) {
+        std::lock_guard lock(mapMutex);
+        auto found = windows.find(hwnd);
+        return found == windows.end() ? nullptr : found->second.window;
+    }
+
+    const bool headless;
+    const bool openGl;
+    const std::thread::id thread = std::this_thread::get_id();
+    const std::shared_ptr<MessageQueue> queue = CurrentMessageQueue();
+    std::vector<std::function<void()>> pumpHooks;
+
+private:
+    void Apply(HWND hwnd, NativeWindow& native, const WindowState& state);
+    HWND FromId(Uint32 id) {
+        auto found = byId.find(id);
+        return found == byId.end() ? nullptr : found->second;
+    }
+    void OnWindowEvent(const SDL_WindowEvent& event);
+    void OnKey(const SDL_KeyboardEvent& event);
+
+    const Uint32 wakeEvent;
+    std::atomic<bool> wakePending{false};
+    // Changed on the main thread only, under mapMutex so that Find can look up from anywhere.
+    std::mutex mapMutex;
+    std::unordered_map<HWND, NativeWindow> windows;
+    std::unordered_map<Uint32, HWND> byId;
+};
+
+std::mutex installMutex;
+SdlBackend* backend = nullptr;
+std::atomic<HWND> foreground{nullptr};
+std::mutex hookMutex;
+MessageBoxHook messageBoxHook;
+
+void SdlBackend::Created(HWND hwnd) {
+    WindowState state;
+    if (!GetWindowState(hwnd, &state) || state.parent != nullptr) return;
+    Uint32 flags = SDL_WINDOW_HIDDEN | (openGl ? SDL_WINDOW_OPENGL : 0);
+    if (state.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+    if ((state.style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
+    int x = state.defaultPosition ? SDL_WINDOWPOS_CENTERED : state.client.left;
+    int y = state.defaultPosition ? SDL_WINDOWPOS_CENTERED : state.client.top;
+    int w = std::max(Width(state.client), 1), h = std::max(Height(state.client), 1);
+    std::string title = WideToUtf8(state.text);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, w, h, flags);
+    if (window == nullptr && openGl) {
+        // Without a usable OpenGL the window still has to exist for its messages.
+        window = SDL_CreateWindow(title.c_str(), x, y, w, h, flags & ~SDL_WINDOW_OPENGL);
+    }
+    if (window == nullptr) {
+        std::fprintf(stderr, "winui: SDL_CreateWindow failed: %s\n", SDL_GetError());
+        return;
+    }
+    NativeWindow* native;
+    {
+        std::lock_guard lock(mapMutex);
+        native = &windows[hwnd];
+        native->window = window;
+        native->applied = state;
+        byId[SDL_GetWindowID(window)] = hwnd;
+    }
+    Apply(hwnd, *native, state);
+}
+
+void SdlBackend::Changed(HWND hwnd) {
+    auto found = windows.find(hwnd);
+    if (found == windows.end()) return;
+    WindowState state;
+    if (GetWindowState(hwnd, &state)) Apply(hwnd, found->second, state);
+}
+
+void SdlBackend::Apply(HWND hwnd, NativeWindow& native, const WindowState& state) {
+    SDL_Window* window = native.window;
+    if (state.text != native.applied.text) SDL_SetWindowTitle(window, WideToUtf8(state.text).c_str());
+    int w = std::max(Width(state.client), 1), h = std::max(Height(state.client), 1);
+    if (w != Width(native.applied.client) || h != Height(native.applied.client)) {
+        native.requestedSizes.emplace_back(w, h);
+        SDL_SetWindowSize(window, w, h);
+    }
+    if (!state.defaultPosition &&
+        (state.client.left != native.applied.client.left || state.client.top != native.applied.client.top)) {
+        native.requestedMoves.emplace_back(state.client.left, state.client.top);
+        SDL_SetWindowPosition(window, state.client.left, state.client.top);
+    }
+    if ((state.style & WS_CAPTION) != (native.applied.style & WS_CAPTION))
+        SDL_SetWindowBordered(window, (state.style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
+    bool visible = (state.style & WS_VISIBLE) != 0;
+    if (visible != native.shown) {
+        native.shown = visible;
+        if (headless) {
+            // Nothing is shown; showing still activates the window as it would on a desktop.
+            if (visible)
+                foreground = hwnd;
+            else if (foreground == hwnd)
+                foreground = nullptr;
+        } else if (visible) {
+            SDL_ShowWindow(window);
+        } else {
+            SDL_HideWindow(window);
+        }
+    }
+    native.applied = state;
+}
+
+void SdlBackend::Destroyed(HWND hwnd) {
+    SDL_Window* window;
+    {
+        std::lock_guard lock(mapMutex);
+        auto found = windows.find(hwnd);
+        if (found == windows.end()) return;
+        window = found->second.window;
+        byId.erase(SDL_GetWindowID(window));
+        windows.erase(found);
+    }
+    SDL_DestroyWindow(window);
+    if (foreground == hwnd) foreground = nullptr;
+}
+
+void SdlBackend::OnWindowEvent(const SDL_WindowEvent& event) {
+    HWND hwnd = FromId(event.windowID);
+    if (hwnd == nullptr) return;
+    NativeWindow& native = windows.at(hwnd);
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (Contains(native.requestedSizes, {event.data1, event.data2})) break;
+            NativeClientResized(hwnd, event.data1, event.data2);
+            GetWindowState(hwnd, &native.applied);
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            if (Contains(native.requestedMoves, {event.data1, event.data2})) break;
+            NativeClientMoved(hwnd, event.data1, event.data2);
+            GetWindowState(hwnd, &native.applied);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            foreground = hwnd;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (foreground == hwnd) foreground = nullptr;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::OnKey(const SDL_KeyboardEvent& event) {
+    bool down = event.type == SDL_KEYDOWN;
+    SetScancodeDown(event.keysym.scancode, down);
+    BYTE virtualKey = VirtualKeyFromScancode(event.keysym.scancode);
+    HWND hwnd = FromId(event.windowID);
+    if (!down || hwnd == nullptr || virtualKey == 0) return;
+    bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+    if (!alt && virtualKey != VK_F10) return;
+    // Repeat count 1, the scan code, bit 29 with Alt held, bit 30 when the key was already down.
+    LPARAM lParam = 1 | (static_cast<LPARAM>(event.keysym.scancode & 0xFF) << 16) | (alt ? (1 << 29) : 0) |
+                    (event.repeat ? (1 << 30) : 0);
+    PostMessageW(hwnd, WM_SYSKEYDOWN, virtualKey, lParam);
+}
+
+void SdlBackend::Pump() {
+    wakePending = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_WINDOWEVENT:
+                OnWindowEvent(event.window);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                OnKey(event.key);
+                break;
+            default:
+                break;
+        }
+    }
+    for (auto& hook : pumpHooks) hook();
+}
+
+bool DisplayAvailable() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        return false;
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+}  // namespace
+
+bool Install(bool openGl) {
+    std::lock_guard lock(installMutex);
+    if (backend != nullptr) return true;
+    if (!DisplayAvailable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "winui: SDL video failed (%s); using the offscreen driver\n", SDL_GetError());
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "winui: SDL video failed: %s\n", SDL_GetError());
+            return false;
+        }
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool headless =
+        driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    backend = new SdlBackend(headless, openGl);
+    InstallWindowBackend(backend);
+    return true;
+}
+
+void Uninstall() {
+    std::lock_guard lock(installMutex);
+    if (backend == nullptr) return;
+    InstallWindowBackend(nullptr);
+    delete backend;
+    backend = nullptr;
+    foreground = nullptr;
+    ReleaseAllKeys();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool IsInstalled() {
+    std::lock_guard lock(installMutex);
+    return backend != nullptr;
+}
+
+bool IsHeadless() {
+    std::lock_guard lock(installMutex);
+    return backend != nullptr ? backend->headless : !DisplayAvailable();
+}
+
+SDL_Window* GetSdlWindow(HWND hwnd) {
+    std::lock_guard lock(installMutex);
+    return backend != nullptr ? backend->Find(GetTopLevelWindow(hwnd)) : nullptr;
+}
+
+void AddPumpHook(std::function<void()> call) {
+    RunOnMainThread([&] {
+        if (backend != nullptr) backend->pumpHooks.push_back(std::move(call));
+    });
+}
+
+void RunOnMainThread(const std::function<void()>& call) {
+    std::shared_ptr<MessageQueue> queue;
+    {
+        std::lock_guard lock(installMutex);
+        if (backend != nullptr && backend->thread != std::this_thread::get_id()) queue = backend->queue;
+    }
+    if (queue == nullptr) {
+        call();
+        return;
+    }
+    CallOnQueueThread(queue, [&]() -> LRESULT {
+        call();
+        return 0;
+    });
+}
+
+void SetMessageBoxHook(MessageBoxHook hook) {
+    std::lock_guard lock(hookMutex);
+    messageBoxHook = std::move(hook);
+}
+
+MessageBoxHook CurrentMessageBoxHook() {
+    std::lock_guard lock(hookMutex);
+    return messageBoxHook;
+}
+
+}  // namespace platform::winui
+
+HWND GetForegroundWindow() {
+    return platform::winui::foreground.load();
+}

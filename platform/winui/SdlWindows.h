@@ -1,0 +1,54 @@
+// Platform-only: the SDL2 windows behind the win32 window objects. Not for code above platform/.
+//
+// Install() on the main thread attaches the SDL back end to that thread's windows: each top-level
+// window created there gets an SDL window (its size is the client area), which follows the window's
+// position, size, visibility and caption; child windows have no SDL window of their own. The thread's
+// GetMessageW pumps SDL events into messages: a resize or move updates the window (WM_SIZE for a new
+// client size), the close button posts WM_SYSCOMMAND/SC_CLOSE (DefWindowProcW sends WM_CLOSE), a key
+// pressed with Alt (or F10) posts WM_SYSKEYDOWN, focus changes set the foreground window, and the
+// keyboard state read by GetAsyncKeyState is updated. Calls on windows from other threads are carried
+// out on the main thread (see platform/win32/Window.h).
+//
+// Headless: under SDL_VIDEODRIVER=offscreen, or when no display can be opened (then the offscreen
+// driver is used), windows exist but are never shown; a shown top-level window becomes the
+// foreground window, and message boxes print to standard error.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+
+#include "platform/win32/Window.h"
+
+namespace platform::winui {
+
+// On the main thread, before its windows are created. With `openGl` the SDL windows are made for
+// OpenGL contexts (the Direct3D stand-in's gl back end needs that; when OpenGL cannot be had, plain
+// windows are made). False when SDL video cannot start at all.
+bool Install(bool openGl = false);
+// Destroys the SDL windows' back end; the win32 windows stay.
+void Uninstall();
+bool IsInstalled();
+bool IsHeadless();
+
+// The SDL window that shows `hwnd`: its own for a top-level window, its top-level ancestor's for a
+// child (the child covers part of that window's client area: ClientToScreen of both gives the offset).
+// Null for a window without one. Any thread may ask; calls that change the SDL window or read its
+// events belong to the main thread (making a GL context for it and swapping its buffers on the
+// rendering thread is allowed).
+SDL_Window* GetSdlWindow(HWND hwnd);
+
+// Runs `call` on the main thread after each event pump (used to read joysticks there).
+void AddPumpHook(std::function<void()> call);
+// Runs `call` on the main thread and waits for it; runs it here when this is the main thread or when
+// the back end is not installed.
+void RunOnMainThread(const std::function<void()>& call);
+
+// Replaces message boxes (tests): the hook gets the box and returns the button pressed. Null restores
+// the normal behaviour.
+using MessageBoxHook =
+    std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)>;
+void SetMessageBoxHook(MessageBoxHook hook);
+MessageBoxHook CurrentMessageBoxHook();
+
+}  // namespace platform::winui
