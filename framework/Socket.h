@@ -61,7 +61,7 @@ public:
     // off. Silence counts from construction or the last received bytes, connecting included.
     virtual void SetReceiveTimeout(std::uint32_t milliseconds) = 0;
     virtual std::uint32_t GetReceiveTimeout() const = 0;
-    // Bytes waiting in the output buffer for the next flush.
+    // Bytes in the output buffer that have not gone out yet (the server caps them per connection).
     virtual std::size_t GetOutputSize() const = 0;
 };
 
