@@ -14,8 +14,6 @@ namespace P = MatchServerProtocol;
 
 namespace {
 
-constexpr gmlib::SocketUpdateFlags kUpdateFlushAndReceive = gmlib::SocketUpdateFlags::FlushAndReceive;
-
 // Step markers of Update for the fault report.
 enum Step : int {
     kStepStart = 0,
@@ -172,7 +170,7 @@ bool CApplication::IsHeldBack(const UserData& user) const {
 void CApplication::FlushSockets() {
     for (const auto& [socket, user] : gameCenter->GetUsers()) {
         if (user->socket.IsEmpty()) continue;
-        if (!IsHeldBack(*user)) user->socket->Update(kUpdateFlushAndReceive);
+        if (!IsHeldBack(*user)) user->socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
         step = kStepOutputCap;
         if (!user->IsClosed() && user->socket->GetOutputSize() > kOutputCap)
             DisconnectWithReason(*user, kLogOutputOverflow);

@@ -14,7 +14,6 @@ namespace P = MatchServerProtocol;
 
 namespace {
 
-constexpr gmlib::SocketUpdateFlags kUpdateFlushAndReceive = gmlib::SocketUpdateFlags::FlushAndReceive;
 constexpr std::size_t kNameLength = 12;
 // The highest character number; 8 to 11 would make the opponent's and the spectators' clients load
 // a character that does not exist.
@@ -46,7 +45,7 @@ std::string TakeName(const P::NameField& field) {
 
 void CApplication::Refuse(const UserData& user) {
     SendWithCrc(user, P::S2C_LoginRefused{});
-    user.socket->Update(kUpdateFlushAndReceive);
+    user.socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
     user.Disconnect();
 }
 

@@ -10,12 +10,6 @@ namespace game {
 
 namespace P = MatchServerProtocol;
 
-namespace {
-
-constexpr gmlib::SocketStatus kStatusReceiveTimedOut = gmlib::SocketStatus::ReceiveTimedOut;
-
-}  // namespace
-
 CServerGameCenter::CServerGameCenter(std::uint32_t tableCount, std::uint32_t userLimit, IServerLog& log,
                                      gmlib::IRandom& random)
     : log(log), random(random), userLimit(userLimit) {
@@ -45,7 +39,7 @@ void CServerGameCenter::Update(std::vector<std::string>& removedLines,
             continue;
         }
         removedLines.push_back(FormatUserLine(user));
-        if (!user.socket.IsEmpty() && user.socket->GetStatus() == kStatusReceiveTimedOut)
+        if (!user.socket.IsEmpty() && user.socket->GetStatus() == gmlib::SocketStatus::ReceiveTimedOut)
             log.WriteLog(FormatString(kLogReceiveTimeout, user.name.c_str()));
         it = users.erase(it);
         usersChanged = true;

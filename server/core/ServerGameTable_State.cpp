@@ -14,16 +14,24 @@ std::uint32_t Flag(bool value) {
     return value ? 1u : 0u;
 }
 
-// The fields that the character-select and match-start records share with the table's settings.
-template <class Record>
-void FillSettings(Record& record, const TableSettings& settings) {
-    record.rec = Flag(settings.rec);
-    record.reserved = 0;
-    record.roundsToWin = 2;
-    record.speed = settings.speed;
-    record.hp = settings.hp;
-    record.weaponRecovery = settings.weaponRecovery;
-    record.meter = {Flag(settings.meter[0]), Flag(settings.meter[1])};
+// The settings that end all three records.
+P::TableSettings WireSettings(const TableSettings& settings) {
+    P::TableSettings wire;
+    wire.speed = settings.speed;
+    wire.hp = settings.hp;
+    wire.weaponRecovery = settings.weaponRecovery;
+    wire.meter = {Flag(settings.meter[0]), Flag(settings.meter[1])};
+    return wire;
+}
+
+P::MatchTerms Terms(const TableSettings& settings, std::uint32_t matchId) {
+    P::MatchTerms terms;
+    terms.matchId = matchId;
+    terms.rec = Flag(settings.rec);
+    terms.reserved = 0;
+    terms.roundsToWin = 2;
+    terms.settings = WireSettings(settings);
+    return terms;
 }
 
 }  // namespace
@@ -45,10 +53,7 @@ P::TableInfoRecord CServerGameTable::BuildTableInfo() const {
     record.reserved = 0;
     record.rec = Flag(settings.rec);
     record.mirror = Flag(settings.mirror);
-    record.speed = settings.speed;
-    record.hp = settings.hp;
-    record.weaponRecovery = settings.weaponRecovery;
-    record.meter = {Flag(settings.meter[0]), Flag(settings.meter[1])};
+    record.settings = WireSettings(settings);
     return record;
 }
 
@@ -77,16 +82,15 @@ void CServerGameTable::SetState(std::uint32_t newState) {
             ++matchId;
             lastInput = {};
             P::CharacterSelectRecord record;
-            record.names = SeatNames();
-            record.characters = character;
+            record.players.names = SeatNames();
+            record.players.characters = character;
             record.controlTypes = {seats[0]->controlType, seats[1]->controlType};
             record.selectStartTime = stateTime;
             record.table = index;
             record.buildTime = timeGetTime();
-            record.matchId = matchId;
-            FillSettings(record, settings);
+            record.terms = Terms(settings, matchId);
             for (int seat = 0; seat < 2; ++seat) {
-                record.seat = static_cast<std::uint32_t>(seat);
+                record.players.seat = static_cast<std::uint32_t>(seat);
                 SendWithCrc(*seats[seat], record);
             }
             result = -1;
@@ -101,19 +105,18 @@ void CServerGameTable::SetState(std::uint32_t newState) {
             // so that the stage follows the generator exactly as every server has drawn it.
             const auto stage = static_cast<std::uint32_t>(center.GetRandom().NextInt(8));
             P::MatchStartRecord record;
-            record.names = SeatNames();
-            record.characters = character;
+            record.players.names = SeatNames();
+            record.players.characters = character;
             record.stage = stage;
             record.controlTypes = {seats[0]->controlType, seats[1]->controlType};
             record.loadStartTime = stateTime;
             record.table = index;
-            record.matchId = matchId;
-            FillSettings(record, settings);
+            record.terms = Terms(settings, matchId);
             for (int seat = 0; seat < 2; ++seat) {
-                record.seat = static_cast<std::uint32_t>(seat);
+                record.players.seat = static_cast<std::uint32_t>(seat);
                 SendWithCrc(*seats[seat], record);
             }
-            record.seat = 2;
+            record.players.seat = 2;
             storedMatchStart = record;
             break;
         }

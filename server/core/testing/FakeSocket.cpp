@@ -17,7 +17,6 @@ void FakeSocket::Send(const void* data, int length) {
 void FakeSocket::Update(gmlib::SocketUpdateFlags flags) {
     if (handle == INVALID_SOCKET) return;
     if (flags & gmlib::SocketUpdateFlags::Flush) {
-        ++flushes;
         if (peerReads) {
             sent.insert(sent.end(), output.begin(), output.end());
             output.clear();

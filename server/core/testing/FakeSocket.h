@@ -19,8 +19,8 @@ public:
     void Send(const void* data, int length) override;
     std::vector<std::uint8_t>& GetInputBuffer() override { return input; }
     const std::vector<std::uint8_t>& GetInputBuffer() const override { return input; }
-    // A flush moves the output buffer to the sent bytes (unless the peer does not read); a receive
-    // does nothing, as the peer delivers straight into the input. Nothing on a closed socket.
+    // A flush moves the output buffer to the sent bytes, unless the peer does not read; receiving has
+    // nothing to do, as delivered bytes are in the input buffer already. Nothing on a closed socket.
     void Update(gmlib::SocketUpdateFlags flags) override;
     gmlib::SocketStatus GetStatus() const override { return status; }
     SOCKET GetSocket() const override { return handle; }
@@ -37,7 +37,6 @@ public:
     void SetPeerReads(bool reads) { peerReads = reads; }
     // The receive time-out closing the socket.
     void TimeOut();
-    int FlushCount() const { return flushes; }
 
 private:
     SOCKET handle;
@@ -47,7 +46,6 @@ private:
     std::vector<std::uint8_t> output;
     std::vector<std::uint8_t> sent;
     bool peerReads = true;
-    int flushes = 0;
 };
 
 }  // namespace game::testing

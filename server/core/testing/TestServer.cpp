@@ -69,7 +69,7 @@ TestClient* TestServer::Connect(std::uint32_t addressKey) {
     auto* socket = new FakeSocket(nextHandle++);
     UserPtr user(new UserData);
     user->socket = gmlib::smart_ptr<gmlib::ISocket>(socket);
-    user->address.sin_family = 2;
+    user->address.sin_family = AF_INET;
     const std::uint8_t bytes[4] = {
         static_cast<std::uint8_t>(addressKey >> 24), static_cast<std::uint8_t>(addressKey >> 16),
         static_cast<std::uint8_t>(addressKey >> 8), static_cast<std::uint8_t>(addressKey)};

@@ -242,7 +242,7 @@ TEST(CApplicationDispatch, OutputCap_ClosesAClientThatNeverReads) {
 class ThrowingSocket : public FakeSocket {
 public:
     using FakeSocket::FakeSocket;
-    void Update(std::uint32_t) override { throw std::runtime_error("fault"); }
+    void Update(gmlib::SocketUpdateFlags) override { throw std::runtime_error("fault"); }
 };
 
 TEST(CApplicationDispatch, FaultInUpdate_ReportedWithStepAndMessageIdAndLockReleased) {

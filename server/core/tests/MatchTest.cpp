@@ -43,18 +43,18 @@ TEST(CServerGameTable, FullMatch_RelaysPackedFramesAndSettlesTheResult) {
         // The relay starts in the frame after the one that entered character select.
         ASSERT_EQ(Ids(received), (std::vector<Id>{Id::S2C_CharacterSelectStart}));
         select[seat] = received[0].As<P::CharacterSelectRecord>();
-        EXPECT_EQ(select[seat].seat, static_cast<std::uint32_t>(seat));
+        EXPECT_EQ(select[seat].players.seat, static_cast<std::uint32_t>(seat));
     }
-    EXPECT_EQ(P::FieldText(select[0].names[1]), "bob         ");
-    EXPECT_EQ(select[0].characters, (std::array<std::int32_t, 2>{-1, -1}));
+    EXPECT_EQ(P::FieldText(select[0].players.names[1]), "bob         ");
+    EXPECT_EQ(select[0].players.characters, (std::array<std::int32_t, 2>{-1, -1}));
     EXPECT_EQ(select[0].selectStartTime, selectTime);
-    EXPECT_EQ(select[0].matchId, 1u);
-    EXPECT_EQ(select[0].rec, 1u);
-    EXPECT_EQ(select[0].roundsToWin, 2u);
-    EXPECT_EQ(select[0].speed, 60u);
-    EXPECT_EQ(select[0].hp, (std::array<std::uint32_t, 2>{100, 100}));
-    EXPECT_EQ(select[0].meter, (std::array<std::uint32_t, 2>{1, 1}));
-    select[1].seat = 0;
+    EXPECT_EQ(select[0].terms.matchId, 1u);
+    EXPECT_EQ(select[0].terms.rec, 1u);
+    EXPECT_EQ(select[0].terms.roundsToWin, 2u);
+    EXPECT_EQ(select[0].terms.settings.speed, 60u);
+    EXPECT_EQ(select[0].terms.settings.hp, (std::array<std::uint32_t, 2>{100, 100}));
+    EXPECT_EQ(select[0].terms.settings.meter, (std::array<std::uint32_t, 2>{1, 1}));
+    select[1].players.seat = 0;
     EXPECT_EQ(select[0], select[1]);
 
     // Lock-step relay: bits above 15 of either pad are lost; each seat gets its own client time.
@@ -73,12 +73,12 @@ TEST(CServerGameTable, FullMatch_RelaysPackedFramesAndSettlesTheResult) {
         const auto found = OfId((seat == 0 ? p.seat0 : p.seat1)->Receive(), Id::S2C_MatchStart);
         ASSERT_EQ(found.size(), 1u);
         start[seat] = found[0].As<P::MatchStartRecord>();
-        EXPECT_EQ(start[seat].seat, static_cast<std::uint32_t>(seat));
+        EXPECT_EQ(start[seat].players.seat, static_cast<std::uint32_t>(seat));
     }
-    EXPECT_EQ(start[0].characters, (std::array<std::int32_t, 2>{3, 7}));
+    EXPECT_EQ(start[0].players.characters, (std::array<std::int32_t, 2>{3, 7}));
     EXPECT_LT(start[0].stage, 8u);
-    EXPECT_EQ(start[0].matchId, 1u);
-    start[1].seat = 0;
+    EXPECT_EQ(start[0].terms.matchId, 1u);
+    start[1].players.seat = 0;
     EXPECT_EQ(start[0], start[1]);
 
     p.seat0->Send(P::C2S_LoadingDone{});
@@ -146,8 +146,8 @@ TEST(CServerGameTable, SpectatorJoiningMidMatch_GetsTheStartAndCatchUpThenBatche
     ASSERT_EQ(watched.size(), 2u + 70u);
     const auto record = watched[0].As<P::MatchStartRecord>();
     EXPECT_EQ(watched[0].Id(), Id::S2C_MatchStart);
-    EXPECT_EQ(record.seat, 2u);
-    EXPECT_EQ(record.characters, (std::array<std::int32_t, 2>{3, 7}));
+    EXPECT_EQ(record.players.seat, 2u);
+    EXPECT_EQ(record.players.characters, (std::array<std::int32_t, 2>{3, 7}));
     EXPECT_EQ(watched[1].Id(), Id::S2C_BattleStart);
     for (std::size_t frame = 1; frame <= 70; ++frame) {
         const auto& m = watched[1 + frame];
