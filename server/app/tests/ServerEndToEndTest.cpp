@@ -99,14 +99,14 @@ TEST_F(EndToEnd, Match_RunsBetweenTwoPlayersWithASpectator) {
         ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_CharacterSelectStart, kWait, &select));
         player->Send(P::C2S_SelectCharacter{3});
     }
-    const std::uint32_t matchId = select.As<P::S2C_CharacterSelectStart>().matchId;
+    const std::uint32_t matchId = select.As<P::S2C_CharacterSelectStart>().terms.matchId;
     for (LoopbackClient* player : {alice.get(), bob.get()}) {
         ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_MatchStart, kWait));
         player->Send(P::C2S_LoadingDone{});
     }
     Received start;
     ASSERT_TRUE(carol->WaitFor(P::MessageId::S2C_MatchStart, kWait, &start));
-    EXPECT_EQ(2u, start.As<P::S2C_MatchStart>().seat);
+    EXPECT_EQ(2u, start.As<P::S2C_MatchStart>().players.seat);
     for (LoopbackClient* player : {alice.get(), bob.get(), carol.get()}) {
         ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_BattleStart, kWait));
     }
