@@ -43,6 +43,10 @@ ServerProcess::ServerProcess(const std::string& serverIni, const std::vector<std
 
     std::vector<std::string> argv = {SERVER_BINARY, "--program-dir", folder, "--port", std::to_string(port)};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
+    // Everything the child needs is made before the fork: after it, only async-signal-safe calls.
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
     int toChild[2];
     int fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
@@ -53,9 +57,6 @@ ServerProcess::ServerProcess(const std::string& serverIni, const std::vector<std
         close(toChild[1]);
         close(fromChild[0]);
         if (chdir(folder.c_str()) != 0) _exit(126);
-        std::vector<char*> raw;
-        for (std::string& a : argv) raw.push_back(a.data());
-        raw.push_back(nullptr);
         execv(raw[0], raw.data());
         _exit(127);
     }

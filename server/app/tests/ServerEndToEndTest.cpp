@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-
 #include "platform/win32/Sync.h"
 #include "server/app/testing/LoopbackClient.h"
 #include "server/app/testing/ServerProcess.h"
@@ -152,6 +151,24 @@ TEST_F(EndToEnd, NgList_RefusesListedAddressesAndBansUsersByTheirRecord) {
     EXPECT_EQ("127.0.0.9\n127.0.0.10\n", server->ReadFile("NGIP.txt"));
     LoopbackClient again(10, server->Port());
     EXPECT_TRUE(again.WaitClosed(kWait));
+}
+
+TEST_F(EndToEnd, MirrorList_AdmitsOnlyListedAddressesAfterAReload) {
+    Start(Ini("", "[Table0]\nTitle=Mirror\nWatch=1\nMirror=1\n"));
+    server->WriteFile("MirrorIP.txt", "127.0.0.7\n");
+    server->Command("reload");
+    server->Command("status");  // answered after the reload, so the list is in place
+    ASSERT_NE("", server->WaitForLine("status "));
+    LoopbackClient listed(7, server->Port());
+    listed.Login("mirror", 1);
+    EXPECT_TRUE(listed.WaitFor(P::MessageId::S2C_UserCount, kWait));
+    LoopbackClient unlisted(8, server->Port());
+    unlisted.Login("mirror", 1);
+    EXPECT_TRUE(unlisted.WaitClosed(kWait));
+    EXPECT_TRUE(LogHas(L"127.0.0.8 : MirrorIPとして許可されていないIPからのアクセスのため拒否しました。"));
+    listed.Ping();
+    listed.Take();
+    EXPECT_FALSE(listed.IsClosed());
 }
 
 TEST_F(EndToEnd, Notice_GoesOutWhenSwitchedOnAndToLaterLogins) {
