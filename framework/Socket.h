@@ -61,6 +61,8 @@ public:
     // off. Silence counts from construction or the last received bytes, connecting included.
     virtual void SetReceiveTimeout(std::uint32_t milliseconds) = 0;
     virtual std::uint32_t GetReceiveTimeout() const = 0;
+    // Bytes in the output buffer that have not gone out yet (the server caps them per connection).
+    virtual std::size_t GetOutputSize() const = 0;
 };
 
 class SocketConnectObject;
@@ -90,6 +92,7 @@ public:
     SOCKET GetSocket() const override { return socket; }
     void SetReceiveTimeout(std::uint32_t milliseconds) override { receiveTimeout = milliseconds; }
     std::uint32_t GetReceiveTimeout() const override { return receiveTimeout; }
+    std::size_t GetOutputSize() const override { return outputBuffer.size(); }
 
     // Reads everything that is waiting, in 1024-byte reads, into the input buffer. The peer's shutdown
     // or a receive error closes the socket (Closed); silence for the receive time-out closes it with

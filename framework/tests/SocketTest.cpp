@@ -105,7 +105,9 @@ TEST_F(SocketTest, Flush_KeepsWhatDidNotGoOutForTheNextFlush) {
     Bytes big(8 << 20);
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
     server.Send(big.data(), static_cast<int>(big.size()));
+    EXPECT_EQ(big.size(), server.GetOutputSize());
     server.Update(SocketUpdateFlags::Flush);
+    EXPECT_LT(server.GetOutputSize(), big.size());
 
     Bytes received;
     std::atomic<bool> done{false};
@@ -126,6 +128,7 @@ TEST_F(SocketTest, Flush_KeepsWhatDidNotGoOutForTheNextFlush) {
     reader.join();
     EXPECT_GT(flushes, 1);
     EXPECT_EQ(big, received);
+    EXPECT_EQ(0u, server.GetOutputSize());
     closesocket(peer);
 }
 

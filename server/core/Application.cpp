@@ -1,0 +1,186 @@
+#include "server/core/Application.h"
+
+#include <algorithm>
+
+#include "framework/StringUtil.h"
+#include "platform/win32/Time.h"
+#include "server/core/ServerLogText.h"
+#include "server/diag/DebugThread.h"
+#include "server/protocol/MatchServerProtocol.h"
+
+namespace game {
+
+namespace P = MatchServerProtocol;
+
+namespace {
+
+// Step markers of Update for the fault report.
+enum Step : int {
+    kStepStart = 0,
+    kStepLocked = 1,
+    kStepMessagePass = 2,
+    kStepPingCheck = 3,
+    kStepReadHeader = 4,
+    kStepHandleMessage = 5,
+    kStepInputCap = 6,
+    kStepFlushPass = 7,
+    kStepOutputCap = 8,
+    kStepCenterPass = 9,
+    kStepPosts = 10,
+    kStepDone = 11,
+};
+
+}  // namespace
+
+CApplication::CApplication(IServerLog& log) : log(log) {
+    InitializeCriticalSection(&lock);
+}
+
+CApplication::~CApplication() {
+    gameCenter.Release();
+    DeleteCriticalSection(&lock);
+}
+
+// The texts feed the freeze watchdog: a main thread that stops locking and unlocking is frozen.
+void CApplication::Lock(int id) {
+    DebugThread& watchdog = GetDebugThread();
+    watchdog.PushText(FormatString("LK%d", id));
+    EnterCriticalSection(&lock);
+    watchdog.PushText("LOK");
+}
+
+void CApplication::Unlock() {
+    DebugThread& watchdog = GetDebugThread();
+    watchdog.PushText("UL");
+    LeaveCriticalSection(&lock);
+    watchdog.PushText("UOK");
+}
+
+CServerGameCenter& CApplication::CreateGameCenter(std::uint32_t tableCount, std::uint32_t userLimit) {
+    gameCenter =
+        gmlib::smart_ptr<CServerGameCenter>(new CServerGameCenter(tableCount, userLimit, log, random));
+    return *gameCenter;
+}
+
+void CApplication::SetWatchingDelay(std::uint32_t frames) {
+    watchingDelay = std::clamp<std::uint32_t>(frames, 1, 60);
+}
+
+void CApplication::SetNotice(const std::string& text, bool on) {
+    notice = text;
+    noticeOn = on;
+}
+
+std::vector<CApplication::PostedMessage> CApplication::TakePostedMessages() {
+    Lock(kLockIdUpdate);
+    std::vector<PostedMessage> taken;
+    taken.swap(posted);
+    Unlock();
+    return taken;
+}
+
+void CApplication::Post(UINT message, WPARAM wParam) {
+    posted.push_back({message, wParam});
+}
+
+int CApplication::Update() {
+    Lock(kLockIdUpdate);
+    step = kStepLocked;
+    lastMessageId = 0;
+    try {
+        if (gameCenter.get() != nullptr && gameCenter->IsRunning()) RunFrame();
+    } catch (...) {
+        // No fault may end the main thread: report it and go on with the next frame (the receiver
+        // decides whether the server stops or restarts).
+        const int failedStep = step;
+        Unlock();
+        log.ReportUpdateFault(FormatString("RunningError:%x:%d,%d", kVersion, failedStep, lastMessageId));
+        return 0;
+    }
+    step = kStepDone;
+    Unlock();
+    return 0;
+}
+
+void CApplication::RunFrame() {
+    step = kStepMessagePass;
+    // The pass adds and removes no users (only the center's pass below does), so the map can be
+    // walked directly.
+    for (const auto& [socket, user] : gameCenter->GetUsers()) ReadMessages(user);
+
+    step = kStepFlushPass;
+    FlushSockets();
+
+    step = kStepCenterPass;
+    const std::size_t queuedRemovals = linesToRemove.size();
+    std::vector<std::uint32_t> changedTables;
+    gameCenter->Update(linesToRemove, changedTables);
+    step = kStepPosts;
+    if (linesToRemove.size() != queuedRemovals) Post(kMsgUserLinesRemoved, 0);
+    for (const std::uint32_t index : changedTables) Post(kMsgTableChanged, index);
+}
+
+void CApplication::ReadMessages(const UserPtr& user) {
+    step = kStepPingCheck;
+    const std::uint32_t now = timeGetTime();
+    if (now - user->lastPing > kPingTimeout) {
+        DisconnectWithReason(*user, kLogPingTimeout);
+        return;
+    }
+    const bool wasClosed = user->IsClosed();
+    auto& input = user->socket->GetInputBuffer();
+    for (int count = 0; count < kMessagesPerFrame; ++count) {
+        step = kStepReadHeader;
+        if (input.size() < P::kClientHeaderSize) break;
+        const P::ClientHeader header = P::ReadClientHeader(input.data());
+        if (header.serial != user->expectedSerial) {
+            DisconnectWithReason(*user, kLogSerialError);
+            return;
+        }
+        // An id that is not a client message is handled at once (it is refused), so its size is the
+        // header alone.
+        const std::size_t known = P::IsClientId(header.id) ? P::MessageSize(header.id) : 0;
+        const std::size_t size = known != 0 ? known : P::kClientHeaderSize;
+        if (input.size() < size) break;
+        std::uint8_t message[P::kMaxMessageSize];
+        std::copy_n(input.begin(), size, message);
+        input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(size));
+        ++user->expectedSerial;
+        lastMessageId = header.id;
+        step = kStepHandleMessage;
+        if (user->loggedIn) {
+            HandleAfterLogin(user, header.id, message);
+        } else {
+            HandleBeforeLogin(user, header.id, message);
+        }
+        if (!wasClosed && user->IsClosed()) return;
+    }
+    step = kStepInputCap;
+    if (!user->IsClosed() && input.size() > kInputCap) DisconnectWithReason(*user, kLogInputOverflow);
+}
+
+bool CApplication::IsHeldBack(const UserData& user) const {
+    if (user.mirror || user.watchTable < 0) return false;
+    const CServerGameTable& table = gameCenter->GetTable(static_cast<std::uint32_t>(user.watchTable));
+    if (table.GetState() != CServerGameTable::kMatch || !table.IsServedSpectator(user)) return false;
+    const std::size_t frames = table.GetFrameCount();
+    return !(frames >= watchingDelay + 10 && (frames - 10) % watchingDelay == 0);
+}
+
+void CApplication::FlushSockets() {
+    for (const auto& [socket, user] : gameCenter->GetUsers()) {
+        if (user->socket.IsEmpty()) continue;
+        if (!IsHeldBack(*user)) user->socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
+        step = kStepOutputCap;
+        if (!user->IsClosed() && user->socket->GetOutputSize() > kOutputCap)
+            DisconnectWithReason(*user, kLogOutputOverflow);
+        step = kStepFlushPass;
+    }
+}
+
+void CApplication::DisconnectWithReason(const UserData& user, const char* format) {
+    user.Disconnect();
+    log.WriteLog(FormatString(format, user.name.c_str()));
+}
+
+}  // namespace game

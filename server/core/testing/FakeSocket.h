@@ -1,0 +1,51 @@
+// A socket without a network for running the server core in one process. Bytes that the peer
+// "sends" are put straight into the input buffer; what the server flushes goes to a list of sent
+// bytes that the test reads. No encryption: the core sees plain bytes either way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "framework/Socket.h"
+
+namespace game::testing {
+
+class FakeSocket : public gmlib::ISocket {
+public:
+    explicit FakeSocket(SOCKET handle) : handle(handle) {}
+
+    void Close() override;
+    void Send(const void* data, int length) override;
+    std::vector<std::uint8_t>& GetInputBuffer() override { return input; }
+    const std::vector<std::uint8_t>& GetInputBuffer() const override { return input; }
+    // A flush moves the output buffer to the sent bytes, unless the peer does not read; receiving has
+    // nothing to do, as delivered bytes are in the input buffer already. Nothing on a closed socket.
+    void Update(gmlib::SocketUpdateFlags flags) override;
+    gmlib::SocketStatus GetStatus() const override { return status; }
+    SOCKET GetSocket() const override { return handle; }
+    void SetReceiveTimeout(std::uint32_t milliseconds) override { receiveTimeout = milliseconds; }
+    std::uint32_t GetReceiveTimeout() const override { return receiveTimeout; }
+    std::size_t GetOutputSize() const override { return output.size(); }
+
+    // The peer's side.
+    void Deliver(const std::uint8_t* data, std::size_t size) { input.insert(input.end(), data, data + size); }
+    // Everything flushed so far that the test has not taken yet.
+    std::vector<std::uint8_t> TakeSent();
+    const std::vector<std::uint8_t>& Sent() const { return sent; }
+    // A peer that stops reading: flushes then move nothing, so the output buffer keeps growing.
+    void SetPeerReads(bool reads) { peerReads = reads; }
+    // The receive time-out closing the socket.
+    void TimeOut();
+
+private:
+    SOCKET handle;
+    gmlib::SocketStatus status = gmlib::SocketStatus::Connected;
+    std::uint32_t receiveTimeout = 0;
+    std::vector<std::uint8_t> input;
+    std::vector<std::uint8_t> output;
+    std::vector<std::uint8_t> sent;
+    bool peerReads = true;
+};
+
+}  // namespace game::testing

@@ -1,0 +1,89 @@
+#include "server/core/testing/TestServer.h"
+
+#include <algorithm>
+
+namespace game::testing {
+
+namespace P = MatchServerProtocol;
+
+std::vector<P::MessageId> Ids(const std::vector<ReceivedMessage>& messages) {
+    std::vector<P::MessageId> ids;
+    for (const auto& m : messages) ids.push_back(m.Id());
+    return ids;
+}
+
+void TestClient::Login(const std::string& name, std::uint32_t version, std::uint32_t mirror,
+                       std::uint32_t controlType) {
+    P::C2S_Login login;
+    login.version = version;
+    login.name = P::MakeTextField<12>(name);
+    login.controlType = controlType;
+    login.mirror = mirror;
+    Send(login);
+}
+
+std::vector<ReceivedMessage> TestClient::Receive() {
+    const auto fresh = socket->TakeSent();
+    pending.insert(pending.end(), fresh.begin(), fresh.end());
+    std::vector<ReceivedMessage> messages;
+    std::size_t offset = 0;
+    while (!malformed && pending.size() - offset >= 4) {
+        const std::uint32_t id = P::ReadU32(pending.data() + offset);
+        const std::size_t size = P::IsServerId(id) ? P::MessageSize(id) : 0;
+        // The server never sends these two; their size alone could not be checked.
+        const bool unsent = id == static_cast<std::uint32_t>(P::MessageId::S2C_Disconnect) ||
+                            id == static_cast<std::uint32_t>(P::MessageId::S2C_MirrorMode);
+        if (size == 0 || unsent) {
+            malformed = true;
+            break;
+        }
+        if (pending.size() - offset < size) break;
+        const std::span<const std::uint8_t> bytes(pending.data() + offset, size);
+        if (!P::HasValidTrailer(bytes)) {
+            malformed = true;
+            break;
+        }
+        messages.push_back({id, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+        offset += size;
+    }
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(offset));
+    return messages;
+}
+
+TestServer::TestServer(std::uint32_t tableCount, std::uint32_t userLimit, std::uint32_t watchingDelay)
+    : app(log) {
+    app.Lock(0);
+    CServerGameCenter& center = app.CreateGameCenter(tableCount, userLimit);
+    for (std::uint32_t i = 0; i < tableCount; ++i) {
+        TableSettings& settings = center.GetTable(i).Settings();
+        settings.title = "Table " + std::to_string(i);
+        settings.watch = true;
+        settings.rec = true;
+    }
+    center.SetRunning(true);
+    app.SetWatchingDelay(watchingDelay);
+    app.Unlock();
+}
+
+TestClient* TestServer::Connect(std::uint32_t addressKey) {
+    auto* socket = new FakeSocket(nextHandle++);
+    UserPtr user(new UserData);
+    user->socket = gmlib::smart_ptr<gmlib::ISocket>(socket);
+    user->address.sin_family = AF_INET;
+    const std::uint8_t bytes[4] = {
+        static_cast<std::uint8_t>(addressKey >> 24), static_cast<std::uint8_t>(addressKey >> 16),
+        static_cast<std::uint8_t>(addressKey >> 8), static_cast<std::uint8_t>(addressKey)};
+    std::copy_n(bytes, 4, reinterpret_cast<std::uint8_t*>(&user->address.sin_addr.s_addr));
+    app.Lock(0);
+    const bool added = Center().AddUser(user);
+    app.Unlock();
+    if (!added) return nullptr;
+    clients.emplace_back(user, socket);
+    return &clients.back();
+}
+
+void TestServer::Frame(int count) {
+    for (int i = 0; i < count; ++i) app.Update();
+}
+
+}  // namespace game::testing
