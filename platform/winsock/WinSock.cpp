@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/winsock/AsyncSelect.h"
 #include "platform/winsock/PosixSocket.h"
 #include "platform/winsock/SocketEvent.h"
 #include "platform/winsock/SocketTable.h"
@@ -190,7 +191,9 @@ SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen) {
     const int fd = platform::posix::Accept(record->fd, &peer);
     if (fd < 0) return FailSocket(-fd);
     WriteEndpoint(peer, addr, addrlen);
-    return platform::winsock::Register(fd);
+    const SOCKET accepted = platform::winsock::Register(fd);
+    platform::InheritAsyncSelection(s, accepted);
+    return accepted;
 }
 
 int connect(SOCKET s, const sockaddr* name, int namelen) {

@@ -5,6 +5,7 @@
 #include "framework/StringUtil.h"
 #include "platform/win32/Time.h"
 #include "server/core/ServerLogText.h"
+#include "server/diag/DebugThread.h"
 #include "server/protocol/MatchServerProtocol.h"
 
 namespace game {
@@ -40,12 +41,19 @@ CApplication::~CApplication() {
     DeleteCriticalSection(&lock);
 }
 
-void CApplication::Lock(int /*id*/) {
+// The texts feed the freeze watchdog: a main thread that stops locking and unlocking is frozen.
+void CApplication::Lock(int id) {
+    DebugThread& watchdog = GetDebugThread();
+    watchdog.PushText(FormatString("LK%d", id));
     EnterCriticalSection(&lock);
+    watchdog.PushText("LOK");
 }
 
 void CApplication::Unlock() {
+    DebugThread& watchdog = GetDebugThread();
+    watchdog.PushText("UL");
     LeaveCriticalSection(&lock);
+    watchdog.PushText("UOK");
 }
 
 CServerGameCenter& CApplication::CreateGameCenter(std::uint32_t tableCount, std::uint32_t userLimit) {

@@ -65,7 +65,8 @@ public:
     int Update();
 
     // The application lock: one re-entrant lock over the game center, its users and tables, and the
-    // line queues. `id` names the call site.
+    // line queues. `id` names the call site; both calls push progress texts to the freeze watchdog
+    // ("LK<id>", "LOK", "UL", "UOK").
     void Lock(int id);
     void Unlock();
 

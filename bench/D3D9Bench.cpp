@@ -1,0 +1,130 @@
+// Draw calls through the Direct3D 9 stand-in: 1,000 small meshes a frame on the OpenGL back end
+// (offscreen), and the cost of one call on the null back end.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/gl/GlAdapter.h"
+#include "platform/d3d9/null/NullDriver.h"
+
+namespace {
+
+struct Vertex {
+    float x, y, z;
+    D3DCOLOR diffuse;
+};
+
+// A unit cube: 8 vertices, 12 triangles.
+struct Cube {
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+
+    explicit Cube(IDirect3DDevice9* device) {
+        const Vertex corners[8] = {{-1, -1, -1, 0xFFFF0000}, {1, -1, -1, 0xFF00FF00}, {-1, 1, -1, 0xFF0000FF},
+                                   {1, 1, -1, 0xFFFFFFFF},   {-1, -1, 1, 0xFFFF0000}, {1, -1, 1, 0xFF00FF00},
+                                   {-1, 1, 1, 0xFF0000FF},   {1, 1, 1, 0xFFFFFFFF}};
+        const WORD faces[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        void* data = nullptr;
+        device->CreateVertexBuffer(sizeof corners, 0, D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DPOOL_MANAGED, &vertices,
+                                   nullptr);
+        vertices->Lock(0, 0, &data, 0);
+        std::memcpy(data, corners, sizeof corners);
+        vertices->Unlock();
+        device->CreateIndexBuffer(sizeof faces, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr);
+        indices->Lock(0, 0, &data, 0);
+        std::memcpy(data, faces, sizeof faces);
+        indices->Unlock();
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        device->SetStreamSource(0, vertices, 0, sizeof(Vertex));
+        device->SetIndices(indices);
+    }
+    void Release(IDirect3DDevice9* device) {
+        device->SetStreamSource(0, nullptr, 0, 0);
+        device->SetIndices(nullptr);
+        vertices->Release();
+        indices->Release();
+    }
+};
+
+IDirect3DDevice9* MakeDevice(IDirect3D9* d3d) {
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = 640;
+    p.BackBufferHeight = 480;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.Windowed = TRUE;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D24S8;
+    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    IDirect3DDevice9* device = nullptr;
+    d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING | D3DCREATE_MULTITHREADED,
+                      &p, &device);
+    return device;
+}
+
+// One frame of `meshes` cubes, each with its own world matrix, as the battle draws its objects.
+void DrawFrame(IDirect3DDevice9* device, int meshes) {
+    device->BeginScene();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF203040, 1.0f, 0);
+    D3DMATRIX world{{{0.02f, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0.5f, 1}}};
+    for (int i = 0; i < meshes; ++i) {
+        world._41 = -0.95f + 0.06f * static_cast<float>(i % 32);
+        world._42 = -0.95f + 0.06f * static_cast<float>(i / 32);
+        device->SetTransform(D3DTS_WORLD, &world);
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, 0, 12);
+    }
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+void BM_GlThousandMeshes(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto adapter = d3d9gl::CreateGlAdapter();
+    if (adapter == nullptr) {
+        state.SkipWithError("no SDL video");
+        return;
+    }
+    IDirect3D9* d3d = new IDirect3D9(adapter);
+    IDirect3DDevice9* device = MakeDevice(d3d);
+    if (device == nullptr) {
+        state.SkipWithError("no OpenGL 3.3 device");
+        d3d->Release();
+        return;
+    }
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    Cube cube(device);
+    for (auto _ : state) DrawFrame(device, 1000);
+    state.SetItemsProcessed(state.iterations() * 1000);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    cube.Release(device);
+    device->Release();
+    d3d->Release();
+}
+BENCHMARK(BM_GlThousandMeshes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_NullDrawCall(benchmark::State& state) {
+    auto adapter = std::make_shared<d3d9null::NullAdapter>();
+    IDirect3D9* d3d = new IDirect3D9(adapter);
+    IDirect3DDevice9* device = MakeDevice(d3d);
+    Cube cube(device);
+    d3d9null::NullDriver* driver = d3d9null::Of(device);
+    D3DMATRIX world{{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
+    device->BeginScene();
+    for (auto _ : state) {
+        device->SetTransform(D3DTS_WORLD, &world);
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, 0, 12);
+        if (driver->draws.size() >= 4096) driver->draws.clear();  // keep the record from growing without end
+    }
+    device->EndScene();
+    state.SetItemsProcessed(state.iterations());
+    cube.Release(device);
+    device->Release();
+    d3d->Release();
+}
+BENCHMARK(BM_NullDrawCall);
+
+}  // namespace

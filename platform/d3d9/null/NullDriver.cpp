@@ -1,0 +1,89 @@
+#include "platform/d3d9/null/NullDriver.h"
+
+#include <cstring>
+
+#include "platform/d3d9/Device.h"
+
+namespace d3d9null {
+
+HRESULT NullDriver::Present(HWND) {
+    ++presents;
+    if (presentFailures > 0) {
+        --presentFailures;
+        return D3DERR_DEVICELOST;
+    }
+    return D3D_OK;
+}
+
+bool NullDriver::CanReset() {
+    if (lostChecks > 0) {
+        --lostChecks;
+        return false;
+    }
+    return true;
+}
+
+HRESULT NullDriver::Reset(const D3DPRESENT_PARAMETERS& parameters) {
+    resets.push_back(parameters);
+    if (resetFailures > 0) {
+        --resetFailures;
+        return D3DERR_DEVICELOST;
+    }
+    return D3D_OK;
+}
+
+void NullDriver::Clear(const d3d9::DeviceState& state, DWORD, const D3DRECT*, DWORD flags, D3DCOLOR color,
+                       float z, DWORD) {
+    clears.push_back({flags, color, z, state.renderTarget});
+    // Keep the colour in the target's memory, so that a read-back shows the last clear.
+    if ((flags & D3DCLEAR_TARGET) == 0) return;
+    IDirect3DSurface9* target = state.renderTarget;
+    const D3DVIEWPORT9& v = state.viewport;
+    if (BytesPerPixel(target->Desc().Format) != 4) return;
+    for (DWORD y = v.Y; y < v.Y + v.Height; ++y) {
+        auto* row = reinterpret_cast<DWORD*>(target->Bits() + static_cast<size_t>(y) * target->Pitch());
+        for (DWORD x = v.X; x < v.X + v.Width; ++x) row[x] = color;
+    }
+}
+
+void NullDriver::Draw(const d3d9::DeviceState& state, const d3d9::DrawCall& call) {
+    draws.push_back({call.type, call.primitiveCount, call.vertexCount, call.indices != nullptr, call.stride,
+                     state.fvf, state.textures[0], state.renderTarget, state});
+}
+
+HRESULT NullDriver::ReadRenderTarget(IDirect3DSurface9* source, BYTE* destination, INT pitch) {
+    const INT rowBytes = source->Pitch();
+    for (UINT y = 0; y < source->Desc().Height; ++y)
+        std::memcpy(destination + static_cast<size_t>(y) * pitch,
+                    source->Bits() + static_cast<size_t>(y) * rowBytes, rowBytes);
+    return D3D_OK;
+}
+
+NullAdapter::NullAdapter() : caps(d3d9::ShaderModel3Caps()) {
+    for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D16})
+        maxSamples[format] = 4;
+}
+
+bool NullAdapter::SupportsMultiSample(D3DFORMAT format, D3DMULTISAMPLE_TYPE type) {
+    const auto found = maxSamples.find(format);
+    if (found == maxSamples.end()) return false;
+    return type <= D3DMULTISAMPLE_NONMASKABLE || static_cast<DWORD>(type) <= found->second;
+}
+
+std::unique_ptr<d3d9::Driver> NullAdapter::CreateDriver(HWND, DWORD behaviorFlags,
+                                                        const D3DPRESENT_PARAMETERS& parameters,
+                                                        HRESULT* result) {
+    creates.push_back({behaviorFlags, parameters});
+    if ((behaviorFlags & refusedProcessing) != 0) {
+        *result = D3DERR_NOTAVAILABLE;
+        return nullptr;
+    }
+    *result = D3D_OK;
+    return std::make_unique<NullDriver>();
+}
+
+NullDriver* Of(IDirect3DDevice9* device) {
+    return dynamic_cast<NullDriver*>(&device->GetDriver());
+}
+
+}  // namespace d3d9null

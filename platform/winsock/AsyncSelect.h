@@ -1,0 +1,31 @@
+// WSAAsyncSelect without a window system: socket events become window messages posted to the
+// selecting window, noticed by one poll() in the thread's own loop (WaitForSocketMessages), which
+// also watches the caller's descriptors (the message queue's wake-up, standard input, signals).
+//
+// Events: FD_ACCEPT while a listening socket has a connection waiting; FD_READ while a connected
+// socket has bytes to read; FD_CLOSE once, when the peer ended the connection or it failed (the
+// socket is not watched after that). Like the platform's, the events are re-reported on the next
+// wait for as long as their condition holds. A socket accepted from a selected listener inherits
+// its selection.
+#pragma once
+
+#include "platform/win32/Window.h"
+#include "platform/winsock/WinSock.h"
+
+// Posts `wMsg` with wParam = the socket and lParam = MAKELONG(event, error) to `hWnd` for each of
+// the events in `lEvent` (FD_READ | FD_ACCEPT | FD_CLOSE). 0 for lEvent cancels. The socket becomes
+// non-blocking. 0, or SOCKET_ERROR with WSAENOTSOCK or WSAEINVAL (another event, or a null window
+// with events).
+int WSAAsyncSelect(SOCKET s, HWND hWnd, UINT wMsg, LONG lEvent);
+
+namespace platform {
+
+// Waits up to `timeoutMs` (INFINITE: no limit) until a selected socket has an event or one of the
+// `count` descriptors is readable. Posts the socket events and sets ready[i] for each readable
+// descriptor. Returns the number of socket events posted plus readable descriptors (0 on time-out).
+int WaitForSocketMessages(const int* descriptors, int count, bool* ready, DWORD timeoutMs);
+
+// Gives `accepted` the selection of `listener`, if it has one. Called by accept.
+void InheritAsyncSelection(SOCKET listener, SOCKET accepted);
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+// The POSIX side of WSAAsyncSelect, in neutral types (see PosixSocket.h). Internal to the layer.
+#pragma once
+
+namespace platform::posix {
+
+// True for a descriptor that listens for connections.
+bool IsListening(int fd);
+
+// For a descriptor that poll() found readable: 1 when bytes wait, 0 when the peer ended the
+// connection or it failed, -1 when nothing is there after all.
+int PeekReadable(int fd);
+
+}  // namespace platform::posix

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/win32/MessageQueue.h"
+#include "platform/winsock/AsyncSelect.h"
+#include "platform/winsock/tests/Loopback.h"
+
+namespace {
+
+constexpr UINT kSocketMessage = WM_APP + 1;
+
+LRESULT Ignore(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class AsyncSelectTest : public ::testing::Test {
+protected:
+    AsyncSelectTest() {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = Ignore;
+        windowClass.lpszClassName = L"AsyncSelectTest";
+        RegisterClassExW(&windowClass);
+        window = CreateWindowExW(0, L"AsyncSelectTest", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
+    }
+    ~AsyncSelectTest() override { DestroyWindow(window); }
+
+    // Waits (at most `ms`) and returns the events posted, as {socket, event}.
+    std::vector<std::pair<SOCKET, LONG>> Wait(DWORD ms) {
+        platform::WaitForSocketMessages(nullptr, 0, nullptr, ms);
+        std::vector<std::pair<SOCKET, LONG>> events;
+        MSG msg;
+        while (PeekMessageW(&msg, window, kSocketMessage, kSocketMessage, PM_REMOVE)) {
+            events.emplace_back(static_cast<SOCKET>(msg.wParam), LOWORD(static_cast<DWORD>(msg.lParam)));
+        }
+        return events;
+    }
+
+    loopback::WinSockSession session;
+    HWND window = nullptr;
+};
+
+using Events = std::vector<std::pair<SOCKET, LONG>>;
+
+TEST_F(AsyncSelectTest, Wait_PostsAcceptReadAndOneClose) {
+    loopback::Listener listener;
+    ASSERT_EQ(0, WSAAsyncSelect(listener.s, window, kSocketMessage, FD_READ | FD_ACCEPT | FD_CLOSE));
+    EXPECT_EQ(Events{}, Wait(0));
+
+    SOCKET client = loopback::Connect(listener.port);
+    EXPECT_EQ((Events{{listener.s, FD_ACCEPT}}), Wait(2000));
+    SOCKET accepted = accept(listener.s, nullptr, nullptr);
+    ASSERT_NE(INVALID_SOCKET, accepted);
+
+    ASSERT_EQ(3, send(client, "abc", 3, 0));
+    EXPECT_EQ((Events{{accepted, FD_READ}}), Wait(2000));
+    char buffer[8];
+    EXPECT_EQ(3, recv(accepted, buffer, sizeof buffer, 0));
+    EXPECT_EQ(Events{}, Wait(0));  // drained: nothing more to report
+
+    closesocket(client);
+    EXPECT_EQ((Events{{accepted, FD_CLOSE}}), Wait(2000));
+    EXPECT_EQ(Events{}, Wait(50));  // reported once
+    closesocket(accepted);
+}
+
+TEST_F(AsyncSelectTest, Wait_ReportsReadableDescriptorsAndDropsClosedSockets) {
+    loopback::Listener listener;
+    ASSERT_EQ(0, WSAAsyncSelect(listener.s, window, kSocketMessage, FD_ACCEPT));
+    closesocket(listener.s);
+    listener.s = socket(AF_INET, SOCK_STREAM, 0);  // a fresh handle for the destructor
+
+    const int wake = platform::MessageQueueWakeDescriptor(platform::CurrentMessageQueue());
+    bool ready = false;
+    EXPECT_EQ(0, platform::WaitForSocketMessages(&wake, 1, &ready, 0));
+    EXPECT_FALSE(ready);
+    PostMessageW(window, WM_NULL, 0, 0);
+    EXPECT_EQ(1, platform::WaitForSocketMessages(&wake, 1, &ready, 1000));
+    EXPECT_TRUE(ready);
+}
+
+TEST_F(AsyncSelectTest, WSAAsyncSelect_RefusesBadArguments) {
+    loopback::Listener listener;
+    EXPECT_EQ(SOCKET_ERROR, WSAAsyncSelect(listener.s, window, kSocketMessage, FD_CONNECT));
+    EXPECT_EQ(WSAEINVAL, WSAGetLastError());
+    EXPECT_EQ(SOCKET_ERROR, WSAAsyncSelect(listener.s, nullptr, kSocketMessage, FD_ACCEPT));
+    EXPECT_EQ(SOCKET_ERROR, WSAAsyncSelect(INVALID_SOCKET, window, kSocketMessage, FD_ACCEPT));
+    EXPECT_EQ(WSAENOTSOCK, WSAGetLastError());
+}
+
+}  // namespace

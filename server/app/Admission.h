@@ -1,0 +1,33 @@
+// The admission rules of new connections that need no socket: the too-soon rule over the recent
+// accepts and the same-address limit.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <utility>
+
+#include "platform/win32/WinTypes.h"
+
+namespace game {
+
+class CServerGameCenter;
+
+// The accepts of the last 3 s, oldest first. Lives as long as the process; a stop keeps it.
+class RecentAccepts {
+public:
+    static constexpr DWORD kWindowMs = 3000;
+
+    // False when the address was accepted 3000 ms ago or less (the attempt is then not recorded);
+    // otherwise records {now, address} and answers true. Older entries are dropped on the way.
+    bool Admit(DWORD now, std::uint32_t addressKey);
+    std::size_t Size() const { return entries.size(); }
+
+private:
+    std::deque<std::pair<DWORD, std::uint32_t>> entries;
+};
+
+// True when the users connected from the address have reached the limit (a limit of 0 counts as 1).
+// Call under the application lock.
+bool SameAddressLimitReached(const CServerGameCenter& center, std::uint32_t addressKey, std::uint32_t limit);
+
+}  // namespace game

@@ -1,0 +1,32 @@
+// The server's main thread: calls the application's Update 60 times a second on a schedule of
+// 16666 us steps that is never reset, so frames that ran late are caught up back to back.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/Application.h"
+#include "framework/Thread.h"
+
+namespace game {
+
+class MainThread : public gmlib::CThread {
+public:
+    static constexpr std::uint32_t kFrameMicroseconds = 16666;
+
+    ~MainThread() override { Stop(); }
+
+    // The application whose Update runs; not owned, and it must outlive the thread.
+    void SetApplication(gmlib::IApplication* application) { this->application = application; }
+
+    // Milliseconds to wait before the frame due at `due` (microseconds of a wrapping 32-bit clock)
+    // when the clock reads `now`: 0 when it is already due.
+    static std::uint32_t FrameWait(std::uint32_t due, std::uint32_t now);
+
+protected:
+    void Run() override;
+
+private:
+    gmlib::IApplication* application = nullptr;
+};
+
+}  // namespace game

@@ -1,0 +1,566 @@
+#include "server/app/ServerApplication.h"
+
+#include "framework/EncryptedSocket.h"
+#include "framework/PathUtil.h"
+#include "framework/StringUtil.h"
+#include "platform/win32/MessageQueue.h"
+#include "platform/win32/Profile.h"
+#include "platform/win32/Time.h"
+#include "platform/winsock/AsyncSelect.h"
+#include "server/app/MainThread.h"
+#include "server/app/ServerSettings.h"
+#include "server/diag/DebugThread.h"
+#include "server/diag/HttpClient.h"
+#include "server/diag/ServerLog.h"
+#include "server/diag/TraceQueue.h"
+
+namespace game {
+
+// The console's view of the program: every action goes the way the dialog's own
+// would.
+class CServerApplication::ConsoleHost : public IServerConsoleHost {
+public:
+    explicit ConsoleHost(CServerApplication& app) : app(app) {}
+    bool IsServerRunning() override { return app.running; }
+    bool IsNotifyOn() override { return app.notifyOn; }
+    int GetRestartCount() override { return app.faults.GetRestartCount(); }
+    void PressButton(int control) override {
+        SendMessageW(app.dialogWindow, WM_COMMAND, static_cast<WPARAM>(control), 0);
+    }
+    void TableSelectionChanged() override {
+        SendMessageW(app.dialogWindow, WM_COMMAND, MAKELONG(kListTables, LBN_SELCHANGE), 0);
+    }
+    void AddNgAddress(std::uint32_t key) override { SendMessageW(app.mainWindow, kMsgAddNg, key, 0); }
+    // The address comes from the user's record, never from the text of its list
+    // line, whose name part the user chose.
+    bool FindUserAddress(int userNumber, std::uint32_t& key) override {
+        bool found = false;
+        app.Lock(1292);
+        if (CServerGameCenter* center = app.core.GetGameCenter()) {
+            for (const auto& [socket, user] : center->GetUsers()) {
+                if (user->id == userNumber) {
+                    key = user->AddressKey();
+                    found = true;
+                }
+            }
+        }
+        app.Unlock();
+        return found;
+    }
+    void CloseDialog() override { app.CloseDialog(); }
+
+private:
+    CServerApplication& app;
+};
+
+namespace {
+
+// Holds the application lock for a scope, so a fault thrown inside still
+// releases it.
+class ScopedLock {
+public:
+    ScopedLock(CServerApplication& app, int id) : app(app) { app.Lock(id); }
+    ~ScopedLock() { app.Unlock(); }
+    ScopedLock(const ScopedLock&) = delete;
+    ScopedLock& operator=(const ScopedLock&) = delete;
+
+private:
+    CServerApplication& app;
+};
+
+std::wstring Widen(const std::string& text) {
+    std::wstring wide;
+    return gmlib::ToWide(text.c_str(), wide) == 0 ? wide : std::wstring();
+}
+
+std::string Narrow(const std::wstring& text) {
+    std::string narrow;
+    return gmlib::ToNarrow(text.c_str(), narrow) == 0 ? narrow : std::string();
+}
+
+std::string AddressText(std::uint32_t key, bool full) {
+    return full
+               ? FormatIpKey(key)
+               : FormatString("%d.%d.*.*", static_cast<int>(key >> 24), static_cast<int>((key >> 16) & 0xFF));
+}
+
+LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return CServerApplication::ServerDialogProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+CServerApplication::CServerApplication(ServerOptions options, ServerDialog::Output output)
+    : options(std::move(options)),
+      dialog(std::move(output)),
+      core(*this),
+      faults(FaultRecovery::Actions{
+          [](const std::string& text) { ReportError(text); },
+          [this] { return running.load(); },
+          [this] { SendMessageW(mainWindow, kMsgStartStop, 0, 0); },
+          [this] { SetLogText(Message(kMessageErrorStop)); },
+          [this] { return dialog.IsChecked(kCheckAutoRestart); },
+      }) {}
+
+CServerApplication::~CServerApplication() {
+    StopMainThread();
+    if (listenSocket != INVALID_SOCKET) closesocket(listenSocket);
+    if (!window.IsEmpty()) window->ClearWindowProcs();
+}
+
+std::wstring CServerApplication::Message(int index) const {
+    return texts.messages[index];
+}
+
+int CServerApplication::Initialize(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    programFolder = options.programDir;
+    if (programFolder.empty()) {
+        std::wstring drive, directory;
+        gmlib::SplitPath(gmlib::GetModuleFileNameString(), &drive, &directory);
+        programFolder = drive + directory;
+    }
+
+    window = gmlib::smart_ptr<gmlib::IWindow>(new gmlib::CWindow);
+    window->Create(instance, 0x02CB0000, 0, CW_USEDEFAULT, CW_USEDEFAULT, 256, 128, L"", L"MainWindow",
+                   nullptr, 101, 102, nullptr, nullptr);
+    window->AddWindowProc(gmlib::smart_ptr<gmlib::IWindowProc>(this, false));
+    mainWindow = window->GetHandle();
+
+    WNDCLASSEXW dialogClass{};
+    dialogClass.cbSize = sizeof dialogClass;
+    dialogClass.lpfnWndProc = DialogWindowProc;
+    dialogClass.hInstance = instance;
+    dialogClass.lpszClassName = L"ServerDialog";
+    RegisterClassExW(&dialogClass);
+    dialogWindow = CreateWindowExW(0, L"ServerDialog", L"Server", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
+                                   362, 303, nullptr, nullptr, instance, nullptr);
+    SetWindowLongPtrW(dialogWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SendMessageW(dialogWindow, WM_INITDIALOG, 0, 0);
+    dialog.SetCaption(kDialogItself, FormatWString(L"%sServer ver%d.%02d.%02d", L"", 2, 4, 4));
+    const POINT origin = window->GetPosition();
+    SetWindowPos(dialogWindow, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(dialogWindow, SW_SHOW);
+
+    const std::wstring iniPath = programFolder + L"server.ini";
+    const ServerSettings settings = LoadServerSettings(iniPath);
+    dialog.SetText(kEditPort, std::to_wstring(options.port.value_or(settings.port)));
+    sameAddressLimit = settings.sameAddressUserLimit;
+    dialog.SetCheck(kCheckPublic, settings.publicList);
+    dialog.SetCheck(kCheckAutoRestart, settings.autoRestart);
+    dialog.SetCheck(kCheckAutoReport, settings.autoReport);
+    SetAutoReportCache(settings.autoReport);
+    core.SetWatchingDelay(settings.watchingDelay);
+    dialog.SetText(kEditNotice, Widen(settings.notifyMessage));
+    wchar_t host[256];
+    GetPrivateProfileStringW(L"CONNECT", L"ServerListHost", L"", host, 256, iniPath.c_str());
+    SetServerListHost(options.serverListHost.value_or(Narrow(host)));
+
+    texts = LoadLanguageTexts(programFolder + L"lang\\server_lang.ini");
+    for (std::size_t i = 0; i < kCaptionControls.size(); ++i)
+        dialog.SetCaption(kCaptionControls[i], texts.captions[i]);
+
+    SetTimer(dialogWindow, 1, 100, nullptr);
+
+    LoadIPList("NGIP.txt", ngSet);
+    LoadIPList("MirrorIP.txt", mirrorSet);
+
+    {
+        ScopedLock lock(*this, 1);
+        core.GetRandom().SetSeed(timeGetTime());  // the key {0, time}
+        core.SetMirrorIpList(mirrorSet);
+        CServerGameCenter& center =
+            core.CreateGameCenter(static_cast<std::uint32_t>(settings.tables.size()), settings.userLimit);
+        for (std::uint32_t i = 0; i < center.GetTableCount(); ++i) {
+            center.GetTable(i).Settings() = settings.tables[i];
+            dialog.AddString(kListTables, FormatTableLine(center.GetTable(i)));
+        }
+    }
+    dialog.SetCurSel(kListTables, 0);
+    PostMessageW(mainWindow, kMsgTableSelected, 0, 0);
+    SetLogText(Message(kMessageStop));
+
+    consoleHost = std::make_unique<ConsoleHost>(*this);
+    console = std::make_unique<ServerConsole>(dialog, *consoleHost, texts);
+
+    if (settings.autoStart > 0 || options.autoStart) SendMessageW(mainWindow, kMsgStartStop, 0, 0);
+
+    auto* thread = new MainThread;
+    thread->SetApplication(this);
+    mainThread = gmlib::smart_ptr<gmlib::IThread>(thread);
+    mainThread->Start();
+    return 0;
+}
+
+void CServerApplication::StopMainThread() {
+    if (!mainThread.IsEmpty()) mainThread->Stop();
+}
+
+int CServerApplication::Update() {
+    const int result = core.Update();
+    for (const CApplication::PostedMessage& posted : core.TakePostedMessages()) {
+        PostMessageW(mainWindow, posted.message, posted.wParam, 0);
+    }
+    return result;
+}
+
+void CServerApplication::Lock(int id) {
+    core.Lock(id);
+}
+
+void CServerApplication::Unlock() {
+    core.Unlock();
+}
+
+void CServerApplication::SetLogText(const std::wstring& text) {
+    // The log box lives on the user-interface thread; a fault handler on the main
+    // thread waits for it.
+    platform::CallOnWindowThread(dialogWindow, [&] {
+        dialog.SetText(kEditLog, text);
+        return LRESULT{1};
+    });
+}
+
+void CServerApplication::WriteLog(const std::string& text) {
+    ::WriteLog(text);
+}
+
+void CServerApplication::ReportUpdateFault(const std::string& text) {
+    GetTraceQueue().Push(0, 2179);
+    platform::CallOnWindowThread(mainWindow, [&] {
+        HandleFault(text, true);
+        return LRESULT{1};
+    });
+}
+
+void CServerApplication::HandleFault(const std::string& text, bool showErrorStop) {
+    faults.Handle(text, showErrorStop);
+}
+
+void CServerApplication::ExecuteConsoleLine(const std::string& line) {
+    if (console) console->Execute(line);
+}
+
+void CServerApplication::CloseDialog() {
+    SendMessageW(dialogWindow, WM_CLOSE, 0, 0);
+}
+
+LRESULT CServerApplication::WindowProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message < kMsgSocket || message > kMsgReloadLists) return 0;
+    try {
+        return HandleWindowMessage(message, wParam, lParam);
+    } catch (...) {
+        HandleFault(FormatString("ApplicationProc:%x:%d,%d,%d", kServerVersion, static_cast<int>(message),
+                                 static_cast<int>(wParam), static_cast<int>(lParam)),
+                    true);
+        return 0;
+    }
+}
+
+LRESULT CServerApplication::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case kMsgSocket:
+            OnSocketEvent(static_cast<SOCKET>(wParam), LOWORD(static_cast<DWORD>(lParam)));
+            break;
+        case kMsgStartStop:
+            running ? StopServer() : StartServer();
+            break;
+        case kMsgTableSelected:
+            RefillTableInformation(static_cast<int>(wParam));
+            break;
+        case kMsgNotify:
+            ToggleNotification();
+            break;
+        case kMsgUserLinesAdded:
+            AddPendingLines();
+            break;
+        case kMsgUserLinesRemoved:
+            RemovePendingLines();
+            break;
+        case kMsgAddNg:
+            AddNgAddress(static_cast<std::uint32_t>(wParam));
+            break;
+        case kMsgReloadLists:
+            ReloadAddressLists();
+            break;
+    }
+    return 0;
+}
+
+void CServerApplication::OnSocketEvent(SOCKET s, WORD event) {
+    if (event == FD_ACCEPT) return OnAccept();
+    if (event == FD_READ) {
+        ScopedLock lock(*this, 1046);
+        if (CServerGameCenter* center = core.GetGameCenter()) {
+            if (UserPtr user = center->FindUser(s); !user.IsEmpty() && !user->socket.IsEmpty()) {
+                user->socket->Update(gmlib::SocketUpdateFlags::Receive);
+            }
+        }
+    } else if (event == FD_CLOSE) {
+        ScopedLock lock(*this, 1033);
+        if (CServerGameCenter* center = core.GetGameCenter()) {
+            if (UserPtr user = center->FindUser(s); !user.IsEmpty()) user->Disconnect();
+        }
+    }
+}
+
+void CServerApplication::OnAccept() {
+    sockaddr_in peer{};
+    int length = sizeof peer;
+    const SOCKET s = accept(listenSocket, reinterpret_cast<sockaddr*>(&peer), &length);
+    if (s == INVALID_SOCKET) return;
+    const DWORD now = timeGetTime();
+    const std::uint32_t key = ntohl(peer.sin_addr.s_addr);
+
+    if (!recentAccepts.Admit(now, key)) {
+        closesocket(s);
+        ::WriteLog(AddressText(key, true) + ToSjis(L" : 短時間連続アクセスのため拒否しました。"));
+        return;
+    }
+    if (ngSet.count(key) != 0) {
+        closesocket(s);
+        ::WriteLog(AddressText(key, true) + ToSjis(L" : NGIPからのアクセスのため拒否しました。"));
+        return;
+    }
+    const BOOL noDelay = TRUE;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+    gmlib::CRandomMT seeder(timeGetTime());
+    const std::uint32_t seedHigh = seeder.Next32();
+    const std::uint32_t seedLow = seeder.Next32();
+
+    ScopedLock lock(*this, 982);
+    CServerGameCenter* center = core.GetGameCenter();
+    if (SameAddressLimitReached(*center, key, sameAddressLimit)) {
+        closesocket(s);
+        ::WriteLog(AddressText(key, true) +
+                   ToSjis(L" : 同IPからの同時接続数制限にひっかかったため拒否しました。"));
+        return;
+    }
+    UserPtr user(new UserData);
+    user->socket = gmlib::smart_ptr<gmlib::ISocket>(new gmlib::CEncryptedSocket(s, seedLow, seedHigh));
+    user->socket->SetReceiveTimeout(7000);
+    user->address = peer;
+    if (center->AddUser(user)) {
+        ::WriteLog(AddressText(key, false) + ToSjis(L" : 接続成功"));
+    } else {
+        user->socket->Close();
+        ::WriteLog(AddressText(key, false) + ToSjis(L" : ユーザー数制限にひっかかったため拒否しました。"));
+    }
+}
+
+void CServerApplication::StopServer() {
+    {
+        ScopedLock lock(*this, 1138);
+        shutdown(listenSocket, SD_BOTH);
+        closesocket(listenSocket);
+        listenSocket = INVALID_SOCKET;
+        core.GetGameCenter()->Reset();
+        core.PendingLinesToAdd().clear();
+        core.PendingLinesToRemove().clear();
+    }
+    dialog.ResetContent(kListUsers);
+    SetLogText(Message(kMessageStop));
+    dialog.SetCaption(kButtonStart, texts.captions[0]);
+    dialog.EnablePort(true);
+    running = false;
+}
+
+void CServerApplication::StartServer() {
+    const std::wstring portText = dialog.GetText(kEditPort).substr(0, 256);
+    wchar_t* end = nullptr;
+    const long port = std::wcstol(portText.c_str(), &end, 10);
+    if (portText.empty() || *end != L'\0' || port < 1 || port > 65535)
+        return SetLogText(Message(kMessagePortError));
+
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s == INVALID_SOCKET) return SetLogText(Message(kMessageSocketError));
+    // Stop/start and a restart after a fault must listen again at once, whatever
+    // TIME_WAIT remains.
+    const BOOL reuse = TRUE;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_port = htons(static_cast<u_short>(port));
+    if (bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 || listen(s, 5) != 0 ||
+        WSAAsyncSelect(s, mainWindow, kMsgSocket, FD_READ | FD_ACCEPT | FD_CLOSE) != 0) {
+        closesocket(s);
+        return SetLogText(Message(kMessageBindError));
+    }
+    listenSocket = s;
+    SavePort(programFolder + L"server.ini", static_cast<int>(port));
+    {
+        ScopedLock lock(*this, 1121);
+        core.PendingLinesToAdd().clear();
+        core.PendingLinesToRemove().clear();
+        core.GetGameCenter()->SetRunning(true);
+    }
+    SetLogText(Message(kMessageRun));
+    dialog.SetCaption(kButtonStart, texts.stopCaption);
+    dialog.EnablePort(false);
+    running = true;
+    // Due at once: the next timer step registers.
+    lastRegistration = timeGetTime() - 60000;
+}
+
+void CServerApplication::RefillTableInformation(int index) {
+    ScopedLock lock(*this, 1163);
+    CServerGameCenter* center = core.GetGameCenter();
+    if (index != dialog.GetCurSel(kListTables) || index < 0 ||
+        index >= static_cast<int>(center->GetTableCount()))
+        return;
+    const CServerGameTable& table = center->GetTable(static_cast<std::uint32_t>(index));
+    dialog.SetRedraw(kListSeats, false, index);
+    dialog.ResetContent(kListSeats);
+    for (int seat = 0; seat < 2; ++seat) {
+        const UserPtr& user = table.GetSeat(seat);
+        dialog.AddString(kListSeats, user.IsEmpty() ? L"--------" : Widen(FormatUserLine(*user)));
+    }
+    dialog.SetRedraw(kListSeats, true, index);
+    dialog.SetRedraw(kListQueue, false, index);
+    dialog.ResetContent(kListQueue);
+    for (const UserPtr& user : table.GetQueue()) dialog.AddString(kListQueue, Widen(FormatUserLine(*user)));
+    dialog.SetRedraw(kListQueue, true, index);
+}
+
+void CServerApplication::ToggleNotification() {
+    ScopedLock lock(*this, 1210);
+    CServerGameCenter* center = core.GetGameCenter();
+    if (notifyOn) {
+        dialog.SetNoticeReadOnly(false);
+        notifyText.clear();
+        if (center->IsRunning()) center->Broadcast(MatchServerProtocol::S2C_NoticeOff{});
+        dialog.SetCaption(kButtonNotify, texts.captions[1]);
+    } else {
+        dialog.SetNoticeReadOnly(true);
+        notifyText = CutShiftJis(Narrow(dialog.GetText(kEditNotice)), 63);
+        if (center->IsRunning()) {
+            MatchServerProtocol::S2C_Notice notice;
+            notice.text = MatchServerProtocol::MakeTextField<64>(notifyText, 63);
+            center->Broadcast(notice);
+        }
+        dialog.SetCaption(kButtonNotify, texts.notifyOffCaption);
+    }
+    notifyOn = !notifyOn;
+    core.SetNotice(notifyText, notifyOn);
+}
+
+void CServerApplication::AddPendingLines() {
+    ScopedLock lock(*this, 1260);
+    for (const std::string& line : core.PendingLinesToAdd()) dialog.AddString(kListUsers, Widen(line));
+    core.PendingLinesToAdd().clear();
+}
+
+void CServerApplication::RemovePendingLines() {
+    ScopedLock lock(*this, 1273);
+    for (const std::string& line : core.PendingLinesToRemove()) {
+        const int row = dialog.FindStringExact(kListUsers, Widen(line));
+        if (row >= 0) dialog.DeleteString(kListUsers, row);
+    }
+    core.PendingLinesToRemove().clear();
+}
+
+void CServerApplication::CloseUsersWhere(const std::function<bool(std::uint32_t)>& refused) {
+    CServerGameCenter* center = core.GetGameCenter();
+    if (!center->IsRunning()) return;
+    for (const auto& [socket, user] : center->GetUsers()) {
+        if (refused(user->AddressKey())) user->Disconnect();
+    }
+}
+
+void CServerApplication::AddNgAddress(std::uint32_t key) {
+    ngSet.insert(key);
+    unsavedNg.insert(key);
+    if (SaveNGIPList(ngSet)) {
+        unsavedNg.clear();
+    } else {
+        dialog.Print("error NGIP.txt could not be written; " + FormatIpKey(key) +
+                     " stays refused until the server ends");
+    }
+    {
+        ScopedLock lock(*this, 1292);
+        CloseUsersWhere([key](std::uint32_t address) { return address == key; });
+    }
+    ReloadAddressLists();
+}
+
+void CServerApplication::ReloadAddressLists() {
+    LoadIPList("NGIP.txt", ngSet);
+    ngSet.insert(unsavedNg.begin(), unsavedNg.end());
+    LoadIPList("MirrorIP.txt", mirrorSet);
+    ScopedLock lock(*this, 1318);
+    core.SetMirrorIpList(mirrorSet);
+    CloseUsersWhere([this](std::uint32_t address) { return ngSet.count(address) != 0; });
+}
+
+void CServerApplication::TimerStep() {
+    SetAutoReportCache(dialog.IsChecked(kCheckAutoReport));
+    RegisterOnServerList();
+    // There is no mouse pointer to follow: the help texts are printed by the
+    // console's help command.
+}
+
+void CServerApplication::RegisterOnServerList() {
+    const DWORD now = timeGetTime();
+    if (!running || !dialog.IsChecked(kCheckPublic) || now - lastRegistration < 60000) return;
+    lastRegistration = now;
+    const int port = static_cast<int>(std::wcstol(dialog.GetText(kEditPort).c_str(), nullptr, 10));
+    const std::string path = FormatString(
+        "tornelix/module/"
+        "serverlist_regist.php?reg=torreg&port=%d&version=%x&r=%d&usernum=%d",
+        port, kServerVersion, dialog.IsChecked(kCheckAutoReport) ? 1 : 0, dialog.GetCount(kListUsers));
+    HttpMessage(GetServerListHost(), path).Send();
+}
+
+LRESULT CServerApplication::ServerDialogProc(HWND dialogHandle, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* app = reinterpret_cast<CServerApplication*>(GetWindowLongPtrW(dialogHandle, GWLP_USERDATA));
+    if (app == nullptr) return DefWindowProcW(dialogHandle, message, wParam, lParam);
+    try {
+        return app->HandleDialogMessage(dialogHandle, message, wParam, lParam);
+    } catch (...) {
+        app->HandleFault(FormatString("DialogError:%x:%d,%d,%d", kServerVersion, static_cast<int>(message),
+                                      static_cast<int>(wParam), static_cast<int>(lParam)),
+                         false);
+        return 0;
+    }
+}
+
+LRESULT CServerApplication::HandleDialogMessage(HWND dialogHandle, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            GetDebugThread().Start();
+            return 0;
+        case WM_COMMAND:
+            switch (LOWORD(static_cast<DWORD>(wParam))) {
+                case kButtonStart:
+                    SendMessageW(mainWindow, kMsgStartStop, 0, 0);
+                    return 1;
+                case kButtonNotify:
+                    SendMessageW(mainWindow, kMsgNotify, 0, 0);
+                    return 1;
+                case kButtonLoadNg:
+                    SendMessageW(mainWindow, kMsgReloadLists, 0, 0);
+                    return 1;
+                case kListTables:
+                    if (HIWORD(static_cast<DWORD>(wParam)) == LBN_SELCHANGE) {
+                        PostMessageW(mainWindow, kMsgTableSelected,
+                                     static_cast<WPARAM>(dialog.GetCurSel(kListTables)), 0);
+                    }
+                    return 1;
+            }
+            return 0;
+        case WM_TIMER:
+            TimerStep();
+            return 1;
+        case WM_CLOSE:
+            KillTimer(dialogHandle, 1);
+            SaveDialogSettings(programFolder + L"server.ini", dialog.GetText(kEditNotice).substr(0, 64),
+                               dialog.IsChecked(kCheckPublic), dialog.IsChecked(kCheckAutoRestart),
+                               dialog.IsChecked(kCheckAutoReport));
+            GetDebugThread().Stop();
+            SendMessageW(mainWindow, WM_CLOSE, 0, 0);
+            return 1;
+    }
+    return 0;
+}
+
+}  // namespace game

@@ -1,0 +1,118 @@
+#include "server/app/testing/LoopbackClient.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "platform/win32/Sync.h"
+#include "platform/win32/Time.h"
+#include "platform/winsock/WinSock.h"
+
+namespace servertest {
+
+namespace P = game::MatchServerProtocol;
+
+namespace {
+
+// The outgoing address is process-wide, so clients connect one after another.
+std::mutex connectLock;
+
+}  // namespace
+
+LoopbackClient::LoopbackClient(std::uint8_t lastByte, std::uint16_t port) {
+    std::lock_guard guard(connectLock);
+    platform::SetOutgoingLocalAddress(htonl(0x7F000000u | lastByte));
+    socket = std::make_unique<gmlib::CEncryptedSocket>("127.0.0.1", port);
+    const DWORD start = timeGetTime();
+    while (socket->GetStatus() == gmlib::SocketStatus::Connecting && timeGetTime() - start < 5000) {
+        socket->Update(gmlib::SocketUpdateFlags::None);
+        Sleep(1);
+    }
+    platform::SetOutgoingLocalAddress(INADDR_ANY);
+}
+
+bool LoopbackClient::IsConnected() const {
+    return socket->GetStatus() == gmlib::SocketStatus::Connected;
+}
+
+bool LoopbackClient::IsClosed() const {
+    const gmlib::SocketStatus status = socket->GetStatus();
+    return status != gmlib::SocketStatus::Connected && status != gmlib::SocketStatus::Connecting;
+}
+
+void LoopbackClient::SendBuilt(const P::Message& message) {
+    socket->Send(message.data(), static_cast<int>(message.size));
+    socket->Update(gmlib::SocketUpdateFlags::Flush);
+}
+
+void LoopbackClient::Login(const char* name, std::uint32_t mirror) {
+    P::C2S_Login login;
+    login.version = P::kProtocolVersion;
+    std::memcpy(login.name.data(), name, std::min<std::size_t>(std::strlen(name), login.name.size()));
+    login.mirror = mirror;
+    Send(login);
+}
+
+void LoopbackClient::Ping() {
+    P::C2S_Ping ping;
+    ping.clientTime = timeGetTime();
+    Send(ping);
+}
+
+void LoopbackClient::Pump() {
+    socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
+    std::vector<std::uint8_t>& input = socket->GetInputBuffer();
+    std::size_t offset = 0;
+    while (!malformed && input.size() - offset >= 4) {
+        const std::uint32_t id = P::ReadU32(input.data() + offset);
+        const std::size_t size = P::IsServerId(id) ? P::MessageSize(id) : 0;
+        if (size == 0) {
+            malformed = true;
+            break;
+        }
+        if (input.size() - offset < size) break;
+        const std::span<const std::uint8_t> bytes(input.data() + offset, size);
+        if (!P::HasValidTrailer(bytes)) {
+            malformed = true;
+            break;
+        }
+        inbox.push_back({id, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+        offset += size;
+    }
+    input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+std::vector<Received> LoopbackClient::Take() {
+    Pump();
+    std::vector<Received> messages(std::make_move_iterator(inbox.begin()),
+                                   std::make_move_iterator(inbox.end()));
+    inbox.clear();
+    return messages;
+}
+
+bool LoopbackClient::WaitFor(P::MessageId id, std::uint32_t timeoutMs, Received* found) {
+    const DWORD start = timeGetTime();
+    do {
+        Pump();
+        while (!inbox.empty()) {
+            Received message = std::move(inbox.front());
+            inbox.pop_front();
+            if (message.Id() != id) continue;
+            if (found != nullptr) *found = std::move(message);
+            return true;
+        }
+        Sleep(2);
+    } while (timeGetTime() - start < timeoutMs);
+    return false;
+}
+
+bool LoopbackClient::WaitClosed(std::uint32_t timeoutMs) {
+    const DWORD start = timeGetTime();
+    while (!IsClosed()) {
+        if (timeGetTime() - start >= timeoutMs) return false;
+        Pump();
+        Sleep(2);
+    }
+    return true;
+}
+
+}  // namespace servertest

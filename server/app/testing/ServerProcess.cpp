@@ -1,0 +1,144 @@
+#include "server/app/testing/ServerProcess.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/winsock/WinSock.h"
+
+namespace servertest {
+
+namespace {
+
+// A port where nothing listens on 127.0.0.1 right now.
+std::uint16_t FreePort() {
+    WSADATA data;
+    WSAStartup(MAKEWORD(1, 1), &data);
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local);
+    int length = sizeof local;
+    getsockname(s, reinterpret_cast<sockaddr*>(&local), &length);
+    closesocket(s);
+    WSACleanup();
+    return ntohs(local.sin_port);
+}
+
+}  // namespace
+
+ServerProcess::ServerProcess(const std::string& serverIni, const std::vector<std::string>& arguments) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tornelix-server-XXXXXX").string();
+    folder = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+    std::filesystem::create_directories(folder + "/lang");
+    WriteFile("server.ini", serverIni);
+    std::filesystem::copy_file(SERVER_DATA_DIR "/lang/server_lang.ini", folder + "/lang/server_lang.ini");
+    port = FreePort();
+
+    std::vector<std::string> argv = {SERVER_BINARY, "--program-dir", folder, "--port", std::to_string(port)};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    // Everything the child needs is made before the fork: after it, only async-signal-safe calls.
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    int toChild[2];
+    int fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+        dup2(toChild[0], 0);
+        dup2(fromChild[1], 1);
+        close(toChild[1]);
+        close(fromChild[0]);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        execv(raw[0], raw.data());
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    input = toChild[1];
+    reader = std::thread([this, fd = fromChild[0]] { ReadOutput(fd); });
+}
+
+ServerProcess::~ServerProcess() {
+    if (pid > 0 && !exited && Terminate(SIGTERM) == -1) Terminate(SIGKILL);
+    if (input >= 0) close(input);
+    if (reader.joinable()) reader.join();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+void ServerProcess::ReadOutput(int fd) {
+    std::string pending;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+        pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            std::lock_guard guard(lock);
+            lines.push_back(pending.substr(0, end));
+            pending.erase(0, end + 1);
+        }
+    }
+    close(fd);
+}
+
+void ServerProcess::Command(const std::string& line) {
+    const std::string text = line + "\n";
+    [[maybe_unused]] const ssize_t written = write(input, text.data(), text.size());
+}
+
+std::size_t ServerProcess::Mark() {
+    std::lock_guard guard(lock);
+    return lines.size();
+}
+
+std::string ServerProcess::WaitForLine(const std::string& prefix, std::size_t from, std::uint32_t timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        {
+            std::lock_guard guard(lock);
+            for (std::size_t i = from; i < lines.size(); ++i) {
+                if (lines[i].compare(0, prefix.size(), prefix) == 0) return lines[i];
+            }
+        }
+        if (std::chrono::steady_clock::now() > deadline) return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+std::vector<std::string> ServerProcess::Lines() {
+    std::lock_guard guard(lock);
+    return lines;
+}
+
+std::string ServerProcess::ReadFile(const std::string& name) const {
+    std::ifstream in(folder + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void ServerProcess::WriteFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+}
+
+int ServerProcess::Terminate(int signal, std::uint32_t timeoutMs) {
+    if (pid <= 0 || exited) return -1;
+    kill(pid, signal);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            return status;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace servertest

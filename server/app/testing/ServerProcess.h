@@ -1,0 +1,56 @@
+// The real server program in a fresh run folder, for end-to-end tests and the load tool: it writes
+// server.ini and the shipped language file there, starts `server` with that folder as its program
+// folder and current directory, writes console commands to its standard input and collects the
+// lines of its standard output.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace servertest {
+
+class ServerProcess {
+public:
+    // `serverIni` is the whole server.ini; `arguments` go after the program folder and the port.
+    // The port is one that was free on 127.0.0.1 just before the start.
+    explicit ServerProcess(const std::string& serverIni, const std::vector<std::string>& arguments = {});
+    // Quits the server (SIGTERM, then SIGKILL after 5 s) and removes the folder.
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    std::uint16_t Port() const { return port; }
+    pid_t Pid() const { return pid; }
+    const std::string& Folder() const { return folder; }
+
+    void Command(const std::string& line);
+    // The number of output lines so far, as a starting point for WaitForLine.
+    std::size_t Mark();
+    // Waits until a line at or after `from` starts with `prefix`; the line, or empty on time-out.
+    std::string WaitForLine(const std::string& prefix, std::size_t from = 0, std::uint32_t timeoutMs = 5000);
+    std::vector<std::string> Lines();
+
+    std::string ReadFile(const std::string& name) const;
+    void WriteFile(const std::string& name, const std::string& bytes) const;
+    // Sends the signal and waits for the exit; the exit status as waitpid reports it, -1 on time-out.
+    int Terminate(int signal, std::uint32_t timeoutMs = 5000);
+
+private:
+    void ReadOutput(int fd);
+
+    std::string folder;
+    std::uint16_t port = 0;
+    pid_t pid = -1;
+    int input = -1;
+    std::thread reader;
+    std::mutex lock;
+    std::vector<std::string> lines;
+    bool exited = false;
+};
+
+}  // namespace servertest

@@ -1,0 +1,263 @@
+// The real server program in a temporary folder, driven through its console and by scripted clients
+// over loopback, each from its own address 127.0.0.N.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "platform/win32/Sync.h"
+#include "server/app/testing/LoopbackClient.h"
+#include "server/app/testing/ServerProcess.h"
+#include "server/diag/ServerLog.h"
+#include "server/diag/tests/FakeHttpHost.h"
+
+namespace {
+
+namespace P = game::MatchServerProtocol;
+using servertest::LoopbackClient;
+using servertest::Received;
+using servertest::ServerProcess;
+
+constexpr std::uint32_t kWait = 5000;
+
+std::string Ini(const std::string& connect = "", const std::string& tables = "") {
+    return "[CONNECT]\nAutoStart=1\nWatchingDelay=1\n" + connect + "\n[ERROR]\nAutoReport=0\n" +
+           (tables.empty() ? "[Table0]\nTitle=First\nWatch=1\n[Table1]\nTitle=Second\nWatch=1\n" : tables);
+}
+
+// A running server: AutoStart, waiting until it listens.
+class EndToEnd : public ::testing::Test {
+protected:
+    void Start(const std::string& ini, const std::vector<std::string>& arguments = {}) {
+        server = std::make_unique<ServerProcess>(ini, arguments);
+        ASSERT_NE("", server->WaitForLine("log The server is running.")) << Dump();
+    }
+    std::unique_ptr<LoopbackClient> Login(std::uint8_t address, const char* name) {
+        auto client = std::make_unique<LoopbackClient>(address, server->Port());
+        EXPECT_TRUE(client->IsConnected());
+        client->Login(name);
+        EXPECT_TRUE(client->WaitFor(P::MessageId::S2C_UserCount, kWait)) << name;
+        return client;
+    }
+    // True once Log.txt holds an entry with this Shift-JIS text.
+    bool LogHas(const std::wstring& text) {
+        std::string wanted(1, '\n');
+        wanted.append(ToSjis(text.c_str())).push_back('\n');
+        for (int i = 0; i < 500; ++i) {
+            if (server->ReadFile("Log.txt").find(wanted) != std::string::npos) return true;
+            Sleep(10);
+        }
+        return false;
+    }
+    std::string Dump() {
+        std::string all;
+        if (server) {
+            for (const std::string& line : server->Lines()) all += line + "\n";
+        }
+        return all;
+    }
+
+    std::unique_ptr<ServerProcess> server;
+};
+
+TEST_F(EndToEnd, Login_SendsTheBurstListsTheUserAndLogsTheConnection) {
+    Start(Ini());
+    const std::size_t mark = server->Mark();
+    LoopbackClient client(2, server->Port());
+    ASSERT_TRUE(client.IsConnected());
+    client.Login("alice");
+    Received info;
+    ASSERT_TRUE(client.WaitFor(P::MessageId::S2C_TableInfo, kWait, &info));
+    EXPECT_EQ(0u, info.As<P::S2C_TableInfo>().table);
+    ASSERT_TRUE(client.WaitFor(P::MessageId::S2C_TableInfo, kWait, &info));
+    EXPECT_EQ(1u, info.As<P::S2C_TableInfo>().table);
+    Received count;
+    ASSERT_TRUE(client.WaitFor(P::MessageId::S2C_UserCount, kWait, &count));
+    EXPECT_EQ(1u, count.As<P::S2C_UserCount>().count);
+    EXPECT_EQ("user-add [0000]alice       :(127.0.0.2)", server->WaitForLine("user-add", mark)) << Dump();
+    EXPECT_TRUE(LogHas(L"127.0.*.* : 接続成功"));
+    EXPECT_FALSE(client.Malformed());
+}
+
+TEST_F(EndToEnd, Match_RunsBetweenTwoPlayersWithASpectator) {
+    Start(Ini());
+    auto alice = Login(2, "alice");
+    auto bob = Login(3, "bob");
+    auto carol = Login(4, "carol");
+    carol->Send(P::C2S_Watch{0});
+    ASSERT_TRUE(carol->WaitFor(P::MessageId::S2C_WatchStarted, kWait));
+    for (LoopbackClient* player : {alice.get(), bob.get()}) {
+        player->Send(P::C2S_JoinTable{0});
+        ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_TableJoined, kWait));
+        player->Send(P::C2S_Ready{});
+    }
+    const std::size_t mark = server->Mark();
+    server->Command("table 0");
+    EXPECT_NE("", server->WaitForLine("seat 1 [0001]bob", mark)) << Dump();
+
+    Received select;
+    for (LoopbackClient* player : {alice.get(), bob.get()}) {
+        ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_CharacterSelectStart, kWait, &select));
+        player->Send(P::C2S_SelectCharacter{3});
+    }
+    const std::uint32_t matchId = select.As<P::S2C_CharacterSelectStart>().terms.matchId;
+    for (LoopbackClient* player : {alice.get(), bob.get()}) {
+        ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_MatchStart, kWait));
+        player->Send(P::C2S_LoadingDone{});
+    }
+    Received start;
+    ASSERT_TRUE(carol->WaitFor(P::MessageId::S2C_MatchStart, kWait, &start));
+    EXPECT_EQ(2u, start.As<P::S2C_MatchStart>().players.seat);
+    for (LoopbackClient* player : {alice.get(), bob.get(), carol.get()}) {
+        ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_BattleStart, kWait));
+    }
+    alice->Send(P::C2S_Input{0x11, 7});
+    bob->Send(P::C2S_Input{0x22, 8});
+    Received frame;
+    do {
+        ASSERT_TRUE(alice->WaitFor(P::MessageId::S2C_InputFrame, kWait, &frame));
+    } while (frame.As<P::S2C_InputFrame>().packedPad != P::PackPadWords(0x11, 0x22));
+    Received watched;
+    do {
+        ASSERT_TRUE(carol->WaitFor(P::MessageId::S2C_WatchFrame, kWait, &watched));
+    } while (watched.As<P::S2C_WatchFrame>().packedPad != P::PackPadWords(0x11, 0x22));
+
+    alice->Send(P::C2S_MatchResult{0, matchId});
+    bob->Send(P::C2S_MatchResult{0, matchId});
+    ASSERT_TRUE(bob->WaitFor(P::MessageId::S2C_SeatLost, kWait));
+    Received result;
+    for (LoopbackClient* client : {alice.get(), bob.get(), carol.get()}) {
+        ASSERT_TRUE(client->WaitFor(P::MessageId::S2C_MatchResult, kWait, &result));
+        EXPECT_EQ(0u, result.As<P::S2C_MatchResult>().winner);
+        EXPECT_FALSE(client->Malformed());
+    }
+}
+
+TEST_F(EndToEnd, NgList_RefusesListedAddressesAndBansUsersByTheirRecord) {
+    Start(Ini());
+    server->WriteFile("NGIP.txt", "127.0.0.9\n");
+    server->Command("reload");
+    LoopbackClient refused(9, server->Port());
+    EXPECT_TRUE(refused.WaitClosed(kWait));
+    EXPECT_TRUE(LogHas(L"127.0.0.9 : NGIPからのアクセスのため拒否しました。"));
+
+    // A name with "(" must not change whom the ban hits.
+    auto tricky = Login(10, "x(127.0.0.5");
+    auto bystander = Login(5, "bystander");
+    server->Command("ng-user 0");
+    EXPECT_TRUE(tricky->WaitClosed(kWait));
+    Sleep(100);
+    bystander->Ping();
+    bystander->Take();
+    EXPECT_FALSE(bystander->IsClosed());
+    EXPECT_EQ("127.0.0.9\n127.0.0.10\n", server->ReadFile("NGIP.txt"));
+    LoopbackClient again(10, server->Port());
+    EXPECT_TRUE(again.WaitClosed(kWait));
+}
+
+TEST_F(EndToEnd, MirrorList_AdmitsOnlyListedAddressesAfterAReload) {
+    Start(Ini("", "[Table0]\nTitle=Mirror\nWatch=1\nMirror=1\n"));
+    server->WriteFile("MirrorIP.txt", "127.0.0.7\n");
+    server->Command("reload");
+    server->Command("status");  // answered after the reload, so the list is in place
+    ASSERT_NE("", server->WaitForLine("status "));
+    LoopbackClient listed(7, server->Port());
+    listed.Login("mirror", 1);
+    EXPECT_TRUE(listed.WaitFor(P::MessageId::S2C_UserCount, kWait));
+    LoopbackClient unlisted(8, server->Port());
+    unlisted.Login("mirror", 1);
+    EXPECT_TRUE(unlisted.WaitClosed(kWait));
+    EXPECT_TRUE(LogHas(L"127.0.0.8 : MirrorIPとして許可されていないIPからのアクセスのため拒否しました。"));
+    listed.Ping();
+    listed.Take();
+    EXPECT_FALSE(listed.IsClosed());
+}
+
+TEST_F(EndToEnd, Notice_GoesOutWhenSwitchedOnAndToLaterLogins) {
+    Start(Ini());
+    auto alice = Login(2, "alice");
+    server->Command("notice Tournament at nine");
+    server->Command("notify on");
+    Received notice;
+    ASSERT_TRUE(alice->WaitFor(P::MessageId::S2C_Notice, kWait, &notice));
+    EXPECT_STREQ("Tournament at nine", notice.As<P::S2C_Notice>().text.data());
+
+    LoopbackClient bob(3, server->Port());
+    bob.Login("bob");
+    ASSERT_TRUE(bob.WaitFor(P::MessageId::S2C_Notice, kWait, &notice));
+    EXPECT_STREQ("Tournament at nine", notice.As<P::S2C_Notice>().text.data());
+
+    server->Command("notify off");
+    EXPECT_TRUE(alice->WaitFor(P::MessageId::S2C_NoticeOff, kWait));
+    EXPECT_TRUE(bob.WaitFor(P::MessageId::S2C_NoticeOff, kWait));
+}
+
+TEST_F(EndToEnd, StopAndStart_DropEveryUserAndListenAgainAtOnce) {
+    Start(Ini());
+    auto alice = Login(2, "alice");
+    std::size_t mark = server->Mark();
+    server->Command("stop");
+    EXPECT_TRUE(alice->WaitClosed(kWait));
+    EXPECT_NE("", server->WaitForLine("log The server is stopped.", mark));
+    server->Command("port 70000");
+    server->Command("start");
+    EXPECT_NE("", server->WaitForLine("log The port must be a number from 1 to 65535.", mark));
+    server->Command("port " + std::to_string(server->Port()));
+    mark = server->Mark();
+    server->Command("start");
+    ASSERT_NE("", server->WaitForLine("log The server is running.", mark)) << Dump();
+    auto bob = Login(3, "bob");
+    EXPECT_FALSE(bob->IsClosed());
+}
+
+TEST_F(EndToEnd, SerialSkip_DisconnectsWithALogLine) {
+    Start(Ini());
+    LoopbackClient client(2, server->Port());
+    client.Login("skipper");
+    ASSERT_TRUE(client.WaitFor(P::MessageId::S2C_UserCount, kWait));
+    P::C2S_Ping ping;
+    const auto wrong = P::Build(5, ping);  // the server expects serial 1
+    client.Send(P::C2S_Ready{});           // serial 1 is fine
+    client.SendBuilt(wrong);
+    EXPECT_TRUE(client.WaitClosed(kWait));
+    EXPECT_TRUE(LogHas(L"skipper      を切断しました（送信順番不整合エラー）"));
+}
+
+// The 3-second rule and the same-address limit, both from 127.0.0.20.
+TEST_F(EndToEnd, OneAddress_IsRefusedWhenTooSoonAndOverTheLimit) {
+    Start(Ini("SameAddressUserLimit=1\n"));
+    auto first = Login(20, "first");
+    LoopbackClient tooSoon(20, server->Port());
+    EXPECT_TRUE(tooSoon.WaitClosed(kWait));
+    EXPECT_TRUE(LogHas(L"127.0.0.20 : 短時間連続アクセスのため拒否しました。"));
+    Sleep(3100);
+    first->Ping();
+    LoopbackClient overLimit(20, server->Port());
+    EXPECT_TRUE(overLimit.WaitClosed(kWait));
+    EXPECT_TRUE(LogHas(L"127.0.0.20 : 同IPからの同時接続数制限にひっかかったため拒否しました。"));
+    first->Take();
+    EXPECT_FALSE(first->IsClosed());
+}
+
+TEST_F(EndToEnd, Sigterm_SavesTheDialogLikeItsCloseButton) {
+    Start(Ini());
+    server->Command("public on");
+    server->Command("autorestart off");
+    ASSERT_NE("", server->WaitForLine("check autorestart 0"));
+    const int status = server->Terminate(SIGTERM);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    const std::string ini = server->ReadFile("server.ini");
+    EXPECT_NE(std::string::npos, ini.find("Public=1"));
+    EXPECT_NE(std::string::npos, ini.find("AutoRestart=0"));
+}
+
+TEST_F(EndToEnd, Public_RegistersAtOnceWithTheServerListHost) {
+    servertest::FakeHttpHost host;
+    Start(Ini("Public=1\n"), {"--server-list-host", host.Host()});
+    for (int i = 0; i < 300 && host.Requests().empty(); ++i) Sleep(10);
+    ASSERT_EQ(1u, host.Requests().size());
+    EXPECT_EQ(0u, host.Requests()[0].find("GET /tornelix/module/serverlist_regist.php?reg=torreg&port=" +
+                                          std::to_string(server->Port()) +
+                                          "&version=20404&r=0&usernum=0 HTTP/1.1\r\n"));
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "framework/StringUtil.h"
+#include "platform/win32/Time.h"
+#include "server/diag/DebugThread.h"
+#include "server/diag/HttpClient.h"
+#include "server/diag/ServerLog.h"
+#include "server/diag/TraceQueue.h"
+#include "server/diag/tests/FakeHttpHost.h"
+#include "server/diag/tests/WorkDir.h"
+
+namespace {
+
+using servertest::FakeHttpHost;
+using servertest::WorkDir;
+
+TEST(DebugThread, PushText_KeepsTheLastTenTexts) {
+    DebugThread thread;
+    for (int i = 0; i < 12; ++i) thread.PushText(FormatString("T%d", i));
+    const std::string report = thread.BuildFreezeReport();
+    EXPECT_EQ(0u, report.find("--T2--T3--T4--T5--T6--T7--T8--T9--T10--T11and"));
+}
+
+// The watchdog waits real 100 ms steps but measures the 10 s with timeGetTime, so a fake clock
+// makes the freeze happen at once.
+struct FreezeCase {
+    bool autoReport;
+    std::size_t reports;
+};
+
+class DebugThreadFreeze : public ::testing::TestWithParam<FreezeCase> {};
+
+TEST_P(DebugThreadFreeze, Run_WritesOneReportAndEnds_WhenNoProgressFor10s) {
+    WorkDir dir;
+    FakeHttpHost host;
+    SetServerListHost(host.Host());
+    SetAutoReportCache(GetParam().autoReport);
+    platform::ScopedFakeClock clock(1000);
+    DebugThread thread;
+    thread.PushText("LK1475");
+    thread.PushText("LOK");
+    GetTraceQueue().Push(0, 2179);
+    thread.Start();
+    Sleep(250);
+    clock.Advance(10001);
+    ASSERT_TRUE(loopback::WaitUntil([&] { return !thread.IsRunning(); }));
+    SetAutoReportCache(false);
+    SetServerListHost("");
+
+    const std::string report = dir.Read("FreezeErrorLog.txt");
+    EXPECT_EQ(0u, report.find("--LK1475--LOKand--"));
+    EXPECT_EQ(report.size() - 10, report.rfind("--0-0-2179"));
+    ASSERT_EQ(GetParam().reports, host.Requests().size());
+    if (GetParam().reports == 1) {
+        EXPECT_EQ(0u, host.Requests()[0].find(
+                          "GET /tornelix/module/error.php?comment=" + PercentEncode(report) + " "));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AutoReport, DebugThreadFreeze,
+                         ::testing::Values(FreezeCase{true, 1}, FreezeCase{false, 0}));
+
+TEST(DebugThread, Run_KeepsWatching_WhileProgressArrives) {
+    WorkDir dir;
+    platform::ScopedFakeClock clock(0);
+    DebugThread thread;
+    thread.Start();
+    for (int i = 0; i < 6; ++i) {
+        thread.PushText("UL");
+        Sleep(120);
+        clock.Advance(6000);
+    }
+    EXPECT_TRUE(thread.IsRunning());
+    thread.Stop();
+    EXPECT_FALSE(std::filesystem::exists(dir.Host("FreezeErrorLog.txt")));
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "server/diag/HttpClient.h"
+#include "server/diag/tests/FakeHttpHost.h"
+
+namespace {
+
+using servertest::FakeHttpHost;
+
+TEST(HttpClient, PercentEncode_KeepsOnlyUnreservedBytes) {
+    EXPECT_EQ("aZ09-._~", PercentEncode("aZ09-._~"));
+    EXPECT_EQ("%20%26%3D%3F%23%2F%0D%0A%25", PercentEncode(" &=?#/\r\n%"));
+    EXPECT_EQ("%81%A1%FF", PercentEncode("\x81\xA1\xFF"));
+}
+
+TEST(HttpClient, HttpGet_SendsRequestLineAndHostHeader) {
+    FakeHttpHost host;
+    EXPECT_TRUE(HttpGet(host.Host(), "a/b.php?x=1"));
+    ASSERT_TRUE(loopback::WaitUntil([&] { return host.Requests().size() == 1; }));
+    EXPECT_EQ("GET /a/b.php?x=1 HTTP/1.1\r\nHost:" + host.Host() + "\r\n\r\n", host.Requests()[0]);
+}
+
+TEST(HttpClient, HttpGet_FailsForBadHostsWithoutWaiting) {
+    loopback::WinSockSession session;
+    const std::string refused = "127.0.0.1:" + std::to_string(loopback::UnusedPort());
+    for (const std::string& host : {refused, std::string(":80"), std::string("127.0.0.1:0"),
+                                    std::string("127.0.0.1:99999"), std::string("no.such.host.invalid")}) {
+        EXPECT_FALSE(HttpGet(host, "x")) << host;
+    }
+}
+
+TEST(HttpClient, HttpMessage_DoesNothingWithoutHost) {
+    HttpMessage("", "x").Send();
+    EXPECT_EQ(0, ActiveHttpRequests());
+}
+
+TEST(HttpClient, HttpMessage_DropsRequestsBeyondTheCap) {
+    FakeHttpHost host(false);  // holds every connection open, so the requests wait for its answer
+    for (int i = 0; i < MaxConcurrentRequests + 3; ++i) HttpMessage(host.Host(), "r").Send();
+    EXPECT_EQ(MaxConcurrentRequests, ActiveHttpRequests());
+    ASSERT_TRUE(loopback::WaitUntil([&] { return host.Connections() == MaxConcurrentRequests; }));
+    host.Release();
+    ASSERT_TRUE(loopback::WaitUntil([&] { return ActiveHttpRequests() == 0; }));
+    EXPECT_EQ(MaxConcurrentRequests, host.Connections());
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "server/diag/HttpClient.h"
+#include "server/diag/ServerLog.h"
+#include "server/diag/tests/FakeHttpHost.h"
+#include "server/diag/tests/WorkDir.h"
+
+namespace {
+
+using servertest::FakeHttpHost;
+using servertest::WorkDir;
+
+TEST(ServerLog, FormatLogHeader_WritesShiftJisMarkAndPaddedLocalTime) {
+    std::tm time{};
+    time.tm_year = 2026 - 1900;
+    time.tm_mon = 0;
+    time.tm_mday = 5;
+    time.tm_hour = 7;
+    time.tm_min = 3;
+    time.tm_sec = 9;
+    EXPECT_EQ(
+        "\x81\xA1"
+        "2026 01/05 07:03:09\n",
+        FormatLogHeader(time));
+}
+
+// True for "■YYYY MM/DD hh:mm:ss" (without the line end).
+bool IsHeader(const std::string& line) {
+    int year, month, day, hour, minute, second;
+    char tail;
+    return line.size() == 21 && line.compare(0, 2, "\x81\xA1") == 0 &&
+           std::sscanf(line.c_str() + 2, "%4d %2d/%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute,
+                       &second, &tail) == 6;
+}
+
+TEST(ServerLog, WriteLog_AppendsOneEntryPerCall) {
+    WorkDir dir;
+    WriteLog("first");
+    WriteLog("second");
+    std::istringstream log(dir.Read("Log.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    ASSERT_EQ(4u, lines.size());
+    EXPECT_TRUE(IsHeader(lines[0])) << lines[0];
+    EXPECT_EQ("first", lines[1]);
+    EXPECT_TRUE(IsHeader(lines[2])) << lines[2];
+    EXPECT_EQ("second", lines[3]);
+}
+
+TEST(ServerLog, WriteLog_ReportsUnwritableFileWithoutBlocking) {
+    WorkDir dir;
+    std::filesystem::create_directory(dir.Host("Log.txt"));  // a folder cannot be opened for appending
+    std::vector<std::string> failures;
+    SetLogFailureHandler([&](const std::string& text) { failures.push_back(text); });
+    WriteLog("lost");
+    SetLogFailureHandler(nullptr);
+    ASSERT_EQ(1u, failures.size());
+    EXPECT_EQ(ToSjis(L"Log.txtが出力できませんでした。"), failures[0]);
+}
+
+TEST(ServerLog, ReportError_WritesErrorLogAndSendsOnlyWithAutoReport) {
+    WorkDir dir;
+    FakeHttpHost host;
+    SetServerListHost(host.Host());
+
+    SetAutoReportCache(false);
+    ReportError("DialogError:20404:1,2,3");
+    SetAutoReportCache(true);
+    ReportError("RunningError:20404:4,5 &x=1");
+    SetAutoReportCache(false);
+
+    ASSERT_TRUE(
+        loopback::WaitUntil([&] { return ActiveHttpRequests() == 0 && host.Requests().size() == 1; }));
+    SetServerListHost("");
+    const std::string log = dir.Read("ErrorLog.txt");
+    EXPECT_NE(std::string::npos, log.find("\nDialogError:20404:1,2,3\n"));
+    EXPECT_NE(std::string::npos, log.find("\nRunningError:20404:4,5 &x=1\n"));
+    EXPECT_EQ(0u, host.Requests()[0].find(
+                      "GET /tornelix/module/error.php?comment=RunningError%3A20404%3A4%2C5%20%26x%3D1 "
+                      "HTTP/1.1\r\nHost:" +
+                      host.Host() + "\r\n\r\n"));
+}
+
+TEST(ServerLog, ReportError_SkipsUnwritableErrorLogAndStillReports) {
+    WorkDir dir;
+    std::filesystem::create_directory(dir.Host("ErrorLog.txt"));
+    FakeHttpHost host;
+    SetServerListHost(host.Host());
+    SetAutoReportCache(true);
+    ReportError("x");
+    SetAutoReportCache(false);
+    EXPECT_TRUE(
+        loopback::WaitUntil([&] { return ActiveHttpRequests() == 0 && host.Requests().size() == 1; }));
+    SetServerListHost("");
+}
+
+}  // namespace

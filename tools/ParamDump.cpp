@@ -1,0 +1,125 @@
+// paramdump FILE [NAME ...]: loads a param script the way the game does and prints its values, so
+// that content authors can check their scripts. Each NAME is a value name, or a dotted path such as
+// s.x into struct s; without names every value of the root set is printed. Each line reads
+// `NAME int [..] float [..] string [..]`, listing only the arrays that exist. On a script error the
+// load's message goes to standard error and the exit status is 1.
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "framework/Param.h"
+#include "framework/StringUtil.h"
+#include "platform/win32/CodePage.h"
+
+namespace {
+
+// Shift-JIS text as UTF-8 for the terminal.
+std::string ToUtf8(const std::string& text) {
+    std::wstring wide;
+    if (gmlib::ToWide(text.c_str(), wide) != 0) return text;
+    return platform::WideToUtf8(wide);
+}
+
+std::string Quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : ToUtf8(text)) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string Number(int value) {
+    return std::to_string(value);
+}
+
+// The shortest decimal that reads back as the same float, without an exponent.
+std::string Number(float value) {
+    char buffer[128];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
+template <class T, class Format>
+void AppendArray(std::string& line, const char* kind, const std::vector<T>& values, Format format) {
+    if (values.empty()) return;
+    line += ' ';
+    line += kind;
+    line += " [";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) line += ", ";
+        line += format(values[i]);
+    }
+    line += ']';
+}
+
+std::string Describe(const gmlib::IParam& root, const std::string& path) {
+    std::string line = path;
+    const gmlib::IParam* set = &root;
+    std::string name = path;
+    for (std::size_t dot; set && (dot = name.find('.')) != std::string::npos; name.erase(0, dot + 1)) {
+        set = set->GetValueByName(name.substr(0, dot));
+    }
+    if (!set) return line;
+    AppendArray(line, "int", set->GetIntArrayByName(name), [](int v) { return Number(v); });
+    AppendArray(line, "float", set->GetFloatArrayByName(name), [](float v) { return Number(v); });
+    AppendArray(line, "string", set->GetStringArrayByName(name), Quote);
+    return line;
+}
+
+bool IsRootValue(const gmlib::IParam& root, const std::string& name) {
+    return !root.GetIntArrayByName(name).empty() || !root.GetFloatArrayByName(name).empty() ||
+           !root.GetStringArrayByName(name).empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: paramdump FILE [NAME ...]\n");
+        return 2;
+    }
+    std::ifstream file(argv[1], std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "paramdump: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string error;
+    gmlib::CParam* loaded = gmlib::CParam::LoadFile(text.data(), static_cast<unsigned>(text.size()), &error);
+    if (!loaded) {
+        std::fprintf(stderr, "%s\n", ToUtf8(error).c_str());
+        return 1;
+    }
+    const std::unique_ptr<gmlib::CParam> root(loaded);
+
+    std::vector<std::string> names(argv + 2, argv + argc);
+    if (names.empty()) {
+        for (const std::string& name : root->GetExtra()) {
+            if (IsRootValue(*root, name)) names.push_back(name);
+        }
+    }
+    for (const std::string& name : names) std::printf("%s\n", Describe(*root, name).c_str());
+    return 0;
+}
