@@ -72,8 +72,10 @@ void CApplication::SetNotice(const std::string& text, bool on) {
 }
 
 std::vector<CApplication::PostedMessage> CApplication::TakePostedMessages() {
+    Lock(kLockIdTakePosts);
     std::vector<PostedMessage> taken;
     taken.swap(posted);
+    Unlock();
     return taken;
 }
 

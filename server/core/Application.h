@@ -31,6 +31,7 @@ public:
     static constexpr UINT kMsgUserLinesRemoved = 0x8006;  // WM_APP+6
     // Lock id of Update (the ids name call sites for the freeze report).
     static constexpr int kLockIdUpdate = 1475;
+    static constexpr int kLockIdTakePosts = 1476;
     // A client that sends nothing (no C2S_Ping) for longer than this is dropped.
     static constexpr std::uint32_t kPingTimeout = 7000;
     // Messages read per user per frame.
@@ -92,7 +93,7 @@ public:
     std::vector<std::string>& PendingLinesToAdd() { return linesToAdd; }
     std::vector<std::string>& PendingLinesToRemove() { return linesToRemove; }
     // Hands over the window messages that Update posted since the last call, oldest first; the
-    // program drains them under the lock after each Update and acts on them as PostMessage would.
+    // program drains them after each Update and posts them to its window. Takes the lock.
     std::vector<PostedMessage> TakePostedMessages();
 
 private:
