@@ -154,6 +154,21 @@ TEST(CServerGameTable, SpectatorJoiningMidMatch_GetsTheStartAndCatchUpThenBatche
         ASSERT_EQ(m.Id(), Id::S2C_WatchFrame);
         EXPECT_EQ(m.As<P::S2C_WatchFrame>().packedPad, expectedPad(frame)) << frame;
     }
+
+    // The end of the match releases what was held back, then the result and the end of watching.
+    p.seat0->Send(P::C2S_MatchResult{0, server.Table(0).GetMatchId()});
+    server.Frame(2);
+    const auto rest = spectator->Receive();
+    // 30 held frames, the result, the end of watching, then the seat and streak broadcasts.
+    ASSERT_EQ(rest.size(), 30u + 4u);
+    for (std::size_t i = 0; i < 30; ++i) {
+        EXPECT_EQ(rest[i].As<P::S2C_WatchFrame>().packedPad, expectedPad(71 + i)) << i;
+    }
+    EXPECT_EQ(rest[30].As<P::S2C_MatchResult>(), (P::S2C_MatchResult{0, 0}));
+    EXPECT_EQ(rest[31].Id(), Id::S2C_WatchEnded);
+    EXPECT_EQ(rest[32].Id(), Id::S2C_SeatNames);
+    EXPECT_EQ(rest[33].Id(), Id::S2C_WinStreaks);
+    EXPECT_EQ(spectator->User().watchTable, -1);
     EXPECT_FALSE(spectator->Malformed());
 }
 
