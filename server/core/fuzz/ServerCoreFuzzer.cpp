@@ -5,7 +5,8 @@
 // are reached quickly. After every operation the core's promises are checked: seats, queues and
 // spectator sets agree with the users' own fields; nothing closed survives a frame; the buffer caps
 // and the frame record bound hold; every byte a client received is a whole, known server message of
-// the right size and CRC. A broken promise aborts. Also compiled into the core's tests, which replay
+// the right size and CRC, and a client that is not logged in gets only pongs and refusals. A broken
+// promise aborts. Also compiled into the core's tests, which replay
 // the checked-in corpus and inputs drawn from fixed seeds through it.
 #include <cstddef>
 #include <cstdint>
@@ -138,9 +139,16 @@ void CheckAfterFrame(TestServer& server) {
               "output past its cap");
     }
     for (auto& client : server.Clients()) {
-        client.Receive();
+        const auto received = client.Receive();
         Check(!client.Malformed(), "a client received bytes that are no server message");
         Check(client.PendingBytes() == 0, "a flush cut a message");
+        // Before login only pings are answered and refusals sent; nothing else reaches the client.
+        if (!client.User().loggedIn) {
+            for (const auto& message : received)
+                Check(
+                    message.Id() == P::MessageId::S2C_Pong || message.Id() == P::MessageId::S2C_LoginRefused,
+                    "a client that is not logged in received more than a pong or a refusal");
+        }
     }
 }
 
