@@ -79,8 +79,6 @@ private:
     SDL_Window* ownWindow;
     SDL_GLContext context;
     BackBuffer back;
-    const void* backBufferKey = nullptr;
-    const void* autoDepthKey = nullptr;
     FixedFunctionProgram program;
     GLuint vertexArray = 0, vertexStream = 0, indexStream = 0;
     GLuint samplers[d3d9::kMaxTextureStages] = {};
