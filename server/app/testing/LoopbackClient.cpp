@@ -60,25 +60,10 @@ void LoopbackClient::Ping() {
 
 void LoopbackClient::Pump() {
     socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
-    std::vector<std::uint8_t>& input = socket->GetInputBuffer();
-    std::size_t offset = 0;
-    while (!malformed && input.size() - offset >= 4) {
-        const std::uint32_t id = P::ReadU32(input.data() + offset);
-        const std::size_t size = P::IsServerId(id) ? P::MessageSize(id) : 0;
-        if (size == 0) {
-            malformed = true;
-            break;
-        }
-        if (input.size() - offset < size) break;
-        const std::span<const std::uint8_t> bytes(input.data() + offset, size);
-        if (!P::HasValidTrailer(bytes)) {
-            malformed = true;
-            break;
-        }
-        inbox.push_back({id, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
-        offset += size;
-    }
-    input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(offset));
+    if (malformed) return;
+    std::vector<Received> arrived;
+    malformed = !protocoltest::TakeServerMessages(socket->GetInputBuffer(), arrived);
+    for (Received& message : arrived) inbox.push_back(std::move(message));
 }
 
 std::vector<Received> LoopbackClient::Take() {

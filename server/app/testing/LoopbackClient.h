@@ -11,23 +11,11 @@
 
 #include "framework/EncryptedSocket.h"
 #include "server/protocol/MatchServerProtocol.h"
+#include "server/protocol/testing/ServerStream.h"
 
 namespace servertest {
 
-struct Received {
-    std::uint32_t id = 0;
-    std::vector<std::uint8_t> bytes;  // the whole message, trailer included
-
-    game::MatchServerProtocol::MessageId Id() const {
-        return static_cast<game::MatchServerProtocol::MessageId>(id);
-    }
-    template <class M>
-    M As() const {
-        M parsed{};
-        game::MatchServerProtocol::Parse(std::span<const std::uint8_t>(bytes), parsed);
-        return parsed;
-    }
-};
+using Received = protocoltest::ServerMessage;
 
 class LoopbackClient {
 public:

@@ -26,27 +26,12 @@ std::vector<ReceivedMessage> TestClient::Receive() {
     const auto fresh = socket->TakeSent();
     pending.insert(pending.end(), fresh.begin(), fresh.end());
     std::vector<ReceivedMessage> messages;
-    std::size_t offset = 0;
-    while (!malformed && pending.size() - offset >= 4) {
-        const std::uint32_t id = P::ReadU32(pending.data() + offset);
-        const std::size_t size = P::IsServerId(id) ? P::MessageSize(id) : 0;
-        // The server never sends these two; their size alone could not be checked.
-        const bool unsent = id == static_cast<std::uint32_t>(P::MessageId::S2C_Disconnect) ||
-                            id == static_cast<std::uint32_t>(P::MessageId::S2C_MirrorMode);
-        if (size == 0 || unsent) {
-            malformed = true;
-            break;
-        }
-        if (pending.size() - offset < size) break;
-        const std::span<const std::uint8_t> bytes(pending.data() + offset, size);
-        if (!P::HasValidTrailer(bytes)) {
-            malformed = true;
-            break;
-        }
-        messages.push_back({id, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
-        offset += size;
-    }
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(offset));
+    // The server never sends these two; their size alone could not be checked.
+    constexpr auto sent = [](std::uint32_t id) {
+        return id != static_cast<std::uint32_t>(P::MessageId::S2C_Disconnect) &&
+               id != static_cast<std::uint32_t>(P::MessageId::S2C_MirrorMode);
+    };
+    if (!malformed) malformed = !protocoltest::TakeServerMessages(pending, messages, sent);
     return messages;
 }
 

@@ -14,23 +14,11 @@
 #include "server/core/testing/FakeSocket.h"
 #include "server/core/testing/RecordingLog.h"
 #include "server/protocol/MatchServerProtocol.h"
+#include "server/protocol/testing/ServerStream.h"
 
 namespace game::testing {
 
-// One server message as the client received it.
-struct ReceivedMessage {
-    std::uint32_t id = 0;
-    std::vector<std::uint8_t> bytes;  // the whole message, trailer included
-
-    MatchServerProtocol::MessageId Id() const { return static_cast<MatchServerProtocol::MessageId>(id); }
-    // The message parsed as M; a test failure's worth of garbage when it is not an M.
-    template <class M>
-    M As() const {
-        M parsed{};
-        MatchServerProtocol::Parse(std::span<const std::uint8_t>(bytes), parsed);
-        return parsed;
-    }
-};
+using ReceivedMessage = protocoltest::ServerMessage;
 
 std::vector<MatchServerProtocol::MessageId> Ids(const std::vector<ReceivedMessage>& messages);
 
