@@ -96,17 +96,27 @@ private:
         return state;
     }
 
+    // An id stays with its device until the device is pulled out (SDL's device indices shift
+    // instead); a new device takes the lowest free id.
     void Snapshot() {
-        int count = std::min(SDL_NumJoysticks(), static_cast<int>(kMaxJoysticks));
-        for (int id = 0; id < static_cast<int>(kMaxJoysticks); ++id) {
-            Slot& slot = slots[id];
+        for (Slot& slot : slots) {
             if (slot.joystick != nullptr && !SDL_JoystickGetAttached(slot.joystick)) {
                 SDL_JoystickClose(slot.joystick);
                 slot.joystick = nullptr;
             }
-            if (slot.joystick == nullptr && id < count) slot.joystick = SDL_JoystickOpen(id);
-            slot.state = slot.joystick != nullptr ? Read(slot.joystick) : State{};
         }
+        for (int device = 0; device < SDL_NumJoysticks(); ++device) {
+            const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(device);
+            const auto held = [instance](const Slot& slot) {
+                return slot.joystick != nullptr && SDL_JoystickInstanceID(slot.joystick) == instance;
+            };
+            if (std::any_of(slots.begin(), slots.end(), held)) continue;
+            const auto free = std::find_if(slots.begin(), slots.end(),
+                                           [](const Slot& slot) { return slot.joystick == nullptr; });
+            if (free == slots.end()) break;
+            free->joystick = SDL_JoystickOpen(device);
+        }
+        for (Slot& slot : slots) slot.state = slot.joystick != nullptr ? Read(slot.joystick) : State{};
         std::lock_guard lock(mutex);
         for (UINT id = 0; id < kMaxJoysticks; ++id) published[id] = slots[id].state;
     }

@@ -98,4 +98,44 @@ TEST(Joystick, SdlBackend_ReadsVirtualDeviceAfterPump) {
     platform::winui::Uninstall();
 }
 
+// Ids stay with their devices: pulling out the first stick leaves id 0 unplugged (its bindings
+// release) instead of handing id 0 to the stick that is still there, and a new stick takes the
+// lowest free id.
+TEST(Joystick, SdlBackend_IdsStayWithDevicesAcrossUnplug) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_TRUE(platform::winui::Install());
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+    const int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+    const int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    const SDL_JoystickID secondInstance = SDL_JoystickGetDeviceInstanceID(second);
+    platform::winmm::SetJoystickBackend(platform::winmm::MakeSdlJoystick());
+    JOYINFOEX info = EmptyInfo();
+    ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
+    ASSERT_EQ(joyGetPosEx(1, &info), JOYERR_NOERROR);
+
+    SDL_JoystickDetachVirtual(first);
+    SDL_Joystick* held = SDL_JoystickFromInstanceID(secondInstance);
+    ASSERT_NE(held, nullptr);
+    SDL_JoystickSetVirtualButton(held, 1, SDL_PRESSED);
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+    EXPECT_EQ(joyGetPosEx(0, &info), JOYERR_UNPLUGGED);
+    ASSERT_EQ(joyGetPosEx(1, &info), JOYERR_NOERROR);
+    EXPECT_EQ(info.dwButtons, 0x2u);
+
+    const int third = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+    ASSERT_GE(third, 0);
+    PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+    info = EmptyInfo();
+    ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
+    EXPECT_EQ(info.dwButtons, 0u);  // the new stick, not the one at id 1
+    EXPECT_EQ(joyGetPosEx(2, &info), JOYERR_UNPLUGGED);
+
+    platform::winmm::SetJoystickBackend(nullptr);
+    for (int device = SDL_NumJoysticks() - 1; device >= 0; --device) SDL_JoystickDetachVirtual(device);
+    platform::winui::Uninstall();
+}
+
 }  // namespace
