@@ -66,6 +66,11 @@ constexpr KeyPair kKeys[] = {
     {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6},
     {SDL_SCANCODE_APOSTROPHE, VK_OEM_7},
     {SDL_SCANCODE_NONUSBACKSLASH, VK_OEM_102},
+    // Japanese keyboards: ro and yen have the codes of the keys they stand in for there.
+    {SDL_SCANCODE_INTERNATIONAL1, VK_OEM_102},
+    {SDL_SCANCODE_INTERNATIONAL3, VK_OEM_5},
+    {SDL_SCANCODE_INTERNATIONAL4, VK_CONVERT},
+    {SDL_SCANCODE_INTERNATIONAL5, VK_NONCONVERT},
 };
 
 // The runs of consecutive codes: letters, digits 1-9 then 0, F1-F12, F13-F24, keypad 1-9 then 0.
@@ -112,6 +117,14 @@ bool ScancodeDown(SDL_Scancode scancode) {
     return scancodeDown[scancode].load(std::memory_order_relaxed);
 }
 
+// Any key that gives this virtual key.
+bool VirtualKeyDown(BYTE virtualKey) {
+    for (int scancode = 1; scancode < SDL_NUM_SCANCODES; ++scancode)
+        if (kTables.toVirtual[scancode] == virtualKey && ScancodeDown(static_cast<SDL_Scancode>(scancode)))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 BYTE VirtualKeyFromScancode(int scancode) {
@@ -148,13 +161,8 @@ SHORT GetAsyncKeyState(int virtualKey) {
         case VK_MENU:
             down = ScancodeDown(SDL_SCANCODE_LALT) || ScancodeDown(SDL_SCANCODE_RALT);
             break;
-        case VK_RETURN:
-            down = ScancodeDown(SDL_SCANCODE_RETURN) || ScancodeDown(SDL_SCANCODE_KP_ENTER);
-            break;
-        default: {
-            int scancode = platform::winui::ScancodeFromVirtualKey(static_cast<BYTE>(virtualKey));
-            down = scancode != 0 && ScancodeDown(static_cast<SDL_Scancode>(scancode));
-        }
+        default:
+            down = platform::winui::VirtualKeyDown(static_cast<BYTE>(virtualKey));
     }
     return down ? static_cast<SHORT>(0x8000) : 0;
 }

@@ -14,6 +14,8 @@ constexpr BYTE VK_CONTROL = 0x11;
 constexpr BYTE VK_MENU = 0x12;
 constexpr BYTE VK_PAUSE = 0x13;
 constexpr BYTE VK_CAPITAL = 0x14;
+constexpr BYTE VK_CONVERT = 0x1C;
+constexpr BYTE VK_NONCONVERT = 0x1D;
 constexpr BYTE VK_ESCAPE = 0x1B;
 constexpr BYTE VK_SPACE = 0x20;
 constexpr BYTE VK_PRIOR = 0x21;
@@ -62,7 +64,8 @@ constexpr BYTE VK_OEM_102 = 0xE2;
 // Letters and digits are their upper-case ASCII codes ('A' = 0x41, '0' = 0x30).
 
 // High bit (0x8000) set while the key is held, from any thread. The "pressed since the last call"
-// low bit is not kept. VK_SHIFT, VK_CONTROL and VK_MENU answer for either side.
+// low bit is not kept. VK_SHIFT, VK_CONTROL and VK_MENU answer for either side, and a code that
+// two keys share (VK_RETURN, VK_OEM_5, VK_OEM_102) for either key.
 SHORT GetAsyncKeyState(int virtualKey);
 
 // The window that has the keyboard focus (under the headless driver: the top-level window shown

@@ -52,6 +52,27 @@ TEST(KeyMap, SharedAndUnknownKeys) {
     EXPECT_EQ(platform::winui::VirtualKeyFromScancode(SDL_NUM_SCANCODES), 0);
 }
 
+// The keys of a Japanese keyboard that a US keyboard lacks, with the codes the platform gives them
+// there. Yen and ro share their codes with the US backslash and the ISO extra key.
+TEST(KeyMap, JapaneseKeysHaveTheirVirtualKeysAndAnswerAsyncKeyState) {
+    const KeyCase japanese[] = {
+        {0x1C, SDL_SCANCODE_INTERNATIONAL4},  // henkan, VK_CONVERT
+        {0x1D, SDL_SCANCODE_INTERNATIONAL5},  // muhenkan, VK_NONCONVERT
+        {0xDC, SDL_SCANCODE_INTERNATIONAL3},  // yen, VK_OEM_5
+        {0xE2, SDL_SCANCODE_INTERNATIONAL1},  // ro, VK_OEM_102
+    };
+    for (const KeyCase& key : japanese) {
+        EXPECT_EQ(platform::winui::VirtualKeyFromScancode(key.scancode), key.virtualKey)
+            << "scancode " << int(key.scancode);
+        platform::winui::ReleaseAllKeys();
+        platform::winui::SetScancodeDown(key.scancode, true);
+        EXPECT_TRUE(GetAsyncKeyState(key.virtualKey) & 0x8000) << "VK 0x" << std::hex << int(key.virtualKey);
+    }
+    platform::winui::ReleaseAllKeys();
+    EXPECT_EQ(platform::winui::ScancodeFromVirtualKey(0xDC), SDL_SCANCODE_BACKSLASH);
+    EXPECT_EQ(platform::winui::ScancodeFromVirtualKey(0xE2), SDL_SCANCODE_NONUSBACKSLASH);
+}
+
 TEST(KeyMap, AsyncKeyStateHasHighBitWhileHeldAndSidelessKeysAnswerForEitherSide) {
     platform::winui::ReleaseAllKeys();
     EXPECT_EQ(GetAsyncKeyState('A'), 0);
