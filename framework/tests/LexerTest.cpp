@@ -72,6 +72,37 @@ TEST(Lexer, RaisesMessages) {
     }
 }
 
+// Each getter and Expect raises its own text when the current token is of another kind.
+TEST(Lexer, RaisesTheMessageOfEachMismatch) {
+    const struct {
+        const char* text;
+        int (*call)(CLexer&);
+        const char* message;
+    } cases[] = {
+        {"x", [](CLexer& l) { return l.Expect(ILexer::kInteger); },
+         "予期していていないトークンを取得しました。"},
+        {"\"s\"", [](CLexer& l) { return l.Expect(ILexer::kReal); },
+         "予期していていないトークンを取得しました。"},
+        {"1.5", [](CLexer& l) { return l.Next() + l.GetInt(); }, "整数を取得できませんでした"},
+        {"x", [](CLexer& l) { return l.Next() + static_cast<int>(l.GetFloat()); },
+         "小数を取得できませんでした"},
+        {"7", [](CLexer& l) { return l.Next() + static_cast<int>(l.GetString().size()); },
+         "文字列を取得できませんでした"},
+        {"\"s\"", [](CLexer& l) { return l.Next() + static_cast<int>(l.GetSymbol().size()); },
+         "シンボルを取得できませんでした"},
+    };
+    for (const auto& c : cases) {
+        CLexer lexer(c.text, "");
+        std::string message;
+        try {
+            c.call(lexer);
+        } catch (const char* m) {
+            message = paramtest::Utf8(m);
+        }
+        EXPECT_EQ(c.message, message) << c.text;
+    }
+}
+
 TEST(Lexer, StaysAtEnd_AfterEndToken) {
     CLexer lexer("a", "");
     lexer.Next();

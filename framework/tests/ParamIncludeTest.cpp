@@ -71,6 +71,17 @@ TEST_F(ParamInclude, ShallowerLineEndsIncludedText_AndGroupPrefixStaysOut) {
     EXPECT_EQ("i[3] f[3] s[]", Describe(*root, "g_z"));
 }
 
+TEST_F(ParamInclude, BlockEndingWithIncludedFile_ReturnsToIncludingText) {
+    Write("inner.txt", "\t@t\n\t\tx 1\n\t$g_\n\t\ty 2");
+    auto root = Load(Cat("@s\n", Include("inner.txt", 1), "\tz 3\nw 4\n"));
+    ASSERT_TRUE(root);
+    EXPECT_EQ("i[1] f[1] s[]", Describe(*root, "s.t.x"));
+    EXPECT_EQ("i[2] f[2] s[]", Describe(*root, "s.g_y"));
+    EXPECT_EQ("i[3] f[3] s[]", Describe(*root, "s.z"));  // not in t, not prefixed
+    EXPECT_EQ("i[] f[] s[]", Describe(*root, "s.g_z"));
+    EXPECT_EQ("i[4] f[4] s[]", Describe(*root, "w"));
+}
+
 TEST_F(ParamInclude, ShiftJisFileNameIsConverted) {
     Write("日本.txt", "k 1\n");
     auto root = Load(Include(paramtest::Sjis("日本.txt")));

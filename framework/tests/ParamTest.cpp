@@ -113,6 +113,7 @@ TEST(Param, LooksUpByKeyIdAndName_WithBaseFallback) {
     const gmlib::IParam* lw = root->GetValue(gmlib::Crc32("walk_lw"));
     ASSERT_TRUE(rw && lw);
     EXPECT_EQ(rw, root->GetValueByName("walk_rw"));
+    EXPECT_EQ(rw, root->GetValue(0x7366910Cu));             // key ids are the standard CRC-32 of the name
     EXPECT_EQ(nullptr, root->GetValue(gmlib::Crc32("w")));  // a value is not a set
 
     EXPECT_EQ(1.5f, rw->GetFloat(gmlib::Crc32("speed")));
