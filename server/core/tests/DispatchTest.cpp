@@ -282,13 +282,17 @@ TEST(CApplicationDispatch, FaultInUpdate_ReportedWithStepAndMessageIdAndLockRele
     UserPtr user(new UserData);
     user->socket = gmlib::smart_ptr<gmlib::ISocket>(new ThrowingSocket(7));
     ASSERT_TRUE(server.Center().AddUser(user));
+    // A ping, then the header of a watch request whose table word has not arrived yet.
     const auto ping = P::Build(0, P::C2S_Ping{});
-    user->socket->GetInputBuffer().assign(ping.data(), ping.data() + ping.size);
+    const auto watch = P::Build(1, P::C2S_Watch{0});
+    auto& input = user->socket->GetInputBuffer();
+    input.assign(ping.data(), ping.data() + ping.size);
+    input.insert(input.end(), watch.data(), watch.data() + P::kClientHeaderSize);
 
     EXPECT_EQ(server.App().Update(), 0);
     ASSERT_EQ(server.Log().faults.size(), 1u);
-    // Step 7 is the flush pass; the last message read was a ping.
-    EXPECT_EQ(server.Log().faults[0], FormatString("RunningError:%x:%d,%d", 0x20404, 7, 0x81000000));
+    // Step 7 is the flush pass; the last message to pass the serial check was the watch request.
+    EXPECT_EQ(server.Log().faults[0], FormatString("RunningError:%x:%d,%d", 0x20404, 7, 0x81000009));
     auto other = std::async(std::launch::async, [&] {
         server.App().Lock(0);
         server.App().Unlock();
