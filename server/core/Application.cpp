@@ -137,6 +137,7 @@ void CApplication::ReadMessages(const UserPtr& user) {
             DisconnectWithReason(*user, kLogSerialError);
             return;
         }
+        lastMessageId = header.id;
         // An id that is not a client message is handled at once (it is refused), so its size is the
         // header alone.
         const std::size_t known = P::IsClientId(header.id) ? P::MessageSize(header.id) : 0;
@@ -146,7 +147,6 @@ void CApplication::ReadMessages(const UserPtr& user) {
         std::copy_n(input.begin(), size, message);
         input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(size));
         ++user->expectedSerial;
-        lastMessageId = header.id;
         step = kStepHandleMessage;
         if (user->loggedIn) {
             HandleAfterLogin(user, header.id, message);

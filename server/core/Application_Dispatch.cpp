@@ -186,10 +186,12 @@ void CApplication::HandleAfterLogin(const UserPtr& user, std::uint32_t id, const
         }
         case P::MessageId::C2S_Watch: {
             const std::uint32_t index = ParseKnown<P::C2S_Watch>(message).table;
-            // A player must not be a spectator too: held-back spectator output would hold back its own
-            // frames. One table is watched at a time.
+            // One table is watched at a time. A player of a running match must not be a spectator
+            // too: held-back spectator output would hold back its own frames. A seated player whose
+            // table waits may watch (it stops when its match begins).
+            const bool playing = seat >= 0 && table->GetState() != CServerGameTable::kWaiting;
             if (index >= center.GetTableCount() || !center.GetTable(index).Settings().watch ||
-                user->watchTable != -1 || seat >= 0)
+                user->watchTable != -1 || playing)
                 return DisconnectWithReason(*user, kLogInvalidWatch);
             center.GetTable(index).AddSpectator(user);
             SendWithCrc(*user, P::S2C_WatchStarted{});

@@ -73,11 +73,13 @@ TEST(CApplicationDispatch, InvalidRequest_DisconnectsWithItsReason) {
         client.Send(P::C2S_Watch{1});
         server.Frame();
     };
-    auto seated = [](TestServer& server, TestClient& client) {
+    auto playing = [](TestServer& server, TestClient& client) {
+        TestClient* opponent = LoggedIn(server, "bob", 0x7F000002);
         client.Send(P::C2S_JoinTable{1});
-        server.Frame();
+        opponent->Send(P::C2S_JoinTable{1});
         server.Frame();
         ASSERT_EQ(server.Table(1).FindSeat(&client.User()), 0);
+        server.Table(1).SetState(CServerGameTable::kCharacterSelect);
     };
     auto noWatchFlag = [](TestServer& server, TestClient&) { server.Table(2).Settings().watch = false; };
     P::Message unknown = P::Build(0, P::C2S_Ping{});
@@ -100,7 +102,7 @@ TEST(CApplicationDispatch, InvalidRequest_DisconnectsWithItsReason) {
         {"watch a table without Watch", noWatchFlag, P::Build(0, P::C2S_Watch{2}), kLogInvalidWatch},
         {"watch while watching", watching, P::Build(0, P::C2S_Watch{2}), kLogInvalidWatch},
         {"watch the same table again", watching, P::Build(0, P::C2S_Watch{1}), kLogInvalidWatch},
-        {"watch while seated", seated, P::Build(0, P::C2S_Watch{2}), kLogInvalidWatch},
+        {"watch while playing", playing, P::Build(0, P::C2S_Watch{2}), kLogInvalidWatch},
         {"stop watching while not watching", none, P::Build(0, P::C2S_StopWatching{}),
          kLogInvalidStopWatching},
         {"second login", none,
@@ -163,6 +165,35 @@ TEST(CApplicationDispatch, Watch_WhileQueuedAllowedAndStopActsOnTheWatchedTable)
     EXPECT_FALSE(server.Table(2).IsSpectator(client->User()));
     EXPECT_EQ(server.Table(0).FindSeat(&client->User()), 0);
     EXPECT_EQ(OfId(client->Receive(), Id::S2C_WatchEnded).size(), 1u);
+}
+
+// "Watch while queued" names the table the client queues at; a seated player waiting for its match
+// may choose it too, and is no longer a spectator once its match begins.
+TEST(CApplicationDispatch, Watch_BySeatedPlayerOfAWaitingTableAllowedUntilItsMatchBegins) {
+    platform::ScopedFakeClock clock(1000);
+    TestServer server;
+    TestClient* client = LoggedIn(server, "alice");
+    client->Send(P::C2S_Ready{});
+    client->Send(P::C2S_JoinTable{0});
+    server.Frame(2);
+    ASSERT_EQ(server.Table(0).FindSeat(&client->User()), 0);
+    DrainAll(server);
+
+    client->Send(P::C2S_Watch{0});
+    server.Frame();
+    EXPECT_FALSE(client->IsClosed());
+    EXPECT_EQ(Ids(client->Receive()), (std::vector<Id>{Id::S2C_WatchStarted}));
+    EXPECT_EQ(client->User().watchTable, 0);
+
+    TestClient* opponent = LoggedIn(server, "bob", 0x7F000002);
+    opponent->Send(P::C2S_Ready{});
+    opponent->Send(P::C2S_JoinTable{0});
+    AdvanceWithPings(server, clock, CServerGameTable::kStartDelay + 1);
+    server.Frame();
+    ASSERT_EQ(server.Table(0).GetState(), CServerGameTable::kCharacterSelect);
+    EXPECT_EQ(client->User().watchTable, -1);
+    EXPECT_FALSE(server.Table(0).IsSpectator(client->User()));
+    EXPECT_TRUE(server.Log().entries.empty());
 }
 
 TEST(CApplicationDispatch, LeaveTable_RefusedOnlyToAPlayerOfARunningTable) {
@@ -251,13 +282,17 @@ TEST(CApplicationDispatch, FaultInUpdate_ReportedWithStepAndMessageIdAndLockRele
     UserPtr user(new UserData);
     user->socket = gmlib::smart_ptr<gmlib::ISocket>(new ThrowingSocket(7));
     ASSERT_TRUE(server.Center().AddUser(user));
+    // A ping, then the header of a watch request whose table word has not arrived yet.
     const auto ping = P::Build(0, P::C2S_Ping{});
-    user->socket->GetInputBuffer().assign(ping.data(), ping.data() + ping.size);
+    const auto watch = P::Build(1, P::C2S_Watch{0});
+    auto& input = user->socket->GetInputBuffer();
+    input.assign(ping.data(), ping.data() + ping.size);
+    input.insert(input.end(), watch.data(), watch.data() + P::kClientHeaderSize);
 
     EXPECT_EQ(server.App().Update(), 0);
     ASSERT_EQ(server.Log().faults.size(), 1u);
-    // Step 7 is the flush pass; the last message read was a ping.
-    EXPECT_EQ(server.Log().faults[0], FormatString("RunningError:%x:%d,%d", 0x20404, 7, 0x81000000));
+    // Step 7 is the flush pass; the last message to pass the serial check was the watch request.
+    EXPECT_EQ(server.Log().faults[0], FormatString("RunningError:%x:%d,%d", 0x20404, 7, 0x81000009));
     auto other = std::async(std::launch::async, [&] {
         server.App().Lock(0);
         server.App().Unlock();
