@@ -161,7 +161,10 @@ DWORD CopyString(std::wstring_view s, LPWSTR buffer, DWORD size) {
 }
 
 // Zero-separated list with a final zero; a list that does not fit is cut and answers size - 2.
-DWORD CopyList(const std::vector<std::wstring_view>& items, LPWSTR buffer, DWORD size) {
+// An empty name would read as the end of the list and hide every name after it, so the lists
+// leave out the empty names of "[]" and "=value" lines.
+DWORD CopyList(std::vector<std::wstring_view> items, LPWSTR buffer, DWORD size) {
+    std::erase_if(items, [](std::wstring_view item) { return item.empty(); });
     size_t total = 1;
     for (const auto& item : items) total += item.size() + 1;
     if (total <= 1 || total <= size) {

@@ -10,7 +10,8 @@
 
 #include "platform/win32/WinTypes.h"
 
-// Section names, each ended by a zero, the list ended by one more zero. Returns the characters
+// Section names, each ended by a zero, the list ended by one more zero (an empty name, which would
+// end the list early, is left out, as are empty key names in key lists). Returns the characters
 // written without the final zero; when the list does not fit, it is cut, the buffer ends in two
 // zeros and the result is size - 2. A missing file gives an empty list.
 DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD size, LPCWSTR fileName);

@@ -93,6 +93,17 @@ TEST(Profile, Lists_NameEveryKeyAndSectionInFileOrder) {
     EXPECT_EQ(DWORD(15), n);  // "View\0Game\0VIEW\0" without the closing zero
 }
 
+TEST(Profile, Lists_LeaveOutEmptyNamesThatWouldEndThemEarly) {
+    TempDir dir;
+    dir.Write("a.ini", "[]\nk=1\n[A]\n=x\nk=2\n[\n[B]\n");
+    const std::wstring file = dir.Win("a.ini");
+    std::vector<wchar_t> buffer(256, L'#');
+    EXPECT_EQ(DWORD(4), GetPrivateProfileSectionNamesW(buffer.data(), 256, file.c_str()));
+    EXPECT_EQ((std::vector<std::wstring>{L"A", L"B"}), Split(buffer.data()));
+    EXPECT_EQ(DWORD(2), GetPrivateProfileStringW(L"A", nullptr, nullptr, buffer.data(), 256, file.c_str()));
+    EXPECT_EQ((std::vector<std::wstring>{L"k"}), Split(buffer.data()));
+}
+
 TEST(Profile, Truncation_AnswersSizeMinusOneForValuesAndSizeMinusTwoForLists) {
     TempDir dir;
     dir.Write("a.ini", "[S]\nkey=abcdefgh\n[T]\n[U]\n");
