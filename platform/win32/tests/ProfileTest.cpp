@@ -177,6 +177,14 @@ TEST(Profile, WritePrivateProfileStringW_CreatesFileAndRewritesUtf16AsUtf8) {
     EXPECT_EQ("[S]\r\nold=\xE5\x80\xA4\r\nk=v\r\n", dir.Read("u16.ini"));
 }
 
+TEST(Profile, WritePrivateProfileStringW_KeepsBytesOfOtherLinesThatAreNotUtf8) {
+    TempDir dir;
+    dir.Write("a.ini", "[A]\nname=\x93\xfa\x96\x7b\n[B]\nk=1\n");  // a Shift-JIS value
+    const std::wstring file = dir.Win("a.ini");
+    EXPECT_EQ(TRUE, WritePrivateProfileStringW(L"B", L"k", L"2", file.c_str()));
+    EXPECT_EQ("[A]\r\nname=\x93\xfa\x96\x7b\r\n[B]\r\nk=2\r\n", dir.Read("a.ini"));
+}
+
 TEST(Profile, WritePrivateProfileStringW_FlushAndUnsupportedCallsLeaveFilesAlone) {
     TempDir dir;
     const std::wstring file = dir.Win("a.ini");
