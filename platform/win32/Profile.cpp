@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct IniLine {
     std::wstring text;   // the line as stored, without its line end
     std::wstring name;   // section name or key
     std::wstring value;  // key value, trimmed and unquoted
+    // The line's bytes as read from an 8-bit file: written back unchanged unless the line was
+    // replaced, so bytes that are not UTF-8 survive a write elsewhere in the file.
+    std::optional<std::string> raw;
 };
 
 struct IniDocument {
@@ -94,6 +98,20 @@ std::wstring DecodeUtf16Le(std::string_view bytes) {
     return out;
 }
 
+// Calls f with every line of `text`, without its "\n" or "\r\n".
+template <class Char, class F>
+void ForEachLine(std::basic_string_view<Char> text, F f) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(Char('\n'), start);
+        if (end == text.npos) end = text.size();
+        std::size_t stop = end;
+        if (stop > start && text[stop - 1] == Char('\r')) --stop;
+        f(text.substr(start, stop - start));
+        start = end + 1;
+    }
+}
+
 // False when the file cannot be read (the last error says why); a missing file is one of those.
 bool LoadDocument(LPCWSTR fileName, IniDocument& doc) {
     if (fileName == nullptr) {
@@ -106,24 +124,22 @@ bool LoadDocument(LPCWSTR fileName, IniDocument& doc) {
         return false;
     }
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::wstring text;
-    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
-        text = DecodeUtf16Le(std::string_view(bytes).substr(2));
-    } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    std::string_view body = bytes;
+    if (body.starts_with("\xFF\xFE")) {
+        ForEachLine(std::wstring_view(DecodeUtf16Le(body.substr(2))),
+                    [&](std::wstring_view line) { doc.lines.push_back(ParseLine(std::wstring(line))); });
+        return true;
+    }
+    if (body.starts_with("\xEF\xBB\xBF")) {
         doc.utf8Mark = true;
-        text = platform::Utf8ToWide(std::string_view(bytes).substr(3));
-    } else {
-        text = platform::Utf8ToWide(bytes);
+        body.remove_prefix(3);
     }
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos) end = text.size();
-        size_t stop = end;
-        if (stop > start && text[stop - 1] == L'\r') --stop;
-        doc.lines.push_back(ParseLine(text.substr(start, stop - start)));
-        start = end + 1;
-    }
+    // Line by line on the bytes: "\n" never occurs inside a UTF-8 (or Shift-JIS) character.
+    ForEachLine(body, [&](std::string_view line) {
+        IniLine parsed = ParseLine(platform::Utf8ToWide(line));
+        parsed.raw = std::string(line);
+        doc.lines.push_back(std::move(parsed));
+    });
     return true;
 }
 
@@ -161,7 +177,10 @@ DWORD CopyString(std::wstring_view s, LPWSTR buffer, DWORD size) {
 }
 
 // Zero-separated list with a final zero; a list that does not fit is cut and answers size - 2.
-DWORD CopyList(const std::vector<std::wstring_view>& items, LPWSTR buffer, DWORD size) {
+// An empty name would read as the end of the list and hide every name after it, so the lists
+// leave out the empty names of "[]" and "=value" lines.
+DWORD CopyList(std::vector<std::wstring_view> items, LPWSTR buffer, DWORD size) {
+    std::erase_if(items, [](std::wstring_view item) { return item.empty(); });
     size_t total = 1;
     for (const auto& item : items) total += item.size() + 1;
     if (total <= 1 || total <= size) {
@@ -201,12 +220,11 @@ std::vector<std::wstring_view> SectionNames(const IniDocument& doc) {
 }
 
 bool SaveDocument(LPCWSTR fileName, const IniDocument& doc) {
-    std::wstring text;
+    std::string bytes = doc.utf8Mark ? "\xEF\xBB\xBF" : "";
     for (const auto& line : doc.lines) {
-        text += line.text;
-        text += L"\r\n";
+        bytes += line.raw ? *line.raw : platform::WideToUtf8(line.text);
+        bytes += "\r\n";
     }
-    const std::string bytes = (doc.utf8Mark ? "\xEF\xBB\xBF" : "") + platform::WideToUtf8(text);
     // Written beside the file and renamed over it, so a failed write never leaves half a file.
     const std::string host = platform::ToHostPath(fileName);
     const std::string temp = host + ".tmp";

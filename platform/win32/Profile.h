@@ -10,7 +10,8 @@
 
 #include "platform/win32/WinTypes.h"
 
-// Section names, each ended by a zero, the list ended by one more zero. Returns the characters
+// Section names, each ended by a zero, the list ended by one more zero (an empty name, which would
+// end the list early, is left out, as are empty key names in key lists). Returns the characters
 // written without the final zero; when the list does not fit, it is cut, the buffer ends in two
 // zeros and the result is size - 2. A missing file gives an empty list.
 DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD size, LPCWSTR fileName);
@@ -30,8 +31,9 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 
 // Sets section/key to value: the first matching key line is rewritten in place; a missing key is
 // added after the section's last entry; a missing section is added at the end of the file; a
-// missing file is created. The rest of the file is kept. The file is replaced whole (written
-// beside it, then renamed), so a failed write leaves the old file.
+// missing file is created. The other lines are kept byte for byte (line ends become CRLF; a
+// UTF-16 file is rewritten as UTF-8). The file is replaced whole (written beside it, then
+// renamed), so a failed write leaves the old file.
 // All of section, key and value null is the cache flush: TRUE, the file is not touched.
 // A null key or value (deleting) is not offered: FALSE with ERROR_NOT_SUPPORTED.
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName);

@@ -93,6 +93,17 @@ TEST(Profile, Lists_NameEveryKeyAndSectionInFileOrder) {
     EXPECT_EQ(DWORD(15), n);  // "View\0Game\0VIEW\0" without the closing zero
 }
 
+TEST(Profile, Lists_LeaveOutEmptyNamesThatWouldEndThemEarly) {
+    TempDir dir;
+    dir.Write("a.ini", "[]\nk=1\n[A]\n=x\nk=2\n[\n[B]\n");
+    const std::wstring file = dir.Win("a.ini");
+    std::vector<wchar_t> buffer(256, L'#');
+    EXPECT_EQ(DWORD(4), GetPrivateProfileSectionNamesW(buffer.data(), 256, file.c_str()));
+    EXPECT_EQ((std::vector<std::wstring>{L"A", L"B"}), Split(buffer.data()));
+    EXPECT_EQ(DWORD(2), GetPrivateProfileStringW(L"A", nullptr, nullptr, buffer.data(), 256, file.c_str()));
+    EXPECT_EQ((std::vector<std::wstring>{L"k"}), Split(buffer.data()));
+}
+
 TEST(Profile, Truncation_AnswersSizeMinusOneForValuesAndSizeMinusTwoForLists) {
     TempDir dir;
     dir.Write("a.ini", "[S]\nkey=abcdefgh\n[T]\n[U]\n");
@@ -164,6 +175,14 @@ TEST(Profile, WritePrivateProfileStringW_CreatesFileAndRewritesUtf16AsUtf8) {
     const std::wstring u16 = dir.Win("u16.ini");
     EXPECT_EQ(TRUE, WritePrivateProfileStringW(L"S", L"k", L"v", u16.c_str()));
     EXPECT_EQ("[S]\r\nold=\xE5\x80\xA4\r\nk=v\r\n", dir.Read("u16.ini"));
+}
+
+TEST(Profile, WritePrivateProfileStringW_KeepsBytesOfOtherLinesThatAreNotUtf8) {
+    TempDir dir;
+    dir.Write("a.ini", "[A]\nname=\x93\xfa\x96\x7b\n[B]\nk=1\n");  // a Shift-JIS value
+    const std::wstring file = dir.Win("a.ini");
+    EXPECT_EQ(TRUE, WritePrivateProfileStringW(L"B", L"k", L"2", file.c_str()));
+    EXPECT_EQ("[A]\r\nname=\x93\xfa\x96\x7b\r\n[B]\r\nk=2\r\n", dir.Read("a.ini"));
 }
 
 TEST(Profile, WritePrivateProfileStringW_FlushAndUnsupportedCallsLeaveFilesAlone) {
