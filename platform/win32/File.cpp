@@ -42,15 +42,18 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTR
     const std::string host = platform::ToHostPath(fileName);
     int fd;
     do {
-        fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking so that opening a FIFO cannot wait for a writer; cleared again below.
+        fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         SetLastError(platform::ErrorFromErrno(errno));
         return INVALID_HANDLE_VALUE;
     }
-    // open() succeeds on directories; Win32 refuses them without backup semantics.
+    // open() succeeds on directories, FIFOs and devices. Win32 refuses directories without backup
+    // semantics, and the program only ever reads plain files: a FIFO or a device such as /dev/zero
+    // named in data would block or never end.
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, O_RDONLY) != 0) {
         close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;

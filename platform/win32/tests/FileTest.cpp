@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "platform/win32/File.h"
+#include "platform/win32/HostPath.h"
 #include "platform/win32/tests/TempDir.h"
 
 namespace {
@@ -42,6 +44,7 @@ TEST(File, CreateFileW_AcceptsBothSeparatorsInRelativeAndAbsoluteNames) {
 TEST(File, CreateFileW_FailsWithTheWin32Error) {
     TempDir dir;
     dir.Write("f.txt", "x");
+    ASSERT_EQ(0, mkfifo((dir.Host() + "/fifo").c_str(), 0600));  // opening it must not wait for a writer
     struct Case {
         std::wstring name;
         DWORD access;
@@ -49,6 +52,8 @@ TEST(File, CreateFileW_FailsWithTheWin32Error) {
     } cases[] = {
         {dir.Win("missing.txt"), GENERIC_READ, ERROR_FILE_NOT_FOUND},
         {dir.Win(), GENERIC_READ, ERROR_ACCESS_DENIED},  // a folder
+        {dir.Win("fifo"), GENERIC_READ, ERROR_ACCESS_DENIED},
+        {platform::FromHostPath("/dev/zero"), GENERIC_READ, ERROR_ACCESS_DENIED},
         {dir.Win("f.txt"), GENERIC_READ | 0x40000000, ERROR_NOT_SUPPORTED},
         {L"", GENERIC_READ, ERROR_PATH_NOT_FOUND},
     };
