@@ -237,6 +237,18 @@ TEST_F(EndToEnd, OneAddress_IsRefusedWhenTooSoonAndOverTheLimit) {
     EXPECT_FALSE(first->IsClosed());
 }
 
+// The user limit is checked last, so only the first two numbers of the address are logged.
+TEST_F(EndToEnd, UserLimit_RefusesTheConnectionOverTheLimit) {
+    Start(Ini("UserLimit=1\n"));
+    auto first = Login(2, "first");
+    LoopbackClient second(3, server->Port());
+    EXPECT_TRUE(second.WaitClosed(kWait));
+    EXPECT_TRUE(LogHas(L"127.0.*.* : ユーザー数制限にひっかかったため拒否しました。"));
+    first->Ping();
+    first->Take();
+    EXPECT_FALSE(first->IsClosed());
+}
+
 TEST_F(EndToEnd, Sigterm_SavesTheDialogLikeItsCloseButton) {
     Start(Ini());
     server->Command("public on");
