@@ -131,6 +131,21 @@ TEST_F(EndToEnd, Match_RunsBetweenTwoPlayersWithASpectator) {
     }
 }
 
+// A change at a table that is not selected leaves the seat and queue lists alone.
+TEST_F(EndToEnd, TableChange_RefillsTheListsOnlyForTheSelectedTable) {
+    Start(Ini());
+    auto alice = Login(2, "alice");
+    const std::size_t mark = server->Mark();
+    alice->Send(P::C2S_JoinTable{1});
+    ASSERT_TRUE(alice->WaitFor(P::MessageId::S2C_TableJoined, kWait));
+    Sleep(100);  // the change's post reaches the window
+    server->Command("status");
+    ASSERT_NE("", server->WaitForLine("status ", mark)) << Dump();
+    EXPECT_EQ("", server->WaitForLine("seats 1", mark, 0)) << Dump();
+    server->Command("table 1");
+    EXPECT_NE("", server->WaitForLine("seat 0 [0000]alice", mark)) << Dump();
+}
+
 TEST_F(EndToEnd, NgList_RefusesListedAddressesAndBansUsersByTheirRecord) {
     Start(Ini());
     server->WriteFile("NGIP.txt", "127.0.0.9\n");
