@@ -219,6 +219,10 @@ TEST_F(EndToEnd, StopAndStart_DropEveryUserAndListenAgainAtOnce) {
     mark = server->Mark();
     server->Command("start");
     ASSERT_NE("", server->WaitForLine("log The server is running.", mark)) << Dump();
+    // Only a start that listens writes its port.
+    const std::string ini = server->ReadFile("server.ini");
+    EXPECT_NE(std::string::npos, ini.find("Port=" + std::to_string(server->Port())));
+    EXPECT_EQ(std::string::npos, ini.find("Port=70000"));
     auto bob = Login(3, "bob");
     EXPECT_FALSE(bob->IsClosed());
 }
@@ -268,13 +272,14 @@ TEST_F(EndToEnd, Sigterm_SavesTheDialogLikeItsCloseButton) {
     Start(Ini());
     server->Command("public on");
     server->Command("autorestart off");
-    ASSERT_NE("", server->WaitForLine("check autorestart 0"));
+    server->Command("notice See you");
+    ASSERT_NE("", server->WaitForLine("notice See you"));
     const int status = server->Terminate(SIGTERM);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(0, WEXITSTATUS(status));
     const std::string ini = server->ReadFile("server.ini");
-    EXPECT_NE(std::string::npos, ini.find("Public=1"));
-    EXPECT_NE(std::string::npos, ini.find("AutoRestart=0"));
+    for (const char* line : {"Public=1", "AutoRestart=0", "Message=See you"})
+        EXPECT_NE(std::string::npos, ini.find(line)) << line;
 }
 
 TEST_F(EndToEnd, Public_RegistersAtOnceWithTheServerListHost) {
