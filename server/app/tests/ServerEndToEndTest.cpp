@@ -240,9 +240,10 @@ TEST_F(EndToEnd, SerialSkip_DisconnectsWithALogLine) {
     EXPECT_TRUE(LogHas(L"skipper      を切断しました（送信順番不整合エラー）"));
 }
 
-// The 3-second rule and the same-address limit, both from 127.0.0.20.
+// The 3-second rule and the same-address limit, both from 127.0.0.20, then the user limit, which is
+// checked last and logs only the first two numbers of the address.
 TEST_F(EndToEnd, OneAddress_IsRefusedWhenTooSoonAndOverTheLimit) {
-    Start(Ini("SameAddressUserLimit=1\n"));
+    Start(Ini("SameAddressUserLimit=1\nUserLimit=2\n"));
     auto first = Login(20, "first");
     LoopbackClient tooSoon(20, server->Port());
     EXPECT_TRUE(tooSoon.WaitClosed(kWait));
@@ -252,18 +253,10 @@ TEST_F(EndToEnd, OneAddress_IsRefusedWhenTooSoonAndOverTheLimit) {
     LoopbackClient overLimit(20, server->Port());
     EXPECT_TRUE(overLimit.WaitClosed(kWait));
     EXPECT_TRUE(LogHas(L"127.0.0.20 : 同IPからの同時接続数制限にひっかかったため拒否しました。"));
-    first->Take();
-    EXPECT_FALSE(first->IsClosed());
-}
-
-// The user limit is checked last, so only the first two numbers of the address are logged.
-TEST_F(EndToEnd, UserLimit_RefusesTheConnectionOverTheLimit) {
-    Start(Ini("UserLimit=1\n"));
-    auto first = Login(2, "first");
-    LoopbackClient second(3, server->Port());
-    EXPECT_TRUE(second.WaitClosed(kWait));
+    auto second = Login(21, "second");
+    LoopbackClient overUserLimit(22, server->Port());
+    EXPECT_TRUE(overUserLimit.WaitClosed(kWait));
     EXPECT_TRUE(LogHas(L"127.0.*.* : ユーザー数制限にひっかかったため拒否しました。"));
-    first->Ping();
     first->Take();
     EXPECT_FALSE(first->IsClosed());
 }
