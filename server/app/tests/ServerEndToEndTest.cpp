@@ -131,6 +131,21 @@ TEST_F(EndToEnd, Match_RunsBetweenTwoPlayersWithASpectator) {
     }
 }
 
+// A change at a table that is not selected leaves the seat and queue lists alone.
+TEST_F(EndToEnd, TableChange_RefillsTheListsOnlyForTheSelectedTable) {
+    Start(Ini());
+    auto alice = Login(2, "alice");
+    const std::size_t mark = server->Mark();
+    alice->Send(P::C2S_JoinTable{1});
+    ASSERT_TRUE(alice->WaitFor(P::MessageId::S2C_TableJoined, kWait));
+    Sleep(100);  // the change's post reaches the window
+    server->Command("status");
+    ASSERT_NE("", server->WaitForLine("status ", mark)) << Dump();
+    EXPECT_EQ("", server->WaitForLine("seats 1", mark, 0)) << Dump();
+    server->Command("table 1");
+    EXPECT_NE("", server->WaitForLine("seat 0 [0000]alice", mark)) << Dump();
+}
+
 TEST_F(EndToEnd, NgList_RefusesListedAddressesAndBansUsersByTheirRecord) {
     Start(Ini());
     server->WriteFile("NGIP.txt", "127.0.0.9\n");
@@ -204,6 +219,10 @@ TEST_F(EndToEnd, StopAndStart_DropEveryUserAndListenAgainAtOnce) {
     mark = server->Mark();
     server->Command("start");
     ASSERT_NE("", server->WaitForLine("log The server is running.", mark)) << Dump();
+    // Only a start that listens writes its port.
+    const std::string ini = server->ReadFile("server.ini");
+    EXPECT_NE(std::string::npos, ini.find("Port=" + std::to_string(server->Port())));
+    EXPECT_EQ(std::string::npos, ini.find("Port=70000"));
     auto bob = Login(3, "bob");
     EXPECT_FALSE(bob->IsClosed());
 }
@@ -221,9 +240,10 @@ TEST_F(EndToEnd, SerialSkip_DisconnectsWithALogLine) {
     EXPECT_TRUE(LogHas(L"skipper      を切断しました（送信順番不整合エラー）"));
 }
 
-// The 3-second rule and the same-address limit, both from 127.0.0.20.
+// The 3-second rule and the same-address limit, both from 127.0.0.20, then the user limit, which is
+// checked last and logs only the first two numbers of the address.
 TEST_F(EndToEnd, OneAddress_IsRefusedWhenTooSoonAndOverTheLimit) {
-    Start(Ini("SameAddressUserLimit=1\n"));
+    Start(Ini("SameAddressUserLimit=1\nUserLimit=2\n"));
     auto first = Login(20, "first");
     LoopbackClient tooSoon(20, server->Port());
     EXPECT_TRUE(tooSoon.WaitClosed(kWait));
@@ -233,6 +253,10 @@ TEST_F(EndToEnd, OneAddress_IsRefusedWhenTooSoonAndOverTheLimit) {
     LoopbackClient overLimit(20, server->Port());
     EXPECT_TRUE(overLimit.WaitClosed(kWait));
     EXPECT_TRUE(LogHas(L"127.0.0.20 : 同IPからの同時接続数制限にひっかかったため拒否しました。"));
+    auto second = Login(21, "second");
+    LoopbackClient overUserLimit(22, server->Port());
+    EXPECT_TRUE(overUserLimit.WaitClosed(kWait));
+    EXPECT_TRUE(LogHas(L"127.0.*.* : ユーザー数制限にひっかかったため拒否しました。"));
     first->Take();
     EXPECT_FALSE(first->IsClosed());
 }
@@ -241,13 +265,14 @@ TEST_F(EndToEnd, Sigterm_SavesTheDialogLikeItsCloseButton) {
     Start(Ini());
     server->Command("public on");
     server->Command("autorestart off");
-    ASSERT_NE("", server->WaitForLine("check autorestart 0"));
+    server->Command("notice See you");
+    ASSERT_NE("", server->WaitForLine("notice See you"));
     const int status = server->Terminate(SIGTERM);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(0, WEXITSTATUS(status));
     const std::string ini = server->ReadFile("server.ini");
-    EXPECT_NE(std::string::npos, ini.find("Public=1"));
-    EXPECT_NE(std::string::npos, ini.find("AutoRestart=0"));
+    for (const char* line : {"Public=1", "AutoRestart=0", "Message=See you"})
+        EXPECT_NE(std::string::npos, ini.find(line)) << line;
 }
 
 TEST_F(EndToEnd, Public_RegistersAtOnceWithTheServerListHost) {

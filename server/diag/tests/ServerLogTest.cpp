@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "framework/StringUtil.h"
 #include "server/diag/HttpClient.h"
 #include "server/diag/ServerLog.h"
 #include "server/diag/tests/FakeHttpHost.h"
@@ -26,6 +27,28 @@ TEST(ServerLog, FormatLogHeader_WritesShiftJisMarkAndPaddedLocalTime) {
         "\x81\xA1"
         "2026 01/05 07:03:09\n",
         FormatLogHeader(time));
+}
+
+std::string Hex(const std::string& bytes) {
+    std::string hex;
+    for (unsigned char c : bytes) hex += FormatString("%02X", c);
+    return hex;
+}
+
+// The fixed Japanese log texts are written as wide literals; the logs must hold their code page 932
+// bytes, whatever the host's locale.
+TEST(ServerLog, ToSjis_GivesTheShiftJisBytesOfTheLogTexts) {
+    const std::pair<const wchar_t*, const char*> cases[] = {
+        {L"\u25A0", "81A1"},
+        {L" : 接続成功", "203A2090DA91B190AC8CF7"},
+        {L"短時間連続アクセスのため拒否しました。",
+         "925A8E9E8AD4984191B18341834E835A835882CC82BD82DF8B9194DB82B582DC82B582BD8142"},
+        {L"ユーザー数制限にひっかかったため拒否しました。",
+         "8386815B8355815B909490A78CC082C982D082C182A982A982C182BD82BD82DF8B9194DB82B582DC82B582BD8142"},
+        {L"Log.txtが出力できませんでした。",
+         "4C6F672E74787482AA8F6F97CD82C582AB82DC82B982F182C582B582BD8142"},
+    };
+    for (const auto& [text, bytes] : cases) EXPECT_EQ(bytes, Hex(ToSjis(text))) << bytes;
 }
 
 // True for "■YYYY MM/DD hh:mm:ss" (without the line end).
