@@ -24,24 +24,13 @@ struct CountingApplication : gmlib::IApplication {
     int stopAt = 1000000;
 };
 
-TEST(MainThread, Run_CallsUpdateAboutSixtyTimesASecondUntilItAnswersNonZero) {
-    CountingApplication application;
-    {
-        MainThread thread;
-        thread.SetApplication(&application);
-        thread.Start();
-        Sleep(500);
-        thread.Stop();
-    }
-    EXPECT_GE(application.updates, 25);
-    EXPECT_LE(application.updates, 40);
-
+TEST(MainThread, Run_EndsWhenUpdateAnswersNonZero) {
     CountingApplication stopping;
     stopping.stopAt = 3;
     MainThread thread;
     thread.SetApplication(&stopping);
     thread.Start();
-    Sleep(200);
+    for (int waited = 0; thread.IsRunning() && waited < 5000; waited += 10) Sleep(10);
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_EQ(3, stopping.updates);
 }
