@@ -5,6 +5,7 @@
 #include "framework/StringUtil.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Profile.h"
+#include "platform/win32/Sync.h"
 #include "platform/win32/Time.h"
 #include "platform/winsock/AsyncSelect.h"
 #include "server/app/MainThread.h"
@@ -192,7 +193,16 @@ int CServerApplication::Initialize(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 }
 
 void CServerApplication::StopMainThread() {
-    if (!mainThread.IsEmpty()) mainThread->Stop();
+    if (mainThread.IsEmpty()) return;
+    // A fault in the last frames is handled on this thread while the main thread waits for it, so
+    // calls sent here are answered until the main thread has ended.
+    mainThread->RequestStop();
+    MSG msg;
+    while (mainThread->IsRunning()) {
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        Sleep(1);
+    }
+    mainThread->Stop();
 }
 
 int CServerApplication::Update() {
@@ -226,10 +236,13 @@ void CServerApplication::WriteLog(const std::string& text) {
 
 void CServerApplication::ReportUpdateFault(const std::string& text) {
     GetTraceQueue().Push(0, 2179);
-    platform::CallOnWindowThread(mainWindow, [&] {
+    const LRESULT handled = platform::CallOnWindowThread(mainWindow, [&] {
         HandleFault(text, true);
         return LRESULT{1};
     });
+    // Once the main window has closed there is no server left to stop or restart, but the fault is
+    // still recorded.
+    if (handled == 0) ReportError(text);
 }
 
 void CServerApplication::HandleFault(const std::string& text, bool showErrorStop) {
@@ -307,7 +320,16 @@ void CServerApplication::OnAccept() {
     sockaddr_in peer{};
     int length = sizeof peer;
     const SOCKET s = accept(listenSocket, reinterpret_cast<sockaddr*>(&peer), &length);
-    if (s == INVALID_SOCKET) return;
+    if (s == INVALID_SOCKET) {
+        const int error = WSAGetLastError();
+        // A connection that went away before its accept leaves nothing behind; anything else (out of
+        // descriptors, above all) leaves the connection queued and would repeat this event at once.
+        if (error != WSAEWOULDBLOCK && error != WSAECONNABORTED && error != WSAECONNRESET &&
+            error != WSAEINTR)
+            PauseAccepting(error);
+        return;
+    }
+    acceptFailing = false;
     const DWORD now = timeGetTime();
     const std::uint32_t key = ntohl(peer.sin_addr.s_addr);
 
@@ -323,9 +345,7 @@ void CServerApplication::OnAccept() {
     }
     const BOOL noDelay = TRUE;
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
-    gmlib::CRandomMT seeder(timeGetTime());
-    const std::uint32_t seedHigh = seeder.Next32();
-    const std::uint32_t seedLow = seeder.Next32();
+    const std::uint64_t seed = gmlib::EncryptedStream::MakeSeed(timeGetTime());
 
     ScopedLock lock(*this, 982);
     CServerGameCenter* center = core.GetGameCenter();
@@ -336,7 +356,8 @@ void CServerApplication::OnAccept() {
         return;
     }
     UserPtr user(new UserData);
-    user->socket = gmlib::smart_ptr<gmlib::ISocket>(new gmlib::CEncryptedSocket(s, seedLow, seedHigh));
+    user->socket = gmlib::smart_ptr<gmlib::ISocket>(new gmlib::CEncryptedSocket(
+        s, static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)));
     user->socket->SetReceiveTimeout(7000);
     user->address = peer;
     if (center->AddUser(user)) {
@@ -347,12 +368,33 @@ void CServerApplication::OnAccept() {
     }
 }
 
+void CServerApplication::PauseAccepting(int error) {
+    // Without the listener's selection the wait does not see it; the timer step selects it again.
+    WSAAsyncSelect(listenSocket, mainWindow, 0, 0);
+    acceptPaused = true;
+    acceptPauseStart = timeGetTime();
+    if (!acceptFailing) {
+        dialog.Print(
+            FormatString("error accept failed (error %d); new connections wait and are retried every %u ms",
+                         error, kAcceptPauseMs));
+    }
+    acceptFailing = true;
+}
+
+void CServerApplication::ResumeAccepting() {
+    if (!acceptPaused || timeGetTime() - acceptPauseStart < kAcceptPauseMs) return;
+    acceptPaused = false;
+    if (listenSocket != INVALID_SOCKET) WSAAsyncSelect(listenSocket, mainWindow, kMsgSocket, kListenEvents);
+}
+
 void CServerApplication::StopServer() {
     {
         ScopedLock lock(*this, 1138);
         shutdown(listenSocket, SD_BOTH);
         closesocket(listenSocket);
         listenSocket = INVALID_SOCKET;
+        acceptPaused = false;
+        acceptFailing = false;
         core.GetGameCenter()->Reset();
         core.PendingLinesToAdd().clear();
         core.PendingLinesToRemove().clear();
@@ -382,7 +424,7 @@ void CServerApplication::StartServer() {
     local.sin_addr.s_addr = htonl(INADDR_ANY);
     local.sin_port = htons(static_cast<u_short>(port));
     if (bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 || listen(s, 5) != 0 ||
-        WSAAsyncSelect(s, mainWindow, kMsgSocket, FD_READ | FD_ACCEPT | FD_CLOSE) != 0) {
+        WSAAsyncSelect(s, mainWindow, kMsgSocket, kListenEvents) != 0) {
         closesocket(s);
         return SetLogText(Message(kMessageBindError));
     }
@@ -494,6 +536,7 @@ void CServerApplication::ReloadAddressLists() {
 
 void CServerApplication::TimerStep() {
     SetAutoReportCache(dialog.IsChecked(kCheckAutoReport));
+    ResumeAccepting();
     RegisterOnServerList();
     // There is no mouse pointer to follow: the help texts are printed by the
     // console's help command.

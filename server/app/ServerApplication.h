@@ -47,6 +47,10 @@ constexpr UINT WM_COMMAND = 0x0111;
 constexpr WORD LBN_SELCHANGE = 1;
 
 constexpr std::uint32_t kServerVersion = 0x20404;
+// The listening socket's events.
+constexpr LONG kListenEvents = FD_READ | FD_ACCEPT | FD_CLOSE;
+// How long accepting rests after an accept failed for want of resources.
+constexpr DWORD kAcceptPauseMs = 500;
 
 class CServerApplication : public gmlib::IApplication, public gmlib::IWindowProc, public IServerLog {
 public:
@@ -96,6 +100,8 @@ private:
     LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     void OnAccept();
+    void PauseAccepting(int error);
+    void ResumeAccepting();
     void OnSocketEvent(SOCKET s, WORD event);
     void StartServer();
     void StopServer();
@@ -117,6 +123,11 @@ private:
     gmlib::smart_ptr<gmlib::IWindow> window;
     gmlib::smart_ptr<gmlib::IThread> mainThread;
     SOCKET listenSocket = INVALID_SOCKET;
+    // Accepting rests after a failed accept (see PauseAccepting); the failure is printed once until
+    // an accept succeeds again.
+    bool acceptPaused = false;
+    bool acceptFailing = false;
+    DWORD acceptPauseStart = 0;
     HWND mainWindow = nullptr;
     HWND dialogWindow = nullptr;
     std::atomic<bool> running{false};

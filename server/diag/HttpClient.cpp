@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <list>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -17,6 +19,56 @@ std::string serverListHost;
 std::atomic<int> activeRequests{0};
 
 constexpr DWORD PollStepMs = 5;
+
+// A request thread started by HttpMessage::Send. Setting `cancel` cuts its waits short.
+struct Request {
+    WSAEVENT cancel = WSA_INVALID_EVENT;
+    std::thread thread;
+    std::atomic<bool> done{false};
+};
+
+struct Requests {
+    std::mutex lock;
+    std::list<std::unique_ptr<Request>> running;
+};
+
+// Never destroyed: a program that does not cancel its requests at exit leaves their threads to the
+// end of the process, as a thread object destroyed while joinable would end it at once.
+Requests& GetRequests() {
+    static Requests* requests = new Requests;
+    return *requests;
+}
+
+void Finish(Request& request) {
+    if (request.thread.joinable()) request.thread.join();
+    WSACloseEvent(request.cancel);
+}
+
+// Joins the threads that have ended. The caller holds the requests' lock.
+void ReapLocked(std::list<std::unique_ptr<Request>>& running) {
+    for (auto it = running.begin(); it != running.end();) {
+        if ((*it)->done) {
+            Finish(**it);
+            it = running.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool Cancelled(WSAEVENT cancel) {
+    return cancel != WSA_INVALID_EVENT &&
+           WSAWaitForMultipleEvents(1, &cancel, FALSE, 0, FALSE) == WSA_WAIT_EVENT_0;
+}
+
+// One poll step of the send and receive loops; false when the request was cancelled meanwhile.
+bool PauseStep(WSAEVENT cancel) {
+    if (cancel == WSA_INVALID_EVENT) {
+        Sleep(PollStepMs);
+        return true;
+    }
+    return WSAWaitForMultipleEvents(1, &cancel, FALSE, PollStepMs, FALSE) != WSA_WAIT_EVENT_0;
+}
 
 bool SplitHost(const std::string& hostAndPort, std::string& name, u_short& port) {
     const std::size_t colon = hostAndPort.rfind(':');
@@ -42,7 +94,7 @@ bool Resolve(const std::string& name, in_addr& address) {
     return true;
 }
 
-bool ConnectWithin(SOCKET s, const sockaddr_in& to, DWORD timeoutMs) {
+bool ConnectWithin(SOCKET s, const sockaddr_in& to, DWORD timeoutMs, WSAEVENT cancel) {
     WSAEVENT event = WSACreateEvent();
     if (event == WSA_INVALID_EVENT) return false;
     bool connected = false;
@@ -50,7 +102,9 @@ bool ConnectWithin(SOCKET s, const sockaddr_in& to, DWORD timeoutMs) {
         const int result = connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to);
         if (result == 0 || WSAGetLastError() == WSAEWOULDBLOCK) {
             WSANETWORKEVENTS events{};
-            if (WSAWaitForMultipleEvents(1, &event, FALSE, timeoutMs, FALSE) == WSA_WAIT_EVENT_0 &&
+            const WSAEVENT waited[2] = {event, cancel};
+            const DWORD count = cancel == WSA_INVALID_EVENT ? 1 : 2;
+            if (WSAWaitForMultipleEvents(count, waited, FALSE, timeoutMs, FALSE) == WSA_WAIT_EVENT_0 &&
                 WSAEnumNetworkEvents(s, event, &events) == 0 && (events.lNetworkEvents & FD_CONNECT) != 0) {
                 connected = events.iErrorCode[FD_CONNECT_BIT] == 0;
             }
@@ -62,7 +116,7 @@ bool ConnectWithin(SOCKET s, const sockaddr_in& to, DWORD timeoutMs) {
 }
 
 // The socket is non-blocking: both loops retry a would-block until the deadline passes.
-bool SendAll(SOCKET s, const std::string& request, DWORD start, DWORD timeoutMs) {
+bool SendAll(SOCKET s, const std::string& request, DWORD start, DWORD timeoutMs, WSAEVENT cancel) {
     std::size_t sent = 0;
     while (sent < request.size()) {
         const int n = send(s, request.data() + sent, static_cast<int>(request.size() - sent), 0);
@@ -71,17 +125,43 @@ bool SendAll(SOCKET s, const std::string& request, DWORD start, DWORD timeoutMs)
             continue;
         }
         if (n == 0 || WSAGetLastError() != WSAEWOULDBLOCK || timeGetTime() - start > timeoutMs) return false;
-        Sleep(PollStepMs);
+        if (!PauseStep(cancel)) return false;
     }
     return true;
 }
 
-void ReceiveOnce(SOCKET s, std::string& buffer, DWORD start, DWORD timeoutMs) {
+void ReceiveOnce(SOCKET s, std::string& buffer, DWORD start, DWORD timeoutMs, WSAEVENT cancel) {
     while (timeGetTime() - start <= timeoutMs) {
         const int n = recv(s, buffer.data(), static_cast<int>(buffer.size()), 0);
-        if (n >= 0 || WSAGetLastError() != WSAEWOULDBLOCK) return;
-        Sleep(PollStepMs);
+        if (n >= 0 || WSAGetLastError() != WSAEWOULDBLOCK || !PauseStep(cancel)) return;
     }
+}
+
+// HttpGet that gives up as soon as `cancel` (WSA_INVALID_EVENT: none) is set. The name lookup itself
+// cannot be cut short; it ends with the resolver's own time-out.
+bool Get(const std::string& host, const std::string& path, WSAEVENT cancel) {
+    std::string name;
+    sockaddr_in to{};
+    u_short port = 0;
+    if (!SplitHost(host, name, port) || !Resolve(name, to.sin_addr) || Cancelled(cancel)) return false;
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s == INVALID_SOCKET) return false;
+    bool sent = false;
+    if (ConnectWithin(s, to, HttpConnectTimeoutMs, cancel)) {
+        const std::string request = "GET /" + path + " HTTP/1.1\r\nHost:" + host + "\r\n\r\n";
+        const DWORD start = timeGetTime();
+        sent = SendAll(s, request, start, HttpExchangeTimeoutMs, cancel);
+        if (sent) {
+            std::string buffer(path.size() + 1024, '\0');
+            ReceiveOnce(s, buffer, start, HttpExchangeTimeoutMs, cancel);
+        }
+    }
+    shutdown(s, SD_BOTH);
+    closesocket(s);
+    return sent;
 }
 
 }  // namespace
@@ -114,44 +194,48 @@ std::string PercentEncode(const std::string& text) {
 }
 
 bool HttpGet(const std::string& host, const std::string& path) {
-    std::string name;
-    sockaddr_in to{};
-    u_short port = 0;
-    if (!SplitHost(host, name, port) || !Resolve(name, to.sin_addr)) return false;
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-
-    const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-    if (s == INVALID_SOCKET) return false;
-    bool sent = false;
-    if (ConnectWithin(s, to, HttpConnectTimeoutMs)) {
-        const std::string request = "GET /" + path + " HTTP/1.1\r\nHost:" + host + "\r\n\r\n";
-        const DWORD start = timeGetTime();
-        sent = SendAll(s, request, start, HttpExchangeTimeoutMs);
-        if (sent) {
-            std::string buffer(path.size() + 1024, '\0');
-            ReceiveOnce(s, buffer, start, HttpExchangeTimeoutMs);
-        }
-    }
-    shutdown(s, SD_BOTH);
-    closesocket(s);
-    return sent;
+    return Get(host, path, WSA_INVALID_EVENT);
 }
 
 void HttpMessage::Send() {
     if (host.empty()) return;
+    Requests& requests = GetRequests();
+    std::lock_guard<std::mutex> guard(requests.lock);
+    ReapLocked(requests.running);
     if (activeRequests.fetch_add(1) >= MaxConcurrentRequests) {
         activeRequests.fetch_sub(1);
         return;
     }
+    auto request = std::make_unique<Request>();
+    request->cancel = WSACreateEvent();
+    if (request->cancel == WSA_INVALID_EVENT) {
+        activeRequests.fetch_sub(1);
+        return;
+    }
+    Request* running = request.get();
     try {
-        std::thread([host = host, path = path] {
-            HttpGet(host, path);
+        running->thread = std::thread([running, host = host, path = path] {
+            Get(host, path, running->cancel);
             activeRequests.fetch_sub(1);
-        }).detach();
+            running->done = true;
+        });
     } catch (const std::system_error&) {
         activeRequests.fetch_sub(1);
+        WSACloseEvent(running->cancel);
+        return;
     }
+    requests.running.push_back(std::move(request));
+}
+
+void CancelHttpRequests() {
+    std::list<std::unique_ptr<Request>> cancelled;
+    {
+        Requests& requests = GetRequests();
+        std::lock_guard<std::mutex> guard(requests.lock);
+        cancelled.swap(requests.running);
+    }
+    for (const auto& request : cancelled) WSASetEvent(request->cancel);
+    for (const auto& request : cancelled) Finish(*request);
 }
 
 int ActiveHttpRequests() {

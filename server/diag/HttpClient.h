@@ -24,7 +24,8 @@ std::string PercentEncode(const std::string& text);
 // sent whole (for tests; the program reads no result).
 bool HttpGet(const std::string& host, const std::string& path);
 
-// One request, sent on a fresh short-lived thread that owns copies of the texts.
+// One request, sent on a fresh short-lived thread that owns copies of the texts. The threads are
+// joined by a later Send once they have ended, or by CancelHttpRequests.
 class HttpMessage {
 public:
     HttpMessage(std::string host, std::string path) : host(std::move(host)), path(std::move(path)) {}
@@ -40,6 +41,11 @@ private:
 
 // Requests started by HttpMessage::Send that have not ended yet.
 int ActiveHttpRequests();
+
+// Cuts short every request that HttpMessage::Send started and waits for their threads, so that none
+// is left using the socket layer. The program calls it at exit, before WSACleanup; requests sent
+// afterwards run as usual.
+void CancelHttpRequests();
 
 // The path of an error report for `text`.
 std::string ErrorReportPath(const std::string& text);

@@ -12,6 +12,7 @@
 #include "platform/winsock/AsyncSelect.h"
 #include "platform/winsock/WinSock.h"
 #include "server/app/ServerApplication.h"
+#include "server/diag/HttpClient.h"
 
 namespace {
 
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
             app.StopMainThread();
         }
     }
+    // No request thread may outlive the socket layer.
+    CancelHttpRequests();
     WSACleanup();
     return result;
 }

@@ -2,12 +2,15 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 #include "platform/winsock/WinSock.h"
 
@@ -139,6 +142,44 @@ int ServerProcess::Terminate(int signal, std::uint32_t timeoutMs) {
         if (std::chrono::steady_clock::now() > deadline) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+bool ServerProcess::ExhaustDescriptors() {
+    std::set<long> open;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+        open.insert(std::stol(entry.path().filename().string()));
+    if (ec) return false;
+    long lowestFree = 0;
+    while (open.count(lowestFree) != 0) ++lowestFree;
+    rlimit limit{};
+    if (prlimit(pid, RLIMIT_NOFILE, nullptr, &limit) != 0) return false;
+    const rlim_t old = limit.rlim_cur;
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree);
+    if (prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) != 0) return false;
+    savedDescriptorLimit = old;
+    return true;
+}
+
+bool ServerProcess::RestoreDescriptors() {
+    rlimit limit{};
+    if (savedDescriptorLimit == 0 || prlimit(pid, RLIMIT_NOFILE, nullptr, &limit) != 0) return false;
+    limit.rlim_cur = static_cast<rlim_t>(savedDescriptorLimit);
+    return prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) == 0;
+}
+
+std::uint64_t ServerProcess::CpuMilliseconds() const {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The fields after the command name (which may hold spaces) start with the state, field 3;
+    // utime and stime are fields 14 and 15, in clock ticks.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    std::uint64_t ticks = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number >= 14) ticks += std::stoull(field);
+    }
+    return ticks * 1000 / static_cast<std::uint64_t>(sysconf(_SC_CLK_TCK));
 }
 
 }  // namespace servertest

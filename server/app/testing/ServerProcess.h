@@ -40,6 +40,14 @@ public:
     // Sends the signal and waits for the exit; the exit status as waitpid reports it, -1 on time-out.
     int Terminate(int signal, std::uint32_t timeoutMs = 5000);
 
+    // Lowers the server's descriptor limit to its lowest free descriptor number, so that the next
+    // descriptor it opens fails with EMFILE; RestoreDescriptors gives the old limit back. False when
+    // the limit cannot be changed.
+    bool ExhaustDescriptors();
+    bool RestoreDescriptors();
+    // The processor time the server has used so far (user and system), in milliseconds.
+    std::uint64_t CpuMilliseconds() const;
+
 private:
     void ReadOutput(int fd);
 
@@ -51,6 +59,7 @@ private:
     std::mutex lock;
     std::vector<std::string> lines;
     bool exited = false;
+    std::uint64_t savedDescriptorLimit = 0;
 };
 
 }  // namespace servertest

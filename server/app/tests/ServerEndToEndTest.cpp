@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "framework/EncryptedSocket.h"
 #include "platform/win32/Sync.h"
+#include "platform/win32/Time.h"
 #include "server/app/testing/LoopbackClient.h"
 #include "server/app/testing/ServerProcess.h"
 #include "server/diag/ServerLog.h"
@@ -283,6 +285,69 @@ TEST_F(EndToEnd, Public_RegistersAtOnceWithTheServerListHost) {
     EXPECT_EQ(0u, host.Requests()[0].find("GET /tornelix/module/serverlist_regist.php?reg=torreg&port=" +
                                           std::to_string(server->Port()) +
                                           "&version=20404&r=0&usernum=0 HTTP/1.1\r\n"));
+}
+
+// The handshake seed is the one MakeSeed gives for the clock reading at the accept.
+TEST_F(EndToEnd, Accept_SendsTheSeedOfTheClockAtTheAccept) {
+    Start(Ini());
+    loopback::WinSockSession session;
+    const DWORD before = timeGetTime();
+    const SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in target = loopback::Endpoint(server->Port());
+    ASSERT_EQ(0, ::connect(s, loopback::AsSockaddr(target), sizeof target));
+    u_long nonBlocking = 1;
+    ::ioctlsocket(s, FIONBIO, &nonBlocking);
+    std::uint8_t bytes[gmlib::EncryptedStream::kSeedSize];
+    int received = 0;
+    for (int i = 0; i < 500 && received < static_cast<int>(sizeof bytes); ++i) {
+        const int n = ::recv(s, reinterpret_cast<char*>(bytes) + received, sizeof bytes - received, 0);
+        if (n > 0) received += n;
+        if (n == 0) break;
+        if (n < 0) Sleep(10);
+    }
+    const DWORD after = timeGetTime();
+    ::closesocket(s);
+    ASSERT_EQ(static_cast<int>(sizeof bytes), received);
+    const std::uint64_t seed = gmlib::EncryptedStream::DecodeSeed(bytes);
+    bool found = false;
+    for (DWORD t = before; !found && t - before <= after - before; ++t)
+        found = gmlib::EncryptedStream::MakeSeed(t) == seed;
+    EXPECT_TRUE(found) << std::hex << seed;
+}
+
+// Out of descriptors, accept fails and the connection stays queued: the server says so once, rests
+// instead of retrying in a busy loop, and admits the connection once descriptors are free again.
+TEST_F(EndToEnd, AcceptFailure_PausesWithoutSpinningAndAdmitsLater) {
+    Start(Ini());
+    const std::size_t mark = server->Mark();
+    ASSERT_TRUE(server->ExhaustDescriptors());
+    LoopbackClient waiting(2, server->Port());
+    ASSERT_TRUE(waiting.IsConnected());  // queued by the system, not accepted yet
+    EXPECT_NE("", server->WaitForLine("error accept failed", mark)) << Dump();
+    const std::uint64_t cpuBefore = server->CpuMilliseconds();
+    Sleep(600);
+    // A loop that re-reports the waiting connection would take the whole 600 ms.
+    EXPECT_LT(server->CpuMilliseconds() - cpuBefore, 150u);
+    int failures = 0;
+    for (const std::string& line : server->Lines())
+        failures += line.rfind("error accept failed", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(1, failures);
+
+    ASSERT_TRUE(server->RestoreDescriptors());
+    waiting.Login("late");
+    EXPECT_TRUE(waiting.WaitFor(P::MessageId::S2C_UserCount, kWait)) << Dump();
+    EXPECT_TRUE(LogHas(L"127.0.*.* : 接続成功"));
+}
+
+// A registration still waiting for a silent host does not hold up the exit.
+TEST_F(EndToEnd, Sigterm_EndsAtOnceWhileARequestWaitsForTheHost) {
+    servertest::FakeHttpHost silent(false);
+    Start(Ini("Public=1\n"), {"--server-list-host", silent.Host()});
+    for (int i = 0; i < 300 && silent.Connections() == 0; ++i) Sleep(10);
+    ASSERT_EQ(1, silent.Connections());
+    const int status = server->Terminate(SIGTERM, 1000);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 }  // namespace

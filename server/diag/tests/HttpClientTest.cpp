@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/win32/Time.h"
 #include "server/diag/HttpClient.h"
 #include "server/diag/tests/FakeHttpHost.h"
 
@@ -42,6 +43,26 @@ TEST(HttpClient, HttpMessage_DropsRequestsBeyondTheCap) {
     host.Release();
     ASSERT_TRUE(loopback::WaitUntil([&] { return ActiveHttpRequests() == 0; }));
     EXPECT_EQ(MaxConcurrentRequests, host.Connections());
+}
+
+// One request waits for a silent host's answer, one for a connect that never completes: both would
+// hold their threads for seconds.
+TEST(HttpClient, CancelHttpRequests_EndsWaitingRequestsAtOnce) {
+    FakeHttpHost silent(false);
+    loopback::Listener full(0);
+    full.FillBacklog();
+    HttpMessage(silent.Host(), "exchange").Send();
+    HttpMessage("127.0.0.1:" + std::to_string(full.port), "connect").Send();
+    ASSERT_TRUE(loopback::WaitUntil([&] { return silent.Connections() == 1; }));
+    const DWORD start = timeGetTime();
+    CancelHttpRequests();
+    EXPECT_LT(timeGetTime() - start, 1000u);
+    EXPECT_EQ(0, ActiveHttpRequests());
+
+    // Only the requests of that moment were cut short.
+    FakeHttpHost host;
+    HttpMessage(host.Host(), "later").Send();
+    EXPECT_TRUE(loopback::WaitUntil([&] { return host.Requests().size() == 1; }));
 }
 
 }  // namespace
