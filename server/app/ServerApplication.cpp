@@ -321,12 +321,10 @@ void CServerApplication::OnAccept() {
     int length = sizeof peer;
     const SOCKET s = accept(listenSocket, reinterpret_cast<sockaddr*>(&peer), &length);
     if (s == INVALID_SOCKET) {
+        // Out of descriptors or buffers, the connection stays queued and this event would come
+        // again at once; other failures concern one connection, or none.
         const int error = WSAGetLastError();
-        // A connection that went away before its accept leaves nothing behind; anything else (out of
-        // descriptors, above all) leaves the connection queued and would repeat this event at once.
-        if (error != WSAEWOULDBLOCK && error != WSAECONNABORTED && error != WSAECONNRESET &&
-            error != WSAEINTR)
-            PauseAccepting(error);
+        if (error == WSAEMFILE || error == WSAENOBUFS) PauseAccepting(error);
         return;
     }
     acceptFailing = false;
