@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -153,6 +155,30 @@ TEST(WinSock, CloseSocket_WakesABlockedReceiver) {
     closesocket(client);
     reader.join();
     EXPECT_EQ(0, result.load());
+}
+
+// A connect thread that the owner has just woken may still be making calls while the process exits
+// and runs its static destructors; those calls must not find the layer's state freed.
+TEST(WinSockDeathTest, CallsFromAnotherThread_SurviveProcessExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EXIT(
+            {
+                alarm(10);  // a crash report that hangs counts as a failure too
+                const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+                std::atomic<bool> running{false};
+                std::thread([&running, s] {
+                    for (;;) {
+                        u_long on = 1;
+                        ioctlsocket(s, FIONBIO, &on);
+                        running = true;
+                    }
+                }).detach();
+                while (!running) std::this_thread::yield();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(WinSock, OutgoingLocalAddress_SetsThePeerAddressSeenByTheServer) {
