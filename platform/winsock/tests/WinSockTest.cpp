@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -155,6 +157,33 @@ TEST(WinSock, CloseSocket_WakesABlockedReceiver) {
     closesocket(client);
     reader.join();
     EXPECT_EQ(0, result.load());
+}
+
+// A blocking connect never answers would-block, even when a signal interrupts it (the connect then
+// goes on in the background); here it waits until the socket is closed under it.
+TEST(WinSock, BlockingConnect_InterruptedByASignal_WaitsForTheOutcome) {
+    loopback::WinSockSession session;
+    struct sigaction quiet {};
+    quiet.sa_handler = [](int) {};
+    struct sigaction previous {};
+    ASSERT_EQ(0, sigaction(SIGUSR1, &quiet, &previous));  // no SA_RESTART: the system call is interrupted
+    loopback::Listener listener(0);
+    listener.FillBacklog();
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    const pthread_t connecting = pthread_self();
+    std::thread interrupter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pthread_kill(connecting, SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        closesocket(s);
+    });
+    const sockaddr_in target = Endpoint(listener.port);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SOCKET_ERROR, connect(s, AsSockaddr(target), sizeof target));
+    EXPECT_NE(WSAEWOULDBLOCK, WSAGetLastError());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
+    interrupter.join();
+    sigaction(SIGUSR1, &previous, nullptr);
 }
 
 // A connect thread that the owner has just woken may still be making calls while the process exits
