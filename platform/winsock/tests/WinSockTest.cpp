@@ -223,9 +223,11 @@ TEST(WinSock, OutgoingLocalAddress_SetsThePeerAddressSeenByTheServer) {
     closesocket(client);
 }
 
+enum class Target { Listener, ClosedPort, Multicast };
+
 struct ConnectCase {
     const char* name;
-    bool listening;
+    Target target;
     LONG expectedError;
 };
 
@@ -233,13 +235,18 @@ struct ConnectCase {
 TEST(WinSock, EventSelect_DeliversTheConnectOutcome) {
     loopback::WinSockSession session;
     loopback::Listener listener;
-    const ConnectCase cases[] = {{"accepted", true, 0}, {"refused", false, WSAECONNREFUSED}};
+    const ConnectCase cases[] = {
+        {"accepted", Target::Listener, 0},
+        {"refused", Target::ClosedPort, WSAECONNREFUSED},
+        // Fails inside the call, before any packet leaves; the outcome still comes as FD_CONNECT.
+        {"unreachable", Target::Multicast, WSAENETUNREACH},
+    };
     for (const ConnectCase& c : cases) {
-        const u_short port = c.listening ? listener.port : loopback::UnusedPort();
         SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
         WSAEVENT event = WSACreateEvent();
         ASSERT_EQ(0, WSAEventSelect(s, event, FD_CONNECT)) << c.name;
-        const sockaddr_in target = Endpoint(port);
+        sockaddr_in target = Endpoint(c.target == Target::Listener ? listener.port : loopback::UnusedPort());
+        if (c.target == Target::Multicast) target.sin_addr.s_addr = inet_addr("224.0.0.1");
         EXPECT_EQ(SOCKET_ERROR, connect(s, AsSockaddr(target), sizeof target)) << c.name;
         EXPECT_EQ(WSAEWOULDBLOCK, WSAGetLastError()) << c.name;
         EXPECT_EQ(WSA_WAIT_EVENT_0, WSAWaitForMultipleEvents(1, &event, FALSE, 5000, FALSE)) << c.name;
@@ -257,7 +264,7 @@ TEST(WinSock, EventSelect_DeliversTheConnectOutcome) {
         EXPECT_EQ(0, ioctlsocket(s, FIONBIO, &off));
         EXPECT_TRUE(WSACloseEvent(event));
         closesocket(s);
-        if (c.listening) closesocket(listener.Accept());
+        if (c.target == Target::Listener) closesocket(listener.Accept());
     }
 }
 
