@@ -171,14 +171,14 @@ TEST(WinSock, BlockingConnect_InterruptedByASignal_WaitsForTheOutcome) {
     listener.FillBacklog();
     const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
     const pthread_t connecting = pthread_self();
+    const sockaddr_in target = Endpoint(listener.port);
+    const auto start = std::chrono::steady_clock::now();  // before the closing thread starts its count
     std::thread interrupter([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         pthread_kill(connecting, SIGUSR1);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         closesocket(s);
     });
-    const sockaddr_in target = Endpoint(listener.port);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(SOCKET_ERROR, connect(s, AsSockaddr(target), sizeof target));
     EXPECT_NE(WSAEWOULDBLOCK, WSAGetLastError());
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
