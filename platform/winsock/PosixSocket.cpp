@@ -174,20 +174,41 @@ int Accept(int fd, Ipv4Endpoint* peer) {
     return accepted;
 }
 
-int Connect(int fd, Ipv4Endpoint remote) {
-    const sockaddr_in address = ToSockaddr(remote);
-    // An interrupted connect goes on in the background, like one in progress.
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return 0;
-    return errno == EINTR ? -WSAEWOULDBLOCK : Fail();
-}
+namespace {
 
-int PendingConnectResult(int fd) {
-    pollfd entry{fd, POLLOUT, 0};
-    if (poll(&entry, 1, 0) == 0) return -WSAEWOULDBLOCK;
+// The outcome of a connect that is no longer in progress.
+int ConnectOutcome(int fd) {
     int error = 0;
     socklen_t length = sizeof error;
     if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) < 0) return Fail();
     return error == 0 ? 0 : -WsaFromErrno(error);
+}
+
+}  // namespace
+
+int Connect(int fd, Ipv4Endpoint remote) {
+    const sockaddr_in address = ToSockaddr(remote);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return 0;
+    if (errno != EINTR) return Fail();
+    // An interrupted connect goes on in the background. A blocking socket never answers would-block
+    // on the platform, so its caller waits here for the outcome.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0) return Fail();
+    if (flags & O_NONBLOCK) return -WSAEWOULDBLOCK;
+    pollfd entry{fd, POLLOUT, 0};
+    while (poll(&entry, 1, -1) < 0) {
+        if (errno != EINTR) return Fail();
+    }
+    return ConnectOutcome(fd);
+}
+
+int PendingConnectResult(int fd) {
+    pollfd entry{fd, POLLOUT, 0};
+    const int ready = poll(&entry, 1, 0);
+    // SO_ERROR reads 0 while the connect is still going: only a ready descriptor may be asked.
+    if (ready < 0) return errno == EINTR ? -WSAEWOULDBLOCK : Fail();
+    if (ready == 0) return -WSAEWOULDBLOCK;
+    return ConnectOutcome(fd);
 }
 
 int LocalEndpoint(int fd, Ipv4Endpoint* local) {

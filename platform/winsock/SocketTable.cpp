@@ -21,7 +21,8 @@ struct Table {
 };
 
 Table& TheTable() {
-    static Table table;
+    // Never destroyed: a detached connect thread may still make calls while the process exits.
+    static Table& table = *new Table;
     return table;
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -155,6 +159,57 @@ TEST(WinSock, CloseSocket_WakesABlockedReceiver) {
     EXPECT_EQ(0, result.load());
 }
 
+// A blocking connect never answers would-block, even when a signal interrupts it (the connect then
+// goes on in the background); here it waits until the socket is closed under it.
+TEST(WinSock, BlockingConnect_InterruptedByASignal_WaitsForTheOutcome) {
+    loopback::WinSockSession session;
+    struct sigaction quiet {};
+    quiet.sa_handler = [](int) {};
+    struct sigaction previous {};
+    ASSERT_EQ(0, sigaction(SIGUSR1, &quiet, &previous));  // no SA_RESTART: the system call is interrupted
+    loopback::Listener listener(0);
+    listener.FillBacklog();
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    const pthread_t connecting = pthread_self();
+    const sockaddr_in target = Endpoint(listener.port);
+    const auto start = std::chrono::steady_clock::now();  // before the closing thread starts its count
+    std::thread interrupter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pthread_kill(connecting, SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        closesocket(s);
+    });
+    EXPECT_EQ(SOCKET_ERROR, connect(s, AsSockaddr(target), sizeof target));
+    EXPECT_NE(WSAEWOULDBLOCK, WSAGetLastError());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
+    interrupter.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+}
+
+// A connect thread that the owner has just woken may still be making calls while the process exits
+// and runs its static destructors; those calls must not find the layer's state freed.
+TEST(WinSockDeathTest, CallsFromAnotherThread_SurviveProcessExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EXIT(
+            {
+                alarm(10);  // a crash report that hangs counts as a failure too
+                const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+                std::atomic<bool> running{false};
+                std::thread([&running, s] {
+                    for (;;) {
+                        u_long on = 1;
+                        ioctlsocket(s, FIONBIO, &on);
+                        running = true;
+                    }
+                }).detach();
+                while (!running) std::this_thread::yield();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
 TEST(WinSock, OutgoingLocalAddress_SetsThePeerAddressSeenByTheServer) {
     loopback::WinSockSession session;
     loopback::Listener listener;
@@ -168,9 +223,11 @@ TEST(WinSock, OutgoingLocalAddress_SetsThePeerAddressSeenByTheServer) {
     closesocket(client);
 }
 
+enum class Target { Listener, ClosedPort, Multicast };
+
 struct ConnectCase {
     const char* name;
-    bool listening;
+    Target target;
     LONG expectedError;
 };
 
@@ -178,13 +235,18 @@ struct ConnectCase {
 TEST(WinSock, EventSelect_DeliversTheConnectOutcome) {
     loopback::WinSockSession session;
     loopback::Listener listener;
-    const ConnectCase cases[] = {{"accepted", true, 0}, {"refused", false, WSAECONNREFUSED}};
+    const ConnectCase cases[] = {
+        {"accepted", Target::Listener, 0},
+        {"refused", Target::ClosedPort, WSAECONNREFUSED},
+        // Fails inside the call, before any packet leaves; the outcome still comes as FD_CONNECT.
+        {"unreachable", Target::Multicast, WSAENETUNREACH},
+    };
     for (const ConnectCase& c : cases) {
-        const u_short port = c.listening ? listener.port : loopback::UnusedPort();
         SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
         WSAEVENT event = WSACreateEvent();
         ASSERT_EQ(0, WSAEventSelect(s, event, FD_CONNECT)) << c.name;
-        const sockaddr_in target = Endpoint(port);
+        sockaddr_in target = Endpoint(c.target == Target::Listener ? listener.port : loopback::UnusedPort());
+        if (c.target == Target::Multicast) target.sin_addr.s_addr = inet_addr("224.0.0.1");
         EXPECT_EQ(SOCKET_ERROR, connect(s, AsSockaddr(target), sizeof target)) << c.name;
         EXPECT_EQ(WSAEWOULDBLOCK, WSAGetLastError()) << c.name;
         EXPECT_EQ(WSA_WAIT_EVENT_0, WSAWaitForMultipleEvents(1, &event, FALSE, 5000, FALSE)) << c.name;
@@ -202,7 +264,7 @@ TEST(WinSock, EventSelect_DeliversTheConnectOutcome) {
         EXPECT_EQ(0, ioctlsocket(s, FIONBIO, &off));
         EXPECT_TRUE(WSACloseEvent(event));
         closesocket(s);
-        if (c.listening) closesocket(listener.Accept());
+        if (c.target == Target::Listener) closesocket(listener.Accept());
     }
 }
 
