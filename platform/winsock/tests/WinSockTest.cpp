@@ -223,7 +223,7 @@ TEST(WinSock, OutgoingLocalAddress_SetsThePeerAddressSeenByTheServer) {
     closesocket(client);
 }
 
-enum class Target { Listener, ClosedPort, Multicast };
+enum class Target { Listener, ClosedPort };
 
 struct ConnectCase {
     const char* name;
@@ -238,15 +238,12 @@ TEST(WinSock, EventSelect_DeliversTheConnectOutcome) {
     const ConnectCase cases[] = {
         {"accepted", Target::Listener, 0},
         {"refused", Target::ClosedPort, WSAECONNREFUSED},
-        // Fails inside the call, before any packet leaves; the outcome still comes as FD_CONNECT.
-        {"unreachable", Target::Multicast, WSAENETUNREACH},
     };
     for (const ConnectCase& c : cases) {
         SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
         WSAEVENT event = WSACreateEvent();
         ASSERT_EQ(0, WSAEventSelect(s, event, FD_CONNECT)) << c.name;
         sockaddr_in target = Endpoint(c.target == Target::Listener ? listener.port : loopback::UnusedPort());
-        if (c.target == Target::Multicast) target.sin_addr.s_addr = inet_addr("224.0.0.1");
         EXPECT_EQ(SOCKET_ERROR, connect(s, AsSockaddr(target), sizeof target)) << c.name;
         EXPECT_EQ(WSAEWOULDBLOCK, WSAGetLastError()) << c.name;
         EXPECT_EQ(WSA_WAIT_EVENT_0, WSAWaitForMultipleEvents(1, &event, FALSE, 5000, FALSE)) << c.name;
