@@ -18,8 +18,16 @@ struct Selection {
     bool closeReported = false;
 };
 
-std::mutex selectionLock;
-std::map<SOCKET, Selection> selections;
+struct Selections {
+    std::mutex lock;
+    std::map<SOCKET, Selection> sockets;
+};
+
+Selections& TheSelections() {
+    // Never destroyed: other threads may still accept, select or wait while the process exits.
+    static Selections& selections = *new Selections;
+    return selections;
+}
 
 constexpr LONG kSupported = FD_READ | FD_ACCEPT | FD_CLOSE;
 
@@ -40,11 +48,12 @@ int WSAAsyncSelect(SOCKET s, HWND hWnd, UINT wMsg, LONG lEvent) {
     }
     u_long nonBlocking = 1;
     if (ioctlsocket(s, FIONBIO, &nonBlocking) != 0) return SOCKET_ERROR;
-    std::lock_guard guard(selectionLock);
+    Selections& selections = TheSelections();
+    std::lock_guard guard(selections.lock);
     if (lEvent == 0) {
-        selections.erase(s);
+        selections.sockets.erase(s);
     } else {
-        selections[s] = Selection{hWnd, wMsg, lEvent, false};
+        selections.sockets[s] = Selection{hWnd, wMsg, lEvent, false};
     }
     return 0;
 }
@@ -52,10 +61,12 @@ int WSAAsyncSelect(SOCKET s, HWND hWnd, UINT wMsg, LONG lEvent) {
 namespace platform {
 
 void InheritAsyncSelection(SOCKET listener, SOCKET accepted) {
-    std::lock_guard guard(selectionLock);
-    const auto it = selections.find(listener);
-    if (it != selections.end())
-        selections[accepted] = Selection{it->second.window, it->second.message, it->second.events, false};
+    Selections& selections = TheSelections();
+    std::lock_guard guard(selections.lock);
+    const auto it = selections.sockets.find(listener);
+    if (it != selections.sockets.end())
+        selections.sockets[accepted] =
+            Selection{it->second.window, it->second.message, it->second.events, false};
 }
 
 int WaitForSocketMessages(const int* descriptors, int count, bool* ready, DWORD timeoutMs) {
@@ -65,13 +76,14 @@ int WaitForSocketMessages(const int* descriptors, int count, bool* ready, DWORD 
         Selection selection;
         bool listening;
     };
+    Selections& selections = TheSelections();
     std::vector<Watched> watched;
     {
-        std::lock_guard guard(selectionLock);
-        for (auto it = selections.begin(); it != selections.end();) {
+        std::lock_guard guard(selections.lock);
+        for (auto it = selections.sockets.begin(); it != selections.sockets.end();) {
             winsock::SocketRef record = winsock::Find(it->first);
             if (!record) {
-                it = selections.erase(it);  // closed since it was selected
+                it = selections.sockets.erase(it);  // closed since it was selected
                 continue;
             }
             if (!it->second.closeReported) {
@@ -99,9 +111,9 @@ int WaitForSocketMessages(const int* descriptors, int count, bool* ready, DWORD 
         const LONG event = w.listening ? FD_ACCEPT : ReadableEvent(w.record->fd);
         if ((event & w.selection.events) == 0) continue;
         if (event == FD_CLOSE) {
-            std::lock_guard guard(selectionLock);
-            const auto it = selections.find(w.socket);
-            if (it != selections.end()) it->second.closeReported = true;
+            std::lock_guard guard(selections.lock);
+            const auto it = selections.sockets.find(w.socket);
+            if (it != selections.sockets.end()) it->second.closeReported = true;
         }
         PostMessageW(w.selection.window, w.selection.message, static_cast<WPARAM>(w.socket),
                      static_cast<LPARAM>(MAKELONG(static_cast<WORD>(event), 0)));

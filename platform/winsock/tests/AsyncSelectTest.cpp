@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/MessageQueue.h"
@@ -88,6 +92,33 @@ TEST_F(AsyncSelectTest, WSAAsyncSelect_RefusesBadArguments) {
     EXPECT_EQ(SOCKET_ERROR, WSAAsyncSelect(listener.s, nullptr, kSocketMessage, FD_ACCEPT));
     EXPECT_EQ(SOCKET_ERROR, WSAAsyncSelect(INVALID_SOCKET, window, kSocketMessage, FD_ACCEPT));
     EXPECT_EQ(WSAENOTSOCK, WSAGetLastError());
+}
+
+using AsyncSelectDeathTest = AsyncSelectTest;
+
+TEST_F(AsyncSelectDeathTest, CallsFromAnotherThread_SurviveProcessExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EXIT(
+            {
+                alarm(10);  // a crash report that hangs counts as a failure too
+                std::vector<SOCKET> sockets;
+                for (int k = 0; k < 8; ++k) sockets.push_back(socket(AF_INET, SOCK_STREAM, 0));
+                std::atomic<bool> running{false};
+                std::thread([&running, &sockets, this] {
+                    for (;;) {
+                        // Selects and cancels in turn, so the exit meets entries being added and removed.
+                        for (SOCKET s : sockets) WSAAsyncSelect(s, window, kSocketMessage, FD_READ);
+                        platform::WaitForSocketMessages(nullptr, 0, nullptr, 0);
+                        for (SOCKET s : sockets) WSAAsyncSelect(s, window, 0, 0);
+                        running = true;
+                    }
+                }).detach();
+                while (!running) std::this_thread::yield();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace
