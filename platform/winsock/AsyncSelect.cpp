@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/Time.h"
 #include "platform/winsock/AsyncSelectPosix.h"
 #include "platform/winsock/PosixSocket.h"
 #include "platform/winsock/SocketTable.h"
@@ -15,12 +16,18 @@ struct Selection {
     HWND window = nullptr;
     UINT message = 0;
     LONG events = 0;
-    bool closeReported = false;
+    // FD_READ and FD_ACCEPT rest once posted, until recv or accept re-enables them: a reader that has
+    // not read yet would otherwise get them again on every wait.
+    LONG posted = 0;
+    bool closed = false;  // the end of the connection was seen; not watched any more
 };
 
 struct Selections {
     std::mutex lock;
     std::map<SOCKET, Selection> sockets;
+    int waiting = 0;  // calls of WaitForSocketMessages in progress
+    // Readable when a socket was re-enabled during a wait, which does not watch it yet.
+    const int wake = platform::posix::OpenWakeDescriptor();
 };
 
 Selections& TheSelections() {
@@ -53,7 +60,7 @@ int WSAAsyncSelect(SOCKET s, HWND hWnd, UINT wMsg, LONG lEvent) {
     if (lEvent == 0) {
         selections.sockets.erase(s);
     } else {
-        selections.sockets[s] = Selection{hWnd, wMsg, lEvent, false};
+        selections.sockets[s] = Selection{hWnd, wMsg, lEvent};
     }
     return 0;
 }
@@ -65,61 +72,109 @@ void InheritAsyncSelection(SOCKET listener, SOCKET accepted) {
     std::lock_guard guard(selections.lock);
     const auto it = selections.sockets.find(listener);
     if (it != selections.sockets.end())
-        selections.sockets[accepted] =
-            Selection{it->second.window, it->second.message, it->second.events, false};
+        selections.sockets[accepted] = Selection{it->second.window, it->second.message, it->second.events};
 }
 
-int WaitForSocketMessages(const int* descriptors, int count, bool* ready, DWORD timeoutMs) {
+void ReenableAsyncEvent(SOCKET s, LONG event) {
+    Selections& selections = TheSelections();
+    std::lock_guard guard(selections.lock);
+    const auto it = selections.sockets.find(s);
+    if (it == selections.sockets.end() || (it->second.posted & event) == 0) return;
+    it->second.posted &= ~event;
+    if (selections.waiting > 0 && selections.wake >= 0) posix::Wake(selections.wake);
+}
+
+namespace {
+
+// One poll of the sockets and descriptors. `woken` tells that a socket re-enabled during the poll
+// was not watched.
+int WaitRound(const int* descriptors, int count, bool* ready, int timeout, bool* woken) {
+    enum class Watch { Accept, Read, End };
     struct Watched {
         SOCKET socket;
         winsock::SocketRef record;  // keeps the descriptor open during the poll
-        Selection selection;
-        bool listening;
+        Watch watch;
     };
     Selections& selections = TheSelections();
     std::vector<Watched> watched;
     {
         std::lock_guard guard(selections.lock);
+        ++selections.waiting;
         for (auto it = selections.sockets.begin(); it != selections.sockets.end();) {
             winsock::SocketRef record = winsock::Find(it->first);
             if (!record) {
                 it = selections.sockets.erase(it);  // closed since it was selected
                 continue;
             }
-            if (!it->second.closeReported) {
-                watched.push_back({it->first, record, it->second, posix::IsListening(record->fd)});
+            const Selection& selection = it->second;
+            const auto armed = [&selection](LONG event) {
+                return (selection.events & event) != 0 && (selection.posted & event) == 0;
+            };
+            if (posix::IsListening(record->fd)) {
+                if (armed(FD_ACCEPT)) watched.push_back({it->first, record, Watch::Accept});
+            } else if (!selection.closed && armed(FD_READ)) {
+                watched.push_back({it->first, record, Watch::Read});
+            } else if (!selection.closed && (selection.events & FD_CLOSE) != 0) {
+                // Unread bytes keep the socket readable; only a hang-up or an error can end it now.
+                watched.push_back({it->first, record, Watch::End});
             }
             ++it;
         }
     }
     std::vector<posix::PollEntry> entries;
     for (int i = 0; i < count; ++i) entries.push_back({descriptors[i], true, false, false});
-    for (const Watched& w : watched) entries.push_back({w.record->fd, true, false, false});
-    const int timeout = timeoutMs == INFINITE ? -1 : static_cast<int>(timeoutMs);
-    if (posix::Poll(entries, timeout) <= 0) {
-        for (int i = 0; i < count; ++i) ready[i] = false;
-        return 0;
-    }
-    int result = 0;
-    for (int i = 0; i < count; ++i) {
-        ready[i] = entries[i].ready;
-        result += ready[i] ? 1 : 0;
-    }
-    for (std::size_t i = 0; i < watched.size(); ++i) {
-        if (!entries[count + i].ready) continue;
-        const Watched& w = watched[i];
-        const LONG event = w.listening ? FD_ACCEPT : ReadableEvent(w.record->fd);
-        if ((event & w.selection.events) == 0) continue;
-        if (event == FD_CLOSE) {
-            std::lock_guard guard(selections.lock);
+    entries.push_back({selections.wake, true, false, false});
+    for (const Watched& w : watched) entries.push_back({w.record->fd, w.watch != Watch::End, false, false});
+    const bool polled = posix::Poll(entries, timeout) > 0;
+    *woken = polled && entries[count].ready;
+    if (*woken) posix::Clear(selections.wake);
+
+    struct Post {
+        HWND window;
+        UINT message;
+        SOCKET socket;
+        LONG event;
+    };
+    std::vector<Post> posts;
+    {
+        std::lock_guard guard(selections.lock);
+        --selections.waiting;
+        for (std::size_t i = 0; polled && i < watched.size(); ++i) {
+            if (!entries[count + 1 + i].ready) continue;
+            const Watched& w = watched[i];
             const auto it = selections.sockets.find(w.socket);
-            if (it != selections.sockets.end()) it->second.closeReported = true;
+            if (it == selections.sockets.end()) continue;  // cancelled during the poll
+            Selection& selection = it->second;
+            LONG event = w.watch == Watch::Accept ? FD_ACCEPT : w.watch == Watch::End ? FD_CLOSE : 0;
+            if (w.watch == Watch::Read) event = ReadableEvent(w.record->fd);
+            if (event == FD_CLOSE) selection.closed = true;
+            if (event == FD_READ || event == FD_ACCEPT) selection.posted |= event;
+            if ((event & selection.events) != 0)
+                posts.push_back({selection.window, selection.message, w.socket, event});
         }
-        PostMessageW(w.selection.window, w.selection.message, static_cast<WPARAM>(w.socket),
-                     static_cast<LPARAM>(MAKELONG(static_cast<WORD>(event), 0)));
-        ++result;
     }
-    return result;
+    for (int i = 0; i < count; ++i) ready[i] = polled && entries[i].ready;
+    int result = 0;
+    for (int i = 0; i < count; ++i) result += ready[i] ? 1 : 0;
+    for (const Post& post : posts) {
+        PostMessageW(post.window, post.message, static_cast<WPARAM>(post.socket),
+                     static_cast<LPARAM>(MAKELONG(static_cast<WORD>(post.event), 0)));
+    }
+    return result + static_cast<int>(posts.size());
+}
+
+}  // namespace
+
+int WaitForSocketMessages(const int* descriptors, int count, bool* ready, DWORD timeoutMs) {
+    const DWORD start = timeGetTime();
+    for (;;) {
+        const DWORD elapsed = timeGetTime() - start;
+        const DWORD left = elapsed < timeoutMs ? timeoutMs - elapsed : 0;
+        bool woken = false;
+        const int result =
+            WaitRound(descriptors, count, ready, timeoutMs == INFINITE ? -1 : static_cast<int>(left), &woken);
+        if (result != 0 || !woken) return result;
+    }
 }
 
 }  // namespace platform

@@ -3,10 +3,11 @@
 // also watches the caller's descriptors (the message queue's wake-up, standard input, signals).
 //
 // Events: FD_ACCEPT while a listening socket has a connection waiting; FD_READ while a connected
-// socket has bytes to read; FD_CLOSE once, when the peer ended the connection or it failed (the
-// socket is not watched after that). Like the platform's, the events are re-reported on the next
-// wait for as long as their condition holds. A socket accepted from a selected listener inherits
-// its selection.
+// socket has bytes to read; FD_CLOSE once, when the peer ended the connection (after its bytes were
+// read) or it failed (the socket is not watched after that). As on the platform, a posted FD_READ
+// is not posted again until recv is called on the socket, nor FD_ACCEPT until accept is; if the
+// condition still holds after that call, the event comes again on the next wait. A socket accepted
+// from a selected listener inherits its selection. One thread waits.
 #pragma once
 
 #include "platform/win32/Window.h"
@@ -27,5 +28,9 @@ int WaitForSocketMessages(const int* descriptors, int count, bool* ready, DWORD 
 
 // Gives `accepted` the selection of `listener`, if it has one. Called by accept.
 void InheritAsyncSelection(SOCKET listener, SOCKET accepted);
+
+// Lets `event` (FD_READ or FD_ACCEPT) be posted again for `s`. Called by recv and accept; wakes a
+// wait in progress on another thread.
+void ReenableAsyncEvent(SOCKET s, LONG event);
 
 }  // namespace platform

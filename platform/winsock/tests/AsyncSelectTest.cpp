@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -68,6 +69,62 @@ TEST_F(AsyncSelectTest, Wait_PostsAcceptReadAndOneClose) {
     EXPECT_EQ((Events{{accepted, FD_CLOSE}}), Wait(2000));
     EXPECT_EQ(Events{}, Wait(50));  // reported once
     closesocket(accepted);
+}
+
+// A reader that has not read yet is not told again, so a loop whose handler leaves bytes unread does
+// not spin; the next recv or accept lets the event come again while its condition holds.
+TEST_F(AsyncSelectTest, ReadAndAccept_RestUntilRecvOrAcceptReenablesThem) {
+    loopback::Listener listener;
+    ASSERT_EQ(0, WSAAsyncSelect(listener.s, window, kSocketMessage, FD_READ | FD_ACCEPT | FD_CLOSE));
+    SOCKET first = loopback::Connect(listener.port);
+    SOCKET second = loopback::Connect(listener.port);
+    EXPECT_EQ((Events{{listener.s, FD_ACCEPT}}), Wait(2000));
+    EXPECT_EQ(Events{}, Wait(50));
+    SOCKET a = accept(listener.s, nullptr, nullptr);
+    EXPECT_EQ((Events{{listener.s, FD_ACCEPT}}), Wait(2000));  // the second one still waits
+    SOCKET b = accept(listener.s, nullptr, nullptr);
+    ASSERT_NE(INVALID_SOCKET, b);
+    EXPECT_EQ(Events{}, Wait(50));
+
+    ASSERT_EQ(3, send(first, "abc", 3, 0));
+    EXPECT_EQ((Events{{a, FD_READ}}), Wait(2000));
+    EXPECT_EQ(Events{}, Wait(50));
+    ASSERT_EQ(2, send(first, "de", 2, 0));
+    EXPECT_EQ(Events{}, Wait(50));
+    char buffer[8];
+    EXPECT_EQ(2, recv(a, buffer, 2, 0));
+    EXPECT_EQ((Events{{a, FD_READ}}), Wait(2000));  // three bytes remain
+    EXPECT_EQ(3, recv(a, buffer, sizeof buffer, 0));
+    EXPECT_EQ(Events{}, Wait(50));
+
+    // The peer's end comes after its last bytes were read, not while they rest unread.
+    ASSERT_EQ(1, send(second, "x", 1, 0));
+    EXPECT_EQ((Events{{b, FD_READ}}), Wait(2000));
+    closesocket(second);
+    EXPECT_EQ(Events{}, Wait(50));
+    EXPECT_EQ(1, recv(b, buffer, sizeof buffer, 0));
+    EXPECT_EQ((Events{{b, FD_CLOSE}}), Wait(2000));
+
+    closesocket(first);
+    EXPECT_EQ((Events{{a, FD_CLOSE}}), Wait(2000));
+    closesocket(a);
+    closesocket(b);
+}
+
+// A recv on another thread re-enables FD_READ for a wait that is already under way.
+TEST_F(AsyncSelectTest, RecvOnAnotherThread_WakesAWaitInProgress) {
+    loopback::Listener listener;
+    loopback::ConnectedPair pair(listener);
+    ASSERT_EQ(0, WSAAsyncSelect(pair.server, window, kSocketMessage, FD_READ | FD_CLOSE));
+    ASSERT_EQ(2, send(pair.client, "ab", 2, 0));
+    EXPECT_EQ((Events{{pair.server, FD_READ}}), Wait(2000));
+    std::thread reader([&pair] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        char byte;
+        EXPECT_EQ(1, recv(pair.server, &byte, 1, 0));
+    });
+    EXPECT_EQ((Events{{pair.server, FD_READ}}), Wait(5000));
+    reader.join();
 }
 
 TEST_F(AsyncSelectTest, Wait_ReportsReadableDescriptorsAndDropsClosedSockets) {
