@@ -75,6 +75,12 @@ void InheritAsyncSelection(SOCKET listener, SOCKET accepted) {
         selections.sockets[accepted] = Selection{it->second.window, it->second.message, it->second.events};
 }
 
+bool HasAsyncSelection(SOCKET s) {
+    Selections& selections = TheSelections();
+    std::lock_guard guard(selections.lock);
+    return selections.sockets.count(s) != 0;
+}
+
 void ReenableAsyncEvent(SOCKET s, LONG event) {
     Selections& selections = TheSelections();
     std::lock_guard guard(selections.lock);

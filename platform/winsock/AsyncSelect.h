@@ -29,6 +29,9 @@ int WaitForSocketMessages(const int* descriptors, int count, bool* ready, DWORD 
 // Gives `accepted` the selection of `listener`, if it has one. Called by accept.
 void InheritAsyncSelection(SOCKET listener, SOCKET accepted);
 
+// True while `s` has a selection (ioctlsocket must not make it blocking then).
+bool HasAsyncSelection(SOCKET s);
+
 // Lets `event` (FD_READ or FD_ACCEPT) be posted again for `s`. Called by recv and accept; wakes a
 // wait in progress on another thread.
 void ReenableAsyncEvent(SOCKET s, LONG event);

@@ -140,8 +140,9 @@ int ioctlsocket(SOCKET s, LONG cmd, u_long* argp) {
         return Fail(WSAEINVAL);
     }
     if (argp == nullptr) return Fail(WSAEFAULT);
+    // A selected socket cannot be made blocking.
+    if (*argp == 0 && platform::HasAsyncSelection(s)) return Fail(WSAEINVAL);
     std::lock_guard lock(record->mutex);
-    // A socket with an event selection cannot be made blocking.
     if (*argp == 0 && record->selectMask != 0) return Fail(WSAEINVAL);
     return Result(platform::posix::SetNonBlocking(record->fd, *argp != 0));
 }

@@ -142,6 +142,18 @@ TEST_F(AsyncSelectTest, Wait_ReportsReadableDescriptorsAndDropsClosedSockets) {
     EXPECT_TRUE(ready);
 }
 
+TEST_F(AsyncSelectTest, Ioctlsocket_RefusesBlockingWhileSelected) {
+    loopback::Listener listener;
+    ASSERT_EQ(0, WSAAsyncSelect(listener.s, window, kSocketMessage, FD_ACCEPT));
+    u_long blocking = 0;
+    u_long nonBlocking = 1;
+    EXPECT_EQ(SOCKET_ERROR, ioctlsocket(listener.s, FIONBIO, &blocking));
+    EXPECT_EQ(WSAEINVAL, WSAGetLastError());
+    EXPECT_EQ(0, ioctlsocket(listener.s, FIONBIO, &nonBlocking));
+    ASSERT_EQ(0, WSAAsyncSelect(listener.s, window, 0, 0));
+    EXPECT_EQ(0, ioctlsocket(listener.s, FIONBIO, &blocking));  // the selection was cancelled
+}
+
 TEST_F(AsyncSelectTest, WSAAsyncSelect_RefusesBadArguments) {
     loopback::Listener listener;
     EXPECT_EQ(SOCKET_ERROR, WSAAsyncSelect(listener.s, window, kSocketMessage, FD_CONNECT));
