@@ -177,8 +177,8 @@ int WaitForSocketMessages(const int* descriptors, int count, bool* ready, DWORD 
         const DWORD elapsed = timeGetTime() - start;
         const DWORD left = elapsed < timeoutMs ? timeoutMs - elapsed : 0;
         bool woken = false;
-        const int result =
-            WaitRound(descriptors, count, ready, timeoutMs == INFINITE ? -1 : static_cast<int>(left), &woken);
+        const int timeout = posix::PollTimeout(timeoutMs == INFINITE ? -1 : static_cast<long long>(left));
+        const int result = WaitRound(descriptors, count, ready, timeout, &woken);
         if (result != 0 || !woken) return result;
     }
 }

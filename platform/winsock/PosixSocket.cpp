@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/winsock/WsaErrors.h"
@@ -291,6 +293,10 @@ void Wake(int fd) {
 void Clear(int fd) {
     std::uint64_t count;
     [[maybe_unused]] ssize_t taken = read(fd, &count, sizeof count);
+}
+
+int PollTimeout(long long milliseconds) {
+    return milliseconds < 0 ? -1 : static_cast<int>(std::min<long long>(milliseconds, INT_MAX));
 }
 
 int Poll(std::span<PollEntry> entries, int timeoutMs) {

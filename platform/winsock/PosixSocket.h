@@ -53,6 +53,9 @@ struct PollEntry {
     bool wantWrite = false;
     bool ready = false;  // out: readable, writable, or in error/hang-up
 };
+// Poll's time-out for a wait of `milliseconds`, negative for no limit. poll takes an int, so waits
+// longer than about 24 days are cut to that instead of turning negative (no limit).
+int PollTimeout(long long milliseconds);
 // Waits up to timeoutMs (-1 without limit) for any entry to be ready. The number of ready entries,
 // 0 on time-out or interruption (callers loop with their own deadline).
 int Poll(std::span<PollEntry> entries, int timeoutMs);

@@ -3,12 +3,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "platform/win32/MessageQueue.h"
 #include "platform/winsock/AsyncSelect.h"
+#include "platform/winsock/PosixSocket.h"
 #include "platform/winsock/tests/Loopback.h"
 
 namespace {
@@ -161,6 +163,18 @@ TEST_F(AsyncSelectTest, WSAAsyncSelect_RefusesBadArguments) {
     EXPECT_EQ(SOCKET_ERROR, WSAAsyncSelect(listener.s, nullptr, kSocketMessage, FD_ACCEPT));
     EXPECT_EQ(SOCKET_ERROR, WSAAsyncSelect(INVALID_SOCKET, window, kSocketMessage, FD_ACCEPT));
     EXPECT_EQ(WSAENOTSOCK, WSAGetLastError());
+}
+
+// Waits past INT_MAX milliseconds used to turn into waits without end.
+TEST(PollTimeout, LongWaits_AreCutInsteadOfEndless) {
+    const struct {
+        long long milliseconds;
+        int expected;
+    } cases[] = {
+        {-1, -1}, {0, 0}, {250, 250}, {INT_MAX, INT_MAX}, {0x80000000LL, INT_MAX}, {INFINITE - 1, INT_MAX},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, platform::posix::PollTimeout(c.milliseconds)) << c.milliseconds;
 }
 
 using AsyncSelectDeathTest = AsyncSelectTest;
