@@ -38,10 +38,26 @@ Selections& TheSelections() {
 
 constexpr LONG kSupported = FD_READ | FD_ACCEPT | FD_CLOSE;
 
-// What a readable connected socket means: bytes to read, or the peer's end.
-LONG ReadableEvent(int fd) {
-    const int readable = platform::posix::PeekReadable(fd);
-    return readable > 0 ? FD_READ : readable == 0 ? FD_CLOSE : 0;
+// What a socket is watched for: a connection to accept, bytes to read (or the end of the
+// connection), or only the end while bytes rest unread.
+enum class Watch { Accept, Read, End };
+
+// What a socket that poll found ready means (0: nothing after all), with the error of an FD_CLOSE.
+LONG ReadyEvent(Watch watch, int fd, int* error) {
+    *error = 0;
+    if (watch == Watch::Accept) return FD_ACCEPT;
+    if (watch == Watch::Read) {
+        const int readable = platform::posix::PeekReadable(fd);
+        if (readable > 0) return FD_READ;
+        if (readable == -WSAEWOULDBLOCK) return 0;
+        if (readable < 0) {
+            *error = -readable;
+            return FD_CLOSE;
+        }
+    }
+    // An orderly end, unless a reset followed the peer's FIN.
+    *error = -platform::posix::SocketError(fd);
+    return FD_CLOSE;
 }
 
 }  // namespace
@@ -95,7 +111,6 @@ namespace {
 // One poll of the sockets and descriptors. `woken` tells that a socket re-enabled during the poll
 // was not watched.
 int WaitRound(const int* descriptors, int count, bool* ready, int timeout, bool* woken) {
-    enum class Watch { Accept, Read, End };
     struct Watched {
         SOCKET socket;
         winsock::SocketRef record;  // keeps the descriptor open during the poll
@@ -140,6 +155,7 @@ int WaitRound(const int* descriptors, int count, bool* ready, int timeout, bool*
         UINT message;
         SOCKET socket;
         LONG event;
+        int error;
     };
     std::vector<Post> posts;
     {
@@ -151,20 +167,21 @@ int WaitRound(const int* descriptors, int count, bool* ready, int timeout, bool*
             const auto it = selections.sockets.find(w.socket);
             if (it == selections.sockets.end()) continue;  // cancelled during the poll
             Selection& selection = it->second;
-            LONG event = w.watch == Watch::Accept ? FD_ACCEPT : w.watch == Watch::End ? FD_CLOSE : 0;
-            if (w.watch == Watch::Read) event = ReadableEvent(w.record->fd);
+            int error = 0;
+            const LONG event = ReadyEvent(w.watch, w.record->fd, &error);
             if (event == FD_CLOSE) selection.closed = true;
             if (event == FD_READ || event == FD_ACCEPT) selection.posted |= event;
             if ((event & selection.events) != 0)
-                posts.push_back({selection.window, selection.message, w.socket, event});
+                posts.push_back({selection.window, selection.message, w.socket, event, error});
         }
     }
     for (int i = 0; i < count; ++i) ready[i] = polled && entries[i].ready;
     int result = 0;
     for (int i = 0; i < count; ++i) result += ready[i] ? 1 : 0;
     for (const Post& post : posts) {
-        PostMessageW(post.window, post.message, static_cast<WPARAM>(post.socket),
-                     static_cast<LPARAM>(MAKELONG(static_cast<WORD>(post.event), 0)));
+        PostMessageW(
+            post.window, post.message, static_cast<WPARAM>(post.socket),
+            static_cast<LPARAM>(MAKELONG(static_cast<WORD>(post.event), static_cast<WORD>(post.error))));
     }
     return result + static_cast<int>(posts.size());
 }

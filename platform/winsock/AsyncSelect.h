@@ -14,7 +14,8 @@
 #include "platform/winsock/WinSock.h"
 
 // Posts `wMsg` with wParam = the socket and lParam = MAKELONG(event, error) to `hWnd` for each of
-// the events in `lEvent` (FD_READ | FD_ACCEPT | FD_CLOSE). 0 for lEvent cancels. The socket becomes
+// the events in `lEvent` (FD_READ | FD_ACCEPT | FD_CLOSE). The error is 0 but for an FD_CLOSE of a
+// connection that failed (WSAECONNRESET after a reset). 0 for lEvent cancels. The socket becomes
 // non-blocking. 0, or SOCKET_ERROR with WSAENOTSOCK or WSAEINVAL (another event, or a null window
 // with events).
 int WSAAsyncSelect(SOCKET s, HWND hWnd, UINT wMsg, LONG lEvent);

@@ -19,8 +19,6 @@
 
 namespace platform::posix {
 
-namespace {
-
 int WsaFromErrno(int error) {
     switch (error) {
         case EAGAIN:
@@ -99,6 +97,8 @@ int WsaFromErrno(int error) {
     }
 }
 
+namespace {
+
 int Fail() {
     return -WsaFromErrno(errno);
 }
@@ -176,17 +176,12 @@ int Accept(int fd, Ipv4Endpoint* peer) {
     return accepted;
 }
 
-namespace {
-
-// The outcome of a connect that is no longer in progress.
-int ConnectOutcome(int fd) {
+int SocketError(int fd) {
     int error = 0;
     socklen_t length = sizeof error;
     if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) < 0) return Fail();
     return error == 0 ? 0 : -WsaFromErrno(error);
 }
-
-}  // namespace
 
 int Connect(int fd, Ipv4Endpoint remote) {
     const sockaddr_in address = ToSockaddr(remote);
@@ -201,7 +196,7 @@ int Connect(int fd, Ipv4Endpoint remote) {
     while (poll(&entry, 1, -1) < 0) {
         if (errno != EINTR) return Fail();
     }
-    return ConnectOutcome(fd);
+    return SocketError(fd);
 }
 
 int PendingConnectResult(int fd) {
@@ -210,7 +205,7 @@ int PendingConnectResult(int fd) {
     // SO_ERROR reads 0 while the connect is still going: only a ready descriptor may be asked.
     if (ready < 0) return errno == EINTR ? -WSAEWOULDBLOCK : Fail();
     if (ready == 0) return -WSAEWOULDBLOCK;
-    return ConnectOutcome(fd);
+    return SocketError(fd);
 }
 
 int LocalEndpoint(int fd, Ipv4Endpoint* local) {

@@ -16,6 +16,9 @@ struct Ipv4Endpoint {
     std::uint16_t port = 0;
 };
 
+// The WinSock error code for an errno value.
+int WsaFromErrno(int error);
+
 // A new blocking TCP/IPv4 socket, closed on exec.
 int OpenTcpSocket();
 void CloseDescriptor(int fd);
@@ -33,6 +36,9 @@ int Connect(int fd, Ipv4Endpoint remote);
 // A non-blocking connect's outcome, without waiting: -WSAEWOULDBLOCK while it is still pending,
 // 0 when it succeeded, or the error that ended it.
 int PendingConnectResult(int fd);
+// The error recorded on the socket (SO_ERROR, which clears it): 0, or the negated WinSock error.
+// For a connect no longer in progress, its outcome.
+int SocketError(int fd);
 int LocalEndpoint(int fd, Ipv4Endpoint* local);
 long Send(int fd, const void* data, std::size_t size);
 long Receive(int fd, void* data, std::size_t size);

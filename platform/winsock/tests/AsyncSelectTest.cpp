@@ -34,13 +34,13 @@ protected:
     }
     ~AsyncSelectTest() override { DestroyWindow(window); }
 
-    // Waits (at most `ms`) and returns the events posted, as {socket, event}.
+    // Waits (at most `ms`) and returns the events posted, as {socket, MAKELONG(event, error)}.
     std::vector<std::pair<SOCKET, LONG>> Wait(DWORD ms) {
         platform::WaitForSocketMessages(nullptr, 0, nullptr, ms);
         std::vector<std::pair<SOCKET, LONG>> events;
         MSG msg;
         while (PeekMessageW(&msg, window, kSocketMessage, kSocketMessage, PM_REMOVE)) {
-            events.emplace_back(static_cast<SOCKET>(msg.wParam), LOWORD(static_cast<DWORD>(msg.lParam)));
+            events.emplace_back(static_cast<SOCKET>(msg.wParam), static_cast<LONG>(msg.lParam));
         }
         return events;
     }
@@ -142,6 +142,28 @@ TEST_F(AsyncSelectTest, Wait_ReportsReadableDescriptorsAndDropsClosedSockets) {
     PostMessageW(window, WM_NULL, 0, 0);
     EXPECT_EQ(1, platform::WaitForSocketMessages(&wake, 1, &ready, 1000));
     EXPECT_TRUE(ready);
+}
+
+// A reset ends the connection with WSAECONNRESET in the high word, also while a posted FD_READ
+// still rests unread.
+TEST_F(AsyncSelectTest, Close_AfterAReset_CarriesTheError) {
+    for (const bool readPending : {false, true}) {
+        loopback::Listener listener;
+        loopback::ConnectedPair pair(listener);
+        ASSERT_EQ(0, WSAAsyncSelect(pair.server, window, kSocketMessage, FD_READ | FD_CLOSE));
+        if (readPending) {
+            ASSERT_EQ(1, send(pair.client, "x", 1, 0));
+            EXPECT_EQ((Events{{pair.server, FD_READ}}), Wait(2000));
+        }
+        // Closing with bytes unread resets the connection; the sleeps let the byte arrive, then the
+        // reset that follows the FIN.
+        ASSERT_EQ(1, send(pair.server, "y", 1, 0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        closesocket(pair.client);
+        pair.client = INVALID_SOCKET;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ((Events{{pair.server, MAKELONG(FD_CLOSE, WSAECONNRESET)}}), Wait(2000)) << readPending;
+    }
 }
 
 TEST_F(AsyncSelectTest, Ioctlsocket_RefusesBlockingWhileSelected) {
