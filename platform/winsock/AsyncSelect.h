@@ -6,7 +6,9 @@
 // socket has bytes to read; FD_CLOSE once, when the peer ended the connection (after its bytes were
 // read) or it failed (the socket is not watched after that). As on the platform, a posted FD_READ
 // is not posted again until recv is called on the socket, nor FD_ACCEPT until accept is; if the
-// condition still holds after that call, the event comes again on the next wait. A socket accepted
+// condition still holds after that call, the event comes again on the next wait. While FD_READ
+// rests, only a reset or a hang-up of both directions ends the connection with FD_CLOSE; a peer's
+// orderly end waits for the recv. A socket accepted
 // from a selected listener inherits its selection. One thread waits.
 #pragma once
 
@@ -22,9 +24,10 @@ int WSAAsyncSelect(SOCKET s, HWND hWnd, UINT wMsg, LONG lEvent);
 
 namespace platform {
 
-// Waits up to `timeoutMs` (INFINITE: no limit) until a selected socket has an event or one of the
-// `count` descriptors is readable. Posts the socket events and sets ready[i] for each readable
-// descriptor. Returns the number of socket events posted plus readable descriptors (0 on time-out).
+// Waits up to `timeoutMs` (INFINITE: no limit; longer than about 24 days: that long) until a selected socket
+// has an event or one of the `count` descriptors is readable. Posts the socket events and sets ready[i] for
+// each readable descriptor. Returns the number of socket events posted plus readable descriptors (0 on
+// time-out).
 int WaitForSocketMessages(const int* descriptors, int count, bool* ready, DWORD timeoutMs);
 
 // Gives `accepted` the selection of `listener`, if it has one. Called by accept.
