@@ -4,6 +4,9 @@
 
 #include <cerrno>
 
+#include "platform/winsock/PosixSocket.h"
+#include "platform/winsock/WsaErrors.h"
+
 namespace platform::posix {
 
 bool IsListening(int fd) {
@@ -15,9 +18,8 @@ bool IsListening(int fd) {
 int PeekReadable(int fd) {
     char byte;
     const ssize_t n = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (n > 0) return 1;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return -1;
-    return 0;
+    if (n >= 0) return n > 0 ? 1 : 0;
+    return errno == EINTR ? -WSAEWOULDBLOCK : -WsaFromErrno(errno);
 }
 
 }  // namespace platform::posix

@@ -7,7 +7,8 @@ namespace platform::posix {
 bool IsListening(int fd);
 
 // For a descriptor that poll() found readable: 1 when bytes wait, 0 when the peer ended the
-// connection or it failed, -1 when nothing is there after all.
+// connection, -WSAEWOULDBLOCK when nothing is there after all, or the negated WinSock error that
+// ended the connection.
 int PeekReadable(int fd);
 
 }  // namespace platform::posix

@@ -10,14 +10,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/winsock/WsaErrors.h"
 
 namespace platform::posix {
-
-namespace {
 
 int WsaFromErrno(int error) {
     switch (error) {
@@ -97,6 +97,8 @@ int WsaFromErrno(int error) {
     }
 }
 
+namespace {
+
 int Fail() {
     return -WsaFromErrno(errno);
 }
@@ -174,17 +176,12 @@ int Accept(int fd, Ipv4Endpoint* peer) {
     return accepted;
 }
 
-namespace {
-
-// The outcome of a connect that is no longer in progress.
-int ConnectOutcome(int fd) {
+int SocketError(int fd) {
     int error = 0;
     socklen_t length = sizeof error;
     if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) < 0) return Fail();
     return error == 0 ? 0 : -WsaFromErrno(error);
 }
-
-}  // namespace
 
 int Connect(int fd, Ipv4Endpoint remote) {
     const sockaddr_in address = ToSockaddr(remote);
@@ -199,7 +196,7 @@ int Connect(int fd, Ipv4Endpoint remote) {
     while (poll(&entry, 1, -1) < 0) {
         if (errno != EINTR) return Fail();
     }
-    return ConnectOutcome(fd);
+    return SocketError(fd);
 }
 
 int PendingConnectResult(int fd) {
@@ -208,7 +205,7 @@ int PendingConnectResult(int fd) {
     // SO_ERROR reads 0 while the connect is still going: only a ready descriptor may be asked.
     if (ready < 0) return errno == EINTR ? -WSAEWOULDBLOCK : Fail();
     if (ready == 0) return -WSAEWOULDBLOCK;
-    return ConnectOutcome(fd);
+    return SocketError(fd);
 }
 
 int LocalEndpoint(int fd, Ipv4Endpoint* local) {
@@ -291,6 +288,10 @@ void Wake(int fd) {
 void Clear(int fd) {
     std::uint64_t count;
     [[maybe_unused]] ssize_t taken = read(fd, &count, sizeof count);
+}
+
+int PollTimeout(long long milliseconds) {
+    return milliseconds < 0 ? -1 : static_cast<int>(std::min<long long>(milliseconds, INT_MAX));
 }
 
 int Poll(std::span<PollEntry> entries, int timeoutMs) {

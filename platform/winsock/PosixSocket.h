@@ -16,6 +16,9 @@ struct Ipv4Endpoint {
     std::uint16_t port = 0;
 };
 
+// The WinSock error code for an errno value.
+int WsaFromErrno(int error);
+
 // A new blocking TCP/IPv4 socket, closed on exec.
 int OpenTcpSocket();
 void CloseDescriptor(int fd);
@@ -33,6 +36,9 @@ int Connect(int fd, Ipv4Endpoint remote);
 // A non-blocking connect's outcome, without waiting: -WSAEWOULDBLOCK while it is still pending,
 // 0 when it succeeded, or the error that ended it.
 int PendingConnectResult(int fd);
+// The error recorded on the socket (SO_ERROR, which clears it): 0, or the negated WinSock error.
+// For a connect no longer in progress, its outcome.
+int SocketError(int fd);
 int LocalEndpoint(int fd, Ipv4Endpoint* local);
 long Send(int fd, const void* data, std::size_t size);
 long Receive(int fd, void* data, std::size_t size);
@@ -53,6 +59,9 @@ struct PollEntry {
     bool wantWrite = false;
     bool ready = false;  // out: readable, writable, or in error/hang-up
 };
+// Poll's time-out for a wait of `milliseconds`, negative for no limit. poll takes an int, so waits
+// longer than about 24 days are cut to that instead of turning negative (no limit).
+int PollTimeout(long long milliseconds);
 // Waits up to timeoutMs (-1 without limit) for any entry to be ready. The number of ready entries,
 // 0 on time-out or interruption (callers loop with their own deadline).
 int Poll(std::span<PollEntry> entries, int timeoutMs);

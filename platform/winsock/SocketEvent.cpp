@@ -171,7 +171,7 @@ DWORD WSAWaitForMultipleEvents(DWORD cEvents, const WSAEVENT* lphEvents, BOOL fW
         if (dwTimeout != WSA_INFINITE) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return WSA_WAIT_TIMEOUT;
-            timeout = static_cast<int>(std::min<long long>(left, 0x7FFFFFFF));
+            timeout = platform::posix::PollTimeout(left);
         }
         if (const int result = platform::posix::Poll(entries, timeout); result < 0) {
             WSASetLastError(-result);

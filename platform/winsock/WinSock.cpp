@@ -140,8 +140,9 @@ int ioctlsocket(SOCKET s, LONG cmd, u_long* argp) {
         return Fail(WSAEINVAL);
     }
     if (argp == nullptr) return Fail(WSAEFAULT);
+    // A selected socket cannot be made blocking.
+    if (*argp == 0 && platform::HasAsyncSelection(s)) return Fail(WSAEINVAL);
     std::lock_guard lock(record->mutex);
-    // A socket with an event selection cannot be made blocking.
     if (*argp == 0 && record->selectMask != 0) return Fail(WSAEINVAL);
     return Result(platform::posix::SetNonBlocking(record->fd, *argp != 0));
 }
@@ -189,6 +190,7 @@ SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen) {
         return FailSocket(WSAEFAULT);
     platform::posix::Ipv4Endpoint peer;
     const int fd = platform::posix::Accept(record->fd, &peer);
+    platform::ReenableAsyncEvent(s, FD_ACCEPT);
     if (fd < 0) return FailSocket(-fd);
     WriteEndpoint(peer, addr, addrlen);
     const SOCKET accepted = platform::winsock::Register(fd);
@@ -254,7 +256,9 @@ int recv(SOCKET s, char* buf, int len, int flags) {
     if (!record) return SOCKET_ERROR;
     if (flags != 0) return Fail(WSAEOPNOTSUPP);
     if (len < 0 || (buf == nullptr && len > 0)) return Fail(WSAEFAULT);
-    return Result(platform::posix::Receive(record->fd, buf, static_cast<std::size_t>(len)));
+    const long result = platform::posix::Receive(record->fd, buf, static_cast<std::size_t>(len));
+    platform::ReenableAsyncEvent(s, FD_READ);
+    return Result(result);
 }
 
 ULONG inet_addr(const char* cp) {
