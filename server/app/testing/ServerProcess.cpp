@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -18,20 +19,43 @@ namespace servertest {
 
 namespace {
 
-// A port where nothing listens on 127.0.0.1 right now.
-std::uint16_t FreePort() {
-    WSADATA data;
-    WSAStartup(MAKEWORD(1, 1), &data);
+// Ports the kernel hands out to outgoing connections; a port from that range, released again, can be
+// taken by any client socket of a test running alongside before the server binds it.
+std::pair<unsigned, unsigned> EphemeralRange() {
+    unsigned low = 32768, high = 60999;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low >> high;
+    return {low, high};
+}
+
+bool CanListen(std::uint16_t port) {
     SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local);
-    int length = sizeof local;
-    getsockname(s, reinterpret_cast<sockaddr*>(&local), &length);
+    local.sin_port = htons(port);
+    const bool free =
+        bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 && listen(s, 1) == 0;
     closesocket(s);
+    return free;
+}
+
+// A port where nothing listens on 127.0.0.1 right now, outside the ephemeral range, drawn at random so
+// that test processes running in parallel rarely try the same one.
+std::uint16_t FreePort() {
+    WSADATA data;
+    WSAStartup(MAKEWORD(1, 1), &data);
+    const auto [low, high] = EphemeralRange();
+    const unsigned first = low > 12000 ? 10000 : high + 1;
+    const unsigned last = low > 12000 ? low - 1 : 65535;
+    std::mt19937 random(std::random_device{}() ^ static_cast<unsigned>(getpid()));
+    std::uniform_int_distribution<unsigned> pick(first, last);
+    std::uint16_t port = 0;
+    for (int attempt = 0; attempt < 200 && port == 0; ++attempt) {
+        const auto candidate = static_cast<std::uint16_t>(pick(random));
+        if (CanListen(candidate)) port = candidate;
+    }
     WSACleanup();
-    return ntohs(local.sin_port);
+    return port;
 }
 
 }  // namespace
