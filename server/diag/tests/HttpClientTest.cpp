@@ -39,7 +39,8 @@ TEST(HttpClient, HttpMessage_DropsRequestsBeyondTheCap) {
     FakeHttpHost host(false);  // holds every connection open, so the requests wait for its answer
     for (int i = 0; i < MaxConcurrentRequests + 3; ++i) HttpMessage(host.Host(), "r").Send();
     EXPECT_EQ(MaxConcurrentRequests, ActiveHttpRequests());
-    ASSERT_TRUE(loopback::WaitUntil([&] { return host.Connections() == MaxConcurrentRequests; }));
+    // A connection is held only once its request has been read: releasing earlier would miss it.
+    ASSERT_TRUE(loopback::WaitUntil([&] { return host.Requests().size() == std::size_t{MaxConcurrentRequests}; }));
     host.Release();
     ASSERT_TRUE(loopback::WaitUntil([&] { return ActiveHttpRequests() == 0; }));
     EXPECT_EQ(MaxConcurrentRequests, host.Connections());
