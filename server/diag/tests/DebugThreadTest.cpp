@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "framework/StringUtil.h"
@@ -32,18 +33,33 @@ struct FreezeCase {
 
 class DebugThreadFreeze : public ::testing::TestWithParam<FreezeCase> {};
 
+// A fake clock that counts how often it was read.
+class ReadCountingClock : public platform::ScopedFakeClock {
+public:
+    using ScopedFakeClock::ScopedFakeClock;
+    DWORD Now() override {
+        const DWORD now = ScopedFakeClock::Now();
+        ++reads;
+        return now;
+    }
+    std::atomic<int> reads{0};
+};
+
 TEST_P(DebugThreadFreeze, Run_WritesOneReportAndEnds_WhenNoProgressFor10s) {
     WorkDir dir;
     FakeHttpHost host;
     SetServerListHost(host.Host());
     SetAutoReportCache(GetParam().autoReport);
-    platform::ScopedFakeClock clock(1000);
+    ReadCountingClock clock(1000);
     DebugThread thread;
     thread.PushText("LK1475");
     thread.PushText("LOK");
     GetTraceQueue().Push(0, 2179);
     thread.Start();
-    Sleep(250);
+    // The watchdog reads the clock as it starts, when a check finds progress and when one finds none.
+    // A jump before it has taken the texts above as progress would only move its reference: wait for
+    // the third reading, a check after that.
+    ASSERT_TRUE(loopback::WaitUntil([&] { return clock.reads >= 3; }));
     clock.Advance(10001);
     ASSERT_TRUE(loopback::WaitUntil([&] { return !thread.IsRunning(); }));
     SetAutoReportCache(false);
