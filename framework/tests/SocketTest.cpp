@@ -59,7 +59,7 @@ struct HostCase {
 
 TEST_F(SocketTest, Outgoing_ReachesItsFinalStatus) {
     loopback::Listener listener;
-    const u_short closedPort = loopback::UnusedPort();
+    loopback::ClosedPort closed;
     const HostCase cases[] = {
         {"127.0.0.1", true, SocketStatus::Connected},
         {"localhost", true, SocketStatus::Connected},  // through the name lookup
@@ -67,7 +67,7 @@ TEST_F(SocketTest, Outgoing_ReachesItsFinalStatus) {
         {"", true, SocketStatus::ConnectFailed},  // a name that does not resolve
     };
     for (const HostCase& c : cases) {
-        CSocket socket(c.host, c.listening ? listener.port : closedPort);
+        CSocket socket(c.host, c.listening ? listener.port : closed.port);
         EXPECT_EQ(SocketStatus::Connecting, socket.GetStatus());
         EXPECT_EQ(c.expected, Settle(socket)) << c.host << " " << c.listening;
         if (c.expected == SocketStatus::Connected)
@@ -238,7 +238,8 @@ TEST_F(SocketTest, ReleasingWhileTheConnectThreadRuns_FreesEverything) {
     WaitForConnectThreads();
     {
         // The thread finishes first (refused); the socket is destroyed without another Update.
-        CSocket socket("127.0.0.1", loopback::UnusedPort());
+        loopback::ClosedPort closed;
+        CSocket socket("127.0.0.1", closed.port);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     WaitForConnectThreads();

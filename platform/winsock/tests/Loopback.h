@@ -37,18 +37,24 @@ struct WinSockSession {
     ~WinSockSession() { WSACleanup(); }
 };
 
+// A socket bound to 127.0.0.1 and a port the system picked, which it stores in `port`.
+inline SOCKET BindAnyPort(u_short& port) {
+    const SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in any = Endpoint(0);
+    EXPECT_EQ(0, ::bind(s, AsSockaddr(any), sizeof any));
+    sockaddr_in bound{};
+    int length = sizeof bound;
+    EXPECT_EQ(0, ::getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length));
+    port = ntohs(bound.sin_port);
+    return s;
+}
+
 // A blocking listener on 127.0.0.1 and a port the system picked.
 class Listener {
 public:
     explicit Listener(int backlog = 5) {
-        s = ::socket(AF_INET, SOCK_STREAM, 0);
-        const sockaddr_in any = Endpoint(0);
-        EXPECT_EQ(0, ::bind(s, AsSockaddr(any), sizeof any));
+        s = BindAnyPort(port);
         EXPECT_EQ(0, ::listen(s, backlog));
-        sockaddr_in bound{};
-        int length = sizeof bound;
-        EXPECT_EQ(0, ::getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length));
-        port = ntohs(bound.sin_port);
     }
     ~Listener() {
         for (SOCKET filler : fillers) ::closesocket(filler);
@@ -91,11 +97,20 @@ private:
     std::vector<SOCKET> fillers;
 };
 
-// A port on 127.0.0.1 where nothing listens, so a connect is refused.
-inline u_short UnusedPort() {
-    Listener probe;
-    return probe.port;
-}
+// A port on 127.0.0.1 where nothing listens, so a connect is refused. The socket keeps the port bound
+// (without listening) while it lives: a port probed and released again could meanwhile go to a
+// listener of a test running in parallel, or become a client's own source port, which then connects
+// to itself.
+class ClosedPort {
+public:
+    ClosedPort() { s = BindAnyPort(port); }
+    ~ClosedPort() { ::closesocket(s); }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    SOCKET s = INVALID_SOCKET;
+    u_short port = 0;
+};
 
 // A blocking connect from 127.0.0.1.
 inline SOCKET Connect(u_short port) {

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -18,6 +20,19 @@ namespace {
 
 using loopback::AsSockaddr;
 using loopback::Endpoint;
+
+// Waits until thread `id` of this process sleeps (state S), which after it announced a blocking call
+// means it is inside that call.
+bool WaitUntilAsleep(pid_t id) {
+    const std::string path = "/proc/self/task/" + std::to_string(id) + "/stat";
+    return loopback::WaitUntil([&] {
+        std::ifstream in(path);
+        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The state follows the command name, which is in parentheses and may hold spaces.
+        const std::size_t end = stat.rfind(')');
+        return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
+    });
+}
 
 TEST(WinSock, Startup_CountsAndReportsVersions) {
     WSADATA data;
@@ -149,11 +164,15 @@ TEST(WinSock, CloseSocket_WakesABlockedReceiver) {
     loopback::ConnectedPair pair(listener);
     const SOCKET client = pair.client;
     std::atomic<int> result{1234};
+    std::atomic<pid_t> readerId{0};
     std::thread reader([&] {
         char byte;
+        readerId = gettid();
         result = recv(client, &byte, 1, 0);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // A close before the reader is inside recv would only show that a closed socket is refused.
+    EXPECT_TRUE(loopback::WaitUntil([&] { return readerId != 0; }));
+    EXPECT_TRUE(WaitUntilAsleep(readerId));
     closesocket(client);
     reader.join();
     EXPECT_EQ(0, result.load());
@@ -171,10 +190,13 @@ TEST(WinSock, BlockingConnect_InterruptedByASignal_WaitsForTheOutcome) {
     listener.FillBacklog();
     const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
     const pthread_t connecting = pthread_self();
+    const pid_t connectingId = gettid();
     const sockaddr_in target = Endpoint(listener.port);
     const auto start = std::chrono::steady_clock::now();  // before the closing thread starts its count
     std::thread interrupter([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // A signal that came before the connect would interrupt nothing.
+        EXPECT_TRUE(WaitUntilAsleep(connectingId));
         pthread_kill(connecting, SIGUSR1);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         closesocket(s);
@@ -235,6 +257,7 @@ struct ConnectCase {
 TEST(WinSock, EventSelect_DeliversTheConnectOutcome) {
     loopback::WinSockSession session;
     loopback::Listener listener;
+    loopback::ClosedPort closed;
     const ConnectCase cases[] = {
         {"accepted", Target::Listener, 0},
         {"refused", Target::ClosedPort, WSAECONNREFUSED},
@@ -243,7 +266,7 @@ TEST(WinSock, EventSelect_DeliversTheConnectOutcome) {
         SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
         WSAEVENT event = WSACreateEvent();
         ASSERT_EQ(0, WSAEventSelect(s, event, FD_CONNECT)) << c.name;
-        sockaddr_in target = Endpoint(c.target == Target::Listener ? listener.port : loopback::UnusedPort());
+        sockaddr_in target = Endpoint(c.target == Target::Listener ? listener.port : closed.port);
         EXPECT_EQ(SOCKET_ERROR, connect(s, AsSockaddr(target), sizeof target)) << c.name;
         EXPECT_EQ(WSAEWOULDBLOCK, WSAGetLastError()) << c.name;
         EXPECT_EQ(WSA_WAIT_EVENT_0, WSAWaitForMultipleEvents(1, &event, FALSE, 5000, FALSE)) << c.name;

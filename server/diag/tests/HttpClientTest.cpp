@@ -23,7 +23,8 @@ TEST(HttpClient, HttpGet_SendsRequestLineAndHostHeader) {
 
 TEST(HttpClient, HttpGet_FailsForBadHostsWithoutWaiting) {
     loopback::WinSockSession session;
-    const std::string refused = "127.0.0.1:" + std::to_string(loopback::UnusedPort());
+    loopback::ClosedPort closed;
+    const std::string refused = "127.0.0.1:" + std::to_string(closed.port);
     for (const std::string& host : {refused, std::string(":80"), std::string("127.0.0.1:0"),
                                     std::string("127.0.0.1:99999"), std::string("no.such.host.invalid")}) {
         EXPECT_FALSE(HttpGet(host, "x")) << host;
