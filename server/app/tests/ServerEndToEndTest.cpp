@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+
 #include "framework/EncryptedSocket.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/Time.h"
@@ -140,12 +142,22 @@ TEST_F(EndToEnd, TableChange_RefillsTheListsOnlyForTheSelectedTable) {
     const std::size_t mark = server->Mark();
     alice->Send(P::C2S_JoinTable{1});
     ASSERT_TRUE(alice->WaitFor(P::MessageId::S2C_TableJoined, kWait));
-    Sleep(100);  // the change's post reaches the window
+    // The change is posted to the window after the frame that answered the join; the answer to a
+    // ping comes in a later frame, so then the post waits in the queue (a sleep gave no such bound).
+    alice->Ping();
+    ASSERT_TRUE(alice->WaitFor(P::MessageId::S2C_Pong, kWait));
+    // Each command's effects come out before the next command runs: the post is handled after
+    // "status" at the latest, before the selection changes.
     server->Command("status");
-    ASSERT_NE("", server->WaitForLine("status ", mark)) << Dump();
-    EXPECT_EQ("", server->WaitForLine("seats 1", mark, 0)) << Dump();
     server->Command("table 1");
-    EXPECT_NE("", server->WaitForLine("seat 0 [0000]alice", mark)) << Dump();
+    ASSERT_NE("", server->WaitForLine("seat 0 [0000]alice", mark)) << Dump();
+    // No list of table 1 before it was selected.
+    const std::vector<std::string> lines = server->Lines();
+    const auto from = lines.begin() + static_cast<std::ptrdiff_t>(mark);
+    const auto selected = std::find(from, lines.end(), "table-select 1");
+    EXPECT_EQ(0, std::count_if(from, selected,
+                               [](const std::string& line) { return line.rfind("seats 1", 0) == 0; }))
+        << Dump();
 }
 
 TEST_F(EndToEnd, NgList_RefusesListedAddressesAndBansUsersByTheirRecord) {
@@ -280,7 +292,7 @@ TEST_F(EndToEnd, Sigterm_SavesTheDialogLikeItsCloseButton) {
 TEST_F(EndToEnd, Public_RegistersAtOnceWithTheServerListHost) {
     servertest::FakeHttpHost host;
     Start(Ini("Public=1\n"), {"--server-list-host", host.Host()});
-    for (int i = 0; i < 300 && host.Requests().empty(); ++i) Sleep(10);
+    ASSERT_TRUE(loopback::WaitUntil([&] { return !host.Requests().empty(); }));
     ASSERT_EQ(1u, host.Requests().size());
     EXPECT_EQ(0u, host.Requests()[0].find("GET /tornelix/module/serverlist_regist.php?reg=torreg&port=" +
                                           std::to_string(server->Port()) +
@@ -343,9 +355,11 @@ TEST_F(EndToEnd, AcceptFailure_PausesWithoutSpinningAndAdmitsLater) {
 TEST_F(EndToEnd, Sigterm_EndsAtOnceWhileARequestWaitsForTheHost) {
     servertest::FakeHttpHost silent(false);
     Start(Ini("Public=1\n"), {"--server-list-host", silent.Host()});
-    for (int i = 0; i < 300 && silent.Connections() == 0; ++i) Sleep(10);
+    // Counted at the accept, a connection may still wait for its request: wait until it was read.
+    ASSERT_TRUE(loopback::WaitUntil([&] { return !silent.Requests().empty(); }));
     ASSERT_EQ(1, silent.Connections());
-    const int status = server->Terminate(SIGTERM, 1000);
+    // Well under the 5 s that the request would wait for an answer, with room for a loaded machine.
+    const int status = server->Terminate(SIGTERM, 3000);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(0, WEXITSTATUS(status));
 }

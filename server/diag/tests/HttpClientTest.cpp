@@ -41,7 +41,8 @@ TEST(HttpClient, HttpMessage_DropsRequestsBeyondTheCap) {
     for (int i = 0; i < MaxConcurrentRequests + 3; ++i) HttpMessage(host.Host(), "r").Send();
     EXPECT_EQ(MaxConcurrentRequests, ActiveHttpRequests());
     // A connection is held only once its request has been read: releasing earlier would miss it.
-    ASSERT_TRUE(loopback::WaitUntil([&] { return host.Requests().size() == std::size_t{MaxConcurrentRequests}; }));
+    ASSERT_TRUE(
+        loopback::WaitUntil([&] { return host.Requests().size() == std::size_t{MaxConcurrentRequests}; }));
     host.Release();
     ASSERT_TRUE(loopback::WaitUntil([&] { return ActiveHttpRequests() == 0; }));
     EXPECT_EQ(MaxConcurrentRequests, host.Connections());
@@ -55,7 +56,8 @@ TEST(HttpClient, CancelHttpRequests_EndsWaitingRequestsAtOnce) {
     full.FillBacklog();
     HttpMessage(silent.Host(), "exchange").Send();
     HttpMessage("127.0.0.1:" + std::to_string(full.port), "connect").Send();
-    ASSERT_TRUE(loopback::WaitUntil([&] { return silent.Connections() == 1; }));
+    // Counted at the accept, a connection may still wait for its request: wait until it was read.
+    ASSERT_TRUE(loopback::WaitUntil([&] { return silent.Requests().size() == 1; }));
     const DWORD start = timeGetTime();
     CancelHttpRequests();
     EXPECT_LT(timeGetTime() - start, 1000u);
