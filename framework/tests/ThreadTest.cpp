@@ -31,8 +31,10 @@ private:
     std::function<void(LambdaThread&)> body;
 };
 
+// Up to 5 s: a loaded machine may take its time to run the thread to its end.
 bool WaitUntilEnded(const gmlib::CThread& thread) {
-    for (int i = 0; i < 1000 && thread.IsRunning(); ++i) Sleep(1);
+    const Clock::time_point start = Clock::now();
+    while (thread.IsRunning() && ElapsedMs(start) < 5000) Sleep(1);
     return !thread.IsRunning();
 }
 

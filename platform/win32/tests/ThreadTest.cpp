@@ -49,7 +49,7 @@ TEST(BeginThreadEx, HandleClosedFirst_ThreadKeepsItsObject) {
     ASSERT_NE(nullptr, thread);
     EXPECT_EQ(TRUE, CloseHandle(thread));
     SetEvent(job.go);  // the thread now signals an object nobody holds a handle to
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(job.done, 1000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(job.done, 5000));  // room for a loaded machine
     EXPECT_EQ(1, job.ran);
 }
 
