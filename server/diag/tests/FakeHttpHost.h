@@ -31,6 +31,8 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         return requests;
     }
+    // Counted at the accept, before the request is read: a test that needs the request waits on
+    // Requests().
     int Connections() const { return connections; }
 
     // Closes the connections held open by a silent host.
