@@ -168,34 +168,7 @@ int ServerProcess::Terminate(int signal, std::uint32_t timeoutMs) {
     }
 }
 
-bool ServerProcess::EveryThreadHasWaited() const {
-    std::error_code ec;
-    for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "status");
-        std::string line;
-        long switches = 0;
-        while (std::getline(in, line)) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) switches = std::stol(line.substr(24));
-        }
-        if (switches == 0) return false;
-    }
-    return !ec;
-}
-
 bool ServerProcess::ExhaustDescriptors() {
-    // "running" comes out before the start-up ends. Once the console answers, the message loop runs
-    // and every thread has been started; once each thread has waited, it runs its loop. Before that a
-    // thread may still open a descriptor (a sanitizer build opens a pipe for its first check of each
-    // type, and aborts when it cannot).
-    const std::size_t mark = Mark();
-    Command("status");
-    if (WaitForLine("status ", mark).empty()) return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!EveryThreadHasWaited()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
     std::set<long> open;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))

@@ -40,9 +40,12 @@ public:
     // Sends the signal and waits for the exit; the exit status as waitpid reports it, -1 on time-out.
     int Terminate(int signal, std::uint32_t timeoutMs = 5000);
 
-    // Once the start-up has ended, lowers the server's descriptor limit to its lowest free descriptor
-    // number, so that the next descriptor it opens fails with EMFILE; RestoreDescriptors gives the old
-    // limit back. False when the limit cannot be changed.
+    // Lowers the server's descriptor limit to its lowest free descriptor number, so that the next
+    // descriptor it opens fails with EMFILE; RestoreDescriptors gives the old limit back. False when
+    // the limit cannot be changed. Call it once the server has answered a client: "running" comes out
+    // before the start-up ends, and a thread that has not run its loop yet may still need a
+    // descriptor (a sanitizer build opens a pipe for its first check of each type, and aborts when it
+    // cannot).
     bool ExhaustDescriptors();
     bool RestoreDescriptors();
     // The processor time the server has used so far (user and system), in milliseconds.
@@ -50,8 +53,6 @@ public:
 
 private:
     void ReadOutput(int fd);
-    // True when every thread of the server has blocked in a wait at least once.
-    bool EveryThreadHasWaited() const;
 
     std::string folder;
     std::uint16_t port = 0;

@@ -41,12 +41,16 @@ protected:
         EXPECT_TRUE(client->WaitFor(P::MessageId::S2C_UserCount, kWait)) << name;
         return client;
     }
-    // True once Log.txt holds an entry with this Shift-JIS text.
-    bool LogHas(const std::wstring& text) {
+    // True once Log.txt holds `times` entries with this Shift-JIS text.
+    bool LogHas(const std::wstring& text, int times = 1) {
         std::string wanted(1, '\n');
         wanted.append(ToSjis(text.c_str())).push_back('\n');
         for (int i = 0; i < 500; ++i) {
-            if (server->ReadFile("Log.txt").find(wanted) != std::string::npos) return true;
+            const std::string log = server->ReadFile("Log.txt");
+            int found = 0;
+            for (std::size_t at = log.find(wanted); at != std::string::npos; at = log.find(wanted, at + 1))
+                ++found;
+            if (found >= times) return true;
             Sleep(10);
         }
         return false;
@@ -331,6 +335,8 @@ TEST_F(EndToEnd, Accept_SendsTheSeedOfTheClockAtTheAccept) {
 // instead of retrying in a busy loop, and admits the connection once descriptors are free again.
 TEST_F(EndToEnd, AcceptFailure_PausesWithoutSpinningAndAdmitsLater) {
     Start(Ini());
+    // A client answered by a frame: the start-up has ended and every thread runs its loop.
+    auto first = Login(3, "first");
     const std::size_t mark = server->Mark();
     ASSERT_TRUE(server->ExhaustDescriptors());
     LoopbackClient waiting(2, server->Port());
@@ -348,7 +354,7 @@ TEST_F(EndToEnd, AcceptFailure_PausesWithoutSpinningAndAdmitsLater) {
     ASSERT_TRUE(server->RestoreDescriptors());
     waiting.Login("late");
     EXPECT_TRUE(waiting.WaitFor(P::MessageId::S2C_UserCount, kWait)) << Dump();
-    EXPECT_TRUE(LogHas(L"127.0.*.* : 接続成功"));
+    EXPECT_TRUE(LogHas(L"127.0.*.* : 接続成功", 2));  // the first client's admission and the late one's
 }
 
 // A registration still waiting for a silent host does not hold up the exit.
