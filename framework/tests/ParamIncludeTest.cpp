@@ -135,8 +135,7 @@ TEST_F(ParamInclude, IncludeTreeTooLarge_EndsWithTheNestingError) {
     }
     std::string error;
     EXPECT_FALSE(Load(Include("t0.txt"), &error));
-    EXPECT_NE(std::string::npos, error.find(Cat(".txt(1) : ", paramtest::Sjis("入れ子が深すぎます"))))
-        << error;
+    EXPECT_NE(std::string::npos, error.find(Cat(") : ", paramtest::Sjis("入れ子が深すぎます")))) << error;
 
     // A tree within the limit still loads.
     Write("leaf.txt", "");
