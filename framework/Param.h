@@ -151,6 +151,10 @@ private:
     std::vector<std::shared_ptr<ParamSource>> sources;
     // Root only: depth of nested blocks, includes and expressions of the running load.
     int nesting = 0;
+    // Root only: includes read by the running load. A file that includes the next one twice, and so
+    // on, would otherwise read an exponential number of them without ever nesting too deep.
+    int includes = 0;
+    static constexpr int kMaxIncludes = 4096;
 };
 
 }  // namespace gmlib

@@ -108,6 +108,7 @@ void CParam::Parse(int depth, IParamInclude& include, const std::string& prefix)
                 tokenizer.Next();
                 if (tokenizer.kind != ParamToken::kString) source.Fail(messages::kIncludeFileMissing);
                 const std::string file = tokenizer.stringValue;
+                if (++root->includes > kMaxIncludes) source.Fail(messages::kNestingTooDeep);
                 const char* text = nullptr;
                 unsigned size = 0;
                 if (!include.Read(file, text, size)) source.Fail("\"" + file + "\"" + messages::kCannotRead);

@@ -126,6 +126,23 @@ TEST_F(ParamInclude, ErrorsNameTheIncludedFileAsWritten) {
     }
 }
 
+// Each file includes the next one twice: 2^24 reads if nothing stopped it.
+TEST_F(ParamInclude, IncludeTreeTooLarge_EndsWithTheNestingError) {
+    const int levels = 24;
+    for (int i = 0; i < levels; ++i) {
+        const std::string next = Cat("t", std::to_string(i + 1), ".txt");
+        Write(Cat("t", std::to_string(i), ".txt"), i + 1 < levels ? Cat(Include(next), Include(next)) : "");
+    }
+    std::string error;
+    EXPECT_FALSE(Load(Include("t0.txt"), &error));
+    EXPECT_NE(std::string::npos, error.find(Cat(") : ", paramtest::Sjis("入れ子が深すぎます")))) << error;
+
+    // A tree within the limit still loads.
+    Write("leaf.txt", "");
+    Write("fan.txt", Cat(Include("leaf.txt"), Include("leaf.txt"), Include("leaf.txt")));
+    EXPECT_TRUE(Load(Cat(Include("fan.txt"), Include("fan.txt"), "x 1\n")));
+}
+
 TEST_F(ParamInclude, ReaderKeepsOneBufferAndDirectoryPerOpenInclude) {
     Write("sub/b.txt", "b");
     Write("c.txt", "cc");

@@ -279,7 +279,8 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
     const IniLine* line = nullptr;
     if (section != nullptr && key != nullptr && LoadDocument(fileName, doc))
         line = FindKey(doc, section, key);
-    if (line == nullptr) return static_cast<UINT>(defaultValue);
+    // A key whose value is empty (or only quotes) reads as absent: an empty "Port=" keeps the default.
+    if (line == nullptr || line->value.empty()) return static_cast<UINT>(defaultValue);
     const long n = std::wcstol(line->value.c_str(), nullptr, 10);
     return static_cast<UINT>(static_cast<INT>(std::clamp<long>(n, INT_MIN, INT_MAX)));
 }

@@ -84,9 +84,13 @@ private:
         position.dwSize = sizeof position;
         DWORD* axisFields[] = {&position.dwXpos, &position.dwYpos, &position.dwZpos,
                                &position.dwRpos, &position.dwUpos, &position.dwVpos};
-        for (int axis = 0; axis < 6; ++axis)
+        for (int axis = 0; axis < 6; ++axis) {
+            Sint16 initial = 0;
+            const bool restsLow = axis < axes && SDL_JoystickGetAxisInitialState(joystick, axis, &initial) &&
+                                  initial <= kTriggerRest;
             *axisFields[axis] =
-                axis < axes ? static_cast<DWORD>(SDL_JoystickGetAxis(joystick, axis) + 32768) : 32767;
+                axis < axes ? AxisPosition(SDL_JoystickGetAxis(joystick, axis), restsLow) : 32767;
+        }
         for (int button = 0; button < buttons; ++button)
             if (SDL_JoystickGetButton(joystick, button)) {
                 position.dwButtons |= 1u << button;
@@ -128,6 +132,11 @@ private:
 };
 
 }  // namespace
+
+DWORD AxisPosition(int value, bool restsLow) {
+    const DWORD position = static_cast<DWORD>(std::clamp(value, -32768, 32767) + 32768);
+    return restsLow ? 32767 + position / 2 : position;
+}
 
 DWORD PovFromSdlHat(int hat) {
     switch (hat) {

@@ -135,14 +135,15 @@ TEST(Profile, MissingFile_GivesDefaultsAndEmptyLists) {
     EXPECT_EQ(UINT(5), GetPrivateProfileIntW(L"S", L"k", 5, file.c_str()));
 }
 
-TEST(Profile, GetPrivateProfileIntW_ParsesSignedDecimal) {
+TEST(Profile, GetPrivateProfileIntW_ParsesSignedDecimal_AndEmptyValuesGiveTheDefault) {
     TempDir dir;
-    dir.Write("a.ini", "[S]\na=12\nb=-7\nc=abc\nd=12abc\ne=99999999999\nf=\n");
+    dir.Write("a.ini", "[S]\na=12\nb=-7\nc=abc\nd=12abc\ne=99999999999\nf=\ng=\"\"\nh=  \n");
     const std::wstring file = dir.Win("a.ini");
     struct Case {
         const wchar_t* key;
         INT expected;
-    } cases[] = {{L"a", 12}, {L"b", -7}, {L"c", 0}, {L"d", 12}, {L"e", 2147483647}, {L"f", 0}, {L"z", -1}};
+    } cases[] = {{L"a", 12}, {L"b", -7}, {L"c", 0},  {L"d", 12}, {L"e", 2147483647},
+                 {L"f", -1}, {L"g", -1}, {L"h", -1}, {L"z", -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(static_cast<UINT>(c.expected), GetPrivateProfileIntW(L"s", c.key, -1, file.c_str()))
             << c.key;

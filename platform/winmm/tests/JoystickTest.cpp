@@ -56,6 +56,50 @@ TEST(Joystick, PovFromSdlHat_IsHundredthsOfDegreeClockwiseFromForward) {
     for (const auto& c : cases) EXPECT_EQ(platform::winmm::PovFromSdlHat(c.hat), c.pov) << c.hat;
 }
 
+TEST(Joystick, AxisPosition_FoldsAxesRestingLowOntoTheUpperHalf) {
+    const struct {
+        int value;
+        bool restsLow;
+        DWORD position;
+    } cases[] = {{-32768, false, 0},    {0, false, 32768}, {32767, false, 65535},
+                 {-32768, true, 32767}, {0, true, 49151},  {32767, true, 65534}};
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::winmm::AxisPosition(c.value, c.restsLow), c.position)
+            << c.value << " " << c.restsLow;
+}
+
+// A pad's triggers rest at the low end of their axes: at rest they must read centred (no direction
+// held), pulled they read as the high end.
+TEST(Joystick, SdlBackend_TriggersAtRestReadCentred) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_TRUE(platform::winui::Install());
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 4, 0);
+    ASSERT_GE(device, 0);
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr);
+    for (int axis = 0; axis < 6; ++axis) SDL_JoystickSetVirtualAxis(joystick, axis, axis < 4 ? 0 : -32768);
+    platform::winmm::SetJoystickBackend(platform::winmm::MakeSdlJoystick());
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+    JOYINFOEX info = EmptyInfo();
+    ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
+    EXPECT_EQ(info.dwXpos, 32768u);
+    EXPECT_EQ(info.dwUpos, 32767u);
+    EXPECT_EQ(info.dwVpos, 32767u);
+
+    SDL_JoystickSetVirtualAxis(joystick, 5, 32767);
+    PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+    ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
+    EXPECT_EQ(info.dwUpos, 32767u);
+    EXPECT_EQ(info.dwVpos, 65534u);
+
+    SDL_JoystickClose(joystick);
+    platform::winmm::SetJoystickBackend(nullptr);
+    SDL_JoystickDetachVirtual(device);
+    platform::winui::Uninstall();
+}
+
 // The SDL back end against an SDL virtual joystick, read through the main thread's event pump.
 TEST(Joystick, SdlBackend_ReadsVirtualDeviceAfterPump) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
