@@ -334,13 +334,10 @@ TEST_F(EndToEnd, Accept_SendsTheSeedOfTheClockAtTheAccept) {
 // Out of descriptors, accept fails and the connection stays queued: the server says so once, rests
 // instead of retrying in a busy loop, and admits the connection once descriptors are free again.
 TEST_F(EndToEnd, AcceptFailure_PausesWithoutSpinningAndAdmitsLater) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizers' runtime opens a pipe to check that memory is readable before it inspects an
-    // object's type; with no descriptor left it takes every virtual call for a fault and aborts.
-    GTEST_SKIP() << "needs descriptors the sanitizer runtime would lack";
-#endif
     Start(Ini());
-    // A client answered by a frame: the start-up has ended and every thread runs its loop.
+    // A client answered by a frame: the start-up has ended and every thread runs its loop. Only then
+    // may the descriptors run out: the sanitizers' runtime opens a pipe for its first check of each
+    // type (later checks are cached), and aborts when it cannot.
     auto first = Login(3, "first");
     const std::size_t mark = server->Mark();
     ASSERT_TRUE(server->ExhaustDescriptors());
