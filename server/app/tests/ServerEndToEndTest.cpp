@@ -173,6 +173,7 @@ TEST_F(EndToEnd, NgList_RefusesListedAddressesAndBansUsersByTheirRecord) {
     EXPECT_TRUE(LogHas(L"127.0.0.9 : NGIPからのアクセスのため拒否しました。"));
 
     // A name with "(" must not change whom the ban hits.
+    const DWORD trickyConnected = timeGetTime();
     auto tricky = Login(10, "x(127.0.0.5");
     auto bystander = Login(5, "bystander");
     server->Command("ng-user 0");
@@ -182,8 +183,12 @@ TEST_F(EndToEnd, NgList_RefusesListedAddressesAndBansUsersByTheirRecord) {
     bystander->Take();
     EXPECT_FALSE(bystander->IsClosed());
     EXPECT_EQ("127.0.0.9\n127.0.0.10\n", server->ReadFile("NGIP.txt"));
+    // Within 3 s of its last admission an address is refused as too soon, before the list is read.
+    const DWORD since = timeGetTime() - trickyConnected;
+    if (since < 3100) Sleep(3100 - since);
     LoopbackClient again(10, server->Port());
     EXPECT_TRUE(again.WaitClosed(kWait));
+    EXPECT_TRUE(LogHas(L"127.0.0.10 : NGIPからのアクセスのため拒否しました。"));
 }
 
 TEST_F(EndToEnd, MirrorList_AdmitsOnlyListedAddressesAfterAReload) {
