@@ -45,15 +45,13 @@ protected:
     bool LogHas(const std::wstring& text, int times = 1) {
         std::string wanted(1, '\n');
         wanted.append(ToSjis(text.c_str())).push_back('\n');
-        for (int i = 0; i < 500; ++i) {
+        return loopback::WaitUntil([&] {
             const std::string log = server->ReadFile("Log.txt");
             int found = 0;
             for (std::size_t at = log.find(wanted); at != std::string::npos; at = log.find(wanted, at + 1))
                 ++found;
-            if (found >= times) return true;
-            Sleep(10);
-        }
-        return false;
+            return found >= times;
+        });
     }
     std::string Dump() {
         std::string all;
