@@ -99,6 +99,7 @@ inline void ApplyGameDeviceState(IDirect3DDevice9* device) {
 class Device2DTest : public ::testing::Test {
 protected:
     void MakeDevice(UINT width, UINT height) {
+        Unbind();
         adapter = std::make_shared<VertexRecordingAdapter>();
         d3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(adapter));
         dxlib::D3DComPtr<IDirect3DDevice9> made(
@@ -112,6 +113,16 @@ protected:
         ASSERT_EQ(D3D_OK, device->BeginScene());
     }
     void SetUp() override { MakeDevice(640, 480); }
+    // The device holds what is bound to it and every resource holds the device: unbind, so that
+    // the device can go when the next test replaces it.
+    void TearDown() override { Unbind(); }
+    void Unbind() {
+        if (device == nullptr) return;
+        device->SetTexture(0, nullptr);
+        dxlib::D3DComPtr<IDirect3DSurface9> back;
+        if (SUCCEEDED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, back.Fill())))
+            device->SetRenderTarget(0, back.get());
+    }
 
     std::shared_ptr<VertexRecordingAdapter> adapter;
     dxlib::D3DComPtr<IDirect3D9> d3d;

@@ -26,6 +26,7 @@ struct Corner {
 class Graphics2DTest : public test2d::Device2DTest {
 protected:
     void TearDown() override {
+        Device2DTest::TearDown();
         for (Picture& p : pictures) p.texture->Release();
     }
     // A managed texture of width x height whose drawing size is drawWidth x drawHeight.
@@ -236,10 +237,6 @@ TEST_F(Graphics2DTest, Begin_WithRenderTarget_DrawsThereInItsViewport) {
         EXPECT_FLOAT_EQ(255.5f, v[2].x);
         EXPECT_FLOAT_EQ(127.5f, v[2].y);
     }
-    IDirect3DSurface9* back = nullptr;
-    ASSERT_EQ(D3D_OK, device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back));
-    device->SetRenderTarget(0, back);
-    back->Release();
     target->Release();
 }
 

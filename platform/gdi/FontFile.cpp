@@ -17,6 +17,23 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 1> kFamilyMa
      "IPAGothic"},  // ＭＳ ゴシック
 }};
 
+// The configuration, loaded once (loading scans the font caches, far too slow to repeat for every
+// font made after a device reset) and freed at exit. It is passed to every call explicitly: the
+// library's implicit global one is never freed.
+class Configuration {
+public:
+    Configuration() : config(FcInitLoadConfigAndFonts()) {}
+    ~Configuration() {
+        if (config != nullptr) FcConfigDestroy(config);
+    }
+    Configuration(const Configuration&) = delete;
+    Configuration& operator=(const Configuration&) = delete;
+    FcConfig* get() const { return config; }
+
+private:
+    FcConfig* config;
+};
+
 }  // namespace
 
 std::string MappedFamily(const std::string& faceName) {
@@ -26,11 +43,9 @@ std::string MappedFamily(const std::string& faceName) {
 }
 
 std::optional<FontFile> FindFontFile(const std::string& faceName, bool fixedPitch, bool japanese) {
-    // The default configuration stays loaded for the life of the process: loading it scans the
-    // font caches, far too slow to repeat for every font made after a device reset.
-    static const bool initialised = FcInit() == FcTrue;
-    if (!initialised) return std::nullopt;
-    FcConfig* config = nullptr;  // the current one
+    static const Configuration configuration;
+    FcConfig* config = configuration.get();
+    if (config == nullptr) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
     const std::string family = MappedFamily(faceName);
     if (!family.empty())
