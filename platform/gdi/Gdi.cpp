@@ -177,8 +177,6 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
     metrics->tmAveCharWidth = m.averageWidth;
     metrics->tmMaxCharWidth = m.maxWidth;
     metrics->tmWeight = FW_NORMAL;
-    metrics->tmPitchAndFamily = FF_MODERN;
-    metrics->tmCharSet = SHIFTJIS_CHARSET;
     return TRUE;
 }
 

@@ -30,7 +30,7 @@ int ReleaseDC(HWND window, HDC dc);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 
 // Metrics of the selected font: tmHeight, tmAscent, tmDescent, tmInternalLeading, tmAveCharWidth,
-// tmMaxCharWidth, tmWeight, tmPitchAndFamily and tmCharSet; the other fields are 0. FALSE for an
+// tmMaxCharWidth and tmWeight; the other fields are 0. FALSE for an
 // unknown context, a null `metrics` or the stock font (which has no face here).
 BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 

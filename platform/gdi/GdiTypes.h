@@ -11,25 +11,16 @@ struct HFONT__;
 using HFONT = HFONT__*;
 
 constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
-inline const HGDIOBJ HGDI_ERROR = reinterpret_cast<HGDIOBJ>(static_cast<std::intptr_t>(-1));
 
 constexpr int LF_FACESIZE = 32;
 
-constexpr BYTE ANSI_CHARSET = 0;
-constexpr BYTE DEFAULT_CHARSET = 1;
 constexpr BYTE SHIFTJIS_CHARSET = 128;
 
-constexpr BYTE OUT_DEFAULT_PRECIS = 0;
 constexpr BYTE OUT_TT_ONLY_PRECIS = 7;
 constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
-constexpr BYTE DEFAULT_QUALITY = 0;
-constexpr BYTE ANTIALIASED_QUALITY = 4;
 constexpr BYTE PROOF_QUALITY = 2;
 
-constexpr BYTE DEFAULT_PITCH = 0;
 constexpr BYTE FIXED_PITCH = 1;
-constexpr BYTE VARIABLE_PITCH = 2;
-constexpr BYTE FF_DONTCARE = 0x00;
 constexpr BYTE FF_MODERN = 0x30;
 
 constexpr LONG FW_DONTCARE = 0;
