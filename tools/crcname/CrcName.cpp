@@ -46,7 +46,8 @@ std::optional<std::string> SolveSuffix(std::string_view prefix, std::uint32_t ke
     const std::uint32_t target = key ^ base;
     for (int i = 0; i < 32; ++i) {
         for (int j = 0; j < unknowns; ++j) {
-            if ((column[static_cast<std::size_t>(j)] >> i) & 1u) rows[static_cast<std::size_t>(i)].vars |= 1ull << j;
+            if ((column[static_cast<std::size_t>(j)] >> i) & 1u)
+                rows[static_cast<std::size_t>(i)].vars |= 1ull << j;
         }
         rows[static_cast<std::size_t>(i)].rhs = (target >> i) & 1u;
     }

@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
             continue;
         }
         const auto colon = arg.find(':');
-        const auto request = ParseRequest(arg.substr(0, colon), colon == std::string::npos ? "" : arg.substr(colon + 1));
+        const auto request =
+            ParseRequest(arg.substr(0, colon), colon == std::string::npos ? "" : arg.substr(colon + 1));
         if (!request) {
             std::cerr << "crcname: not a key: " << arg << '\n' << kUsage;
             return 2;

@@ -55,7 +55,8 @@ std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path&
         const std::wstring wide = platform::Utf8ToWide(sourceBytes);
         std::string narrow;
         std::wstring back;
-        if (gmlib::ToNarrow(wide.c_str(), narrow) != 0 || gmlib::ToWide(narrow.c_str(), back) != 0 || back != wide)
+        if (gmlib::ToNarrow(wide.c_str(), narrow) != 0 || gmlib::ToWide(narrow.c_str(), back) != 0 ||
+            back != wide)
             return e.source + ": a character has no Shift-JIS form";
         return WriteFile(target, narrow) ? "" : "cannot write " + target.string();
     }
@@ -105,7 +106,8 @@ std::map<std::string, std::string> ReadStamps(const fs::path& path) {
 std::string Build(const Options& options, std::ostream& log) {
     const fs::path content(options.contentDir), out(options.outDir), stage(options.stageDir);
     std::string manifestText;
-    if (!ReadFile(content / "manifest.txt", manifestText)) return (content / "manifest.txt").string() + ": cannot read";
+    if (!ReadFile(content / "manifest.txt", manifestText))
+        return (content / "manifest.txt").string() + ": cannot read";
     std::vector<Entry> entries;
     std::string error = ParseManifest(manifestText, "manifest.txt", entries);
     if (!error.empty()) return error;
@@ -130,7 +132,8 @@ std::string Build(const Options& options, std::ostream& log) {
             std::string recipe = e.kind;
             for (const auto& a : e.args) recipe += '\x1f' + a;
             const std::string stamp = Hex(gmlib::Crc32(recipe)) + Hex(gmlib::Crc32(sourceBytes)) +
-                                      Hex(gmlib::Crc32(options.toolStamp)) + Hex(static_cast<std::uint32_t>(sourceBytes.size()));
+                                      Hex(gmlib::Crc32(options.toolStamp)) +
+                                      Hex(static_cast<std::uint32_t>(sourceBytes.size()));
             const fs::path target = root / "resource" / e.name;
             stamps[e.name] = stamp;
             const auto old = oldStamps.find(e.name);
@@ -142,7 +145,8 @@ std::string Build(const Options& options, std::ostream& log) {
         }
         // Files the manifest no longer names leave the archive.
         std::vector<fs::path> stale;
-        for (fs::recursive_directory_iterator it(root / "resource", ec), end; !ec && it != end; it.increment(ec)) {
+        for (fs::recursive_directory_iterator it(root / "resource", ec), end; !ec && it != end;
+             it.increment(ec)) {
             if (it->is_regular_file() &&
                 !stamps.count(fs::relative(it->path(), root / "resource").generic_string()))
                 stale.push_back(it->path());

@@ -32,7 +32,8 @@ int Check(const std::string& content, const std::string& gameDir) {
     std::vector<databuild::ManifestLine> reads;
     std::vector<databuild::Entry> manifest;
     std::string error = databuild::ParseReads(Read(fs::path(content) / "reads.txt"), "reads.txt", reads);
-    if (error.empty()) error = databuild::ParseManifest(Read(fs::path(content) / "manifest.txt"), "manifest.txt", manifest);
+    if (error.empty())
+        error = databuild::ParseManifest(Read(fs::path(content) / "manifest.txt"), "manifest.txt", manifest);
     if (!error.empty()) {
         std::cerr << "databuild: " << error << '\n';
         return 1;
@@ -52,8 +53,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: databuild CONTENT OUT [--stage DIR] | databuild --check CONTENT GAMEDIR\n";
         return 2;
     }
-    databuild::Options options{args[0], args[1], args.size() == 4 ? args[3] : (fs::path(args[1]) / ".stage").string(),
-                               ToolStamp()};
+    databuild::Options options{
+        args[0], args[1], args.size() == 4 ? args[3] : (fs::path(args[1]) / ".stage").string(), ToolStamp()};
     const std::string error = databuild::Build(options, std::cout);
     if (!error.empty()) {
         std::cerr << "databuild: " << error << '\n';

@@ -25,9 +25,11 @@ std::string FindRanges(const std::string& word, std::vector<Range>& ranges) {
             return "a brace part is written {A..B}: " + word;
         const std::string a = word.substr(at + 1, dots - at - 1), b = word.substr(dots + 2, close - dots - 2);
         const auto digits = [](const std::string& s) {
-            return !s.empty() && s.size() <= 6 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= 0x30 && c <= 0x39; });
+            return !s.empty() && s.size() <= 6 &&
+                   std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= 0x30 && c <= 0x39; });
         };
-        if (!digits(a) || !digits(b) || std::stoi(a) > std::stoi(b)) return "a brace part is written {A..B} with A <= B: " + word;
+        if (!digits(a) || !digits(b) || std::stoi(a) > std::stoi(b))
+            return "a brace part is written {A..B} with A <= B: " + word;
         Range range{at, close + 1, {}};
         for (int v = std::stoi(a); v <= std::stoi(b); ++v) {
             std::string text = std::to_string(v);
@@ -44,7 +46,8 @@ std::string Substitute(std::string word, const std::vector<std::string>& values)
         // Built by appending: GCC 12 warns falsely (-Wrestrict) on "$" + std::to_string(...).
         std::string var(1, '$');
         var += std::to_string(i + 1);
-        for (std::size_t at = word.find(var); at != std::string::npos; at = word.find(var, at + values[i].size()))
+        for (std::size_t at = word.find(var); at != std::string::npos;
+             at = word.find(var, at + values[i].size()))
             word.replace(at, var.size(), values[i]);
     }
     return word;
@@ -128,7 +131,8 @@ std::string ParseManifest(const std::string& text, const std::string& file, std:
         if (std::find(kArchives.begin(), kArchives.end(), e.archive) == kArchives.end())
             return where + "no archive " + e.archive;
         if (!IsSafeName(e.name)) return where + "not a relative name with \"/\" between folders: " + e.name;
-        if (!seen.insert({e.archive, e.name}).second) return where + e.name + " is in " + e.archive + " twice";
+        if (!seen.insert({e.archive, e.name}).second)
+            return where + e.name + " is in " + e.archive + " twice";
         if (e.kind == "copy" || e.kind == "param" || e.kind == "text") {
             if (e.args.size() > 1) return where + e.kind + " takes at most one source";
             e.source = e.args.empty() ? "resource/" + e.name : e.args[0];
@@ -142,7 +146,8 @@ std::string ParseManifest(const std::string& text, const std::string& file, std:
         } else {
             return where + "unknown recipe " + e.kind;
         }
-        if (!e.source.empty() && !IsSafeName(e.source)) return where + "not a source below the content folder: " + e.source;
+        if (!e.source.empty() && !IsSafeName(e.source))
+            return where + "not a source below the content folder: " + e.source;
         out.push_back(std::move(e));
     }
     return {};

@@ -27,8 +27,8 @@ namespace databuild {
 extern const std::vector<std::string> kArchives;
 
 struct ManifestLine {
-    int line = 0;                     // where it starts in its file, from 1
-    std::vector<std::string> words;   // after brace expansion and $N substitution
+    int line = 0;                    // where it starts in its file, from 1
+    std::vector<std::string> words;  // after brace expansion and $N substitution
 };
 
 // Splits `text` into lines of words (continuations joined, comments dropped) and expands the brace
@@ -41,9 +41,9 @@ struct Entry {
     int line = 0;
     std::string archive;
     std::string name;
-    std::string kind;                 // copy, param, text, png, wav, x, fxc, xa
-    std::vector<std::string> args;    // the recipe's words after the kind
-    std::string source;               // for copy, param, text, x, fxc, xa: relative to the content folder
+    std::string kind;               // copy, param, text, png, wav, x, fxc, xa
+    std::vector<std::string> args;  // the recipe's words after the kind
+    std::string source;             // for copy, param, text, x, fxc, xa: relative to the content folder
 };
 
 // Reads the manifest text into entries, checking archives, names (relative, "/"-separated, no "."

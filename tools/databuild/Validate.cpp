@@ -24,7 +24,9 @@ public:
             std::wstring error;
             std::shared_ptr<common::IFileLoader> loader(
                 gmlib::CArchiveLoader::Open(platform::FromHostPath(path.string()), false, &error));
-            if (!loader) problems.push_back(archive + ".arc: " + (error.empty() ? "missing" : platform::WideToUtf8(error)));
+            if (!loader)
+                problems.push_back(archive +
+                                   ".arc: " + (error.empty() ? "missing" : platform::WideToUtf8(error)));
             if (loader) Mount(loader, L"resource");
         }
     }
@@ -51,8 +53,9 @@ std::shared_ptr<gmlib::CParam> LoadParam(GameData& data, const std::string& name
         // The reader's messages are Shift-JIS; problems are shown in UTF-8.
         std::wstring wide;
         if (!param)
-            problems.push_back(name + ": does not load as a param script: " +
-                               (gmlib::ToWide(error.c_str(), wide) == 0 ? platform::WideToUtf8(wide) : error));
+            problems.push_back(
+                name + ": does not load as a param script: " +
+                (gmlib::ToWide(error.c_str(), wide) == 0 ? platform::WideToUtf8(wide) : error));
     }
     cache[name] = param;
     return param;
@@ -71,7 +74,9 @@ std::string ParseReads(const std::string& text, const std::string& file, std::ve
     for (const auto& l : out) {
         const auto where = file + "(" + std::to_string(l.line) + "): ";
         const std::string& kind = l.words[0];
-        const std::size_t want = kind == "file" || kind == "param" ? 2 : kind == "text" || kind == "key" ? 3 : 0;
+        const std::size_t want = kind == "file" || kind == "param" ? 2
+                                 : kind == "text" || kind == "key" ? 3
+                                                                   : 0;
         if (want == 0) return where + "unknown read " + kind;
         if (l.words.size() != want) return where + kind + " takes " + std::to_string(want - 1) + " words";
         if (kind == "key") {
@@ -99,8 +104,8 @@ std::vector<std::string> Validate(const std::string& gameDir, const std::vector<
             if (!data.Read(name, bytes)) {
                 problems.push_back(name + ": missing");
             } else if (std::string(bytes.begin(), bytes.end()) != l.words[2]) {
-                problems.push_back(name + ": holds \"" + std::string(bytes.begin(), bytes.end()) + "\", not \"" +
-                                   l.words[2] + "\"");
+                problems.push_back(name + ": holds \"" + std::string(bytes.begin(), bytes.end()) +
+                                   "\", not \"" + l.words[2] + "\"");
             }
         } else if (kind == "param") {
             LoadParam(data, name, params, problems);

@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     }
     texgen::Image image;
     const std::vector<std::string> words(argv + 4, argv + argc);
-    const std::string error = texgen::Draw(std::atoi(argv[2]), std::atoi(argv[3]), texgen::SplitCommands(words), image);
+    const std::string error =
+        texgen::Draw(std::atoi(argv[2]), std::atoi(argv[3]), texgen::SplitCommands(words), image);
     if (!error.empty()) {
         std::cerr << "texgen: " << error << '\n';
         return 1;

@@ -21,7 +21,8 @@ double Number(const std::vector<std::string>& words, std::size_t i, double fallb
     }
     std::size_t used = 0;
     const double value = std::stod(words[i], &used);
-    if (used != words[i].size() || !std::isfinite(value)) throw std::runtime_error("not a number: " + words[i]);
+    if (used != words[i].size() || !std::isfinite(value))
+        throw std::runtime_error("not a number: " + words[i]);
     return value;
 }
 
@@ -94,7 +95,8 @@ void Music(double seconds, std::uint32_t seed, Sound& out) {
             const auto first = static_cast<std::size_t>((barStart + h * beat / 2) * kSampleRate);
             const auto count = static_cast<std::size_t>(0.03 * kSampleRate);
             for (std::size_t i = 0; i < count && first + i < n; ++i)
-                mix[first + i] += random.Next() * 0.06 * Fade(i, count) * (1.0 - static_cast<double>(i) / static_cast<double>(count));
+                mix[first + i] += random.Next() * 0.06 * Fade(i, count) *
+                                  (1.0 - static_cast<double>(i) / static_cast<double>(count));
         }
     }
     out.samples.resize(n);

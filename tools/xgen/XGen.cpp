@@ -17,9 +17,15 @@ constexpr double kPi = 3.14159265358979323846;
 struct Vec {
     double x = 0, y = 0, z = 0;
 };
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec operator*(Vec a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+Vec operator+(Vec a, Vec b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec operator-(Vec a, Vec b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec operator*(Vec a, double s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
 
 // Row-major, row vectors on the left (translation in the last row), as the .x format stores it.
 using Matrix = std::array<double, 16>;
@@ -44,9 +50,12 @@ Matrix Translation(Vec t) {
 // Left-handed rotations for row vectors, as D3DXMatrixRotationX/Y/Z make them.
 Matrix Rotation(Vec degrees) {
     const double x = degrees.x * kPi / 180, y = degrees.y * kPi / 180, z = degrees.z * kPi / 180;
-    const Matrix rx = {1, 0, 0, 0, 0, std::cos(x), std::sin(x), 0, 0, -std::sin(x), std::cos(x), 0, 0, 0, 0, 1};
-    const Matrix ry = {std::cos(y), 0, -std::sin(y), 0, 0, 1, 0, 0, std::sin(y), 0, std::cos(y), 0, 0, 0, 0, 1};
-    const Matrix rz = {std::cos(z), std::sin(z), 0, 0, -std::sin(z), std::cos(z), 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const Matrix rx = {1, 0, 0, 0, 0, std::cos(x), std::sin(x), 0, 0, -std::sin(x), std::cos(x),
+                       0, 0, 0, 0, 1};
+    const Matrix ry = {std::cos(y), 0, -std::sin(y), 0, 0, 1, 0, 0,
+                       std::sin(y), 0, std::cos(y),  0, 0, 0, 0, 1};
+    const Matrix rz = {std::cos(z), std::sin(z), 0, 0, -std::sin(z), std::cos(z), 0, 0, 0, 0, 1, 0,
+                       0,           0,           0, 1};
     return Multiply(Multiply(rx, ry), rz);
 }
 
@@ -121,15 +130,15 @@ public:
 
     void Box(int bone, Vec size, Vec center) {
         const Vec h = size * 0.5;
-        const std::array<Vec, 6> normals = {Vec{1, 0, 0}, Vec{-1, 0, 0}, Vec{0, 1, 0},
-                                            Vec{0, -1, 0}, Vec{0, 0, 1}, Vec{0, 0, -1}};
+        const std::array<Vec, 6> normals = {Vec{1, 0, 0},  Vec{-1, 0, 0}, Vec{0, 1, 0},
+                                            Vec{0, -1, 0}, Vec{0, 0, 1},  Vec{0, 0, -1}};
         for (const Vec& n : normals) {
             // Two axes across the face.
             const Vec a = n.x != 0 ? Vec{0, 1, 0} : Vec{1, 0, 0};
             const Vec b = n.z != 0 ? Vec{0, 1, 0} : (n.x != 0 ? Vec{0, 0, 1} : Vec{0, 0, 1});
             const auto corner = [&](double s, double t) {
-                return center + Vec{n.x * h.x, n.y * h.y, n.z * h.z} + Vec{a.x * h.x, a.y * h.y, a.z * h.z} * s +
-                       Vec{b.x * h.x, b.y * h.y, b.z * h.z} * t;
+                return center + Vec{n.x * h.x, n.y * h.y, n.z * h.z} +
+                       Vec{a.x * h.x, a.y * h.y, a.z * h.z} * s + Vec{b.x * h.x, b.y * h.y, b.z * h.z} * t;
             };
             const int v0 = Add(corner(-1, -1), n, 0, 1, bone), v1 = Add(corner(1, -1), n, 1, 1, bone);
             const int v2 = Add(corner(1, 1), n, 1, 0, bone), v3 = Add(corner(-1, 1), n, 0, 0, bone);
@@ -175,8 +184,10 @@ public:
             const double phi = kPi * j / rings;
             for (int i = 0; i <= segments; ++i) {
                 const double theta = 2 * kPi * i / segments;
-                const Vec n = {std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
-                Add(center + n * r, n, static_cast<double>(i) / segments, static_cast<double>(j) / rings, bone);
+                const Vec n = {std::sin(phi) * std::cos(theta), std::cos(phi),
+                               std::sin(phi) * std::sin(theta)};
+                Add(center + n * r, n, static_cast<double>(i) / segments, static_cast<double>(j) / rings,
+                    bone);
             }
         }
         const int row = segments + 1;
@@ -184,7 +195,8 @@ public:
             for (int i = 0; i < segments; ++i) {
                 const int a = first + j * row + i, b = a + 1, c = a + row, d = c + 1;
                 const double phi = kPi * (j + 0.5) / rings, theta = 2 * kPi * (i + 0.5) / segments;
-                const Vec out = {std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+                const Vec out = {std::sin(phi) * std::cos(theta), std::cos(phi),
+                                 std::sin(phi) * std::sin(theta)};
                 if (j != 0) Face(a, b, d, out);
                 if (j != rings - 1) Face(a, d, c, out);
             }
@@ -248,7 +260,8 @@ void ParseLine(const std::string& line, Model& model, Builder& builder, Material
             bone.parent = builder.BoneIndex(parent);
         }
         bone.offset = {Number(in, "x"), Number(in, "y"), Number(in, "z")};
-        bone.world = bone.offset + (bone.parent >= 0 ? model.bones[static_cast<std::size_t>(bone.parent)].world : Vec{});
+        bone.world = bone.offset +
+                     (bone.parent >= 0 ? model.bones[static_cast<std::size_t>(bone.parent)].world : Vec{});
         model.bones.push_back(bone);
     } else if (op == "material") {
         current = {};
@@ -286,7 +299,8 @@ void ParseLine(const std::string& line, Model& model, Builder& builder, Material
         key.rotation = {Number(in, "rx"), Number(in, "ry"), Number(in, "rz")};
         key.move = OptionalVec(in);
         auto& keys = model.sets.back().keys[bone];
-        if (!keys.empty() && keys.back().tick >= key.tick) throw std::runtime_error("ticks of a bone must rise");
+        if (!keys.empty() && keys.back().tick >= key.tick)
+            throw std::runtime_error("ticks of a bone must rise");
         keys.push_back(key);
     } else {
         throw std::runtime_error("unknown line: " + op);
@@ -314,24 +328,25 @@ void WriteMesh(const Model& model, std::ostringstream& x, const std::string& ind
     const auto& v = model.vertices;
     x << indent << "Mesh mesh {\n" << indent << " " << v.size() << ";\n";
     for (std::size_t i = 0; i < v.size(); ++i)
-        x << indent << " " << Num(v[i].position.x) << ";" << Num(v[i].position.y) << ";" << Num(v[i].position.z)
-          << ";" << (i + 1 < v.size() ? "," : ";") << "\n";
+        x << indent << " " << Num(v[i].position.x) << ";" << Num(v[i].position.y) << ";"
+          << Num(v[i].position.z) << ";" << (i + 1 < v.size() ? "," : ";") << "\n";
     const auto faceList = [&](const std::string& in) {
         x << in << model.faces.size() << ";\n";
         for (std::size_t i = 0; i < model.faces.size(); ++i)
-            x << in << "3;" << model.faces[i][0] << "," << model.faces[i][1] << "," << model.faces[i][2] << ";"
-              << (i + 1 < model.faces.size() ? "," : ";") << "\n";
+            x << in << "3;" << model.faces[i][0] << "," << model.faces[i][1] << "," << model.faces[i][2]
+              << ";" << (i + 1 < model.faces.size() ? "," : ";") << "\n";
     };
     faceList(indent + " ");
     x << indent << " MeshNormals {\n" << indent << "  " << v.size() << ";\n";
     for (std::size_t i = 0; i < v.size(); ++i)
-        x << indent << "  " << Num(v[i].normal.x) << ";" << Num(v[i].normal.y) << ";" << Num(v[i].normal.z) << ";"
-          << (i + 1 < v.size() ? "," : ";") << "\n";
+        x << indent << "  " << Num(v[i].normal.x) << ";" << Num(v[i].normal.y) << ";" << Num(v[i].normal.z)
+          << ";" << (i + 1 < v.size() ? "," : ";") << "\n";
     faceList(indent + "  ");
     x << indent << " }\n";
     x << indent << " MeshTextureCoords {\n" << indent << "  " << v.size() << ";\n";
     for (std::size_t i = 0; i < v.size(); ++i)
-        x << indent << "  " << Num(v[i].u) << ";" << Num(v[i].v) << ";" << (i + 1 < v.size() ? "," : ";") << "\n";
+        x << indent << "  " << Num(v[i].u) << ";" << Num(v[i].v) << ";" << (i + 1 < v.size() ? "," : ";")
+          << "\n";
     x << indent << " }\n";
     x << indent << " MeshMaterialList {\n"
       << indent << "  " << model.materials.size() << ";\n"
@@ -345,17 +360,24 @@ void WriteMesh(const Model& model, std::ostringstream& x, const std::string& ind
           << indent << "   " << Num(20) << ";\n"
           << indent << "   " << Num(0.3) << ";" << Num(0.3) << ";" << Num(0.3) << ";;\n"
           << indent << "   " << Num(0) << ";" << Num(0) << ";" << Num(0) << ";;\n";
-        if (!m.texture.empty()) x << indent << "   TextureFilename {\n" << indent << "    \"" << m.texture << "\";\n" << indent << "   }\n";
+        if (!m.texture.empty())
+            x << indent << "   TextureFilename {\n"
+              << indent << "    \"" << m.texture << "\";\n"
+              << indent << "   }\n";
         x << indent << "  }\n";
     }
     x << indent << " }\n";
-    x << indent << " XSkinMeshHeader {\n" << indent << "  1;\n" << indent << "  3;\n"
-      << indent << "  " << model.bones.size() << ";\n" << indent << " }\n";
+    x << indent << " XSkinMeshHeader {\n"
+      << indent << "  1;\n"
+      << indent << "  3;\n"
+      << indent << "  " << model.bones.size() << ";\n"
+      << indent << " }\n";
     for (std::size_t b = 0; b < model.bones.size(); ++b) {
         std::vector<std::size_t> influenced;
         for (std::size_t i = 0; i < v.size(); ++i)
             if (v[i].bone == static_cast<int>(b)) influenced.push_back(i);
-        x << indent << " SkinWeights {\n" << indent << "  \"" << model.bones[b].name << "\";\n"
+        x << indent << " SkinWeights {\n"
+          << indent << "  \"" << model.bones[b].name << "\";\n"
           << indent << "  " << influenced.size() << ";\n";
         for (std::size_t i = 0; i < influenced.size(); ++i)
             x << indent << "  " << influenced[i] << (i + 1 < influenced.size() ? ",\n" : ";\n");
@@ -363,7 +385,8 @@ void WriteMesh(const Model& model, std::ostringstream& x, const std::string& ind
             x << indent << "  " << Num(1) << (i + 1 < influenced.size() ? ",\n" : ";\n");
         if (influenced.empty()) x << indent << "  ;\n" << indent << "  ;\n";
         // The offset matrix takes a model-space vertex into the bone's rest space.
-        x << indent << "  " << MatrixText(Translation(model.bones[b].world * -1.0)) << "\n" << indent << " }\n";
+        x << indent << "  " << MatrixText(Translation(model.bones[b].world * -1.0)) << "\n"
+          << indent << " }\n";
     }
     x << indent << "}\n";
 }

@@ -1,11 +1,10 @@
-#include "tools/crcname/CrcName.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 
 #include "framework/Crc32.h"
+#include "tools/crcname/CrcName.h"
 
 namespace {
 
@@ -21,14 +20,13 @@ struct KeyCase {
     const char* hint;
 };
 constexpr KeyCase kGameKeys[] = {
-    {0x01611C7Fu, "stand"},       {0x9A185F49u, "turn_right"}, {0x6017622Au, "turn_left"},
-    {0x54BDD1EAu, "walk_front"},  {0x23BAE17Cu, "walk_front_right"},
-    {0x7A08C13Eu, "cw_side_right"}, {0xD00109B5u, "cw_side_left"},
-    {0xEC462584u, "model_scale"}, {0x19CD3EFEu, "life"},       {0xFB50DF0Cu, "gravity"},
-    {0x9464770Au, "vertical_speed"}, {0x4F64FAB6u, "hit_frames"}, {0xE5FA831Bu, "spin"},
-    {0x0BF4E237u, "turn_rate"},   {0x7CF3D2A1u, "pitch_rate"}, {0x0DD6A472u, "yaw_window"},
-    {0x0460E859u, "pitch_min"},   {0x6ED0C8ABu, "pitch_max"},  {0x3DE73088u, "lifetime"},
-    {0xA9B6FCD1u, "chain_nodes"},
+    {0x01611C7Fu, "stand"},        {0x9A185F49u, "turn_right"},       {0x6017622Au, "turn_left"},
+    {0x54BDD1EAu, "walk_front"},   {0x23BAE17Cu, "walk_front_right"}, {0x7A08C13Eu, "cw_side_right"},
+    {0xD00109B5u, "cw_side_left"}, {0xEC462584u, "model_scale"},      {0x19CD3EFEu, "life"},
+    {0xFB50DF0Cu, "gravity"},      {0x9464770Au, "vertical_speed"},   {0x4F64FAB6u, "hit_frames"},
+    {0xE5FA831Bu, "spin"},         {0x0BF4E237u, "turn_rate"},        {0x7CF3D2A1u, "pitch_rate"},
+    {0x0DD6A472u, "yaw_window"},   {0x0460E859u, "pitch_min"},        {0x6ED0C8ABu, "pitch_max"},
+    {0x3DE73088u, "lifetime"},     {0xA9B6FCD1u, "chain_nodes"},
 };
 
 TEST(CrcName, NameForKey_VerifiesWithTheFrameworkCrc_ForKeysTheGameReads) {
@@ -69,7 +67,8 @@ TEST(CrcName, SolveSuffix_GivesLettersOnly_AndNothingWhenTooShort) {
     }
     // Two letters carry 10 bits: they cannot reach most of the 2^32 keys.
     int solved = 0;
-    for (std::uint32_t key = 0; key < 64; ++key) solved += crcname::SolveSuffix("x", key * 0x9E3779B9u, 2) ? 1 : 0;
+    for (std::uint32_t key = 0; key < 64; ++key)
+        solved += crcname::SolveSuffix("x", key * 0x9E3779B9u, 2) ? 1 : 0;
     EXPECT_LT(solved, 2);
     EXPECT_FALSE(crcname::SolveSuffix("x", 0, 0));
     EXPECT_FALSE(crcname::SolveSuffix("x", 0, 13));  // past 64 unknown bits

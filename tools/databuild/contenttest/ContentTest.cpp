@@ -30,7 +30,8 @@ TEST(Content, ArchivesHoldEverythingTheGameReads) {
     std::vector<databuild::ManifestLine> reads;
     std::vector<databuild::Entry> manifest;
     ASSERT_EQ(databuild::ParseReads(Read(fs::path(CONTENT_DIR) / "reads.txt"), "reads.txt", reads), "");
-    ASSERT_EQ(databuild::ParseManifest(Read(fs::path(CONTENT_DIR) / "manifest.txt"), "manifest.txt", manifest), "");
+    ASSERT_EQ(
+        databuild::ParseManifest(Read(fs::path(CONTENT_DIR) / "manifest.txt"), "manifest.txt", manifest), "");
     EXPECT_GT(reads.size(), 8u);
     std::string all;
     for (const auto& problem : databuild::Validate(CONTENT_GAME_DIR, reads, manifest)) all += problem + "\n";
@@ -52,15 +53,16 @@ TEST(Content, EveryArchiveIsBuilt_WithCanonicalNamesBelowResource) {
         if (archive != "data") {
             // A patch archive holds its own patch file and nothing else yet.
             ASSERT_EQ(loader->GetDirectory().size(), 1u);
-            EXPECT_EQ(loader->GetDirectory().begin()->first, platform::Utf8ToWide("resource\\" + archive + ".txt"));
+            EXPECT_EQ(loader->GetDirectory().begin()->first,
+                      platform::Utf8ToWide("resource\\" + archive + ".txt"));
         }
     }
 }
 
 // Keys of the motion table that the character code has fixed; the table names every other one.
 TEST(Content, MotionKeyTable_NamesAll105Motions_WithTheFixedKeys) {
-    const std::map<int, std::uint32_t> fixed = {{0, 0x01611C7Fu},   {1, 0x9A185F49u}, {2, 0x6017622Au},
-                                                {3, 0x54BDD1EAu},   {4, 0x23BAE17Cu}, {103, 0x7A08C13Eu},
+    const std::map<int, std::uint32_t> fixed = {{0, 0x01611C7Fu},  {1, 0x9A185F49u}, {2, 0x6017622Au},
+                                                {3, 0x54BDD1EAu},  {4, 0x23BAE17Cu}, {103, 0x7A08C13Eu},
                                                 {104, 0xD00109B5u}};
     std::istringstream table(Read(fs::path(CONTENT_DIR) / "keys" / "motions.txt"));
     const std::string keysDoc = Read(fs::path(CONTENT_DIR) / "KEYS.md");
@@ -79,7 +81,8 @@ TEST(Content, MotionKeyTable_NamesAll105Motions_WithTheFixedKeys) {
             EXPECT_EQ(value, fixed.at(index)) << line;
         }
         EXPECT_TRUE(seen.emplace(value, index).second) << line;
-        EXPECT_NE(keysDoc.find("| " + std::to_string(index) + " | " + key + " | `" + name + "` |"), std::string::npos)
+        EXPECT_NE(keysDoc.find("| " + std::to_string(index) + " | " + key + " | `" + name + "` |"),
+                  std::string::npos)
             << "KEYS.md lacks " << line;
         names.push_back(name);
     }
@@ -88,9 +91,11 @@ TEST(Content, MotionKeyTable_NamesAll105Motions_WithTheFixedKeys) {
     // The template that characters copy answers every motion key through the param reader.
     const std::string text = Read(fs::path(CONTENT_DIR) / "templates" / "animation.txt");
     std::string error;
-    std::unique_ptr<gmlib::CParam> param(gmlib::CParam::LoadFile(text.data(), static_cast<unsigned>(text.size()), &error));
+    std::unique_ptr<gmlib::CParam> param(
+        gmlib::CParam::LoadFile(text.data(), static_cast<unsigned>(text.size()), &error));
     ASSERT_TRUE(param) << error;
-    for (const auto& [key, index] : seen) EXPECT_EQ(param->GetIntArray(key).size(), 1u) << names[static_cast<std::size_t>(index)];
+    for (const auto& [key, index] : seen)
+        EXPECT_EQ(param->GetIntArray(key).size(), 1u) << names[static_cast<std::size_t>(index)];
 }
 
 TEST(Content, FrameworkKeyTable_NamesVerifyWithTheCrc_AndAreInKeysDoc) {
@@ -105,7 +110,8 @@ TEST(Content, FrameworkKeyTable_NamesVerifyWithTheCrc_AndAreInKeysDoc) {
         const auto value = static_cast<std::uint32_t>(std::stoul(key, nullptr, 16));
         EXPECT_EQ(gmlib::Crc32(name), value) << line;
         EXPECT_TRUE(seen.emplace(value, name).second) << line;
-        EXPECT_NE(keysDoc.find("| " + key + " | `" + name + "` |"), std::string::npos) << "KEYS.md lacks " << line;
+        EXPECT_NE(keysDoc.find("| " + key + " | `" + name + "` |"), std::string::npos)
+            << "KEYS.md lacks " << line;
     }
     EXPECT_GT(seen.size(), 100u);
     // Keys that the code reads by these values.

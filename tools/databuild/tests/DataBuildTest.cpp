@@ -1,14 +1,13 @@
-#include "tools/databuild/DataBuild.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "tools/arctool/ArcTool.h"
+#include "tools/databuild/DataBuild.h"
 #include "tools/databuild/Manifest.h"
 #include "tools/databuild/Validate.h"
-#include "tools/arctool/ArcTool.h"
 
 namespace {
 
@@ -29,7 +28,8 @@ TEST(Manifest, ParseManifest_ExpandsBraceParts_AndSubstitutesTheirNumbers) {
     EXPECT_EQ(entries[1].name, "player/00/0/a.png");
     EXPECT_EQ(entries[6].name, "player/01/2/a.png");
     EXPECT_EQ(entries[6].line, 3);
-    EXPECT_EQ(entries[6].args, (std::vector<std::string>{"4", "4", "text", "0", "0", "1", "ffffffff", "01", "2"}));
+    EXPECT_EQ(entries[6].args,
+              (std::vector<std::string>{"4", "4", "text", "0", "0", "1", "ffffffff", "01", "2"}));
     EXPECT_EQ(entries[7].kind, "param");
     EXPECT_EQ(entries[7].source, "src/b.txt");
     EXPECT_EQ(entries[7].line, 5);
@@ -46,7 +46,8 @@ TEST(Manifest, ParseManifest_NamesTheBadLine) {
         {"data ../a.txt copy\n", "m(1): not a relative name with \"/\" between folders: ../a.txt"},
         {"data a\\b.txt copy\n", "m(1): not a relative name with \"/\" between folders: a\\b.txt"},
         {"data /a.txt copy\n", "m(1): not a relative name with \"/\" between folders: /a.txt"},
-        {"data a.txt copy ../../etc/passwd\n", "m(1): not a source below the content folder: ../../etc/passwd"},
+        {"data a.txt copy ../../etc/passwd\n",
+         "m(1): not a source below the content folder: ../../etc/passwd"},
         {"data a.txt bake\n", "m(1): unknown recipe bake"},
         {"data a.txt\n", "m(1): an entry is ARCHIVE NAME RECIPE..."},
         {"data a{3..1}.txt copy\n", "m(1): a brace part is written {A..B} with A <= B: a{3..1}.txt"},
@@ -63,8 +64,9 @@ TEST(Manifest, ParseManifest_NamesTheBadLine) {
 class DataBuildTest : public testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("databuild_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root =
+            fs::temp_directory_path() /
+            ("databuild_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         Write("content/resource/patch00.txt", "patch00");
         Write("content/resource/a/param.txt", "life 1000\nscale 1.5\n");
@@ -83,7 +85,8 @@ protected:
     std::string Build(const std::string& toolStamp = "1") {
         std::ostringstream log;
         const std::string error = databuild::Build(
-            {(root / "content").string(), (root / "game").string(), (root / "stage").string(), toolStamp}, log);
+            {(root / "content").string(), (root / "game").string(), (root / "stage").string(), toolStamp},
+            log);
         return error.empty() ? log.str() : "error: " + error;
     }
 
@@ -135,7 +138,8 @@ TEST_F(DataBuildTest, Build_MakesAllNineArchives_ThenOnlyWhatChanged) {
     EXPECT_EQ(Build(), "databuild: data.arc: 6 files, 1 made\n");
     fs::remove(root / "game/patch00.arc");
     EXPECT_EQ(Build(), "databuild: patch00.arc: 1 files, 0 made\n");
-    Write("content/manifest.txt", std::string(kManifest).replace(std::string(kManifest).find("data common/p.png"), 48, ""));
+    Write("content/manifest.txt",
+          std::string(kManifest).replace(std::string(kManifest).find("data common/p.png"), 48, ""));
     EXPECT_EQ(Build(), "databuild: data.arc: 5 files, 0 made\n");
     EXPECT_EQ(List("data").find("p.png"), std::string::npos);
     // A changed tool makes every file again.
@@ -148,10 +152,12 @@ TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
         const char* error;
     };
     const Case cases[] = {
-        {"data a.png png 2 2 spray\n", "error: manifest.txt(1): a.png: png: command 1: unknown command: spray"},
+        {"data a.png png 2 2 spray\n",
+         "error: manifest.txt(1): a.png: png: command 1: unknown command: spray"},
         {"data a.wav wav hum\n", "error: manifest.txt(1): a.wav: wav: unknown sound: hum"},
         {"data b.txt copy\n", "error: manifest.txt(1): b.txt: cannot read the source resource/b.txt"},
-        {"data a.x x resource/patch00.txt\n", "error: manifest.txt(1): a.x: resource/patch00.txt: line 1: unknown line: patch00"},
+        {"data a.x x resource/patch00.txt\n",
+         "error: manifest.txt(1): a.x: resource/patch00.txt: line 1: unknown line: patch00"},
         {"\ndata standard.fxc fxc resource/patch00.txt\n",
          "error: manifest.txt(2): standard.fxc: fxc: this step is not connected to the build yet"},
     };
@@ -161,7 +167,8 @@ TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
     }
     Write("content/resource/bad.txt", "\xE2\x82\xAC\n");  // the euro sign has no Shift-JIS form
     Write("content/manifest.txt", "data bad.txt text\n");
-    EXPECT_EQ(Build(), "error: manifest.txt(1): bad.txt: resource/bad.txt: a character has no Shift-JIS form");
+    EXPECT_EQ(Build(),
+              "error: manifest.txt(1): bad.txt: resource/bad.txt: a character has no Shift-JIS form");
 }
 
 TEST_F(DataBuildTest, Validate_NamesEveryMissingFileAndKey) {
@@ -171,15 +178,16 @@ TEST_F(DataBuildTest, Validate_NamesEveryMissingFileAndKey) {
                     "key a/param.txt 0x19CD3EFE\n"
                     "key a/param.txt 0xEC462584\n"),
               std::vector<std::string>{});
-    EXPECT_EQ(Check("file common/03.wav\n"
-                    "text patch00.txt patch01\n"
-                    "key a/param.txt 0x12345678\n"
-                    "param a/topic.txt\n"
-                    "file A/PARAM.TXT\n"),
-              (std::vector<std::string>{"common/03.wav: missing", "patch00.txt: holds \"patch00\", not \"patch01\"",
-                                        "a/param.txt: no value of key 0x12345678",
-                                        "a/topic.txt: does not load as a param script: 不明なシンボルです",
-                                        "A/PARAM.TXT: missing"}));
+    EXPECT_EQ(
+        Check("file common/03.wav\n"
+              "text patch00.txt patch01\n"
+              "key a/param.txt 0x12345678\n"
+              "param a/topic.txt\n"
+              "file A/PARAM.TXT\n"),
+        (std::vector<std::string>{"common/03.wav: missing", "patch00.txt: holds \"patch00\", not \"patch01\"",
+                                  "a/param.txt: no value of key 0x12345678",
+                                  "a/topic.txt: does not load as a param script: 不明なシンボルです",
+                                  "A/PARAM.TXT: missing"}));
 }
 
 TEST_F(DataBuildTest, Validate_FailsWhenAFileLeavesTheManifest_OrAParamScriptBreaks) {
@@ -189,7 +197,8 @@ TEST_F(DataBuildTest, Validate_FailsWhenAFileLeavesTheManifest_OrAParamScriptBre
     const auto problems = Check("text patch00.txt patch00\n");
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0], "patch00.txt: missing");
-    EXPECT_EQ(problems[1].rfind("a/param.txt: does not load as a param script: (2) : ", 0), 0u) << problems[1];
+    EXPECT_EQ(problems[1].rfind("a/param.txt: does not load as a param script: (2) : ", 0), 0u)
+        << problems[1];
 }
 
 TEST(Reads, ParseReads_RefusesUnknownReadsAndBadKeys) {

@@ -1,9 +1,9 @@
-#include "tools/texgen/TexGen.h"
-
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include <filesystem>
+
+#include "tools/texgen/TexGen.h"
 
 namespace {
 
@@ -22,17 +22,18 @@ texgen::Image Draw(int w, int h, const std::vector<std::string>& words) {
 }
 
 TEST(TexGen, Draw_PaintsEachCommandWhereItSays) {
-    const auto image = Draw(64, 64, {"fill", "0", "0", "8", "8", "ff000080;", "gradient", "8", "0", "11", "4",
-                                     "000000ff", "ff0000ff", "h;", "panel", "0", "16", "32", "16", "00ff00ff",
-                                     "0000ffff;", "circle", "48", "48", "8", "ffffffff", "2"});
+    const auto image = Draw(64, 64, {"fill",   "0",  "0",  "8",  "8",        "ff000080;", "gradient",
+                                     "8",      "0",  "11", "4",  "000000ff", "ff0000ff",  "h;",
+                                     "panel",  "0",  "16", "32", "16",       "00ff00ff",  "0000ffff;",
+                                     "circle", "48", "48", "8",  "ffffffff", "2"});
     struct Case {
         int x, y;
         std::array<int, 4> rgba;
     };
     const Case cases[] = {
-        {0, 0, {255, 0, 0, 128}},  {7, 7, {255, 0, 0, 128}},     {8, 8, {0, 0, 0, 0}},
-        {8, 0, {0, 0, 0, 255}},    {18, 0, {255, 0, 0, 255}},    {13, 0, {128, 0, 0, 255}},
-        {0, 16, {0, 0, 255, 255}}, {1, 17, {0, 0, 255, 255}},    {2, 18, {0, 255, 0, 255}},
+        {0, 0, {255, 0, 0, 128}},   {7, 7, {255, 0, 0, 128}},       {8, 8, {0, 0, 0, 0}},
+        {8, 0, {0, 0, 0, 255}},     {18, 0, {255, 0, 0, 255}},      {13, 0, {128, 0, 0, 255}},
+        {0, 16, {0, 0, 255, 255}},  {1, 17, {0, 0, 255, 255}},      {2, 18, {0, 255, 0, 255}},
         {31, 31, {0, 0, 255, 255}}, {48, 40, {255, 255, 255, 255}}, {48, 48, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(Pixel(image, c.x, c.y), c.rgba) << c.x << "," << c.y;

@@ -1,8 +1,8 @@
-#include "tools/wavgen/WavGen.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "tools/wavgen/WavGen.h"
 
 namespace {
 
@@ -68,11 +68,11 @@ TEST(WavGen, EncodeWav_WritesA16BitMonoPcmHeader) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
     EXPECT_EQ(u32(4), 44u);
     EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(u16(20), 1u);       // PCM
-    EXPECT_EQ(u16(22), 1u);       // mono
-    EXPECT_EQ(u32(24), 22050u);   // rate
-    EXPECT_EQ(u32(28), 44100u);   // bytes a second
-    EXPECT_EQ(u16(34), 16u);      // bits
+    EXPECT_EQ(u16(20), 1u);      // PCM
+    EXPECT_EQ(u16(22), 1u);      // mono
+    EXPECT_EQ(u32(24), 22050u);  // rate
+    EXPECT_EQ(u32(28), 44100u);  // bytes a second
+    EXPECT_EQ(u16(34), 16u);     // bits
     EXPECT_EQ(u32(40), 8u);
     EXPECT_EQ(u16(46), 1u);
     EXPECT_EQ(u16(48), 0xFFFFu);

@@ -1,9 +1,9 @@
-#include "tools/xgen/XGen.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <sstream>
+
+#include "tools/xgen/XGen.h"
 
 namespace {
 
@@ -93,7 +93,8 @@ TEST(XGen, Generate_FacesWindClockwiseSeenFromOutside) {
         const auto& b = vertices[static_cast<std::size_t>(f[2])];
         const auto& c = vertices[static_cast<std::size_t>(f[3])];
         const Vec e1 = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e2 = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-        const Vec n = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        const Vec n = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                       e1[0] * e2[1] - e1[1] * e2[0]};
         const auto& vn = normals[static_cast<std::size_t>(f[1])];
         EXPECT_GT(n[0] * vn[0] + n[1] * vn[1] + n[2] * vn[2], 0.0);
     }
