@@ -11,6 +11,8 @@ const std::vector<std::string> kArchives = {"data",    "patch00", "patch01", "pa
 
 namespace {
 
+constexpr std::size_t kMaxExpansion = 10000;
+
 struct Range {
     std::size_t begin = 0, end = 0;  // of the "{A..B}" text in the word
     std::vector<std::string> values;
@@ -30,6 +32,8 @@ std::string FindRanges(const std::string& word, std::vector<Range>& ranges) {
         };
         if (!digits(a) || !digits(b) || std::stoi(a) > std::stoi(b))
             return "a brace part is written {A..B} with A <= B: " + word;
+        if (std::stoi(b) - std::stoi(a) >= static_cast<int>(kMaxExpansion))
+            return "a line stands for more than 10000 files: " + word;
         Range range{at, close + 1, {}};
         for (int v = std::stoi(a); v <= std::stoi(b); ++v) {
             std::string text = std::to_string(v);
@@ -37,6 +41,11 @@ std::string FindRanges(const std::string& word, std::vector<Range>& ranges) {
             range.values.push_back(text);
         }
         ranges.push_back(range);
+    }
+    std::size_t combinations = 1;
+    for (const auto& r : ranges) {
+        combinations *= r.values.size();
+        if (combinations > kMaxExpansion) return "a line stands for more than 10000 files: " + word;
     }
     return {};
 }

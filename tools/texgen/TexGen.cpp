@@ -73,6 +73,7 @@ const std::map<char, Glyph>& Font() {
 constexpr int kGlyphWidth = 5;
 constexpr int kGlyphHeight = 7;
 constexpr int kGlyphAdvance = 6;
+constexpr int kMaxCoordinate = 65536;
 
 class Canvas {
 public:
@@ -95,15 +96,16 @@ public:
         p[3] = static_cast<std::uint8_t>(std::lround(oa * 255.0f));
     }
 
+    // Loops run over the part inside the canvas only, so a huge rectangle costs no more than the canvas.
     void Fill(int x, int y, int w, int h, Color c) {
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) Plot(i, j, c);
+        for (int j = std::max(y, 0); j < std::min(y + h, image.height); ++j)
+            for (int i = std::max(x, 0); i < std::min(x + w, image.width); ++i) Plot(i, j, c);
     }
 
     void Gradient(int x, int y, int w, int h, Color from, Color to, bool horizontal) {
         const int steps = std::max(1, (horizontal ? w : h) - 1);
-        for (int j = 0; j < h; ++j) {
-            for (int i = 0; i < w; ++i) {
+        for (int j = std::max(0, -y); j < std::min(h, image.height - y); ++j) {
+            for (int i = std::max(0, -x); i < std::min(w, image.width - x); ++i) {
                 const float t = static_cast<float>(horizontal ? i : j) / static_cast<float>(steps);
                 Plot(x + i, y + j, Mix(from, to, t));
             }
@@ -122,6 +124,9 @@ public:
         }
     }
 
+    int Width() const { return image.width; }
+    int Height() const { return image.height; }
+
     static Color Mix(Color a, Color b, float t) {
         const auto m = [t](std::uint8_t p, std::uint8_t q) {
             return static_cast<std::uint8_t>(std::lround(p + (q - p) * t));
@@ -138,6 +143,9 @@ int Int(const std::vector<std::string>& words, std::size_t i) {
     std::size_t used = 0;
     const int value = std::stoi(words[i], &used);
     if (used != words[i].size()) throw std::runtime_error("not a number: " + words[i]);
+    // Keeps sums of places and sizes far from overflow.
+    if (value < -kMaxCoordinate || value > kMaxCoordinate)
+        throw std::runtime_error("out of range: " + words[i]);
     return value;
 }
 
@@ -157,8 +165,8 @@ void Run(Canvas& canvas, const std::vector<std::string>& w) {
         const int cx = Int(w, 1), cy = Int(w, 2), r = Int(w, 3);
         const Color c = ParseColor(w, 4);
         const int t = w.size() > 5 ? Int(w, 5) : 0;
-        for (int j = cy - r; j <= cy + r; ++j) {
-            for (int i = cx - r; i <= cx + r; ++i) {
+        for (int j = std::max(cy - r, 0); j <= std::min(cy + r, canvas.Height() - 1); ++j) {
+            for (int i = std::max(cx - r, 0); i <= std::min(cx + r, canvas.Width() - 1); ++i) {
                 const double d = std::hypot(i - cx, j - cy);
                 if (d <= r && (t == 0 || d > r - t)) canvas.Plot(i, j, c);
             }

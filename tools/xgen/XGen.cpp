@@ -13,6 +13,7 @@ namespace xgen {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kMaxNumber = 1e6;
 
 struct Vec {
     double x = 0, y = 0, z = 0;
@@ -213,6 +214,8 @@ double Number(std::istringstream& in, const char* what) {
     std::size_t used = 0;
     const double value = std::stod(word, &used);
     if (used != word.size() || !std::isfinite(value)) throw std::runtime_error("not a number: " + word);
+    // Keeps every coordinate printable in the file's fixed notation and every tick an int.
+    if (std::abs(value) > kMaxNumber) throw std::runtime_error("out of range: " + word);
     return value;
 }
 

@@ -54,6 +54,9 @@ TEST(Manifest, ParseManifest_NamesTheBadLine) {
         {"data a{1.txt copy\n", "m(1): a brace part is written {A..B}: a{1.txt"},
         {"data a.txt png 4 4 \\\n", "m(1): the last line goes on past the end"},
         {"data a.x x\n", "m(1): x takes one source"},
+        {"data a{0..99999}.txt copy\n", "m(1): a line stands for more than 10000 files: a{0..99999}.txt"},
+        {"data {0..999}/{0..99}.txt copy\n",
+         "m(1): a line stands for more than 10000 files: {0..999}/{0..99}.txt"},
     };
     for (const auto& c : cases) {
         std::vector<databuild::Entry> entries;

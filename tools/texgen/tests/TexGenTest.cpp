@@ -65,6 +65,7 @@ TEST(TexGen, Draw_NamesTheBadCommand) {
         {{"fill", "0", "0", "1", "1", "red"}, "command 1: not an RRGGBBAA colour: red"},
         {{"fill", "0", "0", "1"}, "command 1: missing argument 4"},
         {{"text", "0", "0", "1", "ffffffff", "a~"}, "command 1: no glyph for '~'"},
+        {{"fill", "0", "0", "65537", "1", "ffffffff"}, "command 1: out of range: 65537"},
     };
     for (const auto& c : cases) {
         texgen::Image image;

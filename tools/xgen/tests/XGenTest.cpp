@@ -116,6 +116,8 @@ TEST(XGen, Generate_NamesTheBadLine) {
         {"bone a - 0 0 0\nbox a 1 1\n", "line 2: missing depth"},
         {"bone a - 0 0 0\nbox a 1 1 1 0 0\n", "line 2: missing z"},
         {"bone a - 0 0 0\nteapot a\n", "line 2: unknown line: teapot"},
+        {"bone a - 0 0 0\nanim s\nkey a 4294967296 0 0 0\n", "line 3: out of range: 4294967296"},
+        {"bone a - 1e300 0 0\n", "line 1: out of range: 1e300"},
     };
     for (const auto& c : cases) {
         std::string x;
