@@ -20,11 +20,10 @@ std::string Read(const fs::path& path) {
 }
 
 // Changes whenever the tool is rebuilt, so that changed generators make every file again.
-std::string ToolStamp() {
+std::string ToolStamp(const char* self) {
     std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return "unknown";
     const auto time = fs::last_write_time(self, ec).time_since_epoch().count();
+    if (ec) return "unknown";
     return std::to_string(fs::file_size(self, ec)) + ":" + std::to_string(time);
 }
 
@@ -53,8 +52,9 @@ int main(int argc, char** argv) {
         std::cerr << "usage: databuild CONTENT OUT [--stage DIR] | databuild --check CONTENT GAMEDIR\n";
         return 2;
     }
-    databuild::Options options{
-        args[0], args[1], args.size() == 4 ? args[3] : (fs::path(args[1]) / ".stage").string(), ToolStamp()};
+    databuild::Options options{args[0], args[1],
+                               args.size() == 4 ? args[3] : (fs::path(args[1]) / ".stage").string(),
+                               ToolStamp(argv[0])};
     const std::string error = databuild::Build(options, std::cout);
     if (!error.empty()) {
         std::cerr << "databuild: " << error << '\n';
