@@ -22,7 +22,7 @@ run: build data
 # test suite makes its own copy in $(BUILD)/content/game, so `make test` does not need this.
 .PHONY: data
 data: configure
-	@cmake --build $(BUILD) --target databuild -j $(JOBS)
+	@cmake --build $(BUILD) --target databuild arctool -j $(JOBS)
 	@$(BUILD)/tools/databuild/databuild content run/game
 
 server: build
