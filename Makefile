@@ -15,8 +15,15 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: build data
 	@tools/run.sh $(BUILD)
+
+# The game's archives, from content/manifest.txt into the game's working folder (incremental). The
+# test suite makes its own copy in $(BUILD)/content/game, so `make test` does not need this.
+.PHONY: data
+data: configure
+	@cmake --build $(BUILD) --target databuild arctool -j $(JOBS)
+	@$(BUILD)/tools/databuild/databuild content run/game
 
 server: build
 	@tools/run-server.sh $(BUILD)

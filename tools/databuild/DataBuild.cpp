@@ -1,0 +1,172 @@
+#include "tools/databuild/DataBuild.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "framework/Crc32.h"
+#include "framework/StringUtil.h"
+#include "platform/win32/CodePage.h"
+#include "tools/arctool/ArcTool.h"
+#include "tools/databuild/Manifest.h"
+#include "tools/texgen/TexGen.h"
+#include "tools/wavgen/WavGen.h"
+#include "tools/xgen/XGen.h"
+
+namespace databuild {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool ReadFile(const fs::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool WriteFile(const fs::path& path, const std::string& bytes) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::string Hex(std::uint32_t v) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", v);
+    return text;
+}
+
+// Makes one entry's file at `target`. Returns an empty string or the error (without the place).
+std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path& target) {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (e.kind == "copy" || e.kind == "param") {
+        return WriteFile(target, sourceBytes) ? "" : "cannot write " + target.string();
+    }
+    if (e.kind == "text") {
+        // A character that Shift-JIS cannot hold would come back as "?".
+        const std::wstring wide = platform::Utf8ToWide(sourceBytes);
+        std::string narrow;
+        std::wstring back;
+        if (gmlib::ToNarrow(wide.c_str(), narrow) != 0 || gmlib::ToWide(narrow.c_str(), back) != 0 ||
+            back != wide)
+            return e.source + ": a character has no Shift-JIS form";
+        return WriteFile(target, narrow) ? "" : "cannot write " + target.string();
+    }
+    if (e.kind == "png") {
+        texgen::Image image;
+        int w = 0, h = 0;
+        try {
+            w = std::stoi(e.args[0]);
+            h = std::stoi(e.args[1]);
+        } catch (const std::exception&) {
+            return "png takes W H first";
+        }
+        const std::string error =
+            texgen::Draw(w, h, texgen::SplitCommands({e.args.begin() + 2, e.args.end()}), image);
+        if (!error.empty()) return "png: " + error;
+        return texgen::WritePng(image, target.string()) ? "" : "cannot write " + target.string();
+    }
+    if (e.kind == "wav") {
+        wavgen::Sound sound;
+        const std::string error = wavgen::Generate(e.args, sound);
+        if (!error.empty()) return "wav: " + error;
+        return wavgen::WriteWav(sound, target.string()) ? "" : "cannot write " + target.string();
+    }
+    if (e.kind == "x") {
+        std::string text;
+        const std::string error = xgen::Generate(sourceBytes, text);
+        if (!error.empty()) return e.source + ": " + error;
+        return WriteFile(target, text) ? "" : "cannot write " + target.string();
+    }
+    // TODO(#18): connect the effect compiler (.fx to .fxc, GLSL checked with glslangValidator) and
+    // `xatool pack` (.xa) here when they land; until then an entry that needs them stops the build.
+    return e.kind + ": this step is not connected to the build yet";
+}
+
+std::map<std::string, std::string> ReadStamps(const fs::path& path) {
+    std::map<std::string, std::string> stamps;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        const auto tab = line.find('\t');
+        if (tab != std::string::npos) stamps[line.substr(tab + 1)] = line.substr(0, tab);
+    }
+    return stamps;
+}
+
+}  // namespace
+
+std::string Build(const Options& options, std::ostream& log) {
+    const fs::path content(options.contentDir), out(options.outDir), stage(options.stageDir);
+    std::string manifestText;
+    if (!ReadFile(content / "manifest.txt", manifestText))
+        return (content / "manifest.txt").string() + ": cannot read";
+    std::vector<Entry> entries;
+    std::string error = ParseManifest(manifestText, "manifest.txt", entries);
+    if (!error.empty()) return error;
+
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (ec) return out.string() + ": " + ec.message();
+    for (const std::string& archive : kArchives) {
+        const fs::path root = stage / archive;
+        const fs::path stampPath = stage / (archive + ".stamps");
+        const auto oldStamps = ReadStamps(stampPath);
+        std::map<std::string, std::string> stamps;
+        int made = 0, files = 0;
+        bool changed = false;
+        for (const Entry& e : entries) {
+            if (e.archive != archive) continue;
+            ++files;
+            const auto where = "manifest.txt(" + std::to_string(e.line) + "): " + e.name + ": ";
+            std::string sourceBytes;
+            if (!e.source.empty() && !ReadFile(content / e.source, sourceBytes))
+                return where + "cannot read the source " + e.source;
+            std::string recipe = e.kind;
+            for (const auto& a : e.args) recipe += '\x1f' + a;
+            const std::string stamp = Hex(gmlib::Crc32(recipe)) + Hex(gmlib::Crc32(sourceBytes)) +
+                                      Hex(gmlib::Crc32(options.toolStamp)) +
+                                      Hex(static_cast<std::uint32_t>(sourceBytes.size()));
+            const fs::path target = root / "resource" / e.name;
+            stamps[e.name] = stamp;
+            const auto old = oldStamps.find(e.name);
+            if (old != oldStamps.end() && old->second == stamp && fs::is_regular_file(target, ec)) continue;
+            error = Make(e, sourceBytes, target);
+            if (!error.empty()) return where + error;
+            ++made;
+            changed = true;
+        }
+        // Files the manifest no longer names leave the archive.
+        std::vector<fs::path> stale;
+        for (fs::recursive_directory_iterator it(root / "resource", ec), end; !ec && it != end;
+             it.increment(ec)) {
+            if (it->is_regular_file() &&
+                !stamps.count(fs::relative(it->path(), root / "resource").generic_string()))
+                stale.push_back(it->path());
+        }
+        ec.clear();
+        for (const auto& path : stale) fs::remove(path, ec);
+        changed = changed || !stale.empty() || oldStamps.size() != stamps.size();
+
+        const fs::path arc = out / (archive + ".arc");
+        if (changed || !fs::is_regular_file(arc, ec)) {
+            fs::create_directories(root, ec);
+            std::ostringstream arcOut, arcErr;
+            if (arctool::Run({"pack", arc.string(), root.string()}, arcOut, arcErr) != 0) return arcErr.str();
+            log << "databuild: " << archive << ".arc: " << files << " files, " << made << " made\n";
+        }
+        std::ofstream stampFile(stampPath, std::ios::trunc);
+        for (const auto& [name, stamp] : stamps) stampFile << stamp << '\t' << name << '\n';
+        if (!stampFile) return stampPath.string() + ": cannot write";
+    }
+    return {};
+}
+
+}  // namespace databuild

@@ -1,0 +1,64 @@
+// databuild CONTENT OUT [--stage DIR]   makes OUT/data.arc and OUT/patch00.arc .. patch07.arc from
+//                                       CONTENT/manifest.txt (stage: OUT/.stage unless given)
+// databuild --check CONTENT GAMEDIR     checks the archives of GAMEDIR against CONTENT/reads.txt and
+//                                       the manifest's param scripts; one line per problem
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "tools/databuild/DataBuild.h"
+#include "tools/databuild/Validate.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Changes whenever the tool is rebuilt, so that changed generators make every file again.
+std::string ToolStamp(const char* self) {
+    std::error_code ec;
+    const auto time = fs::last_write_time(self, ec).time_since_epoch().count();
+    if (ec) return "unknown";
+    return std::to_string(fs::file_size(self, ec)) + ":" + std::to_string(time);
+}
+
+int Check(const std::string& content, const std::string& gameDir) {
+    std::vector<databuild::ManifestLine> reads;
+    std::vector<databuild::Entry> manifest;
+    std::string error = databuild::ParseReads(Read(fs::path(content) / "reads.txt"), "reads.txt", reads);
+    if (error.empty())
+        error = databuild::ParseManifest(Read(fs::path(content) / "manifest.txt"), "manifest.txt", manifest);
+    if (!error.empty()) {
+        std::cerr << "databuild: " << error << '\n';
+        return 1;
+    }
+    const auto problems = databuild::Validate(gameDir, reads, manifest);
+    for (const auto& p : problems) std::cerr << "databuild: " << p << '\n';
+    if (problems.empty()) std::cout << "databuild: " << reads.size() << " reads found\n";
+    return problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "--check") return Check(args[1], args[2]);
+    if (args.size() != 2 && !(args.size() == 4 && args[2] == "--stage")) {
+        std::cerr << "usage: databuild CONTENT OUT [--stage DIR] | databuild --check CONTENT GAMEDIR\n";
+        return 2;
+    }
+    databuild::Options options{args[0], args[1],
+                               args.size() == 4 ? args[3] : (fs::path(args[1]) / ".stage").string(),
+                               ToolStamp(argv[0])};
+    const std::string error = databuild::Build(options, std::cout);
+    if (!error.empty()) {
+        std::cerr << "databuild: " << error << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,27 @@
+// The check that the built archives hold what the game reads. The list of reads
+// (content/reads.txt) has one read a line, with the brace parts and $N of Manifest.h in NAME:
+//   file NAME              the file exists
+//   text NAME BYTES        the file holds exactly BYTES (the patch check: "patch00" in patch00.txt)
+//   param NAME             the file loads through the param reader without an error
+//   key NAME 0xKEY         NAME loads as a param script and its root set has a value of key id KEY
+// Names are looked up the game's way: the archives mounted under "resource" in the game's order, the
+// later winning, through the framework's own archive and virtual loaders. Every entry of the
+// manifest with the recipe "param" is loaded through the param reader as well.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/databuild/Manifest.h"
+
+namespace databuild {
+
+// Reads the list of reads; an error names "FILE(LINE)".
+std::string ParseReads(const std::string& text, const std::string& file, std::vector<ManifestLine>& out);
+
+// Checks `reads` and the param entries of `manifest` against the archives in `gameDir`. Returns one
+// line per problem, each naming the file and, for keys, the key; empty when all is found.
+std::vector<std::string> Validate(const std::string& gameDir, const std::vector<ManifestLine>& reads,
+                                  const std::vector<Entry>& manifest);
+
+}  // namespace databuild

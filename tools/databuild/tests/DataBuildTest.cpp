@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/arctool/ArcTool.h"
+#include "tools/databuild/DataBuild.h"
+#include "tools/databuild/Manifest.h"
+#include "tools/databuild/Validate.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Manifest, ParseManifest_ExpandsBraceParts_AndSubstitutesTheirNumbers) {
+    std::vector<databuild::Entry> entries;
+    ASSERT_EQ(databuild::ParseManifest("# comment\n"
+                                       "patch03 patch03.txt copy\n"
+                                       "data player/{00..01}/{0..2}/a.png png 4 4 \\\n"
+                                       "   text 0 0 1 ffffffff $1 $2\n"
+                                       "data b.txt param src/b.txt\n",
+                                       "m", entries),
+              "");
+    ASSERT_EQ(entries.size(), 8u);
+    EXPECT_EQ(entries[0].archive, "patch03");
+    EXPECT_EQ(entries[0].source, "resource/patch03.txt");
+    EXPECT_EQ(entries[1].name, "player/00/0/a.png");
+    EXPECT_EQ(entries[6].name, "player/01/2/a.png");
+    EXPECT_EQ(entries[6].line, 3);
+    EXPECT_EQ(entries[6].args,
+              (std::vector<std::string>{"4", "4", "text", "0", "0", "1", "ffffffff", "01", "2"}));
+    EXPECT_EQ(entries[7].kind, "param");
+    EXPECT_EQ(entries[7].source, "src/b.txt");
+    EXPECT_EQ(entries[7].line, 5);
+}
+
+TEST(Manifest, ParseManifest_NamesTheBadLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"data a.txt copy\nextra a.txt copy\n", "m(2): no archive extra"},
+        {"data a.txt copy\ndata a.txt wav tone 1 1\n", "m(2): a.txt is in data twice"},
+        {"data ../a.txt copy\n", "m(1): not a relative name with \"/\" between folders: ../a.txt"},
+        {"data a\\b.txt copy\n", "m(1): not a relative name with \"/\" between folders: a\\b.txt"},
+        {"data /a.txt copy\n", "m(1): not a relative name with \"/\" between folders: /a.txt"},
+        {"data a.txt copy ../../etc/passwd\n",
+         "m(1): not a source below the content folder: ../../etc/passwd"},
+        {"data a.txt bake\n", "m(1): unknown recipe bake"},
+        {"data a.txt\n", "m(1): an entry is ARCHIVE NAME RECIPE..."},
+        {"data a{3..1}.txt copy\n", "m(1): a brace part is written {A..B} with A <= B: a{3..1}.txt"},
+        {"data a{1.txt copy\n", "m(1): a brace part is written {A..B}: a{1.txt"},
+        {"data a.txt png 4 4 \\\n", "m(1): the last line goes on past the end"},
+        {"data a.x x\n", "m(1): x takes one source"},
+        {"data a{0..99999}.txt copy\n", "m(1): a line stands for more than 10000 files: a{0..99999}.txt"},
+        {"data {0..999}/{0..99}.txt copy\n",
+         "m(1): a line stands for more than 10000 files: {0..999}/{0..99}.txt"},
+    };
+    for (const auto& c : cases) {
+        std::vector<databuild::Entry> entries;
+        EXPECT_EQ(databuild::ParseManifest(c.text, "m", entries), c.error) << c.text;
+    }
+}
+
+class DataBuildTest : public testing::Test {
+protected:
+    void SetUp() override {
+        root =
+            fs::temp_directory_path() /
+            ("databuild_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root);
+        Write("content/resource/patch00.txt", "patch00");
+        Write("content/resource/a/param.txt", "life 1000\nscale 1.5\n");
+        Write("content/resource/a/topic.txt", "ダッシュ\n");
+        Write("content/models/box.txt", "bone root - 0 0 0\nbox root 1 1 1\nanim stand\nkey root 0 0 0 0\n");
+        Write("content/manifest.txt", kManifest);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void Write(const std::string& name, const std::string& text) {
+        fs::create_directories((root / name).parent_path());
+        std::ofstream(root / name, std::ios::binary) << text;
+    }
+
+    // Runs the build and returns its log ("error: ..." on failure).
+    std::string Build(const std::string& toolStamp = "1") {
+        std::ostringstream log;
+        const std::string error = databuild::Build(
+            {(root / "content").string(), (root / "game").string(), (root / "stage").string(), toolStamp},
+            log);
+        return error.empty() ? log.str() : "error: " + error;
+    }
+
+    std::string List(const std::string& archive) {
+        std::ostringstream out, err;
+        arctool::Run({"list", (root / "game" / (archive + ".arc")).string()}, out, err);
+        return out.str() + err.str();
+    }
+
+    std::vector<std::string> Check(const std::string& reads) {
+        std::vector<databuild::ManifestLine> lines;
+        std::vector<databuild::Entry> manifest;
+        EXPECT_EQ(databuild::ParseReads(reads, "reads.txt", lines), "");
+        std::ifstream in(root / "content/manifest.txt");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(databuild::ParseManifest(text, "manifest.txt", manifest), "");
+        return databuild::Validate((root / "game").string(), lines, manifest);
+    }
+
+    static constexpr const char* kManifest =
+        "patch00 patch00.txt copy\n"
+        "data a/param.txt param\n"
+        "data a/topic.txt text\n"
+        "data a/box.x x models/box.txt\n"
+        "data common/{01..02}.wav wav tone 440 10\n"
+        "data common/p.png png 2 2 fill 0 0 2 2 ff0000ff\n";
+    fs::path root;
+};
+
+TEST_F(DataBuildTest, Build_MakesAllNineArchives_ThenOnlyWhatChanged) {
+    EXPECT_EQ(Build(),
+              "databuild: data.arc: 6 files, 6 made\n"
+              "databuild: patch00.arc: 1 files, 1 made\n"
+              "databuild: patch01.arc: 0 files, 0 made\n"
+              "databuild: patch02.arc: 0 files, 0 made\n"
+              "databuild: patch03.arc: 0 files, 0 made\n"
+              "databuild: patch04.arc: 0 files, 0 made\n"
+              "databuild: patch05.arc: 0 files, 0 made\n"
+              "databuild: patch06.arc: 0 files, 0 made\n"
+              "databuild: patch07.arc: 0 files, 0 made\n");
+    EXPECT_EQ(List("patch00"), "resource\\patch00.txt\t7\n");
+    const std::string data = List("data");
+    EXPECT_NE(data.find("resource\\a\\box.x\t"), std::string::npos);
+    EXPECT_NE(data.find("resource\\a\\topic.txt\t9\n"), std::string::npos);  // 4 Shift-JIS characters and LF
+    EXPECT_NE(data.find("resource\\common\\02.wav\t"), std::string::npos);
+
+    EXPECT_EQ(Build(), "");  // nothing changed: nothing made, nothing packed
+    Write("content/models/box.txt", "bone root - 0 0 0\nsphere root 1 8\n");
+    EXPECT_EQ(Build(), "databuild: data.arc: 6 files, 1 made\n");
+    fs::remove(root / "game/patch00.arc");
+    EXPECT_EQ(Build(), "databuild: patch00.arc: 1 files, 0 made\n");
+    Write("content/manifest.txt",
+          std::string(kManifest).replace(std::string(kManifest).find("data common/p.png"), 48, ""));
+    EXPECT_EQ(Build(), "databuild: data.arc: 5 files, 0 made\n");
+    EXPECT_EQ(List("data").find("p.png"), std::string::npos);
+    // A changed tool makes every file again.
+    EXPECT_EQ(Build("2").rfind("databuild: data.arc: 5 files, 5 made\n", 0), 0u);
+}
+
+TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
+    struct Case {
+        const char* manifest;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"data a.png png 2 2 spray\n",
+         "error: manifest.txt(1): a.png: png: command 1: unknown command: spray"},
+        {"data a.wav wav hum\n", "error: manifest.txt(1): a.wav: wav: unknown sound: hum"},
+        {"data b.txt copy\n", "error: manifest.txt(1): b.txt: cannot read the source resource/b.txt"},
+        {"data a.x x resource/patch00.txt\n",
+         "error: manifest.txt(1): a.x: resource/patch00.txt: line 1: unknown line: patch00"},
+        {"\ndata standard.fxc fxc resource/patch00.txt\n",
+         "error: manifest.txt(2): standard.fxc: fxc: this step is not connected to the build yet"},
+    };
+    for (const auto& c : cases) {
+        Write("content/manifest.txt", c.manifest);
+        EXPECT_EQ(Build(), c.error);
+    }
+    Write("content/resource/bad.txt", "\xE2\x82\xAC\n");  // the euro sign has no Shift-JIS form
+    Write("content/manifest.txt", "data bad.txt text\n");
+    EXPECT_EQ(Build(),
+              "error: manifest.txt(1): bad.txt: resource/bad.txt: a character has no Shift-JIS form");
+}
+
+TEST_F(DataBuildTest, Validate_NamesEveryMissingFileAndKey) {
+    ASSERT_EQ(Build().substr(0, 10), "databuild:");
+    EXPECT_EQ(Check("text patch00.txt patch00\n"
+                    "file common/{01..02}.wav\n"
+                    "key a/param.txt 0x19CD3EFE\n"
+                    "key a/param.txt 0xEC462584\n"),
+              std::vector<std::string>{});
+    EXPECT_EQ(
+        Check("file common/03.wav\n"
+              "text patch00.txt patch01\n"
+              "key a/param.txt 0x12345678\n"
+              "param a/topic.txt\n"
+              "file A/PARAM.TXT\n"),
+        (std::vector<std::string>{"common/03.wav: missing", "patch00.txt: holds \"patch00\", not \"patch01\"",
+                                  "a/param.txt: no value of key 0x12345678",
+                                  "a/topic.txt: does not load as a param script: 不明なシンボルです",
+                                  "A/PARAM.TXT: missing"}));
+}
+
+TEST_F(DataBuildTest, Validate_FailsWhenAFileLeavesTheManifest_OrAParamScriptBreaks) {
+    Write("content/manifest.txt", "data a/param.txt param\n");
+    Write("content/resource/a/param.txt", "life 1000\n\tscale 2\n");
+    ASSERT_EQ(Build().substr(0, 10), "databuild:");
+    const auto problems = Check("text patch00.txt patch00\n");
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0], "patch00.txt: missing");
+    EXPECT_EQ(problems[1].rfind("a/param.txt: does not load as a param script: (2) : ", 0), 0u)
+        << problems[1];
+}
+
+TEST(Reads, ParseReads_RefusesUnknownReadsAndBadKeys) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"open a.txt\n", "r(1): unknown read open"},
+        {"file a.txt b.txt\n", "r(1): file takes 1 words"},
+        {"key a.txt 19CD3EFE\n", "r(1): a key is written 0x and eight hex digits: 19CD3EFE"},
+        {"key a.txt 0x19CD3EFG\n", "r(1): a key is written 0x and eight hex digits: 0x19CD3EFG"},
+    };
+    for (const auto& c : cases) {
+        std::vector<databuild::ManifestLine> lines;
+        EXPECT_EQ(databuild::ParseReads(c.text, "r", lines), c.error) << c.text;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// texgen OUT.png W H COMMAND [; COMMAND ...]: draws a placeholder picture (commands in TexGen.h).
+#include <iostream>
+
+#include "tools/texgen/TexGen.h"
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::cerr << "usage: texgen OUT.png W H COMMAND [; COMMAND ...]\n";
+        return 2;
+    }
+    texgen::Image image;
+    const std::vector<std::string> words(argv + 4, argv + argc);
+    const std::string error =
+        texgen::Draw(std::atoi(argv[2]), std::atoi(argv[3]), texgen::SplitCommands(words), image);
+    if (!error.empty()) {
+        std::cerr << "texgen: " << error << '\n';
+        return 1;
+    }
+    if (!texgen::WritePng(image, argv[1])) {
+        std::cerr << "texgen: " << argv[1] << ": cannot write\n";
+        return 1;
+    }
+    return 0;
+}

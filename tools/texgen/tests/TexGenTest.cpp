@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <filesystem>
+
+#include "tools/texgen/TexGen.h"
+
+namespace {
+
+std::array<int, 4> Pixel(const texgen::Image& image, int x, int y) {
+    const auto* p = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                                 static_cast<std::size_t>(x)) *
+                                4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+texgen::Image Draw(int w, int h, const std::vector<std::string>& words) {
+    texgen::Image image;
+    const std::string error = texgen::Draw(w, h, texgen::SplitCommands(words), image);
+    EXPECT_EQ(error, "");
+    return image;
+}
+
+TEST(TexGen, Draw_PaintsEachCommandWhereItSays) {
+    const auto image = Draw(64, 64, {"fill",   "0",  "0",  "8",  "8",        "ff000080;", "gradient",
+                                     "8",      "0",  "11", "4",  "000000ff", "ff0000ff",  "h;",
+                                     "panel",  "0",  "16", "32", "16",       "00ff00ff",  "0000ffff;",
+                                     "circle", "48", "48", "8",  "ffffffff", "2"});
+    struct Case {
+        int x, y;
+        std::array<int, 4> rgba;
+    };
+    const Case cases[] = {
+        {0, 0, {255, 0, 0, 128}},   {7, 7, {255, 0, 0, 128}},       {8, 8, {0, 0, 0, 0}},
+        {8, 0, {0, 0, 0, 255}},     {18, 0, {255, 0, 0, 255}},      {13, 0, {128, 0, 0, 255}},
+        {0, 16, {0, 0, 255, 255}},  {1, 17, {0, 0, 255, 255}},      {2, 18, {0, 255, 0, 255}},
+        {31, 31, {0, 0, 255, 255}}, {48, 40, {255, 255, 255, 255}}, {48, 48, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Pixel(image, c.x, c.y), c.rgba) << c.x << "," << c.y;
+}
+
+TEST(TexGen, Draw_WritesDigitsAndText_OneGlyphPerCell) {
+    const auto image = Draw(120, 16, {"digits", "0", "0", "12", "16", "ffffffff"});
+    for (int d = 0; d < 10; ++d) {
+        int lit = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = d * 12; x < d * 12 + 12; ++x) lit += Pixel(image, x, y)[3] != 0;
+        EXPECT_GT(lit, 8) << d;
+    }
+    // "1" and "I" differ; lower case draws as upper case.
+    const auto one = Draw(8, 8, {"text", "0", "0", "1", "ffffffff", "1"});
+    const auto upper = Draw(8, 8, {"text", "0", "0", "1", "ffffffff", "I"});
+    const auto lower = Draw(8, 8, {"text", "0", "0", "1", "ffffffff", "i"});
+    EXPECT_NE(one.rgba, upper.rgba);
+    EXPECT_EQ(upper.rgba, lower.rgba);
+}
+
+TEST(TexGen, Draw_NamesTheBadCommand) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"fill", "0", "0", "1", "1", "ffffffff;", "spray"}, "command 2: unknown command: spray"},
+        {{"fill", "0", "0", "1", "1", "red"}, "command 1: not an RRGGBBAA colour: red"},
+        {{"fill", "0", "0", "1"}, "command 1: missing argument 4"},
+        {{"text", "0", "0", "1", "ffffffff", "a~"}, "command 1: no glyph for '~'"},
+        {{"fill", "0", "0", "65537", "1", "ffffffff"}, "command 1: out of range: 65537"},
+    };
+    for (const auto& c : cases) {
+        texgen::Image image;
+        EXPECT_EQ(texgen::Draw(4, 4, texgen::SplitCommands(c.words), image), c.error);
+    }
+    texgen::Image image;
+    EXPECT_EQ(texgen::Draw(0, 4, {}, image), "size out of range");
+}
+
+TEST(TexGen, WritePng_ReadsBackTheSamePixels) {
+    const auto image = Draw(5, 3, {"gradient", "0", "0", "5", "3", "10203040", "f0e0d0c0"});
+    const auto path = std::filesystem::temp_directory_path() / "texgen_test.png";
+    ASSERT_TRUE(texgen::WritePng(image, path.string()));
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, 5);
+    EXPECT_EQ(h, 3);
+    EXPECT_EQ(std::vector<std::uint8_t>(data, data + 60), image.rgba);
+    stbi_image_free(data);
+    std::filesystem::remove(path);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// xgen DESCRIPTION.txt OUT.x: writes a simple skinned model as a text .x file (format in XGen.h).
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "tools/xgen/XGen.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: xgen DESCRIPTION.txt OUT.x\n";
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::cerr << "xgen: " << argv[1] << ": cannot read\n";
+        return 1;
+    }
+    const std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    const std::string error = xgen::Generate(description, text);
+    if (!error.empty()) {
+        std::cerr << "xgen: " << argv[1] << ": " << error << '\n';
+        return 1;
+    }
+    std::ofstream out(argv[2], std::ios::binary);
+    out << text;
+    if (!out) {
+        std::cerr << "xgen: " << argv[2] << ": cannot write\n";
+        return 1;
+    }
+    return 0;
+}
