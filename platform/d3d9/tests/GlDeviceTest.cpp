@@ -13,23 +13,9 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/Program.h"
 #include "platform/d3d9/gl/GlAdapter.h"
+#include "platform/d3d9/testing/FrameTest.h"
 #include "platform/d3d9/tests/TestDevices.h"
 #include "platform/winui/SdlWindows.h"
-
-// The OpenGL driver (Mesa) keeps a few allocations for the life of the process. The environment
-// below keeps it loaded until exit, so that the leak check can still name (and skip) it.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libEGL_mesa\nleak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libglapi\n";
-}
-
-class KeepOpenGlLoaded : public ::testing::Environment {
-public:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) SDL_GL_LoadLibrary(nullptr);
-    }
-};
-const auto* const keepOpenGlLoaded = ::testing::AddGlobalTestEnvironment(new KeepOpenGlLoaded);
 
 namespace {
 
@@ -46,25 +32,13 @@ struct WorldVertex {  // XYZ | DIFFUSE
     D3DCOLOR diffuse;
 };
 
-class GlDeviceTest : public ::testing::Test {
+class GlDeviceTest : public d3d9test::FrameTest {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto adapter = d3d9gl::CreateGlAdapter();
-        ASSERT_NE(nullptr, adapter) << "SDL video did not start";
-        d3d = new IDirect3D9(adapter);
-        D3DPRESENT_PARAMETERS p = WindowedParameters(kWidth, kHeight);
-        ASSERT_EQ(D3D_OK, d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p,
-                                            &device));
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        FrameTest::SetUp();
+        ASSERT_NE(nullptr, device);
+        d3d9test::ApplyStates(device, d3d9test::UnlitStates());
         ASSERT_EQ(D3D_OK, device->BeginScene());
-    }
-    void TearDown() override {
-        if (device != nullptr) {
-            EXPECT_EQ(0u, device->Release());
-        }
-        if (d3d != nullptr) d3d->Release();
     }
 
     // The back buffer as B, G, R, A words, read through an offscreen system-memory surface.
@@ -123,8 +97,6 @@ protected:
         return texture;
     }
 
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
     DWORD pixels[kHeight][kWidth] = {};
 };
 
