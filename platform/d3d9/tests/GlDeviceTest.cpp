@@ -450,6 +450,51 @@ TEST_F(GlDeviceTest, ProgramThatDoesNotCompile_RefusesItsDrawsAndReportsTheLog) 
     EXPECT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex)));
 }
 
+// A GL error left by an earlier call (here a constant committed with the wrong type) is not the
+// read-back's failure.
+TEST_F(GlDeviceTest, ReadBack_AfterAnEarlierGlError_Succeeds) {
+    d3d9::ProgramSource source;
+    source.vertex = "void VertexMain() { gl_Position = vec4(inPosition.xyz, 1.0); }\n";
+    source.fragment = "uniform int DrawType;\nvec4 PixelMain() { return vec4(float(DrawType), 1.0, 0.0, 1.0); }\n";
+    const d3d9::ProgramHandle program = d3d9::CreateProgram(device, source);
+    auto constants = std::make_shared<d3d9::ProgramConstants>();
+    const float wrong = 1.0f;
+    constants->SetFloats("DrawType", &wrong, 1, 1);  // an int in the program
+    d3d9::SetProgram(device, program);
+    d3d9::CommitConstants(device, constants);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    const WorldVertex triangle[3] = {{-1, 1, 0.5f, 0}, {1, 1, 0.5f, 0}, {-1, -1, 0.5f, 0}};
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    ASSERT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(WorldVertex)));
+    d3d9::SetProgram(device, d3d9::kNoProgram);
+    d3d9::ForgetProgram(device, program);
+    ReadBack();  // asserts D3D_OK from GetRenderTargetData
+    EXPECT_TRUE(Pixel(2, 2, 0x00FF00)) << "DrawType kept its first value, 0";
+}
+
+// Textures made on a loading thread upload in bounded steps before their first draw.
+TEST_F(GlDeviceTest, UploadPendingResources_UploadsWithinTheBudgetStepByStep) {
+    const DWORD texels[4] = {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF};
+    IDirect3DTexture9* textures[3] = {MakeTexture(2, texels), MakeTexture(2, texels), MakeTexture(2, texels)};
+    EXPECT_EQ(2u, device->UploadPendingResources(1)) << "one item per step at least";
+    EXPECT_EQ(0u, device->UploadPendingResources(1 << 20));
+    EXPECT_EQ(0u, device->UploadPendingResources(1));
+    // Changed after its upload: waiting again, and drawn with the new texels.
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(D3D_OK, textures[0]->LockRect(0, &locked, nullptr, 0));
+    for (int i = 0; i < 4; ++i) static_cast<DWORD*>(locked.pBits)[i] = 0xFF00FF00;
+    textures[0]->UnlockRect(0);
+    EXPECT_EQ(0u, device->UploadPendingResources(0)) << "a zero budget still takes one item";
+    device->SetTexture(0, textures[0]);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    DrawRect(0, 0, 8, 8, 0xFFFFFFFF);
+    device->SetTexture(0, nullptr);
+    for (IDirect3DTexture9* texture : textures) texture->Release();
+    ReadBack();
+    EXPECT_TRUE(Pixel(4, 4, 0x00FF00));
+}
+
 }  // namespace
 
 namespace {
