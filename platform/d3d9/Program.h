@@ -1,5 +1,5 @@
 // Programs: the seam on which the effect layer (ID3DXEffect) draws its passes. Layer-internal:
-// code above platform/ uses effects, never this header.
+// the game reaches it through effects; only the layer, its tests and its benchmarks include it.
 //
 // An effect turns each pass into one program made of GLSL 3.30 source:
 //
