@@ -45,8 +45,10 @@
 // Constants are set by GLSL uniform name. Matrices are D3DMATRIX values uploaded as stored:
 // GLSL `m * v` is HLSL's `mul(v, m)` (row vectors), and `m[3]` is the translation row. A
 // sampler constant names the texture stage whose texture (SetTexture) and sampler states
-// (SetSamplerState) it reads; a stage without a texture reads (0, 0, 0, 1). Uniforms that the
-// snapshot does not name keep their last value in the program (0 before the first commit).
+// (SetSamplerState) it reads; a stage without a texture reads (0, 0, 0, 1). Bool uniforms take
+// SetInts. Uniforms that the snapshot does not name keep their last value in the program (0 before
+// the first commit); names the program lacks are skipped, and a value whose type or size does
+// not fit its uniform is dropped by GL.
 //
 // Threads: CreateProgram, ForgetProgram, SetProgram and CommitConstants may be called from any
 // thread (effects are made on the loading thread). Programs are compiled and linked on the
