@@ -7,7 +7,13 @@
 //
 // Device loss: when Present reports D3DERR_DEVICELOST, TestCooperativeLevel answers
 // D3DERR_DEVICELOST until the device can be reset, then D3DERR_DEVICENOTRESET; Reset then succeeds
-// only when no default-pool resource is left (D3DERR_INVALIDCALL otherwise).
+// only when no default-pool resource is left and no caller holds the automatic depth surface
+// (D3DERR_INVALIDCALL otherwise).
+//
+// A draw or clear into a target the back end cannot draw into, or with an effect program that
+// failed to build, answers D3DERR_INVALIDCALL and draws nothing. A depth surface smaller than the
+// render target or of another sample count is left out of the draw (the target is drawn without
+// depth), as the multisampled automatic depth surface with a plain render-target texture.
 #pragma once
 
 #include <memory>
