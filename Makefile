@@ -32,9 +32,9 @@ test-asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ctest -j $(JOBS) --output-on-failure -LE slow $(CTEST_ARGS)
 
-# Rewrites the reference pictures of the frame tests (suites named *Frame*) from what the code draws.
+# Rewrites the reference pictures of the frame tests (suites whose names end in Frame) from what the code draws.
 update-references: build
-	@cd $(BUILD) && TORNELIX_UPDATE_REFERENCES=1 ctest -j $(JOBS) --output-on-failure -R Frame $(CTEST_ARGS)
+	@cd $(BUILD) && TORNELIX_UPDATE_REFERENCES=1 ctest -j $(JOBS) --output-on-failure -R 'Frame\.' $(CTEST_ARGS)
 
 bench: build
 	@for b in $(BUILD)/bench/*Bench; do echo "== $$b"; $$b; done

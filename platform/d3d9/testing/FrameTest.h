@@ -2,7 +2,7 @@
 // (GetRenderTargetData into a system-memory surface) and compare it with a PNG kept beside the
 // test, in <folder>/tests/fixtures/references/NAME.png.
 //
-//     class SpriteFrame : public d3d9test::FrameTest {};   // suite names carry "Frame"
+//     class SpriteFrame : public d3d9test::FrameTest {};   // suite names end in "Frame"
 //     TEST_F(SpriteFrame, AlphaTest) {
 //         CreateDevice(64, 32);                       // or keep the 64x32 one SetUp made
 //         d3d9test::ApplyStates(device, d3d9test::GameStates());
