@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CTEST_ARGS ?=
 
-.PHONY: deps configure build run server test test-asan test-slow bench fuzz clean
+.PHONY: deps configure build run server test test-asan test-slow update-references bench fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -38,6 +38,10 @@ test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORNELIX_SANITIZE=ON -DTORNELIX_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ctest -j $(JOBS) --output-on-failure -LE slow $(CTEST_ARGS)
+
+# Rewrites the reference pictures of the frame tests (suites whose names end in Frame) from what the code draws.
+update-references: build
+	@cd $(BUILD) && TORNELIX_UPDATE_REFERENCES=1 ctest -j $(JOBS) --output-on-failure -R 'Frame\.' $(CTEST_ARGS)
 
 bench: build
 	@for b in $(BUILD)/bench/*Bench; do echo "== $$b"; $$b; done

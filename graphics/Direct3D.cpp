@@ -51,7 +51,6 @@ ICallbackResetDirect3D::ICallbackResetDirect3D() {
     Direct3D::GetInstance()->AddResetCallback(this);
 }
 
-// A copy is a new object and registers itself like any other.
 ICallbackResetDirect3D::ICallbackResetDirect3D(const ICallbackResetDirect3D&) : ICallbackResetDirect3D() {}
 
 ICallbackResetDirect3D::~ICallbackResetDirect3D() {

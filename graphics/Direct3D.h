@@ -17,6 +17,7 @@ namespace dxlib {
 class ICallbackResetDirect3D {
 public:
     ICallbackResetDirect3D();
+    // A copy is a new object and registers itself like any other.
     ICallbackResetDirect3D(const ICallbackResetDirect3D&);
     ICallbackResetDirect3D& operator=(const ICallbackResetDirect3D&) { return *this; }
     virtual ~ICallbackResetDirect3D();
@@ -24,6 +25,12 @@ public:
     virtual void OnLostDevice() = 0;
     // Recreate what OnLostDevice released.
     virtual void OnResetDevice() = 0;
+
+protected:
+    // For a derived copy constructor whose copies stay off the reset list (a value handed back
+    // by a loader): the object is not registered, and its destructor's removal finds nothing.
+    struct Unregistered {};
+    explicit ICallbackResetDirect3D(Unregistered) {}
 };
 
 class Direct3D {

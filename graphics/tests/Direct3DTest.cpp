@@ -320,6 +320,37 @@ TEST_F(Direct3DReset, ResetList_ToleratesDoubleRegistrationAndChangesDuringTheWa
     Direct3D::GetInstance()->AddResetCallback(&stranger);  // balance the destructor's removal
 }
 
+// A copy made through the protected form stays off the list; a plain copy registers.
+class Handle : public dxlib::ICallbackResetDirect3D {
+public:
+    Handle(std::vector<std::string>* log, std::string name) : log(log), name(std::move(name)) {}
+    Handle(const Handle& other, std::string name)
+        : ICallbackResetDirect3D(Unregistered{}), log(other.log), name(std::move(name)) {}
+    void OnLostDevice() override { log->push_back(name + " lost"); }
+    void OnResetDevice() override { log->push_back(name + " reset"); }
+
+private:
+    std::vector<std::string>* log;
+    std::string name;
+};
+
+TEST_F(Direct3DReset, UnregisteredCopy_IsNotCalledAndLeavesTheOriginalListed) {
+    Handle original(&log, "original");
+    {
+        Handle temporary(original, "temporary");
+        EXPECT_EQ(D3D_OK, Direct3D::GetInstance()->ResetDevice());
+        EXPECT_EQ((std::vector<std::string>{"original lost", "original reset"}), log);
+    }
+    log.clear();
+    EXPECT_EQ(D3D_OK, Direct3D::GetInstance()->ResetDevice());
+    EXPECT_EQ((std::vector<std::string>{"original lost", "original reset"}), log)
+        << "the copy's destruction removed nothing";
+    log.clear();
+    Handle registered(original);
+    EXPECT_EQ(D3D_OK, Direct3D::GetInstance()->ResetDevice());
+    EXPECT_EQ(4u, log.size()) << "a plain copy is called as well";
+}
+
 TEST_F(Direct3DReset, SetDevice_RefusesNullAndKeepsTheStoredDevice) {
     D3DComPtr<IDirect3DDevice9> before = Direct3D::GetInstance()->GetDevice();
     EXPECT_EQ(1, Direct3D::GetInstance()->SetDevice(nullptr));

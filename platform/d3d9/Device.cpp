@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/d3d9/Direct3D9.h"
+#include "platform/d3d9/Driver.h"
 
 namespace {
 
@@ -124,9 +125,16 @@ void IDirect3DDevice9::SetDefaultState() {
     rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFF;
     rs[D3DRS_LIGHTING] = TRUE;
     rs[D3DRS_COLORVERTEX] = TRUE;
+    rs[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
+    rs[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
+    rs[D3DRS_AMBIENTMATERIALSOURCE] = D3DMCS_MATERIAL;
+    rs[D3DRS_EMISSIVEMATERIALSOURCE] = D3DMCS_MATERIAL;
     rs[D3DRS_POINTSIZE] = std::bit_cast<DWORD>(1.0f);
     rs[D3DRS_POINTSIZE_MIN] = std::bit_cast<DWORD>(1.0f);
     rs[D3DRS_POINTSIZE_MAX] = std::bit_cast<DWORD>(64.0f);
+    rs[D3DRS_POINTSCALE_A] = std::bit_cast<DWORD>(1.0f);
+    rs[D3DRS_POINTSCALE_B] = std::bit_cast<DWORD>(0.0f);
+    rs[D3DRS_POINTSCALE_C] = std::bit_cast<DWORD>(0.0f);
     rs[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
     rs[D3DRS_COLORWRITEENABLE] = 0xF;
     rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
@@ -152,11 +160,13 @@ void IDirect3DDevice9::SetDefaultState() {
     state.fvf = 0;
     state.renderTarget = backBuffer;
     state.depthStencil = autoDepthStencil;
+    state.program = d3d9::kNoProgram;
+    state.constants.reset();
 }
 
 void IDirect3DDevice9::ReleaseBindings() {
     for (auto& texture : state.textures) Rebind<IDirect3DBaseTexture9>(texture, nullptr);
-    Rebind<IDirect3DVertexBuffer9>(state.stream, nullptr);
+    for (auto& stream : state.streams) Rebind<IDirect3DVertexBuffer9>(stream.buffer, nullptr);
     Rebind<IDirect3DIndexBuffer9>(state.indices, nullptr);
     Rebind<IDirect3DVertexDeclaration9>(state.declaration, nullptr);
     // The device's own surfaces are not counted: they would keep the device alive.
@@ -396,7 +406,7 @@ HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* eleme
     if (elements == nullptr || declaration == nullptr) return D3DERR_INVALIDCALL;
     std::vector<D3DVERTEXELEMENT9> list;
     for (const D3DVERTEXELEMENT9* e = elements; e->Stream != 0xFF; ++e) {
-        if (list.size() >= MAXD3DDECLLENGTH || e->Stream != 0 || DeclTypeSize(e->Type) == 0)
+        if (list.size() >= MAXD3DDECLLENGTH || e->Stream >= d3d9::kMaxStreams || DeclTypeSize(e->Type) == 0)
             return D3DERR_INVALIDCALL;
         list.push_back(*e);
     }
@@ -484,10 +494,11 @@ HRESULT IDirect3DDevice9::SetPixelShader(IDirect3DPixelShader9* shader) {
 HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
                                           UINT stride) {
     Guard guard(lock);
-    if (stream != 0) return D3DERR_INVALIDCALL;
-    Rebind(state.stream, buffer);
-    state.streamOffset = offset;
-    state.streamStride = stride;
+    if (stream >= d3d9::kMaxStreams) return D3DERR_INVALIDCALL;
+    if (buffer != nullptr && buffer->Owner() != this) return D3DERR_INVALIDCALL;
+    Rebind(state.streams[stream].buffer, buffer);
+    state.streams[stream].offset = offset;
+    state.streams[stream].stride = stride;
     return D3D_OK;
 }
 

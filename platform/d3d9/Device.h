@@ -7,20 +7,33 @@
 //
 // Device loss: when Present reports D3DERR_DEVICELOST, TestCooperativeLevel answers
 // D3DERR_DEVICELOST until the device can be reset, then D3DERR_DEVICENOTRESET; Reset then succeeds
-// only when no default-pool resource is left (D3DERR_INVALIDCALL otherwise).
+// only when no default-pool resource is left and no caller holds the automatic depth surface
+// (D3DERR_INVALIDCALL otherwise).
+//
+// A draw or clear into a target the back end cannot draw into, or with an effect program that
+// failed to build, answers D3DERR_INVALIDCALL and draws nothing. A depth surface smaller than the
+// render target or of another sample count is left out of the draw (the target is drawn without
+// depth), as the multisampled automatic depth surface with a plain render-target texture.
 #pragma once
 
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 
 #include "platform/d3d9/Buffer.h"
-#include "platform/d3d9/Driver.h"
+#include "platform/d3d9/DeviceState.h"
 #include "platform/d3d9/Resource.h"
 #include "platform/d3d9/VertexDeclaration.h"
 #include "platform/win32/Unknown.h"
 
 class IDirect3D9;
 class IDirect3DDevice9;
+
+namespace d3d9 {
+class Driver;
+struct DeviceAccess;
+struct DrawStream;
+}  // namespace d3d9
 
 // Only a null shader is accepted: programs come from the effect layer.
 struct IDirect3DVertexShader9;
@@ -111,12 +124,16 @@ public:
                                    UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                    const void* vertices, UINT stride);
 
+    // Not a platform call: uploads textures and buffers made or changed since they were last
+    // drawn, and builds waiting effect programs, up to about `byteBudget` bytes (at least one
+    // item), so that a loading scene can spread the work over its frames instead of the first
+    // frame that draws them. Drawing thread. Returns how many items still wait (0: none).
+    UINT UploadPendingResources(UINT byteBudget);
+
     // Layer-internal.
     static IDirect3DDevice9* Create(IDirect3D9* d3d, std::unique_ptr<d3d9::Driver> driver,
                                     const D3DPRESENT_PARAMETERS& parameters, DWORD behaviorFlags);
     std::recursive_mutex& Lock() { return lock; }
-    d3d9::Driver& GetDriver() { return *driver; }
-    const d3d9::DeviceState& State() const { return state; }
     DWORD BehaviorFlags() const { return behaviorFlags; }
     IDirect3DSurface9* BackBuffer() const { return backBuffer; }
     void CountDefaultPool(int change) { defaultPoolResources += change; }
@@ -124,6 +141,7 @@ public:
 
 private:
     friend class IDirect3DSwapChain9;
+    friend struct d3d9::DeviceAccess;
     enum class Cooperation { Ok, Lost, NotReset };
 
     IDirect3DDevice9(IDirect3D9* d3d, std::unique_ptr<d3d9::Driver> driver,
@@ -139,11 +157,13 @@ private:
         slot = value;
         if (old != nullptr) old->Release();
     }
-    HRESULT DrawResolved(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* vertices, UINT stride,
-                         UINT vertexRange, const void* indices, D3DFORMAT indexFormat,
-                         const IDirect3DVertexBuffer9* vertexBuffer,
-                         const IDirect3DIndexBuffer9* indexBuffer);
+    HRESULT DrawResolved(D3DPRIMITIVETYPE type, UINT primitiveCount,
+                         const std::array<d3d9::DrawStream, d3d9::kMaxStreams>& streams,
+                         const void* indices, D3DFORMAT indexFormat, const IDirect3DIndexBuffer9* indexBuffer);
     const std::vector<D3DVERTEXELEMENT9>* CurrentLayout();
+    // Stream `index` of a buffer draw from `firstVertex` on; false when the layout reads past the
+    // buffer's end or the stream is missing.
+    bool ResolveStream(UINT index, long long firstVertex, UINT vertexCount, d3d9::DrawStream* out) const;
 
     std::recursive_mutex lock;
     IDirect3D9* d3d;
@@ -159,6 +179,8 @@ private:
     int defaultPoolResources = 0;
     DWORD layoutFvf = 0;
     std::vector<D3DVERTEXELEMENT9> fvfLayout;
+    d3d9::ProgramHandle nextProgram = 1;
+    std::unordered_set<d3d9::ProgramHandle> programs;
 };
 
 // Number of vertices (or indices) that `primitiveCount` primitives of `type` use.

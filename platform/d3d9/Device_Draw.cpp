@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/d3d9/Device.h"
+#include "platform/d3d9/Driver.h"
 
 namespace {
 using Guard = std::lock_guard<std::recursive_mutex>;
@@ -47,6 +48,8 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* newParameters) {
     // who must have released it (OnLostDevice) before resetting.
     ReleaseBindings();
     if (defaultPoolResources > 0) return D3DERR_INVALIDCALL;
+    // The automatic depth surface is replaced below: a caller must not hold it.
+    if (autoDepthStencil != nullptr && autoDepthStencil->HeldByCallers() > 0) return D3DERR_INVALIDCALL;
     D3DPRESENT_PARAMETERS next = *newParameters;
     if (next.BackBufferWidth == 0) next.BackBufferWidth = parameters.BackBufferWidth;
     if (next.BackBufferHeight == 0) next.BackBufferHeight = parameters.BackBufferHeight;
@@ -112,9 +115,9 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
     if ((flags & D3DCLEAR_STENCIL) != 0 && state.depthStencil->Desc().Format != D3DFMT_D24S8)
         return D3DERR_INVALIDCALL;
     if (cooperation != Cooperation::Ok) return D3D_OK;  // drawing on a lost device does nothing
-    driver->Clear(state, count, rects, flags, color, z, stencil);
-    if ((flags & D3DCLEAR_TARGET) != 0) state.renderTarget->MarkChanged();
-    return D3D_OK;
+    const HRESULT result = driver->Clear(state, count, rects, flags, color, z, stencil);
+    if (SUCCEEDED(result) && (flags & D3DCLEAR_TARGET) != 0) state.renderTarget->MarkChanged();
+    return result;
 }
 
 const std::vector<D3DVERTEXELEMENT9>* IDirect3DDevice9::CurrentLayout() {
@@ -136,59 +139,89 @@ bool IndicesInRange(const void* indices, D3DFORMAT format, UINT count, UINT vert
     const auto* list = static_cast<const DWORD*>(indices);
     return std::all_of(list, list + count, [vertexRange](DWORD i) { return i < vertexRange; });
 }
+
+
+// The streams a layout reads, as a bit set.
+unsigned UsedStreams(const std::vector<D3DVERTEXELEMENT9>& layout) {
+    unsigned used = 0;
+    for (const D3DVERTEXELEMENT9& e : layout) used |= 1u << e.Stream;
+    return used;
+}
 }  // namespace
 
-HRESULT IDirect3DDevice9::DrawResolved(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* vertices,
-                                       UINT stride, UINT vertexRange, const void* indices,
-                                       D3DFORMAT indexFormat, const IDirect3DVertexBuffer9* vertexBuffer,
+HRESULT IDirect3DDevice9::DrawResolved(D3DPRIMITIVETYPE type, UINT primitiveCount,
+                                       const std::array<d3d9::DrawStream, d3d9::kMaxStreams>& streams,
+                                       const void* indices, D3DFORMAT indexFormat,
                                        const IDirect3DIndexBuffer9* indexBuffer) {
     const std::vector<D3DVERTEXELEMENT9>* layout = CurrentLayout();
-    if (layout == nullptr || stride == 0) return D3DERR_INVALIDCALL;
+    if (layout == nullptr) return D3DERR_INVALIDCALL;
+    const unsigned used = UsedStreams(*layout);
+    UINT vertexRange = ~0u;
+    for (UINT i = 0; i < d3d9::kMaxStreams; ++i) {
+        if ((used & (1u << i)) == 0) continue;
+        if (streams[i].vertices == nullptr || streams[i].stride == 0) return D3DERR_INVALIDCALL;
+        vertexRange = std::min(vertexRange, streams[i].vertexRange);
+    }
     const UINT count = VertexCountOf(type, primitiveCount);
     if (indices != nullptr && !IndicesInRange(indices, indexFormat, count, vertexRange))
         return D3DERR_INVALIDCALL;
     if (cooperation != Cooperation::Ok || primitiveCount == 0) return D3D_OK;
-    d3d9::DrawCall call{type,        primitiveCount, count,       layout,       vertices,   stride,
-                        vertexRange, indices,        indexFormat, vertexBuffer, indexBuffer};
-    driver->Draw(state, call);
-    state.renderTarget->MarkChanged();
-    return D3D_OK;
+    d3d9::DrawCall call{type, primitiveCount, count, layout, {}, indices, indexFormat, indexBuffer};
+    for (UINT i = 0; i < d3d9::kMaxStreams; ++i)
+        if ((used & (1u << i)) != 0) call.streams[i] = streams[i];
+    const HRESULT result = driver->Draw(state, call);
+    if (SUCCEEDED(result)) state.renderTarget->MarkChanged();
+    return result;
+}
+
+bool IDirect3DDevice9::ResolveStream(UINT index, long long firstVertex, UINT vertexCount,
+                                     d3d9::DrawStream* out) const {
+    const d3d9::StreamSource& source = state.streams[index];
+    if (source.buffer == nullptr || source.stride == 0) return false;
+    const long long first = static_cast<long long>(source.offset) + firstVertex * source.stride;
+    const long long size = source.buffer->Size();
+    if (first < 0 || first > size) return false;
+    const auto available = static_cast<unsigned long long>((size - first) / source.stride);
+    *out = {source.buffer->Data() + first, source.stride,
+            static_cast<UINT>(std::min<unsigned long long>(available, vertexCount)), source.buffer};
+    return true;
 }
 
 HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
     Guard guard(lock);
     const UINT count = VertexCountOf(type, primitiveCount);
-    if (!inScene || count == 0 || state.stream == nullptr) return D3DERR_INVALIDCALL;
-    const IDirect3DVertexBuffer9& data = *state.stream;
-    const UINT stride = state.streamStride;
-    const unsigned long long end =
-        state.streamOffset + (static_cast<unsigned long long>(startVertex) + count) * stride;
-    if (end > data.Size()) return D3DERR_INVALIDCALL;
-    return DrawResolved(type, primitiveCount, data.Data() + state.streamOffset + startVertex * stride, stride,
-                        count, nullptr, D3DFMT_UNKNOWN, state.stream, nullptr);
+    const std::vector<D3DVERTEXELEMENT9>* layout = CurrentLayout();
+    if (!inScene || count == 0 || layout == nullptr) return D3DERR_INVALIDCALL;
+    const unsigned used = UsedStreams(*layout);
+    std::array<d3d9::DrawStream, d3d9::kMaxStreams> streams{};
+    for (UINT i = 0; i < d3d9::kMaxStreams; ++i) {
+        if ((used & (1u << i)) == 0) continue;
+        // Every vertex of the draw must lie inside every stream it reads.
+        if (!ResolveStream(i, startVertex, count, &streams[i]) || streams[i].vertexRange < count)
+            return D3DERR_INVALIDCALL;
+    }
+    return DrawResolved(type, primitiveCount, streams, nullptr, D3DFMT_UNKNOWN, nullptr);
 }
 
 HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex,
                                                UINT numVertices, UINT startIndex, UINT primitiveCount) {
     Guard guard(lock);
     const UINT count = VertexCountOf(type, primitiveCount);
-    if (!inScene || count == 0 || state.stream == nullptr || state.indices == nullptr ||
-        state.streamStride == 0)
-        return D3DERR_INVALIDCALL;
+    const std::vector<D3DVERTEXELEMENT9>* layout = CurrentLayout();
+    if (!inScene || count == 0 || layout == nullptr || state.indices == nullptr) return D3DERR_INVALIDCALL;
     const IDirect3DIndexBuffer9& indexData = *state.indices;
     const UINT indexSize = state.indices->Format() == D3DFMT_INDEX16 ? 2 : 4;
     if ((static_cast<unsigned long long>(startIndex) + count) * indexSize > indexData.Size())
         return D3DERR_INVALIDCALL;
-    const IDirect3DVertexBuffer9& vertexData = *state.stream;
-    const long long first =
-        static_cast<long long>(state.streamOffset) + static_cast<long long>(baseVertex) * state.streamStride;
-    if (first < 0 || first > vertexData.Size()) return D3DERR_INVALIDCALL;
-    const UINT available = static_cast<UINT>((vertexData.Size() - first) / state.streamStride);
-    const UINT range =
-        std::min<unsigned long long>(available, static_cast<unsigned long long>(minIndex) + numVertices);
-    return DrawResolved(type, primitiveCount, vertexData.Data() + first, state.streamStride, range,
-                        indexData.Data() + startIndex * indexSize, state.indices->Format(), state.stream,
-                        state.indices);
+    const unsigned used = UsedStreams(*layout);
+    const UINT wanted = static_cast<UINT>(std::min<unsigned long long>(
+        ~0u, static_cast<unsigned long long>(minIndex) + numVertices));
+    std::array<d3d9::DrawStream, d3d9::kMaxStreams> streams{};
+    for (UINT i = 0; i < d3d9::kMaxStreams; ++i)
+        if ((used & (1u << i)) != 0 && !ResolveStream(i, baseVertex, wanted, &streams[i]))
+            return D3DERR_INVALIDCALL;
+    return DrawResolved(type, primitiveCount, streams, indexData.Data() + startIndex * indexSize,
+                        state.indices->Format(), state.indices);
 }
 
 HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
@@ -197,10 +230,11 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
     const UINT count = VertexCountOf(type, primitiveCount);
     if (!inScene || count == 0 || vertices == nullptr) return D3DERR_INVALIDCALL;
     // As on the platform, a draw from user memory unbinds stream 0.
-    Rebind<IDirect3DVertexBuffer9>(state.stream, nullptr);
-    state.streamOffset = state.streamStride = 0;
-    return DrawResolved(type, primitiveCount, static_cast<const BYTE*>(vertices), stride, count, nullptr,
-                        D3DFMT_UNKNOWN, nullptr, nullptr);
+    Rebind<IDirect3DVertexBuffer9>(state.streams[0].buffer, nullptr);
+    state.streams[0].offset = state.streams[0].stride = 0;
+    std::array<d3d9::DrawStream, d3d9::kMaxStreams> streams{};
+    streams[0] = {static_cast<const BYTE*>(vertices), stride, count, nullptr};
+    return DrawResolved(type, primitiveCount, streams, nullptr, D3DFMT_UNKNOWN, nullptr);
 }
 
 HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
@@ -211,11 +245,12 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min
     if (!inScene || count == 0 || vertices == nullptr || indices == nullptr ||
         (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
-    Rebind<IDirect3DVertexBuffer9>(state.stream, nullptr);
+    Rebind<IDirect3DVertexBuffer9>(state.streams[0].buffer, nullptr);
     Rebind<IDirect3DIndexBuffer9>(state.indices, nullptr);
-    state.streamOffset = state.streamStride = 0;
-    return DrawResolved(type, primitiveCount, static_cast<const BYTE*>(vertices), stride,
-                        minIndex + numVertices, indices, indexFormat, nullptr, nullptr);
+    state.streams[0].offset = state.streams[0].stride = 0;
+    std::array<d3d9::DrawStream, d3d9::kMaxStreams> streams{};
+    streams[0] = {static_cast<const BYTE*>(vertices), stride, minIndex + numVertices, nullptr};
+    return DrawResolved(type, primitiveCount, streams, indices, indexFormat, nullptr);
 }
 
 HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget,
@@ -233,4 +268,9 @@ HRESULT IDirect3DDevice9::GetRenderTargetData(IDirect3DSurface9* renderTarget,
     const HRESULT result = driver->ReadRenderTarget(renderTarget, destination->Bits(), destination->Pitch());
     destination->MarkChanged();
     return result;
+}
+
+UINT IDirect3DDevice9::UploadPendingResources(UINT byteBudget) {
+    Guard guard(lock);
+    return driver->UploadPending(byteBudget);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/d3d9/Device.h"
+#include "platform/d3d9/Driver.h"
 #include "platform/d3d9/gl/GlAdapter.h"
 #include "platform/d3d9/null/NullDriver.h"
 

@@ -8,10 +8,13 @@
 #include <memory>
 
 #include "platform/d3d9/D3D9Types.h"
-#include "platform/d3d9/Driver.h"
 #include "platform/win32/Unknown.h"
 
 class IDirect3DDevice9;
+
+namespace d3d9 {
+class Adapter;  // the back end's side, in Driver.h
+}  // namespace d3d9
 
 class IDirect3D9 : public IUnknown {
 public:

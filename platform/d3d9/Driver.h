@@ -3,41 +3,25 @@
 // the layer never sees this header.
 #pragma once
 
-#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/d3d9/D3D9Types.h"
+#include "platform/d3d9/DeviceState.h"
+#include "platform/d3d9/Program.h"
 
-class IDirect3DBaseTexture9;
 class IDirect3DDevice9;
-class IDirect3DIndexBuffer9;
 class IDirect3DResource9;
-class IDirect3DSurface9;
-class IDirect3DVertexBuffer9;
-class IDirect3DVertexDeclaration9;
 
 namespace d3d9 {
 
-constexpr DWORD kMaxTextureStages = 8;
-
-// Everything a draw depends on. Pointers are borrowed: the device holds a reference to each.
-struct DeviceState {
-    std::array<DWORD, kRenderStateCount> renderStates{};
-    std::array<std::array<DWORD, kTextureStageStateCount>, kMaxTextureStages> stageStates{};
-    std::array<std::array<DWORD, kSamplerStateCount>, kMaxTextureStages> samplerStates{};
-    std::array<IDirect3DBaseTexture9*, kMaxTextureStages> textures{};
-    D3DMATRIX world{}, view{}, projection{};
-    D3DMATERIAL9 material{};
-    D3DVIEWPORT9 viewport{};
-    DWORD fvf = 0;
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-    IDirect3DVertexBuffer9* stream = nullptr;
-    UINT streamOffset = 0;
-    UINT streamStride = 0;
-    IDirect3DIndexBuffer9* indices = nullptr;
-    IDirect3DSurface9* renderTarget = nullptr;
-    IDirect3DSurface9* depthStencil = nullptr;
+// The vertices of one stream of a draw, resolved to memory.
+struct DrawStream {
+    const BYTE* vertices = nullptr;  // vertex 0 of the draw: indices are relative to it
+    UINT stride = 0;
+    UINT vertexRange = 0;                              // number of vertices readable at `vertices`
+    const IDirect3DVertexBuffer9* buffer = nullptr;  // the source buffer, or null for user memory
 };
 
 // One draw, with its vertices and indices already resolved to memory.
@@ -46,14 +30,14 @@ struct DrawCall {
     UINT primitiveCount;
     UINT vertexCount;  // vertices in the primitives (non-indexed) or indices (indexed)
     const std::vector<D3DVERTEXELEMENT9>* layout;
-    const BYTE* vertices;  // vertex 0 of the draw: indices are relative to it
-    UINT stride;
-    UINT vertexRange;     // number of vertices readable at `vertices`
-    const void* indices;  // null for a non-indexed draw
+    std::array<DrawStream, kMaxStreams> streams;  // those the layout does not use are empty
+    const void* indices;                          // null for a non-indexed draw
     D3DFORMAT indexFormat;
-    const IDirect3DVertexBuffer9* vertexBuffer;  // the source buffers, or null for user memory;
-    const IDirect3DIndexBuffer9* indexBuffer;    // `vertices` and `indices` point into them
+    const IDirect3DIndexBuffer9* indexBuffer;  // the source buffer, or null for user memory
 };
+
+// Whether a depth surface can serve a colour target: at least its size, the same samples.
+bool DepthFitsTarget(const D3DSURFACE_DESC& color, const D3DSURFACE_DESC& depth);
 
 // The per-device back end. Called with the device's lock held.
 class Driver {
@@ -65,13 +49,25 @@ public:
     virtual bool CanReset() = 0;
     // Resizes the back buffer and depth surface (the device has already resized their CPU copies).
     virtual HRESULT Reset(const D3DPRESENT_PARAMETERS& parameters) = 0;
-    virtual void Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
-                       D3DCOLOR color, float z, DWORD stencil) = 0;
-    virtual void Draw(const DeviceState& state, const DrawCall& call) = 0;
+    // D3D_OK, or D3DERR_INVALIDCALL when the target cannot be drawn into (nothing is drawn) or
+    // the state's program failed to build.
+    virtual HRESULT Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
+                          D3DCOLOR color, float z, DWORD stencil) = 0;
+    virtual HRESULT Draw(const DeviceState& state, const DrawCall& call) = 0;
     // Copies the render target's pixels into `destination`, rows top first, `pitch` bytes apart.
     virtual HRESULT ReadRenderTarget(IDirect3DSurface9* source, BYTE* destination, INT pitch) = 0;
     // The resource is being destroyed (any thread): drop what the back end holds for it.
     virtual void Forget(const IDirect3DResource9* resource) = 0;
+    // The CPU copy of a texture or buffer changed (any thread): it waits for an upload.
+    virtual void Changed(IDirect3DResource9* resource) = 0;
+    // Uploads waiting textures and buffers and builds waiting programs, up to about `byteBudget`
+    // bytes (at least one item); returns how many items still wait.
+    virtual UINT UploadPending(UINT byteBudget) = 0;
+
+    // Programs (see Program.h). Any thread: the back end only keeps the source until it draws.
+    virtual void CreateProgram(ProgramHandle program, const ProgramSource& source) = 0;
+    virtual void ForgetProgram(ProgramHandle program) = 0;
+    virtual ProgramStatus QueryProgram(ProgramHandle program, std::string* log) = 0;
 };
 
 // Capabilities of a shader model 3.0 adapter, which both back ends report unless told otherwise.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/d3d9/Device.h"
+#include "platform/d3d9/DeviceAccess.h"
 
 IDirect3DResource9::IDirect3DResource9(IDirect3DDevice9* device, D3DPOOL pool, D3DRESOURCETYPE type,
                                        bool standalone)
@@ -17,10 +17,18 @@ IDirect3DResource9::~IDirect3DResource9() {
     if (!standalone) return;
     {
         std::lock_guard guard(device->Lock());
-        device->GetDriver().Forget(this);
+        d3d9::DeviceAccess::DriverOf(*device).Forget(this);
         if (pool == D3DPOOL_DEFAULT) device->CountDefaultPool(-1);
     }
     device->Release();
+}
+
+void IDirect3DResource9::Touch() {
+    ++generation;
+    if (standalone && (type == D3DRTYPE_TEXTURE || type == D3DRTYPE_VERTEXBUFFER || type == D3DRTYPE_INDEXBUFFER)) {
+        std::lock_guard guard(device->Lock());
+        d3d9::DeviceAccess::DriverOf(*device).Changed(this);
+    }
 }
 
 HRESULT IDirect3DResource9::GetDevice(IDirect3DDevice9** out) {
@@ -78,13 +86,23 @@ void IDirect3DSurface9::Resize(UINT width, UINT height, D3DFORMAT format, D3DMUL
 
 ULONG IDirect3DSurface9::AddRef() {
     if (container != nullptr) return container->AddRef();
-    if (!Standalone()) return Owner()->AddRef();  // back buffer, automatic depth surface
+    if (!Standalone()) {  // back buffer, automatic depth surface
+        std::lock_guard guard(Owner()->Lock());
+        ++heldByCallers;
+        return Owner()->AddRef();
+    }
     return IDirect3DResource9::AddRef();
 }
 
 ULONG IDirect3DSurface9::Release() {
     if (container != nullptr) return container->Release();
-    if (!Standalone()) return Owner()->Release();
+    if (!Standalone()) {
+        {
+            std::lock_guard guard(Owner()->Lock());
+            --heldByCallers;
+        }
+        return Owner()->Release();
+    }
     return IDirect3DResource9::Release();
 }
 

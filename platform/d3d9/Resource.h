@@ -34,7 +34,8 @@ protected:
     // that Reset checks; surfaces inside a texture or a swap chain do not.
     IDirect3DResource9(IDirect3DDevice9* device, D3DPOOL pool, D3DRESOURCETYPE type, bool standalone);
     ~IDirect3DResource9() override;
-    void Touch() { ++generation; }
+    // The CPU copy changed: a texture or buffer now waits for its upload.
+    void Touch();
 
 private:
     IDirect3DDevice9* device;
@@ -74,6 +75,9 @@ public:
     bool IsRenderTarget() const { return (desc.Usage & D3DUSAGE_RENDERTARGET) != 0; }
     void Resize(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample);
     void MarkChanged() { Touch(); }
+    // References that callers hold on the back buffer or the automatic depth surface (which
+    // forward their counts to the device).
+    int HeldByCallers() const { return heldByCallers; }
 
     static IDirect3DSurface9* Create(IDirect3DDevice9* device, Kind kind, const D3DSURFACE_DESC& desc);
 
@@ -88,6 +92,7 @@ private:
     IDirect3DTexture9* container;
     UINT level;
     bool locked = false;
+    int heldByCallers = 0;
     std::vector<BYTE> bits;
 };
 

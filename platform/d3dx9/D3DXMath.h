@@ -46,3 +46,15 @@ struct D3DXMATRIX : D3DMATRIX {
     float& operator()(unsigned row, unsigned col) { return m[row][col]; }
     float operator()(unsigned row, unsigned col) const { return m[row][col]; }
 };
+
+// The row-vector product a x b: vertices multiplied on the left see a first. `out` may be a or
+// b. Each element is summed left to right in float, so results are the same on every machine.
+inline D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b) {
+    D3DXMATRIX product;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            product.m[i][j] =
+                a->m[i][0] * b->m[0][j] + a->m[i][1] * b->m[1][j] + a->m[i][2] * b->m[2][j] + a->m[i][3] * b->m[3][j];
+    *out = product;
+    return out;
+}

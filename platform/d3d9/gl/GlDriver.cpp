@@ -1,6 +1,7 @@
 #include "platform/d3d9/gl/GlDriver.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -154,6 +155,7 @@ GlDriver::~GlDriver() {
     for (auto& [key, name] : depthBuffers) glDeleteRenderbuffers(1, &name);
     for (auto& [key, buffer] : buffers) glDeleteBuffers(1, &buffer.name);
     for (auto& [key, fb] : framebuffers) glDeleteFramebuffers(1, &fb.name);
+    for (auto& [key, effect] : effects) glDeleteProgram(effect.Name());
     glDeleteSamplers(d3d9::kMaxTextureStages, samplers);
     glDeleteBuffers(1, &vertexStream);
     glDeleteBuffers(1, &indexStream);
@@ -181,6 +183,9 @@ bool GlDriver::Initialize(const D3DPRESENT_PARAMETERS& parameters) {
     // Direct3D's clockwise front faces are counter-clockwise in the upside-down picture.
     glFrontFace(GL_CCW);
     glEnable(GL_PROGRAM_POINT_SIZE);
+    GLfloat pointRange[2] = {1.0f, 64.0f};
+    glGetFloatv(GL_POINT_SIZE_RANGE, pointRange);
+    maxPointSize = pointRange[1];
     // Sprite coordinates start at the top of the Direct3D picture, the bottom of the GL one.
     glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
     return MakeBackBuffer(parameters);
@@ -240,6 +245,7 @@ void GlDriver::FreeBackBuffer() {
 
 void GlDriver::Forget(const IDirect3DResource9* resource) {
     // Any thread: only the bookkeeping changes now; the GL names die on the drawing thread.
+    pending.erase(resource);
     if (auto found = textures.find(resource); found != textures.end()) {
         deadTextures.push_back(found->second.name);
         textures.erase(found);
@@ -270,6 +276,8 @@ void GlDriver::DeletePending() {
     if (!deadFramebuffers.empty())
         glDeleteFramebuffers(static_cast<GLsizei>(deadFramebuffers.size()), deadFramebuffers.data());
     if (!deadBuffers.empty()) glDeleteBuffers(static_cast<GLsizei>(deadBuffers.size()), deadBuffers.data());
+    for (GLuint program : deadPrograms) glDeleteProgram(program);
+    deadPrograms.clear();
     deadBuffers.clear();
     deadTextures.clear();
     deadRenderbuffers.clear();
@@ -279,11 +287,13 @@ void GlDriver::DeletePending() {
 GLuint GlDriver::TextureFor(IDirect3DTexture9* texture) {
     TextureObject& object = textures[texture];
     if (object.name != 0 && object.generation == texture->Generation()) return object.name;
+    pending.erase(texture);
     PixelFormat format{};
     if (!PixelFormatOf(texture->Format(), &format)) return 0;
     const bool fresh = object.name == 0;
     if (fresh) glGenTextures(1, &object.name);
     glBindTexture(GL_TEXTURE_2D, object.name);
+    stageBound[0] = true;  // bound on the active unit: 0, or the stage BindTextures binds it to anyway
     const bool renderTarget = (texture->Usage() & D3DUSAGE_RENDERTARGET) != 0;
     // A render target's pixels live only in GL: allocate it once and never upload over it.
     if (!renderTarget || fresh) {
@@ -314,7 +324,8 @@ GLuint GlDriver::DepthBufferFor(IDirect3DSurface9* surface) {
     return name;
 }
 
-GLuint GlDriver::FramebufferFor(IDirect3DSurface9* color, IDirect3DSurface9* depth) {
+GLuint GlDriver::FramebufferFor(IDirect3DSurface9* color, IDirect3DSurface9* depth, bool* complete) {
+    if (complete != nullptr) *complete = true;
     // The back buffer with its own depth surface (or with none when it has none) is ready made.
     if (IsBackBuffer(color) &&
         ((depth != nullptr && IsAutoDepth(depth)) || (depth == nullptr && back.depth == 0)))
@@ -324,7 +335,10 @@ GLuint GlDriver::FramebufferFor(IDirect3DSurface9* color, IDirect3DSurface9* dep
                              : IsAutoDepth(depth) ? static_cast<const void*>(&back)
                                                   : depth;
     Framebuffer& fb = framebuffers[{colorOwner, depthOwner}];
-    if (fb.name != 0) return fb.name;
+    if (fb.name != 0) {
+        if (complete != nullptr) *complete = fb.complete;
+        return fb.name;
+    }
     fb.colorOwner = colorOwner;
     fb.depthOwner = depthOwner;
     glGenFramebuffers(1, &fb.name);
@@ -337,25 +351,37 @@ GLuint GlDriver::FramebufferFor(IDirect3DSurface9* color, IDirect3DSurface9* dep
     if (depth != nullptr)
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, DepthAttachmentOf(depth->Desc().Format), GL_RENDERBUFFER,
                                   DepthBufferFor(depth));
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        std::fprintf(stderr, "d3d9 gl: render target incomplete\n");
+    fb.complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!fb.complete) std::fprintf(stderr, "d3d9 gl: render target incomplete\n");
+    if (complete != nullptr) *complete = fb.complete;
     return fb.name;
 }
 
-void GlDriver::BindTarget(const d3d9::DeviceState& state) {
-    glBindFramebuffer(GL_FRAMEBUFFER, FramebufferFor(state.renderTarget, state.depthStencil));
+IDirect3DSurface9* GlDriver::UsableDepth(const d3d9::DeviceState& state) {
+    // A depth surface of another size or sample count would leave the framebuffer incomplete:
+    // the target is drawn without depth instead, as the platform's drivers tolerate.
+    IDirect3DSurface9* depth = state.depthStencil;
+    if (depth == nullptr || !d3d9::DepthFitsTarget(state.renderTarget->Desc(), depth->Desc())) return nullptr;
+    return depth;
+}
+
+bool GlDriver::BindTarget(const d3d9::DeviceState& state) {
+    bool complete = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, FramebufferFor(state.renderTarget, UsableDepth(state), &complete));
+    if (!complete) return false;
     const D3DVIEWPORT9& v = state.viewport;
     // Stored top row first: Direct3D's Y is GL's Y.
     glViewport(static_cast<GLint>(v.X), static_cast<GLint>(v.Y), static_cast<GLsizei>(v.Width),
                static_cast<GLsizei>(v.Height));
     glDepthRange(v.MinZ, v.MaxZ);
+    return true;
 }
 
-void GlDriver::Clear(const d3d9::DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
-                     D3DCOLOR color, float z, DWORD stencil) {
+HRESULT GlDriver::Clear(const d3d9::DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
+                        D3DCOLOR color, float z, DWORD stencil) {
     MakeCurrent();
     DeletePending();
-    BindTarget(state);
+    if (!BindTarget(state)) return D3DERR_INVALIDCALL;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
@@ -382,11 +408,12 @@ void GlDriver::Clear(const d3d9::DeviceState& state, DWORD count, const D3DRECT*
     if (count == 0) clearRect(v.X, v.Y, v.X + v.Width, v.Y + v.Height);
     for (DWORD i = 0; i < count; ++i) clearRect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
     glDisable(GL_SCISSOR_TEST);
+    return D3D_OK;
 }
 
 void GlDriver::ApplyRenderStates(const d3d9::DeviceState& state) {
     const auto& rs = state.renderStates;
-    if (rs[D3DRS_ZENABLE] != D3DZB_FALSE && state.depthStencil != nullptr) {
+    if (rs[D3DRS_ZENABLE] != D3DZB_FALSE && UsableDepth(state) != nullptr) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(Compare(rs[D3DRS_ZFUNC]));
     } else {
@@ -422,9 +449,18 @@ void GlDriver::ApplyRenderStates(const d3d9::DeviceState& state) {
 void GlDriver::BindTextures(const d3d9::DeviceState& state) {
     for (DWORD stage = 0; stage < d3d9::kMaxTextureStages; ++stage) {
         auto* texture = static_cast<IDirect3DTexture9*>(state.textures[stage]);
-        if (texture == nullptr) continue;
+        if (texture == nullptr) {
+            // An emptied stage must not keep showing the last texture to a program's sampler.
+            if (stageBound[stage]) {
+                glActiveTexture(GL_TEXTURE0 + stage);
+                glBindTexture(GL_TEXTURE_2D, 0);
+                stageBound[stage] = false;
+            }
+            continue;
+        }
         glActiveTexture(GL_TEXTURE0 + stage);
         glBindTexture(GL_TEXTURE_2D, TextureFor(texture));
+        stageBound[stage] = true;
         const auto& ss = state.samplerStates[stage];
         const GLuint sampler = samplers[stage];
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, Address(ss[D3DSAMP_ADDRESSU]));
@@ -448,6 +484,7 @@ void GlDriver::BindBuffer(GLenum target, const Direct3DBuffer9* buffer) {
     if (object.name == 0) glGenBuffers(1, &object.name);
     glBindBuffer(target, object.name);
     if (object.generation != buffer->Generation()) {
+        pending.erase(buffer);
         glBufferData(target, buffer->Size(), buffer->Data(), GL_STATIC_DRAW);
         object.generation = buffer->Generation();
     }
@@ -455,23 +492,37 @@ void GlDriver::BindBuffer(GLenum target, const Direct3DBuffer9* buffer) {
 
 void GlDriver::SetupVertices(const d3d9::DrawCall& call) {
     glBindVertexArray(vertexArray);
-    uintptr_t start = 0;
-    if (call.vertexBuffer != nullptr) {
-        // Buffers stay on the GPU between draws; the call's first vertex is an offset into them.
-        BindBuffer(GL_ARRAY_BUFFER, call.vertexBuffer);
-        start = static_cast<uintptr_t>(call.vertices - call.vertexBuffer->Data());
-    } else {
-        // User memory: orphan and refill the stream buffer.
-        glBindBuffer(GL_ARRAY_BUFFER, vertexStream);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(call.vertexRange) * call.stride, call.vertices,
-                     GL_STREAM_DRAW);
+    std::array<uintptr_t, d3d9::kMaxStreams> start{};
+    std::array<GLuint, d3d9::kMaxStreams> names{};
+    for (UINT i = 0; i < d3d9::kMaxStreams; ++i) {
+        const d3d9::DrawStream& stream = call.streams[i];
+        if (stream.vertices == nullptr) continue;
+        if (stream.buffer != nullptr) {
+            // Buffers stay on the GPU between draws; the call's first vertex is an offset into them.
+            BindBuffer(GL_ARRAY_BUFFER, stream.buffer);
+            start[i] = static_cast<uintptr_t>(stream.vertices - stream.buffer->Data());
+            names[i] = buffers[stream.buffer].name;
+        } else {
+            // User memory (stream 0 only): orphan and refill the stream buffer.
+            glBindBuffer(GL_ARRAY_BUFFER, vertexStream);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.vertexRange) * stream.stride,
+                         stream.vertices, GL_STREAM_DRAW);
+            names[i] = vertexStream;
+        }
     }
     for (GLuint location = 0; location < kAttributeCount; ++location) glDisableVertexAttribArray(location);
+    // Missing colours read as opaque white, as the fixed pipeline's default diffuse.
+    glVertexAttrib4f(kColor0, 1.0f, 1.0f, 1.0f, 1.0f);
+    GLuint bound = 0;
     for (const D3DVERTEXELEMENT9& e : *call.layout) {
         const GLuint location = LocationOf(e);
         if (location == kAttributeCount) continue;
-        const auto* offset = reinterpret_cast<const void*>(start + e.Offset);
-        const auto stride = static_cast<GLsizei>(call.stride);
+        if (names[e.Stream] != bound) {
+            bound = names[e.Stream];
+            glBindBuffer(GL_ARRAY_BUFFER, bound);
+        }
+        const auto* offset = reinterpret_cast<const void*>(start[e.Stream] + e.Offset);
+        const auto stride = static_cast<GLsizei>(call.streams[e.Stream].stride);
         glEnableVertexAttribArray(location);
         switch (e.Type) {
             case D3DDECLTYPE_FLOAT1:
@@ -502,26 +553,91 @@ void GlDriver::SetupVertices(const d3d9::DrawCall& call) {
     }
 }
 
-void GlDriver::Draw(const d3d9::DeviceState& state, const d3d9::DrawCall& call) {
+EffectProgram* GlDriver::EffectFor(d3d9::ProgramHandle program) {
+    const auto found = effects.find(program);
+    if (found == effects.end() || !found->second.Build()) return nullptr;
+    return &found->second;
+}
+
+HRESULT GlDriver::Draw(const d3d9::DeviceState& state, const d3d9::DrawCall& call) {
     MakeCurrent();
     DeletePending();
-    BindTarget(state);
+    EffectProgram* effect = nullptr;
+    if (state.program != d3d9::kNoProgram && (effect = EffectFor(state.program)) == nullptr)
+        return D3DERR_INVALIDCALL;
+    if (!BindTarget(state)) return D3DERR_INVALIDCALL;
     ApplyRenderStates(state);
     BindTextures(state);
-    const bool pointSprites =
-        call.type == D3DPT_POINTLIST && state.renderStates[D3DRS_POINTSPRITEENABLE] != FALSE;
-    const bool textured = state.textures[0] != nullptr && textures.count(state.textures[0]) != 0;
-    program.Use(state, *call.layout, textured, pointSprites);
+    if (effect != nullptr) {
+        effect->Use(state, maxPointSize);
+    } else {
+        const bool pointSprites =
+            call.type == D3DPT_POINTLIST && state.renderStates[D3DRS_POINTSPRITEENABLE] != FALSE;
+        const bool textured = state.textures[0] != nullptr && textures.count(state.textures[0]) != 0;
+        program.Use(state, *call.layout, textured, pointSprites, maxPointSize);
+    }
     SetupVertices(call);
     const GLenum mode = Primitive(call.type);
     const auto count = static_cast<GLsizei>(call.vertexCount);
     if (call.indices == nullptr) {
         glDrawArrays(mode, 0, count);
-        return;
+        return D3D_OK;
     }
     const GLsizeiptr indexSize = call.indexFormat == D3DFMT_INDEX16 ? 2 : 4;
     glDrawElements(mode, count, indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                    SetupIndices(call, indexSize));
+    return D3D_OK;
+}
+
+void GlDriver::CreateProgram(d3d9::ProgramHandle handle, const d3d9::ProgramSource& source) {
+    effects.emplace(handle, EffectProgram(source));
+}
+
+void GlDriver::ForgetProgram(d3d9::ProgramHandle handle) {
+    const auto found = effects.find(handle);
+    if (found == effects.end()) return;
+    if (found->second.Name() != 0) deadPrograms.push_back(found->second.Name());
+    effects.erase(found);
+}
+
+d3d9::ProgramStatus GlDriver::QueryProgram(d3d9::ProgramHandle handle, std::string* log) {
+    const auto found = effects.find(handle);
+    if (found == effects.end()) return d3d9::ProgramStatus::Failed;
+    if (log != nullptr) *log = found->second.Log();
+    return found->second.Status();
+}
+
+UINT GlDriver::UploadPending(UINT byteBudget) {
+    MakeCurrent();
+    DeletePending();
+    unsigned long long spent = 0;
+    UINT waiting = 0;
+    for (auto& [handle, effect] : effects) {
+        if (effect.Built()) continue;
+        if (spent != 0 && spent >= byteBudget) {
+            ++waiting;
+            continue;
+        }
+        effect.Build();
+        spent += effect.SourceSize() + 1;
+    }
+    while (!pending.empty() && (spent == 0 || spent < byteBudget)) {
+        auto* resource = const_cast<IDirect3DResource9*>(*pending.begin());
+        pending.erase(pending.begin());
+        if (resource->GetType() == D3DRTYPE_TEXTURE) {
+            auto* texture = static_cast<IDirect3DTexture9*>(resource);
+            TextureFor(texture);
+            for (UINT level = 0; level < texture->GetLevelCount(); ++level)
+                spent += static_cast<UINT>(texture->LevelSurface(level)->Pitch()) *
+                         texture->LevelSurface(level)->Desc().Height;
+        } else {
+            auto* buffer = static_cast<Direct3DBuffer9*>(resource);
+            BindBuffer(GL_ARRAY_BUFFER, buffer);
+            spent += buffer->Size();
+        }
+        spent += 1;
+    }
+    return waiting + static_cast<UINT>(pending.size());
 }
 
 const void* GlDriver::SetupIndices(const d3d9::DrawCall& call, GLsizeiptr indexSize) {
@@ -552,7 +668,11 @@ GLuint GlDriver::ResolvedBackBuffer() {
 HRESULT GlDriver::ReadRenderTarget(IDirect3DSurface9* source, BYTE* destination, INT pitch) {
     MakeCurrent();
     DeletePending();
+    // Only this read's own errors count.
+    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadableFramebuffer(source));
+    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return D3DERR_INVALIDCALL;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
     // Stored top row first, so the rows come out in Direct3D's order.

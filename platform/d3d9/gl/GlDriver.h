@@ -8,10 +8,12 @@
 
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "platform/d3d9/Driver.h"
+#include "platform/d3d9/gl/GlEffectProgram.h"
 #include "platform/d3d9/gl/GlProgram.h"
 
 class Direct3DBuffer9;
@@ -31,11 +33,16 @@ public:
     HRESULT Present(HWND window) override;
     bool CanReset() override { return true; }
     HRESULT Reset(const D3DPRESENT_PARAMETERS& parameters) override;
-    void Clear(const d3d9::DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
-               float z, DWORD stencil) override;
-    void Draw(const d3d9::DeviceState& state, const d3d9::DrawCall& call) override;
+    HRESULT Clear(const d3d9::DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
+                  D3DCOLOR color, float z, DWORD stencil) override;
+    HRESULT Draw(const d3d9::DeviceState& state, const d3d9::DrawCall& call) override;
     HRESULT ReadRenderTarget(IDirect3DSurface9* source, BYTE* destination, INT pitch) override;
     void Forget(const IDirect3DResource9* resource) override;
+    void Changed(IDirect3DResource9* resource) override { pending.insert(resource); }
+    UINT UploadPending(UINT byteBudget) override;
+    void CreateProgram(d3d9::ProgramHandle program, const d3d9::ProgramSource& source) override;
+    void ForgetProgram(d3d9::ProgramHandle program) override;
+    d3d9::ProgramStatus QueryProgram(d3d9::ProgramHandle program, std::string* log) override;
 
 private:
     // A GL texture or buffer with the generation of the CPU copy it holds.
@@ -48,6 +55,7 @@ private:
         GLuint name = 0;
         const void* colorOwner;  // the texture or the device's back buffer
         const void* depthOwner;
+        bool complete = false;
     };
     struct BackBuffer {
         GLuint color = 0, depth = 0, framebuffer = 0;
@@ -61,12 +69,18 @@ private:
     void FreeBackBuffer();
     GLuint TextureFor(IDirect3DTexture9* texture);
     GLuint DepthBufferFor(IDirect3DSurface9* surface);
-    GLuint FramebufferFor(IDirect3DSurface9* color, IDirect3DSurface9* depth);
-    // Binds the framebuffer, viewport and depth range of the state's target.
-    void BindTarget(const d3d9::DeviceState& state);
+    // The framebuffer of a colour and depth pair; `complete` tells whether GL can draw into it.
+    GLuint FramebufferFor(IDirect3DSurface9* color, IDirect3DSurface9* depth, bool* complete = nullptr);
+    // The state's depth surface when it can serve its target, else null.
+    static IDirect3DSurface9* UsableDepth(const d3d9::DeviceState& state);
+    // Binds the framebuffer, viewport and depth range of the state's target; false when GL
+    // cannot draw into it.
+    bool BindTarget(const d3d9::DeviceState& state);
     void ApplyRenderStates(const d3d9::DeviceState& state);
     void BindTextures(const d3d9::DeviceState& state);
     void SetupVertices(const d3d9::DrawCall& call);
+    // The effect program of the state, built; null when it cannot be built or is unknown.
+    EffectProgram* EffectFor(d3d9::ProgramHandle program);
     // Binds the index data of the call; the result is the offset to pass to the draw.
     const void* SetupIndices(const d3d9::DrawCall& call, GLsizeiptr indexSize);
     // Binds the GL copy of a vertex or index buffer, uploading it when it changed.
@@ -86,7 +100,12 @@ private:
     std::unordered_map<const void*, GLuint> depthBuffers;
     std::unordered_map<const void*, BufferObject> buffers;
     std::map<std::pair<const void*, const void*>, Framebuffer> framebuffers;
-    std::vector<GLuint> deadTextures, deadRenderbuffers, deadFramebuffers, deadBuffers;
+    std::vector<GLuint> deadTextures, deadRenderbuffers, deadFramebuffers, deadBuffers, deadPrograms;
+    std::unordered_map<d3d9::ProgramHandle, EffectProgram> effects;
+    // Textures and buffers whose CPU copy changed since it was last uploaded (or made).
+    std::unordered_set<const IDirect3DResource9*> pending;
+    float maxPointSize = 64.0f;
+    bool stageBound[d3d9::kMaxTextureStages] = {};  // false: no texture bound on the unit
 };
 
 }  // namespace d3d9gl

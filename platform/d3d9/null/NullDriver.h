@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct DrawRecord {
     DWORD fvf;
     const void* texture0;  // identity only; may be gone by the time a test looks
     const void* renderTarget;
+    d3d9::ProgramHandle program;  // kNoProgram for the fixed pipeline
+    std::shared_ptr<const d3d9::ProgramConstants> constants;  // as committed before the draw
+    std::array<UINT, d3d9::kMaxStreams> strides;              // 0 for a stream the draw does not read
     d3d9::DeviceState state;  // pointers in it are identities only
 };
 
@@ -53,21 +57,37 @@ public:
     int presentFailures = 0;
     int lostChecks = 0;
     int resetFailures = 0;
+    // Programs whose fragment source contains this text fail to build (empty: none fail).
+    std::string refusedProgramText;
 
     // What reached the back end, in order.
     std::vector<DrawRecord> draws;
     std::vector<ClearRecord> clears;
     int presents = 0;
     std::vector<D3DPRESENT_PARAMETERS> resets;
+    // Programs as created, and the ones built so far (at their first draw or an upload step).
+    std::map<d3d9::ProgramHandle, d3d9::ProgramSource> programs;
+    std::set<d3d9::ProgramHandle> built;
+    // Textures and buffers changed since the last upload step.
+    std::set<const IDirect3DResource9*> pending;
 
     HRESULT Present(HWND window) override;
     bool CanReset() override;
     HRESULT Reset(const D3DPRESENT_PARAMETERS& parameters) override;
-    void Clear(const d3d9::DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
-               float z, DWORD stencil) override;
-    void Draw(const d3d9::DeviceState& state, const d3d9::DrawCall& call) override;
+    HRESULT Clear(const d3d9::DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
+                  D3DCOLOR color, float z, DWORD stencil) override;
+    HRESULT Draw(const d3d9::DeviceState& state, const d3d9::DrawCall& call) override;
     HRESULT ReadRenderTarget(IDirect3DSurface9* source, BYTE* destination, INT pitch) override;
-    void Forget(const IDirect3DResource9*) override {}
+    void Forget(const IDirect3DResource9* resource) override { pending.erase(resource); }
+    void Changed(IDirect3DResource9* resource) override { pending.insert(resource); }
+    UINT UploadPending(UINT byteBudget) override;
+    void CreateProgram(d3d9::ProgramHandle program, const d3d9::ProgramSource& source) override;
+    void ForgetProgram(d3d9::ProgramHandle program) override;
+    d3d9::ProgramStatus QueryProgram(d3d9::ProgramHandle program, std::string* log) override;
+
+private:
+    // Builds the program when it waits; false when it is refused.
+    bool Build(d3d9::ProgramHandle program);
 };
 
 // Adapter 0 of the null back end: an X8R8G8B8 desktop of 1280x1024, vertex and pixel shader 3.0,

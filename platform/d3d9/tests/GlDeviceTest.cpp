@@ -11,24 +11,11 @@
 #include <thread>
 
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/Program.h"
 #include "platform/d3d9/gl/GlAdapter.h"
+#include "platform/d3d9/testing/FrameTest.h"
 #include "platform/d3d9/tests/TestDevices.h"
 #include "platform/winui/SdlWindows.h"
-
-// The OpenGL driver (Mesa) keeps a few allocations for the life of the process. The environment
-// below keeps it loaded until exit, so that the leak check can still name (and skip) it.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libEGL_mesa\nleak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libglapi\n";
-}
-
-class KeepOpenGlLoaded : public ::testing::Environment {
-public:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) SDL_GL_LoadLibrary(nullptr);
-    }
-};
-const auto* const keepOpenGlLoaded = ::testing::AddGlobalTestEnvironment(new KeepOpenGlLoaded);
 
 namespace {
 
@@ -45,25 +32,13 @@ struct WorldVertex {  // XYZ | DIFFUSE
     D3DCOLOR diffuse;
 };
 
-class GlDeviceTest : public ::testing::Test {
+class GlDeviceTest : public d3d9test::FrameTest {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto adapter = d3d9gl::CreateGlAdapter();
-        ASSERT_NE(nullptr, adapter) << "SDL video did not start";
-        d3d = new IDirect3D9(adapter);
-        D3DPRESENT_PARAMETERS p = WindowedParameters(kWidth, kHeight);
-        ASSERT_EQ(D3D_OK, d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p,
-                                            &device));
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        FrameTest::SetUp();
+        ASSERT_NE(nullptr, device);
+        d3d9test::ApplyStates(device, d3d9test::UnlitStates());
         ASSERT_EQ(D3D_OK, device->BeginScene());
-    }
-    void TearDown() override {
-        if (device != nullptr) {
-            EXPECT_EQ(0u, device->Release());
-        }
-        if (d3d != nullptr) d3d->Release();
     }
 
     // The back buffer as B, G, R, A words, read through an offscreen system-memory surface.
@@ -122,8 +97,6 @@ protected:
         return texture;
     }
 
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
     DWORD pixels[kHeight][kWidth] = {};
 };
 
@@ -351,6 +324,175 @@ TEST_F(GlDeviceTest, TexturesFromALoadingThread_AreUploadedWhereTheyAreDrawn) {
     device->SetTexture(0, nullptr);
     ReadBack();
     EXPECT_TRUE(Pixel(4, 4, 40));  // blue 40: the last texture made
+}
+
+// An effect-style program: its own transform from a committed matrix, a colour array, a sampler
+// mapped to stage 1, and the device's alpha test applied after it.
+TEST_F(GlDeviceTest, EffectProgram_DrawsWithCommittedConstantsAndTheDevicesAlphaTest) {
+    d3d9::ProgramSource source;
+    source.vertex = R"(
+uniform mat4 mWVP;
+out vec2 uv;
+void VertexMain() { gl_Position = mWVP * vec4(inPosition.xyz, 1.0); uv = inTexCoord0.xy; }
+)";
+    source.fragment = R"(
+in vec2 uv;
+uniform vec4 vColors[2];
+uniform int DrawType;
+uniform sampler2D DecaleTex;
+vec4 PixelMain() { return DrawType == 1 ? vColors[1] * texture(DecaleTex, uv) : vColors[0]; }
+)";
+    const d3d9::ProgramHandle program = d3d9::CreateProgram(device, source);
+    ASSERT_NE(d3d9::kNoProgram, program);
+    const DWORD texels[4] = {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00};
+    IDirect3DTexture9* texture = MakeTexture(2, texels);
+    device->SetTexture(1, texture);
+    // x in [-32, 32] and y in [-16, 16] fill the screen: the matrix scales and moves right by 16.
+    const D3DMATRIX wvp{{{2.0f / kWidth, 0, 0, 0, 0, 2.0f / kHeight, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1}}};
+    const float colors[8] = {1, 0, 0, 1, 1, 1, 1, 1};
+    auto constants = std::make_shared<d3d9::ProgramConstants>();
+    constants->SetMatrices("mWVP", &wvp, 1);
+    constants->SetFloats("vColors", colors, 4, 2);
+    constants->SetSampler("DecaleTex", 1);
+    const INT drawType = 0;
+    constants->SetInts("DrawType", &drawType, 1, 1);
+
+    struct V {
+        float x, y, z, u, v;
+    };
+    const V triangle[3] = {{-8, 8, 0.5f, 0, 0}, {8, 8, 0.5f, 1, 0}, {-8, -8, 0.5f, 0, 1}};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    ASSERT_EQ(D3D_OK, d3d9::SetProgram(device, program));
+    ASSERT_EQ(D3D_OK, d3d9::CommitConstants(device, constants));
+    ASSERT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(V)));
+    // The same triangle 24 units left, sampling stage 1.
+    auto textured = std::make_shared<d3d9::ProgramConstants>(*constants);
+    D3DMATRIX left = wvp;
+    left._41 = -0.75f;
+    textured->SetMatrices("mWVP", &left, 1);
+    const INT sampled = 1;
+    textured->SetInts("DrawType", &sampled, 1, 1);
+    ASSERT_EQ(D3D_OK, d3d9::CommitConstants(device, textured));
+    ASSERT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(V)));
+    // An alpha test that nothing passes hides a third copy in the middle.
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_LESS);
+    device->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    left._41 = 0.0f;
+    auto hidden = std::make_shared<d3d9::ProgramConstants>(*constants);
+    hidden->SetMatrices("mWVP", &left, 1);
+    ASSERT_EQ(D3D_OK, d3d9::CommitConstants(device, hidden));
+    ASSERT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(V)));
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    EXPECT_EQ(d3d9::ProgramStatus::Linked, d3d9::GetProgramStatus(device, program, nullptr));
+    d3d9::SetProgram(device, d3d9::kNoProgram);
+    device->SetTexture(1, nullptr);
+    texture->Release();
+    ReadBack();
+    // Screen x is 32 + world x, screen y is 16 - world y.
+    EXPECT_TRUE(Pixel(44, 12, 0xFF0000)) << "world (12, 4): the first triangle, moved 16 right";
+    EXPECT_TRUE(Pixel(60, 12, 0x000000)) << "world (28, 4): outside it";
+    EXPECT_TRUE(Pixel(4, 12, 0x00FF00)) << "world (-28, 4): the sampled copy";
+    EXPECT_TRUE(Pixel(30, 12, 0x000000)) << "world (-2, 4): the middle copy, alpha-tested away";
+    d3d9::ForgetProgram(device, program);
+}
+
+// A pass over pre-transformed vertices: the layer's vertex stage hands colour and texture
+// coordinates to the pass's fragment code; a stage emptied with SetTexture(null) reads black.
+TEST_F(GlDeviceTest, PretransformedProgram_PlacesPixelsLikeTheFixedPipelineAndEmptyStagesReadBlack) {
+    d3d9::ProgramSource source;
+    source.pretransformed = true;
+    source.fragment = R"(
+uniform sampler2D Tex;
+vec4 PixelMain() { return d3d_Color0 + texture(Tex, d3d_TexCoord0.xy); }
+)";
+    const d3d9::ProgramHandle program = d3d9::CreateProgram(device, source);
+    const DWORD texels[4] = {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF};
+    IDirect3DTexture9* texture = MakeTexture(2, texels);
+    auto constants = std::make_shared<d3d9::ProgramConstants>();
+    constants->SetSampler("Tex", 0);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    d3d9::SetProgram(device, program);
+    d3d9::CommitConstants(device, constants);
+    device->SetTexture(0, texture);
+    DrawRect(2, 3, 6, 7, 0xFFFF0000);  // red + blue texture
+    device->SetTexture(0, nullptr);
+    DrawRect(10, 3, 14, 7, 0xFFFF0000);  // red + the empty stage
+    d3d9::SetProgram(device, d3d9::kNoProgram);
+    texture->Release();
+    ReadBack();
+    EXPECT_TRUE(Pixel(2, 3, 0xFF00FF));
+    EXPECT_TRUE(Pixel(5, 6, 0xFF00FF));
+    EXPECT_TRUE(Pixel(6, 6, 0x000000)) << "same pixel edges as the fixed pipeline";
+    EXPECT_TRUE(Pixel(1, 3, 0x000000));
+    EXPECT_TRUE(Pixel(12, 4, 0xFF0000)) << "the emptied stage must not show the last texture";
+    d3d9::ForgetProgram(device, program);
+}
+
+TEST_F(GlDeviceTest, ProgramThatDoesNotCompile_RefusesItsDrawsAndReportsTheLog) {
+    d3d9::ProgramSource source;
+    source.vertex = "void VertexMain() { gl_Position = inPosition; }\n";
+    source.fragment = "vec4 PixelMain() { return undeclared; }\n";
+    const d3d9::ProgramHandle program = d3d9::CreateProgram(device, source);
+    EXPECT_EQ(d3d9::ProgramStatus::Pending, d3d9::GetProgramStatus(device, program, nullptr));
+    d3d9::SetProgram(device, program);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    const ScreenVertex quad[4] = {};
+    device->SetFVF(0x144);
+    EXPECT_EQ(D3DERR_INVALIDCALL, device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex)));
+    std::string log;
+    EXPECT_EQ(d3d9::ProgramStatus::Failed, d3d9::GetProgramStatus(device, program, &log));
+    EXPECT_NE(std::string::npos, log.find("fragment")) << log;
+    EXPECT_NE(std::string::npos, log.find("undeclared")) << log;
+    d3d9::SetProgram(device, d3d9::kNoProgram);
+    d3d9::ForgetProgram(device, program);
+    EXPECT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex)));
+}
+
+// A GL error left by an earlier call (here a constant committed with the wrong type) is not the
+// read-back's failure.
+TEST_F(GlDeviceTest, ReadBack_AfterAnEarlierGlError_Succeeds) {
+    d3d9::ProgramSource source;
+    source.vertex = "void VertexMain() { gl_Position = vec4(inPosition.xyz, 1.0); }\n";
+    source.fragment = "uniform int DrawType;\nvec4 PixelMain() { return vec4(float(DrawType), 1.0, 0.0, 1.0); }\n";
+    const d3d9::ProgramHandle program = d3d9::CreateProgram(device, source);
+    auto constants = std::make_shared<d3d9::ProgramConstants>();
+    const float wrong = 1.0f;
+    constants->SetFloats("DrawType", &wrong, 1, 1);  // an int in the program
+    d3d9::SetProgram(device, program);
+    d3d9::CommitConstants(device, constants);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    const WorldVertex triangle[3] = {{-1, 1, 0.5f, 0}, {1, 1, 0.5f, 0}, {-1, -1, 0.5f, 0}};
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    ASSERT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(WorldVertex)));
+    d3d9::SetProgram(device, d3d9::kNoProgram);
+    d3d9::ForgetProgram(device, program);
+    ReadBack();  // asserts D3D_OK from GetRenderTargetData
+    EXPECT_TRUE(Pixel(2, 2, 0x00FF00)) << "DrawType kept its first value, 0";
+}
+
+// Textures made on a loading thread upload in bounded steps before their first draw.
+TEST_F(GlDeviceTest, UploadPendingResources_UploadsWithinTheBudgetStepByStep) {
+    const DWORD texels[4] = {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF};
+    IDirect3DTexture9* textures[3] = {MakeTexture(2, texels), MakeTexture(2, texels), MakeTexture(2, texels)};
+    EXPECT_EQ(2u, device->UploadPendingResources(1)) << "one item per step at least";
+    EXPECT_EQ(0u, device->UploadPendingResources(1 << 20));
+    EXPECT_EQ(0u, device->UploadPendingResources(1));
+    // Changed after its upload: waiting again, and drawn with the new texels.
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(D3D_OK, textures[0]->LockRect(0, &locked, nullptr, 0));
+    for (int i = 0; i < 4; ++i) static_cast<DWORD*>(locked.pBits)[i] = 0xFF00FF00;
+    textures[0]->UnlockRect(0);
+    EXPECT_EQ(0u, device->UploadPendingResources(0)) << "a zero budget still takes one item";
+    device->SetTexture(0, textures[0]);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    DrawRect(0, 0, 8, 8, 0xFFFFFFFF);
+    device->SetTexture(0, nullptr);
+    for (IDirect3DTexture9* texture : textures) texture->Release();
+    ReadBack();
+    EXPECT_TRUE(Pixel(4, 4, 0x00FF00));
 }
 
 }  // namespace
