@@ -49,7 +49,8 @@ IDirectSoundBuffer* MakeVoice(IDirectSound8* device, WAVEFORMATEX format, LONG v
 void MixOneSecond(benchmark::State& state, dsoundnull::NullBackend* backend) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        for (DWORD done = 0; done < 44100; done += 1024) backend->MixFrames(done + 1024 <= 44100 ? 1024 : 44100 - done);
+        for (DWORD done = 0; done < 44100; done += 1024)
+            backend->MixFrames(done + 1024 <= 44100 ? 1024 : 44100 - done);
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     state.counters["fraction_of_real_time"] = spent.count() / static_cast<double>(state.iterations());
@@ -61,7 +62,8 @@ void BM_Mix32Voices(benchmark::State& state) {
     dsoundnull::NullBackend* backend = owned.get();
     IDirectSound8* device = new IDirectSound8(std::move(owned));
     device->Initialize(nullptr);
-    const WAVEFORMATEX formats[] = {Pcm(44100, 16, 2), Pcm(22050, 16, 1), Pcm(11025, 8, 1), Pcm(32000, 16, 2)};
+    const WAVEFORMATEX formats[] = {Pcm(44100, 16, 2), Pcm(22050, 16, 1), Pcm(11025, 8, 1),
+                                    Pcm(32000, 16, 2)};
     std::vector<IDirectSoundBuffer*> voices;
     for (std::uint32_t i = 0; i < 32; ++i)
         voices.push_back(MakeVoice(device, formats[i % 4], -static_cast<LONG>(i * 100), i + 1));

@@ -122,7 +122,8 @@ int DirectSound::Initialize(HWND newWindow) {
     return 0;
 }
 
-int DirectSound::ParseWave(WAVEFORMATEX& format, const std::uint8_t* bytes, DWORD count, std::vector<BYTE>& pcm) {
+int DirectSound::ParseWave(WAVEFORMATEX& format, const std::uint8_t* bytes, DWORD count,
+                           std::vector<BYTE>& pcm) {
     if (bytes == nullptr || count > 0x7FFFFFFF) return 1;
     MMIOINFO info{};
     info.fccIOProc = FOURCC_MEM;
@@ -215,7 +216,8 @@ ISoundBuffer* DirectSound::LoadStreamingSound(common::IFileLoader* loader, const
     return LoadAndCreate(loader, name, true);
 }
 
-ISoundBuffer* DirectSound::LoadAndCreate(common::IFileLoader* loader, const std::wstring& name, bool streaming) {
+ISoundBuffer* DirectSound::LoadAndCreate(common::IFileLoader* loader, const std::wstring& name,
+                                         bool streaming) {
     std::vector<std::uint8_t> bytes;
     if (loader != nullptr) {
         if (loader->Load(bytes, name, 0, 0) != 0) return nullptr;
@@ -231,7 +233,8 @@ ISoundBuffer* DirectSound::LoadAndCreate(common::IFileLoader* loader, const std:
     }
     if (bytes.empty()) return nullptr;
     const DWORD count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 0x7FFFFFFF));
-    return streaming ? CreateStreamingFromMemory(bytes.data(), count) : CreateSoundFromMemory(bytes.data(), count);
+    return streaming ? CreateStreamingFromMemory(bytes.data(), count)
+                     : CreateSoundFromMemory(bytes.data(), count);
 }
 
 void DirectSound::SetGlobalVolume(int volume) {

@@ -38,7 +38,8 @@ public:
     // 2 no "fmt " chunk; 3 the format cannot be read (a "fmt " chunk under 16 bytes, or a block
     // align or byte rate of 0); 4 no "data" chunk, or one that runs past the end of the image;
     // 5 an empty "data" chunk. Whether the format can be played is the device's decision.
-    static int ParseWave(WAVEFORMATEX& format, const std::uint8_t* bytes, DWORD count, std::vector<BYTE>& pcm);
+    static int ParseWave(WAVEFORMATEX& format, const std::uint8_t* bytes, DWORD count,
+                         std::vector<BYTE>& pcm);
 
     // A secondary buffer of `bytes` in `format` with volume control, or null (also without a device).
     IDirectSoundBuffer* CreateBuffer(const WAVEFORMATEX& format, DWORD bytes);

@@ -43,7 +43,8 @@ void SoundBuffer::PlayLoop(DWORD offset) {
 ISoundBuffer* SoundBuffer::Duplicate() {
     IDirectSound8* device = DirectSound::GetInstance()->GetDevice();
     IDirectSoundBuffer* copy = nullptr;
-    if (device == nullptr || FAILED(device->DuplicateSoundBuffer(buffer, &copy)) || copy == nullptr) return nullptr;
+    if (device == nullptr || FAILED(device->DuplicateSoundBuffer(buffer, &copy)) || copy == nullptr)
+        return nullptr;
     copy->SetVolume(ownVolume);
     return new SoundBuffer(copy);
 }

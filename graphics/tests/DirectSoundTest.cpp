@@ -69,7 +69,8 @@ TEST(DirectSound, GlobalVolume_IsAddedToEveryStaticSound) {
     std::unique_ptr<ISoundBuffer> a(MakeSound(wav));
     std::unique_ptr<ISoundBuffer> b(MakeSound(wav));
     std::unique_ptr<ISoundBuffer> quiet(MakeSound(wav));
-    std::unique_ptr<ISoundBuffer> stream(sound->CreateStreamingFromMemory(wav.data(), static_cast<DWORD>(wav.size())));
+    std::unique_ptr<ISoundBuffer> stream(
+        sound->CreateStreamingFromMemory(wav.data(), static_cast<DWORD>(wav.size())));
     quiet->SetVolume(-9500);
     // Each sound alone: its output level tells its device volume (10000 at 0, 1000 at -2000).
     auto level = [&](ISoundBuffer* s) {

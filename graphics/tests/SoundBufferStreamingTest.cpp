@@ -58,7 +58,8 @@ std::int16_t Music(std::size_t i) {
 // Stereo 16-bit 44.1 kHz music of `frames` frames (the ring holds 2.97 s of it).
 std::unique_ptr<ISoundBuffer> MakeStream(std::size_t frames) {
     std::vector<std::int16_t> samples;
-    for (std::size_t i = 0; i < frames; ++i) samples.insert(samples.end(), {Music(i), static_cast<std::int16_t>(-Music(i))});
+    for (std::size_t i = 0; i < frames; ++i)
+        samples.insert(samples.end(), {Music(i), static_cast<std::int16_t>(-Music(i))});
     const auto wav = soundtest::Wave(44100, 16, 2, soundtest::Pcm16(samples));
     return std::unique_ptr<ISoundBuffer>(
         DirectSound::GetInstance()->CreateStreamingFromMemory(wav.data(), static_cast<DWORD>(wav.size())));

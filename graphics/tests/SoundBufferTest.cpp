@@ -68,14 +68,14 @@ TEST(SoundBuffer, MsecToBytes_RoundsDownToAWholeFrame) {
         DWORD bytes;
     };
     const Case cases[] = {
-        {44100, 16, 2, 1000, 176400}, {22050, 8, 1, 1000, 22050}, {44100, 16, 2, 1, 176},
-        {11025, 16, 2, 33, 1452},  // 1455.3 bytes: down to a 4-byte frame
-        {44100, 16, 2, 0, 0},          {44100, 16, 2, 4000000, 705600000},  // the product needs 64 bits
+        {44100, 16, 2, 1000, 176400}, {22050, 8, 1, 1000, 22050},
+        {44100, 16, 2, 1, 176},       {11025, 16, 2, 33, 1452},  // 1455.3 bytes: down to a 4-byte frame
+        {44100, 16, 2, 0, 0},         {44100, 16, 2, 4000000, 705600000},  // the product needs 64 bits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ms);
-        std::unique_ptr<ISoundBuffer> sound(
-            MakeSound(Wave(c.rate, c.bits, c.channels, std::vector<std::uint8_t>(4 * c.bits / 8 * c.channels))));
+        std::unique_ptr<ISoundBuffer> sound(MakeSound(
+            Wave(c.rate, c.bits, c.channels, std::vector<std::uint8_t>(4 * c.bits / 8 * c.channels))));
         ASSERT_NE(sound, nullptr);
         EXPECT_EQ(sound->MsecToBytes(c.ms), c.bytes);
     }

@@ -34,7 +34,8 @@ inline void PutDword(std::vector<std::uint8_t>& out, DWORD v) {
 }
 
 // A WAV image of `pcm` in the given PCM format.
-inline std::vector<std::uint8_t> Wave(DWORD rate, WORD bits, WORD channels, const std::vector<std::uint8_t>& pcm) {
+inline std::vector<std::uint8_t> Wave(DWORD rate, WORD bits, WORD channels,
+                                      const std::vector<std::uint8_t>& pcm) {
     const WORD align = static_cast<WORD>(channels * bits / 8);
     const WAVEFORMATEX format = {WAVE_FORMAT_PCM, channels, rate, rate * align, align, bits, 0};
     std::vector<std::uint8_t> wav = {'R', 'I', 'F', 'F'};
@@ -57,7 +58,8 @@ inline std::vector<std::uint8_t> Pcm16(const std::vector<std::int16_t>& samples)
 }
 
 inline dxlib::ISoundBuffer* MakeSound(const std::vector<std::uint8_t>& wav) {
-    return dxlib::DirectSound::GetInstance()->CreateSoundFromMemory(wav.data(), static_cast<DWORD>(wav.size()));
+    return dxlib::DirectSound::GetInstance()->CreateSoundFromMemory(wav.data(),
+                                                                    static_cast<DWORD>(wav.size()));
 }
 
 // The left channel of the output mixed since the last call, which clears it.

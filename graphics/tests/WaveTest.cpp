@@ -33,7 +33,7 @@ struct WaveCase {
 
 const WaveCase kWaveCases[] = {
     {"pcm16_stereo.wav", 0, 2, 44100, 16, 40, true},
-    {"pcm8_mono_odd.wav", 0, 1, 22050, 8, 7, true},      // odd data size with its pad byte
+    {"pcm8_mono_odd.wav", 0, 1, 22050, 8, 7, true},       // odd data size with its pad byte
     {"pcm16_mono_fmt16.wav", 0, 1, 11025, 16, 10, true},  // a 16-byte format chunk
     {"pcm8_stereo_list.wav", 0, 2, 8000, 8, 12, true},    // an odd "LIST" chunk between format and data
     {"extra_chunks.wav", 0, 1, 44100, 16, 6, true},       // chunks before the format and after it
@@ -59,7 +59,8 @@ TEST(Wave, ParseWave_ReadsFormatAndSamplesOrRefuses) {
         ASSERT_FALSE(bytes.empty());
         WAVEFORMATEX format{};
         std::vector<BYTE> pcm;
-        EXPECT_EQ(DirectSound::ParseWave(format, bytes.data(), static_cast<DWORD>(bytes.size()), pcm), c.result);
+        EXPECT_EQ(DirectSound::ParseWave(format, bytes.data(), static_cast<DWORD>(bytes.size()), pcm),
+                  c.result);
         if (c.result == 0) {
             EXPECT_EQ(format.wFormatTag, WAVE_FORMAT_PCM);
             EXPECT_EQ(format.nChannels, c.channels);
@@ -147,7 +148,8 @@ TEST(WaveFuzzCorpus, EveryCorpusFileIsHandled) {
 
 TEST(WaveFuzzCorpus, EveryTruncationAndBitFlipOfTheHeaderIsHandled) {
     const std::vector<std::uint8_t> known = ReadHost(TEST_FIXTURES_DIR "/wave/pcm8_stereo_list.wav");
-    for (std::size_t size = 0; size <= known.size(); ++size) ASSERT_EQ(0, WaveFuzzOne(known.data(), size)) << size;
+    for (std::size_t size = 0; size <= known.size(); ++size)
+        ASSERT_EQ(0, WaveFuzzOne(known.data(), size)) << size;
     for (std::size_t i = 0; i < 44; ++i) {
         for (int bit = 0; bit < 8; ++bit) {
             std::vector<std::uint8_t> flipped = known;

@@ -10,7 +10,8 @@ namespace dsound {
 
 std::unique_ptr<Backend> MakeBackend() {
     const char* choice = std::getenv("TORNELIX_DSOUND");
-    if (choice != nullptr && std::strcmp(choice, "null") == 0) return std::make_unique<dsoundnull::NullBackend>();
+    if (choice != nullptr && std::strcmp(choice, "null") == 0)
+        return std::make_unique<dsoundnull::NullBackend>();
     return dsoundsdl::MakeSdlBackend();
 }
 

@@ -2,7 +2,8 @@
 
 #include "platform/dsound/DirectSoundBuffer.h"
 
-const CLSID CLSID_DirectSound8 = {0x3901CC3F, 0x84B5, 0x4FA4, {0xBA, 0x35, 0xAA, 0x81, 0x72, 0xB8, 0xA0, 0x9B}};
+const CLSID CLSID_DirectSound8 = {
+    0x3901CC3F, 0x84B5, 0x4FA4, {0xBA, 0x35, 0xAA, 0x81, 0x72, 0xB8, 0xA0, 0x9B}};
 const IID IID_IDirectSound8 = {0xC50A7E93, 0xF395, 0x4834, {0x9E, 0xF6, 0x7F, 0xA9, 0x9D, 0xE5, 0x09, 0x66}};
 
 namespace {
@@ -16,9 +17,9 @@ HRESULT MakeDirectSound8(REFIID riid, LPVOID* object) {
 // In the file that defines the CLSID, so that whoever names the class links its registration in.
 const bool registered = platform::RegisterComClass(CLSID_DirectSound8, MakeDirectSound8);
 
-constexpr DWORD kOfferedFlags = DSBCAPS_PRIMARYBUFFER | DSBCAPS_STATIC | DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE |
-                                DSBCAPS_CTRLVOLUME | DSBCAPS_STICKYFOCUS | DSBCAPS_GLOBALFOCUS |
-                                DSBCAPS_GETCURRENTPOSITION2;
+constexpr DWORD kOfferedFlags = DSBCAPS_PRIMARYBUFFER | DSBCAPS_STATIC | DSBCAPS_LOCHARDWARE |
+                                DSBCAPS_LOCSOFTWARE | DSBCAPS_CTRLVOLUME | DSBCAPS_STICKYFOCUS |
+                                DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
 
 }  // namespace
 
@@ -51,7 +52,8 @@ HRESULT IDirectSound8::SetCooperativeLevel(HWND window, DWORD level) {
 HRESULT IDirectSound8::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) {
     if (buffer == nullptr) return DSERR_INVALIDPARAM;
     *buffer = nullptr;
-    if (desc == nullptr || desc->dwSize != sizeof(DSBUFFERDESC) || desc->dwReserved != 0) return DSERR_INVALIDPARAM;
+    if (desc == nullptr || desc->dwSize != sizeof(DSBUFFERDESC) || desc->dwReserved != 0)
+        return DSERR_INVALIDPARAM;
     if (outer != nullptr) return DSERR_NOAGGREGATION;
     if (!initialized) return DSERR_UNINITIALIZED;
     const DWORD flags = desc->dwFlags;
@@ -71,7 +73,8 @@ HRESULT IDirectSound8::CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFF
         mixer->primary = *buffer;
         return DS_OK;
     }
-    if (desc->lpwfxFormat == nullptr || desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX)
+    if (desc->lpwfxFormat == nullptr || desc->dwBufferBytes < DSBSIZE_MIN ||
+        desc->dwBufferBytes > DSBSIZE_MAX)
         return DSERR_INVALIDPARAM;
     if (!dsound::IsMixableFormat(*desc->lpwfxFormat)) return DSERR_BADFORMAT;
     samples->format = *desc->lpwfxFormat;

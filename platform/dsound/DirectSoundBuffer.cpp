@@ -101,7 +101,8 @@ HRESULT IDirectSoundBuffer::Unlock(LPVOID first, DWORD firstBytes, LPVOID second
     std::lock_guard lock(mixer->mutex);
     if (!locked) return DSERR_INVALIDCALL;
     std::vector<BYTE>& data = voice.samples->bytes;
-    const DWORD firstLength = std::min(static_cast<DWORD>(staging.size()), static_cast<DWORD>(data.size()) - lockOffset);
+    const DWORD firstLength =
+        std::min(static_cast<DWORD>(staging.size()), static_cast<DWORD>(data.size()) - lockOffset);
     const DWORD secondLength = static_cast<DWORD>(staging.size()) - firstLength;
     if (first != staging.data() || firstBytes > firstLength) return DSERR_INVALIDPARAM;
     if (secondBytes > 0 && (second != staging.data() + firstLength || secondBytes > secondLength))

@@ -49,8 +49,8 @@ public:
     HRESULT Unlock(LPVOID first, DWORD firstBytes, LPVOID second, DWORD secondBytes);
 
     // Layer-internal.
-    IDirectSoundBuffer(std::shared_ptr<dsound::Mixer> mixer, DWORD flags, std::shared_ptr<dsound::SampleStore> samples,
-                       LONG volume);
+    IDirectSoundBuffer(std::shared_ptr<dsound::Mixer> mixer, DWORD flags,
+                       std::shared_ptr<dsound::SampleStore> samples, LONG volume);
     bool IsPrimary() const { return (flags & DSBCAPS_PRIMARYBUFFER) != 0; }
     const std::shared_ptr<dsound::Mixer>& GetMixer() const { return mixer; }
     // A new stopped buffer on the same samples, flags and volume.
@@ -62,7 +62,7 @@ protected:
 private:
     std::shared_ptr<dsound::Mixer> mixer;
     const DWORD flags;
-    dsound::Voice voice;       // the secondary's playback state; for the primary only format and volume
+    dsound::Voice voice;  // the secondary's playback state; for the primary only format and volume
     bool locked = false;
     DWORD lockOffset = 0;
     std::vector<BYTE> staging;  // the locked bytes, in buffer order from lockOffset on (wrapping)

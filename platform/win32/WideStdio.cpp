@@ -11,8 +11,8 @@ std::FILE* _wfopen(const wchar_t* name, const wchar_t* mode) {
         return nullptr;
     }
     const std::wstring wideMode(mode);
-    static const wchar_t* const kModes[] = {L"r", L"rb", L"w", L"wb", L"a", L"ab", L"r+", L"rb+", L"r+b",
-                                            L"w+", L"wb+", L"w+b", L"a+", L"ab+", L"a+b"};
+    static const wchar_t* const kModes[] = {L"r",   L"rb", L"w",   L"wb",  L"a",  L"ab",  L"r+", L"rb+",
+                                            L"r+b", L"w+", L"wb+", L"w+b", L"a+", L"ab+", L"a+b"};
     bool known = false;
     for (const wchar_t* m : kModes) known = known || wideMode == m;
     if (!known) {

@@ -28,8 +28,8 @@ std::uint64_t Padded(DWORD size) {
 
 HMMIO mmioOpenW(LPWSTR fileName, LPMMIOINFO info, DWORD flags) {
     if (info == nullptr) return nullptr;
-    if (fileName != nullptr || info->fccIOProc != FOURCC_MEM || flags != MMIO_READ || info->pchBuffer == nullptr ||
-        info->cchBuffer < 0) {
+    if (fileName != nullptr || info->fccIOProc != FOURCC_MEM || flags != MMIO_READ ||
+        info->pchBuffer == nullptr || info->cchBuffer < 0) {
         info->wErrorRet = MMSYSERR_INVALPARAM;
         return nullptr;
     }
@@ -43,8 +43,9 @@ HMMIO mmioOpenW(LPWSTR fileName, LPMMIOINFO info, DWORD flags) {
 MMRESULT mmioDescend(HMMIO mmio, LPMMCKINFO chunk, LPCMMCKINFO parent, UINT flags) {
     if (mmio == nullptr || chunk == nullptr) return MMSYSERR_INVALPARAM;
     const std::uint64_t end =
-        parent != nullptr ? std::min<std::uint64_t>(mmio->size, std::uint64_t{parent->dwDataOffset} + parent->cksize)
-                          : mmio->size;
+        parent != nullptr
+            ? std::min<std::uint64_t>(mmio->size, std::uint64_t{parent->dwDataOffset} + parent->cksize)
+            : mmio->size;
     const FOURCC wantedId = chunk->ckid;
     const FOURCC wantedType = chunk->fccType;
     for (;;) {
@@ -79,7 +80,8 @@ MMRESULT mmioAscend(HMMIO mmio, LPMMCKINFO chunk, UINT) {
 LONG mmioRead(HMMIO mmio, HPSTR buffer, LONG count) {
     if (mmio == nullptr || buffer == nullptr || count < 0) return -1;
     if (mmio->position >= mmio->size) return 0;
-    const std::uint64_t copied = std::min<std::uint64_t>(static_cast<std::uint64_t>(count), mmio->size - mmio->position);
+    const std::uint64_t copied =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(count), mmio->size - mmio->position);
     std::memcpy(buffer, mmio->data + mmio->position, copied);
     mmio->position += copied;
     return static_cast<LONG>(copied);

@@ -61,7 +61,7 @@ private:
 
     static void Callback(void* self, Uint8* stream, int length) {
         static_cast<SdlBackend*>(self)->mixer->Mix(reinterpret_cast<std::int16_t*>(stream),
-                                                    static_cast<DWORD>(length) / (2 * dsound::kMixChannels));
+                                                   static_cast<DWORD>(length) / (2 * dsound::kMixChannels));
     }
 
     void Quit() {

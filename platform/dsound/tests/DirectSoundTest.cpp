@@ -156,7 +156,8 @@ TEST(DirectSoundBuffer, Volume_AcceptsOnlyItsRangeWithTheControl) {
     const struct {
         LONG volume;
         HRESULT expected;
-    } cases[] = {{0, DS_OK}, {-10000, DS_OK}, {-1000, DS_OK}, {1, DSERR_INVALIDPARAM}, {-10001, DSERR_INVALIDPARAM}};
+    } cases[] = {
+        {0, DS_OK}, {-10000, DS_OK}, {-1000, DS_OK}, {1, DSERR_INVALIDPARAM}, {-10001, DSERR_INVALIDPARAM}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.volume);
         ASSERT_EQ(buffer->SetVolume(-500), DS_OK);
@@ -227,8 +228,8 @@ TEST(DirectSoundBuffer, Lock_GivesTwoRegionsAtTheWrapAndOneLockAtATime) {
                    {"flags", 0, 4, true, 1}};
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(buffer->Lock(c.offset, c.bytes, &p1, &n1, c.second ? &p2 : nullptr, c.second ? &n2 : nullptr,
-                               c.flags),
+        EXPECT_EQ(buffer->Lock(c.offset, c.bytes, &p1, &n1, c.second ? &p2 : nullptr,
+                               c.second ? &n2 : nullptr, c.flags),
                   DSERR_INVALIDPARAM);
     }
     EXPECT_EQ(buffer->SetCurrentPosition(16), DSERR_INVALIDPARAM);

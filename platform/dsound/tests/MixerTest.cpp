@@ -31,8 +31,8 @@ TEST(Mixer, TwoVoices_AreResampledScaledSummedAndClipped) {
     // 44.1 kHz mono at full volume, and 22.05 kHz stereo at -6.02 dB (gain 32770/65536).
     IDirectSoundBuffer* a =
         MakeBuffer(sound.device, Pcm(44100, 16, 1), Pcm16({100, 200, 300, 400, 500, 600, 30000, 30000}));
-    IDirectSoundBuffer* b = MakeBuffer(sound.device, Pcm(22050, 16, 2),
-                                       Pcm16({4000, -4000, 8000, 0, 2000, 6000, 6000, 6000}));
+    IDirectSoundBuffer* b =
+        MakeBuffer(sound.device, Pcm(22050, 16, 2), Pcm16({4000, -4000, 8000, 0, 2000, 6000, 6000, 6000}));
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->SetVolume(-602), DS_OK);
@@ -44,7 +44,7 @@ TEST(Mixer, TwoVoices_AreResampledScaledSummedAndClipped) {
 
     // b's odd frames lie halfway between two source frames; its last one holds the final frame.
     // Products are rounded down, so -4000 becomes -2001; the sums in frames 4 and 5 clip.
-    const Samples expected = {100,   100,   200,  200,  2300, -1701, 3400, -601, 4500, 500, 3100, 2100,
+    const Samples expected = {100,   100,   200,   200,   2300, -1701, 3400, -601, 4500, 500, 3100, 2100,
                               31000, 32767, 32000, 32767, 3000, 3000,  3000, 3000, 0,    0,   0,    0};
     EXPECT_EQ(sound.backend->Output(), expected);
     EXPECT_FALSE(Playing(a));
@@ -64,9 +64,19 @@ TEST(Mixer, Loop_WrapsToTheStart) {
         DWORD cursor;  // afterwards
     };
     const Case cases[] = {
-        {"8-bit, same rate", Pcm(44100, 8, 1), {138, 148, 158, 168}, 7, {2560, 5120, 7680, 10240, 2560, 5120, 7680}, 3},
+        {"8-bit, same rate",
+         Pcm(44100, 8, 1),
+         {138, 148, 158, 168},
+         7,
+         {2560, 5120, 7680, 10240, 2560, 5120, 7680},
+         3},
         // Interpolation past the last frame reaches back to the first.
-        {"16-bit, half rate", Pcm(22050, 16, 1), Pcm16({1000, 3000}), 6, {1000, 2000, 3000, 2000, 1000, 2000}, 2},
+        {"16-bit, half rate",
+         Pcm(22050, 16, 1),
+         Pcm16({1000, 3000}),
+         6,
+         {1000, 2000, 3000, 2000, 1000, 2000},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +169,8 @@ TEST(Mixer, PrimaryVolume_ScalesTheWholeMix) {
 
 TEST(Mixer, Duplicate_SharesSamplesWithItsOwnPositionAndVolume) {
     NullDevice sound;
-    IDirectSoundBuffer* original = MakeBuffer(sound.device, Pcm(44100, 16, 1), Pcm16({1000, 2000, 3000, 4000}));
+    IDirectSoundBuffer* original =
+        MakeBuffer(sound.device, Pcm(44100, 16, 1), Pcm16({1000, 2000, 3000, 4000}));
     ASSERT_EQ(original->SetVolume(-2000), DS_OK);
     IDirectSoundBuffer* copy = nullptr;
     ASSERT_EQ(sound.device->DuplicateSoundBuffer(original, &copy), DS_OK);

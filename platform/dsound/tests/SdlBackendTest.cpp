@@ -18,7 +18,8 @@ TEST(SdlBackend, DummyDriver_PlaysASoundToItsEnd) {
     EXPECT_EQ(std::string(dsoundsdl::CurrentDriver()), "dummy");
     // 50 ms of a tone.
     std::vector<std::int16_t> samples(2205);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>((i % 50) * 400 - 10000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>((i % 50) * 400 - 10000);
     IDirectSoundBuffer* buffer =
         dsoundtest::MakeBuffer(device, dsoundtest::Pcm(44100, 16, 1), dsoundtest::Pcm16(samples));
     ASSERT_NE(buffer, nullptr);

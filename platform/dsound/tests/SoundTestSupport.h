@@ -35,7 +35,8 @@ struct NullDevice {
 };
 
 // A secondary buffer with volume control holding `bytes`, or null.
-inline IDirectSoundBuffer* MakeBuffer(IDirectSound8* device, WAVEFORMATEX format, const std::vector<BYTE>& bytes) {
+inline IDirectSoundBuffer* MakeBuffer(IDirectSound8* device, WAVEFORMATEX format,
+                                      const std::vector<BYTE>& bytes) {
     DSBUFFERDESC desc{};
     desc.dwSize = sizeof desc;
     desc.dwFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS | DSBCAPS_LOCSOFTWARE;

@@ -18,7 +18,8 @@ public:
             return RegisterClassExW(&windowClass) != 0;
         }();
         if (registered)
-            handle = CreateWindowExW(0, L"SoundTestWindow", L"", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+            handle = CreateWindowExW(0, L"SoundTestWindow", L"", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr,
+                                     nullptr);
     }
     ~TestWindow() {
         if (handle != nullptr) DestroyWindow(handle);

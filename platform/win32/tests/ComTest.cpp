@@ -70,7 +70,8 @@ TEST(Com, CoCreateInstance_ChecksClassContextAndInterface) {
             EXPECT_EQ(static_cast<IUnknown*>(object)->Release(), 0u);
         }
     }
-    EXPECT_EQ(CoCreateInstance(kTestClass, nullptr, CLSCTX_INPROC_SERVER, kTestInterface, nullptr), E_POINTER);
+    EXPECT_EQ(CoCreateInstance(kTestClass, nullptr, CLSCTX_INPROC_SERVER, kTestInterface, nullptr),
+              E_POINTER);
     CoUninitialize();
 }
 

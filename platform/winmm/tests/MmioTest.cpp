@@ -79,7 +79,8 @@ TEST(Mmio, Open_OffersOnlyReadOnlyMemoryFiles) {
 }
 
 TEST(Mmio, Descend_FindsRiffByFormType) {
-    const std::string file = Riff("AVI ", Chunk("junk", "ab")) + Riff("WAVE", Chunk("fmt ", "0123456789abcdef"));
+    const std::string file =
+        Riff("AVI ", Chunk("junk", "ab")) + Riff("WAVE", Chunk("fmt ", "0123456789abcdef"));
     MemoryFile mem(file);
     MMCKINFO riff{};
     riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
@@ -117,7 +118,8 @@ TEST(Mmio, DescendAscend_WalkChunksWithPadInsideTheParent) {
         }
         ASSERT_EQ(mmioAscend(mem.handle, &chunk, 0), MMSYSERR_NOERROR);
     }
-    EXPECT_EQ(ids, (std::vector<FOURCC>{mmioFOURCC('f', 'm', 't', ' '), FOURCC_LIST, mmioFOURCC('d', 'a', 't', 'a')}));
+    EXPECT_EQ(ids, (std::vector<FOURCC>{mmioFOURCC('f', 'm', 't', ' '), FOURCC_LIST,
+                                        mmioFOURCC('d', 'a', 't', 'a')}));
     EXPECT_EQ(sizes, (std::vector<DWORD>{16, 7, 5}));
     EXPECT_EQ(chunk.fccType, 0u);
 
