@@ -19,9 +19,19 @@ using soundtest::NullSound;
 using soundtest::TakeLeft;
 
 std::atomic<dsoundnull::NullBackend*> clockBackend{nullptr};
+// A Stop that the refill thread makes itself once the clock reaches `stopAt`: a stop from the test
+// thread could land while the refill thread's wait is mixing, and cut silence into the output.
+std::atomic<ISoundBuffer*> stopTarget{nullptr};
+std::atomic<std::uint64_t> stopAt{0};
 
 void AdvanceAudioClock(DWORD milliseconds) {
-    clockBackend.load()->Advance(milliseconds);
+    dsoundnull::NullBackend* backend = clockBackend.load();
+    backend->Advance(milliseconds);
+    ISoundBuffer* target = stopTarget.load();
+    if (target != nullptr && backend->Elapsed() >= stopAt.load()) {
+        target->Stop();
+        stopTarget = nullptr;
+    }
 }
 
 // Installs AdvanceAudioClock as the refill threads' wait for the test's lifetime.
@@ -44,6 +54,18 @@ protected:
             std::this_thread::yield();
         }
         return true;
+    }
+
+    // Plays `music` until the clock has advanced `milliseconds` more, then stops it.
+    bool PlayFor(ISoundBuffer* music, std::uint64_t milliseconds, bool resume) {
+        stopAt = backend->Elapsed() + milliseconds;
+        stopTarget = music;
+        if (resume) {
+            music->Resume();
+        } else {
+            music->PlayLoop(0);
+        }
+        return WaitUntil([&] { return stopTarget.load() == nullptr; });
     }
 
     dsoundnull::NullBackend* backend = nullptr;
@@ -104,16 +126,9 @@ TEST_F(StreamingTest, PlayLoop_RepeatsWithoutAGapUntilStopped) {
     // A quarter second: the first fill puts almost five copies into the ring.
     const std::size_t frames = 11025;
     std::unique_ptr<ISoundBuffer> music = MakeStream(frames);
-    const std::uint64_t start = backend->Elapsed();
-    music->PlayLoop(0);
-    ASSERT_TRUE(WaitUntil([&] { return backend->Elapsed() >= start + 4000; }));
-    music->Stop();
+    ASSERT_TRUE(PlayFor(music.get(), 4000, false));
     EXPECT_FALSE(music->IsPlaying());
-    const std::uint64_t stoppedAt = backend->Elapsed();
-    music->Resume();  // continues where it stopped, still looping
-    ASSERT_TRUE(WaitUntil([&] { return backend->Elapsed() >= stoppedAt + 2000; }));
-    EXPECT_TRUE(music->IsPlaying());
-    music->Stop();
+    ASSERT_TRUE(PlayFor(music.get(), 2000, true));  // continues where it stopped, still looping
     const std::vector<std::int16_t> left = TakeLeft(backend);
     ASSERT_GE(left.size(), 6u * 44100);
     std::size_t wrong = 0;
@@ -123,10 +138,7 @@ TEST_F(StreamingTest, PlayLoop_RepeatsWithoutAGapUntilStopped) {
 
 TEST_F(StreamingTest, Play_AgainStartsOverFromTheNewOffset) {
     std::unique_ptr<ISoundBuffer> music = MakeStream(44100);
-    const std::uint64_t start = backend->Elapsed();
-    music->PlayLoop(0);
-    ASSERT_TRUE(WaitUntil([&] { return backend->Elapsed() >= start + 500; }));
-    music->Stop();
+    ASSERT_TRUE(PlayFor(music.get(), 500, false));
     TakeLeft(backend);
     music->Play(music->MsecToBytes(900));  // once, the last 0.1 s
     ASSERT_TRUE(WaitUntil([&] { return !music->IsPlaying(); }));

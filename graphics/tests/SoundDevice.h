@@ -21,9 +21,10 @@ inline dsoundnull::NullBackend* NullSound() {
     static dsoundnull::NullBackend* backend = [] {
         setenv("TORNELIX_DSOUND", "null", 1);
         CoInitialize(nullptr);
-        // Kept to the end: the device object hands it back its cooperative level at exit.
-        auto* window = new dsoundtest::TestWindow;
-        EXPECT_EQ(dxlib::DirectSound::GetInstance()->Initialize(window->handle), 0);
+        // Made before the device object, so destroyed after it: its destructor hands the window
+        // back its cooperative level at exit.
+        static dsoundtest::TestWindow window;
+        EXPECT_EQ(dxlib::DirectSound::GetInstance()->Initialize(window.handle), 0);
         return dsoundnull::Of(dxlib::DirectSound::GetInstance()->GetDevice());
     }();
     return backend;
