@@ -36,4 +36,15 @@ TEST(SdlBackend, DummyDriver_PlaysASoundToItsEnd) {
     unsetenv("SDL_AUDIODRIVER");
 }
 
+// Where SDL cannot open any output (here: a driver that does not exist), the back end still opens,
+// on the dummy driver, so the game runs and keeps time without sound.
+TEST(SdlBackend, NoUsableOutput_FallsBackToTheDummyDriver) {
+    ASSERT_EQ(setenv("SDL_AUDIODRIVER", "no-such-driver", 1), 0);
+    IDirectSound8* device = new IDirectSound8(dsoundsdl::MakeSdlBackend());
+    EXPECT_EQ(device->Initialize(nullptr), DS_OK);
+    EXPECT_EQ(std::string(dsoundsdl::CurrentDriver()), "dummy");
+    device->Release();
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 }  // namespace
