@@ -1,0 +1,17 @@
+// The DirectSound back end on an SDL2 audio device: SDL's audio thread calls the mixer for each
+// period of about 23 ms. Where no sound device can be opened (a machine without one, as in CI),
+// SDL's "dummy" driver takes its place: it consumes the output in real time and plays nothing.
+#pragma once
+
+#include <memory>
+
+#include "platform/dsound/Backend.h"
+
+namespace dsoundsdl {
+
+std::unique_ptr<dsound::Backend> MakeSdlBackend();
+
+// The SDL audio driver the last opened back end runs on ("dummy" for the fall-back), or "".
+const char* CurrentDriver();
+
+}  // namespace dsoundsdl
