@@ -16,7 +16,7 @@ namespace {
 // Draws nothing and records nothing, so that only the font's own work is measured.
 class SilentDriver : public d3d9null::NullDriver {
 public:
-    void Draw(const d3d9::DeviceState&, const d3d9::DrawCall&) override {}
+    HRESULT Draw(const d3d9::DeviceState&, const d3d9::DrawCall&) override { return D3D_OK; }
 };
 
 class SilentAdapter : public d3d9null::NullAdapter {

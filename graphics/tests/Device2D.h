@@ -21,14 +21,16 @@ class VertexRecordingDriver : public d3d9null::NullDriver {
 public:
     std::vector<std::vector<dxlib::Vertex2D>> vertices;  // one list per draw, in step with `draws`
 
-    void Draw(const d3d9::DeviceState& state, const d3d9::DrawCall& call) override {
-        NullDriver::Draw(state, call);
+    HRESULT Draw(const d3d9::DeviceState& state, const d3d9::DrawCall& call) override {
+        const HRESULT result = NullDriver::Draw(state, call);
         std::vector<dxlib::Vertex2D> copy;
-        if (call.indices == nullptr && call.stride == sizeof(dxlib::Vertex2D)) {
+        const d3d9::DrawStream& stream = call.streams[0];
+        if (call.indices == nullptr && stream.stride == sizeof(dxlib::Vertex2D)) {
             copy.resize(call.vertexCount);
-            std::memcpy(copy.data(), call.vertices, call.vertexCount * sizeof(dxlib::Vertex2D));
+            std::memcpy(copy.data(), stream.vertices, call.vertexCount * sizeof(dxlib::Vertex2D));
         }
         vertices.push_back(std::move(copy));
+        return result;
     }
 };
 
