@@ -24,6 +24,12 @@ public:
     virtual void OnLostDevice() = 0;
     // Recreate what OnLostDevice released.
     virtual void OnResetDevice() = 0;
+
+protected:
+    // For an object that is not called back itself (a copy sharing another's resources); the
+    // destructor's removal then finds nothing to remove.
+    struct NoRegistration {};
+    explicit ICallbackResetDirect3D(NoRegistration) {}
 };
 
 class Direct3D {
