@@ -93,6 +93,9 @@ public:
 protected:
     ~IncludeReader() = default;
 };
+// The source with every "#include" line replaced by the named file's lines (the compiled form).
+// False with "file(line): message" in `error`.
+bool ExpandIncludes(const std::string& source, IncludeReader* includes, std::string* out, std::string* error);
 bool ParseEffect(const std::string& source, const std::vector<Macro>& macros, IncludeReader* includes,
                  PoolData* pool, EffectData* data);
 

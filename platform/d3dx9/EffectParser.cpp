@@ -565,6 +565,18 @@ private:
 
 }  // namespace
 
+bool ExpandIncludes(const std::string& text, IncludeReader* includes, std::string* out, std::string* error) {
+    try {
+        Source source;
+        Expand(text, "memory", 0, includes, &source);
+        *out = std::move(source.text);
+    } catch (const Failure& failure) {
+        *error = failure.message;
+        return false;
+    }
+    return true;
+}
+
 bool ParseEffect(const std::string& text, const std::vector<Macro>& macros, IncludeReader* includes, PoolData* pool,
                  EffectData* data) {
     // Shared values are added to the pool only once the whole effect is good.
