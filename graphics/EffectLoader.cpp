@@ -29,8 +29,8 @@ Effect EffectLoader::Create(const void* bytes, UINT byteCount, ID3DXEffectPool* 
     Include include(includeLoader);
     D3DComPtr<IDirect3DDevice9> device = Direct3D::GetInstance()->GetDevice();
     ID3DXBuffer* errors = nullptr;
-    if (FAILED(D3DXCreateEffect(device.get(), bytes, byteCount, macros, &include, compileFlags, pool, &effect.effect,
-                                &errors))) {
+    if (FAILED(D3DXCreateEffect(device.get(), bytes, byteCount, macros, &include, compileFlags, pool,
+                                &effect.effect, &errors))) {
         if (errors != nullptr) {
             const char* text = static_cast<const char*>(errors->GetBufferPointer());
             const std::string message(text != nullptr ? text : "",

@@ -22,9 +22,9 @@ struct Mesh {
     ID3DXMesh* mesh = nullptr;
     ID3DXBuffer* adjacency = nullptr;
     std::vector<D3DMATERIAL9> materials;
-    std::vector<std::string> textureNames;  // code page 932; "" when the material names no texture
+    std::vector<std::string> textureNames;     // code page 932; "" when the material names no texture
     std::vector<IDirect3DTexture9*> textures;  // null where there is none or it could not be made
-    Effect effect;  // empty unless a user assigns one
+    Effect effect;                             // empty unless a user assigns one
 };
 
 }  // namespace dxlib

@@ -20,19 +20,21 @@ std::wstring FromShiftJis(const std::string& text) {
     return wide;
 }
 
-IDirect3DTexture9* MakeTexture(IDirect3DDevice9* device, const std::string& name, common::IFileLoader* loader) {
+IDirect3DTexture9* MakeTexture(IDirect3DDevice9* device, const std::string& name,
+                               common::IFileLoader* loader) {
     IDirect3DTexture9* texture = nullptr;
     if (loader == nullptr) {
         D3DXCreateTextureFromFileExA(device, name.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                     D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_LINEAR, D3DX_FILTER_LINEAR, 0,
-                                     nullptr, nullptr, &texture);
+                                     D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_LINEAR, D3DX_FILTER_LINEAR,
+                                     0, nullptr, nullptr, &texture);
         return texture;
     }
     std::vector<std::uint8_t> bytes;
     if (loader->Load(bytes, FromShiftJis(name), 0, 0) != 0 || bytes.empty()) return nullptr;
     D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()), D3DX_DEFAULT,
                                         D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                        D3DX_FILTER_LINEAR, D3DX_FILTER_LINEAR, 0, nullptr, nullptr, &texture);
+                                        D3DX_FILTER_LINEAR, D3DX_FILTER_LINEAR, 0, nullptr, nullptr,
+                                        &texture);
     return texture;
 }
 
@@ -44,8 +46,8 @@ Mesh* MeshLoader::Load(const std::wstring& name, common::IFileLoader* loader) {
         D3DComPtr<IDirect3DDevice9> device = Direct3D::GetInstance()->GetDevice();
         ID3DXBuffer* materials = nullptr;
         DWORD count = 0;
-        if (FAILED(D3DXLoadMeshFromXW(name.c_str(), D3DXMESH_MANAGED, device.get(), &record->adjacency, &materials,
-                                      nullptr, &count, &record->mesh)))
+        if (FAILED(D3DXLoadMeshFromXW(name.c_str(), D3DXMESH_MANAGED, device.get(), &record->adjacency,
+                                      &materials, nullptr, &count, &record->mesh)))
             return nullptr;
         return Finish(record.release(), materials, count, nullptr);
     }
@@ -69,7 +71,8 @@ Mesh* MeshLoader::Finish(Mesh* made, ID3DXBuffer* materials, DWORD count, common
     std::unique_ptr<Mesh> record(made);
     D3DComPtr<ID3DXBuffer> materialBuffer(materials);
     D3DComPtr<IDirect3DDevice9> device = Direct3D::GetInstance()->GetDevice();
-    const auto* list = materials != nullptr ? static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer()) : nullptr;
+    const auto* list =
+        materials != nullptr ? static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer()) : nullptr;
     for (DWORD i = 0; i < count && list != nullptr; ++i) {
         D3DMATERIAL9 material = list[i].MatD3D;
         material.Ambient = material.Diffuse;
@@ -94,8 +97,8 @@ Mesh* MeshLoader::Finish(Mesh* made, ID3DXBuffer* materials, DWORD count, common
     }
     if ((record->mesh->GetFVF() & D3DFVF_NORMAL) == 0) {
         ID3DXMesh* clone = nullptr;
-        if (FAILED(record->mesh->CloneMeshFVF(record->mesh->GetOptions(), record->mesh->GetFVF() | D3DFVF_NORMAL,
-                                              device.get(), &clone)))
+        if (FAILED(record->mesh->CloneMeshFVF(record->mesh->GetOptions(),
+                                              record->mesh->GetFVF() | D3DFVF_NORMAL, device.get(), &clone)))
             return nullptr;
         record->mesh->Release();
         record->mesh = clone;

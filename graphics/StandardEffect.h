@@ -38,12 +38,12 @@ public:
     Effect effect;
     D3DXMATRIX viewProjection{};  // callers store view × projection here before drawing
     float lightDirection[4] = {};
-    D3DXHANDLE world = nullptr;            // "mW"
-    D3DXHANDLE worldViewProjection = nullptr;  // "mWVP"
+    D3DXHANDLE world = nullptr;                 // "mW"
+    D3DXHANDLE worldViewProjection = nullptr;   // "mWVP"
     D3DXHANDLE lightDirectionHandle = nullptr;  // "vLightDir"
-    D3DXHANDLE materialDiffuse = nullptr;  // "MaterialDiffuse"
-    D3DXHANDLE decaleTexture = nullptr;    // "DecaleTex"
-    D3DXHANDLE drawTypeHandle = nullptr;   // "DrawType"
+    D3DXHANDLE materialDiffuse = nullptr;       // "MaterialDiffuse"
+    D3DXHANDLE decaleTexture = nullptr;         // "DecaleTex"
+    D3DXHANDLE drawTypeHandle = nullptr;        // "DrawType"
     int drawType = 0;
 
     StandardEffect(const StandardEffect&) = delete;

@@ -15,7 +15,8 @@ constexpr DWORD kFileAttributeNormal = 0x80;
 // The whole file through the loader, or with one read from the file system.
 bool ReadWhole(const std::wstring& name, common::IFileLoader* loader, std::vector<std::uint8_t>* bytes) {
     if (loader != nullptr) return loader->Load(*bytes, name, 0, 0) == 0;
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, kFileAttributeNormal, nullptr);
+    HANDLE file =
+        CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, kFileAttributeNormal, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const DWORD size = GetFileSize(file, nullptr);
     bool ok = size != INVALID_FILE_SIZE;
@@ -31,7 +32,8 @@ bool ReadWhole(const std::wstring& name, common::IFileLoader* loader, std::vecto
 }  // namespace
 
 D3DCOLOR GifColorKey(const BYTE* bytes, UINT byteCount, D3DCOLOR colorKey) {
-    if (bytes == nullptr || byteCount < 3 || bytes[0] != 'G' || bytes[1] != 'I' || bytes[2] != 'F') return colorKey;
+    if (bytes == nullptr || byteCount < 3 || bytes[0] != 'G' || bytes[1] != 'I' || bytes[2] != 'F')
+        return colorKey;
     // The probe reads byte 10, the extension at 13 + 3n up to its sixth byte, and the palette
     // entry; without those bytes the caller's key stands.
     if (byteCount <= 10) return colorKey;
@@ -41,8 +43,8 @@ D3DCOLOR GifColorKey(const BYTE* bytes, UINT byteCount, D3DCOLOR colorKey) {
     if (bytes[at] != 0x21 || bytes[at + 1] != 0xF9 || (bytes[at + 3] & 1) == 0) return colorKey;
     const size_t entry = 13 + 3 * static_cast<size_t>(bytes[at + 6]);
     if (byteCount <= entry + 2) return colorKey;
-    return 0xFF000000u | static_cast<D3DCOLOR>(bytes[entry]) << 16 | static_cast<D3DCOLOR>(bytes[entry + 1]) << 8 |
-           bytes[entry + 2];
+    return 0xFF000000u | static_cast<D3DCOLOR>(bytes[entry]) << 16 |
+           static_cast<D3DCOLOR>(bytes[entry + 1]) << 8 | bytes[entry + 2];
 }
 
 Texture* TextureLoader::Load(const std::wstring& name, D3DCOLOR colorKey, common::IFileLoader* loader) {
@@ -51,12 +53,13 @@ Texture* TextureLoader::Load(const std::wstring& name, D3DCOLOR colorKey, common
 }
 
 Texture* TextureLoader::LoadPicture(const void* bytes, UINT byteCount, D3DCOLOR colorKey) {
-    return LoadWithOle(bytes, byteCount, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_LINEAR,
-                       D3DX_FILTER_LINEAR, colorKey);
+    return LoadWithOle(bytes, byteCount, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                       D3DX_FILTER_LINEAR, D3DX_FILTER_LINEAR, colorKey);
 }
 
 Texture* TextureLoader::CreateRenderTarget(UINT width, UINT height, bool withDepth) {
-    return CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, withDepth);
+    return CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                         withDepth);
 }
 
 Texture* TextureLoader::NormalMapFrom(Texture* heightMap, float amplitude) {
@@ -69,7 +72,8 @@ Texture* TextureLoader::NormalMapFrom(Texture* heightMap, float amplitude) {
     return normals;
 }
 
-Texture* TextureLoader::LoadNormalMap(const std::wstring& name, float amplitude, common::IFileLoader* loader) {
+Texture* TextureLoader::LoadNormalMap(const std::wstring& name, float amplitude,
+                                      common::IFileLoader* loader) {
     return NormalMapFrom(Load(name, 0, loader), amplitude);
 }
 
@@ -95,8 +99,8 @@ Texture* TextureLoader::LoadWithOle(const void* bytes, UINT byteCount, UINT mipL
     auto record = std::make_unique<Texture>();
     D3DComPtr<IDirect3DDevice9> device = Direct3D::GetInstance()->GetDevice();
     if (FAILED(D3DXCreateTextureFromFileInMemoryEx(device.get(), bytes, byteCount, D3DX_DEFAULT, D3DX_DEFAULT,
-                                                   mipLevels, usage, format, pool, filter, mipFilter, colorKey,
-                                                   &record->imageInfo, nullptr, &record->texture)))
+                                                   mipLevels, usage, format, pool, filter, mipFilter,
+                                                   colorKey, &record->imageInfo, nullptr, &record->texture)))
         return nullptr;
     if (filter == D3DX_FILTER_LINEAR) {
         record->levelDesc.Width = record->imageInfo.Width;
@@ -121,8 +125,9 @@ Texture* TextureLoader::CreateTexture(UINT width, UINT height, UINT levels, DWOR
     record->texture->GetLevelDesc(0, &record->levelDesc);
     if ((usage & D3DUSAGE_RENDERTARGET) != 0) {
         record->texture->GetSurfaceLevel(0, &record->surface);
-        if (withDepth && FAILED(device->CreateDepthStencilSurface(width, height, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0,
-                                                                  FALSE, &record->depthSurface, nullptr)))
+        if (withDepth &&
+            FAILED(device->CreateDepthStencilSurface(width, height, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                                     &record->depthSurface, nullptr)))
             return nullptr;
     }
     return record.release();

@@ -32,8 +32,9 @@ public:
     // A texture from PNG, BMP or GIF bytes. A GIF whose global colour table is followed directly by
     // a graphic control extension with a transparent index keys out that index's colour instead of
     // `colorKey`. With the linear filter the drawing size is the image's own size, else level 0's.
-    virtual Texture* LoadWithOle(const void* bytes, UINT byteCount, UINT mipLevels, DWORD usage, D3DFORMAT format,
-                                 D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey);
+    virtual Texture* LoadWithOle(const void* bytes, UINT byteCount, UINT mipLevels, DWORD usage,
+                                 D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter,
+                                 D3DCOLOR colorKey);
     virtual Texture* CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                    D3DPOOL pool, bool withDepth);
 

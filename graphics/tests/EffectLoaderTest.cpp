@@ -38,13 +38,14 @@ TEST_P(EffectLoaderCaps, TargetsFollowTheShaderVersions) {
     EXPECT_EQ(GetParam().flags, loader.compileFlags);
 }
 
-INSTANTIATE_TEST_SUITE_P(Caps, EffectLoaderCaps,
-                         ::testing::Values(CapsCase{D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0), "vs_2_0", "ps_2_0", 0},
-                                           CapsCase{D3DVS_VERSION(2, 0), D3DPS_VERSION(2, 0), "vs_2_0", "ps_2_0", 0},
-                                           CapsCase{D3DVS_VERSION(1, 1), D3DPS_VERSION(1, 4), "vs_1_1", "ps_1_1",
-                                                    D3DXSHADER_USE_LEGACY_D3DX9_31_DLL},
-                                           CapsCase{D3DVS_VERSION(2, 0), D3DPS_VERSION(1, 1), "vs_2_0", "ps_1_1",
-                                                    D3DXSHADER_USE_LEGACY_D3DX9_31_DLL}));
+INSTANTIATE_TEST_SUITE_P(
+    Caps, EffectLoaderCaps,
+    ::testing::Values(CapsCase{D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0), "vs_2_0", "ps_2_0", 0},
+                      CapsCase{D3DVS_VERSION(2, 0), D3DPS_VERSION(2, 0), "vs_2_0", "ps_2_0", 0},
+                      CapsCase{D3DVS_VERSION(1, 1), D3DPS_VERSION(1, 4), "vs_1_1", "ps_1_1",
+                               D3DXSHADER_USE_LEGACY_D3DX9_31_DLL},
+                      CapsCase{D3DVS_VERSION(2, 0), D3DPS_VERSION(1, 1), "vs_2_0", "ps_1_1",
+                               D3DXSHADER_USE_LEGACY_D3DX9_31_DLL}));
 
 class EffectLoaderTest : public GraphicsDeviceTest {
 protected:
@@ -103,7 +104,8 @@ TEST_F(EffectLoaderTest, Pool_SharesBetweenEffectsOfOneLoader) {
 
 TEST_F(EffectLoaderTest, Reset_SucceedsOnceTheRegisteredEffectDroppedItsRenderTarget) {
     EffectLoader loader;
-    const std::string text = "texture Target;\nsampler S { texture = Target; }\ntechnique T { " + kPass + " }";
+    const std::string text =
+        "texture Target;\nsampler S { texture = Target; }\ntechnique T { " + kPass + " }";
     Effect kept;  // registered, as a long-lived effect is
     kept = loader.Load(text.data(), static_cast<UINT>(text.size()), nullptr);
     ASSERT_NE(nullptr, kept.effect);

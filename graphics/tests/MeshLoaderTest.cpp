@@ -19,11 +19,15 @@ std::string Material(const char* texture) {
 std::string MeshText(const std::vector<const char*>& textures) {
     std::string text = "xof 0302txt 0032\nMesh {\n3; 0;0;0;, 0;1;0;, 1;0;0;;\n";
     text += std::to_string(textures.size()) + ";\n";
-    for (size_t i = 0; i < textures.size(); ++i) text += std::string("3;0,1,2;") + (i + 1 < textures.size() ? "," : ";");
+    for (size_t i = 0; i < textures.size(); ++i)
+        text += std::string("3;0,1,2;") + (i + 1 < textures.size() ? "," : ";");
     text += "\nMeshNormals { 1; 0;0;-1;; " + std::to_string(textures.size()) + ";\n";
-    for (size_t i = 0; i < textures.size(); ++i) text += std::string("3;0,0,0;") + (i + 1 < textures.size() ? "," : ";");
-    text += "}\nMeshMaterialList { " + std::to_string(textures.size()) + "; " + std::to_string(textures.size()) + ";";
-    for (size_t i = 0; i < textures.size(); ++i) text += std::to_string(i) + (i + 1 < textures.size() ? "," : ";;");
+    for (size_t i = 0; i < textures.size(); ++i)
+        text += std::string("3;0,0,0;") + (i + 1 < textures.size() ? "," : ";");
+    text += "}\nMeshMaterialList { " + std::to_string(textures.size()) + "; " +
+            std::to_string(textures.size()) + ";";
+    for (size_t i = 0; i < textures.size(); ++i)
+        text += std::to_string(i) + (i + 1 < textures.size() ? "," : ";;");
     for (const char* texture : textures) text += Material(texture);
     return text + "}\n}\n";
 }
@@ -76,7 +80,8 @@ TEST_F(MeshLoaderTest, Normals_AreComputedOnlyWhenMissing) {
     EXPECT_EQ(1u, Count(plain->mesh)) << "the clone replaced the loaded mesh";
 
     const std::string text = MeshText({nullptr});
-    std::unique_ptr<Mesh> withNormals(loader.LoadFromMemory(text.data(), static_cast<UINT>(text.size()), nullptr));
+    std::unique_ptr<Mesh> withNormals(
+        loader.LoadFromMemory(text.data(), static_cast<UINT>(text.size()), nullptr));
     ASSERT_TRUE(withNormals);
     EXPECT_EQ(D3DFVF_XYZ | D3DFVF_NORMAL, withNormals->mesh->GetFVF());
 

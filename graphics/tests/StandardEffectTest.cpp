@@ -59,8 +59,9 @@ protected:
     }
     // Three subsets, the second without a texture; diffuse red 0.1, 0.2, 0.3.
     std::unique_ptr<dxlib::Mesh> Mesh() {
-        std::string text = "xof 0302txt 0032\nMesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 3; 3;0,1,2;, 3;0,1,2;, 3;0,1,2;;\n"
-                           "MeshMaterialList { 3; 3; 0,1,2;;\n";
+        std::string text =
+            "xof 0302txt 0032\nMesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 3; 3;0,1,2;, 3;0,1,2;, 3;0,1,2;;\n"
+            "MeshMaterialList { 3; 3; 0,1,2;;\n";
         const char* names[] = {"a.png", nullptr, "b.png"};
         for (int i = 0; i < 3; ++i) {
             text += "Material { 0." + std::to_string(i + 1) + ";0.5;0.5;1.0;; 1.0; 0;0;0;; 0;0;0;; ";
@@ -107,9 +108,11 @@ TEST_F(StandardEffectTest, DrawMesh_WithFlags3_SetsDrawTypeAndDiffusePerSubset) 
     }
     ASSERT_EQ(3u, driver->draws.size());
     EXPECT_EQ(mesh->textures[0], driver->draws[0].state.textures[0]);
-    EXPECT_EQ(mesh->textures[0], driver->draws[1].state.textures[0]) << "an untextured subset keeps the last one";
+    EXPECT_EQ(mesh->textures[0], driver->draws[1].state.textures[0])
+        << "an untextured subset keeps the last one";
     EXPECT_EQ(mesh->textures[2], driver->draws[2].state.textures[0]);
-    EXPECT_EQ(2u, Count(mesh->textures[2])) << "the mesh's and the effect's: End unbound it, SetTexture gave its own back";
+    EXPECT_EQ(2u, Count(mesh->textures[2]))
+        << "the mesh's and the effect's: End unbound it, SetTexture gave its own back";
 }
 
 TEST_F(StandardEffectTest, DrawMesh_WithFlags0_LeavesDrawTypeAndDiffuseButBindsTextures) {

@@ -45,9 +45,9 @@ TEST_F(TextureLoaderTest, Gif_KeysItsOwnTransparentColourWhateverTheCallerPassed
     const auto plain = FixtureBytes("plain3x2.gif");
     // Unfiltered, so that pixels keep their colours.
     auto load = [&](const std::vector<std::uint8_t>& bytes, D3DCOLOR key) {
-        return std::unique_ptr<Texture>(loader.LoadWithOle(bytes.data(), static_cast<UINT>(bytes.size()), 1, 0,
-                                                           D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
-                                                           D3DX_FILTER_NONE, key));
+        return std::unique_ptr<Texture>(loader.LoadWithOle(bytes.data(), static_cast<UINT>(bytes.size()), 1,
+                                                           0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                                           D3DX_FILTER_NONE, D3DX_FILTER_NONE, key));
     };
     std::unique_ptr<Texture> a = load(keyed, 0xFFFF0000);
     ASSERT_TRUE(a);
@@ -120,7 +120,8 @@ TEST_F(TextureLoaderTest, RenderTarget_HasItsSurfaceAndDepthAndBlocksResetUntilD
 TEST_F(TextureLoaderTest, NormalMap_HasTheHeightMapsDrawingSize) {
     TextureLoader loader;
     const auto png = FixtureBytes("rgb3x2.png");
-    std::unique_ptr<Texture> normals(loader.LoadNormalMapPicture(png.data(), static_cast<UINT>(png.size()), 2.0f));
+    std::unique_ptr<Texture> normals(
+        loader.LoadNormalMapPicture(png.data(), static_cast<UINT>(png.size()), 2.0f));
     ASSERT_TRUE(normals);
     EXPECT_EQ(3u, normals->levelDesc.Width);
     EXPECT_EQ(2u, normals->levelDesc.Height);

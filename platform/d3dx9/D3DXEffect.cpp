@@ -242,14 +242,15 @@ HRESULT ID3DXEffect::Apply(bool states) {
     if (states) {
         for (const auto& [state, value] : pass.renderStates) device->SetRenderState(state, value);
         for (const Sampler& sampler : data->samplers)
-            for (const auto& [state, value] : sampler.states) device->SetSamplerState(sampler.stage, state, value);
+            for (const auto& [state, value] : sampler.states)
+                device->SetSamplerState(sampler.stage, state, value);
     }
     std::map<std::string, DWORD> stages;
     for (const Sampler& sampler : data->samplers) {
         stages[sampler.name] = sampler.stage;
         if (sampler.texture < 0) continue;
-        HRESULT result =
-            device->SetTexture(sampler.stage, data->parameters[static_cast<size_t>(sampler.texture)]->value->texture);
+        HRESULT result = device->SetTexture(
+            sampler.stage, data->parameters[static_cast<size_t>(sampler.texture)]->value->texture);
         if (FAILED(result)) return result;
     }
     std::map<std::string, std::vector<float>> constants;
@@ -284,7 +285,8 @@ HRESULT ID3DXEffect::End() {
     if (!data->saved) return D3D_OK;
     SavedState& saved = data->state;
     for (const auto& [state, value] : saved.renderStates) device->SetRenderState(state, value);
-    for (const auto& [stage, entry] : saved.samplerStates) device->SetSamplerState(stage, entry.first, entry.second);
+    for (const auto& [stage, entry] : saved.samplerStates)
+        device->SetSamplerState(stage, entry.first, entry.second);
     for (const auto& [stage, texture] : saved.textures) {
         device->SetTexture(stage, texture);
         if (texture != nullptr) texture->Release();
@@ -315,9 +317,9 @@ HRESULT ID3DXEffect::GetDevice(IDirect3DDevice9** out) {
     return D3D_OK;
 }
 
-HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* srcData, UINT srcDataLen, const D3DXMACRO* defines,
-                         ID3DXInclude* include, DWORD, ID3DXEffectPool* pool, ID3DXEffect** effect,
-                         ID3DXBuffer** errors) {
+HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* srcData, UINT srcDataLen,
+                         const D3DXMACRO* defines, ID3DXInclude* include, DWORD, ID3DXEffectPool* pool,
+                         ID3DXEffect** effect, ID3DXBuffer** errors) {
     if (errors != nullptr) *errors = nullptr;
     if (effect == nullptr) return D3DERR_INVALIDCALL;
     *effect = nullptr;

@@ -121,6 +121,6 @@ private:
 // flags: 0 or D3DXSHADER_USE_LEGACY_D3DX9_31_DLL (no meaning here). Results: D3D_OK;
 // D3DXERR_INVALIDDATA for a malformed file, with "name(line): message" lines in `errors` (when
 // given); D3DERR_INVALIDCALL for bad arguments.
-HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* srcData, UINT srcDataLen, const D3DXMACRO* defines,
-                         ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect,
-                         ID3DXBuffer** errors);
+HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* srcData, UINT srcDataLen,
+                         const D3DXMACRO* defines, ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool,
+                         ID3DXEffect** effect, ID3DXBuffer** errors);

@@ -14,7 +14,8 @@ D3DPOOL PoolOf(DWORD options, DWORD systemMemory, DWORD managed) {
 }
 
 DWORD UsageOf(DWORD options, DWORD writeOnly, DWORD dynamic) {
-    return ((options & writeOnly) != 0 ? D3DUSAGE_WRITEONLY : 0) | ((options & dynamic) != 0 ? D3DUSAGE_DYNAMIC : 0);
+    return ((options & writeOnly) != 0 ? D3DUSAGE_WRITEONLY : 0) |
+           ((options & dynamic) != 0 ? D3DUSAGE_DYNAMIC : 0);
 }
 
 UINT LayoutSize(const std::vector<D3DVERTEXELEMENT9>& layout) {
@@ -63,7 +64,8 @@ ID3DXBaseMesh::~ID3DXBaseMesh() {
 }
 
 HRESULT ID3DXMesh::Create(DWORD faceCount, DWORD vertexCount, DWORD options,
-                          const std::vector<D3DVERTEXELEMENT9>& layout, IDirect3DDevice9* device, ID3DXMesh** out) {
+                          const std::vector<D3DVERTEXELEMENT9>& layout, IDirect3DDevice9* device,
+                          ID3DXMesh** out) {
     if (out == nullptr) return D3DERR_INVALIDCALL;
     *out = nullptr;
     const UINT stride = LayoutSize(layout);
@@ -90,14 +92,13 @@ HRESULT ID3DXMesh::Create(DWORD faceCount, DWORD vertexCount, DWORD options,
     mesh->stride = stride;
     mesh->fvf = FvfOf(layout);
     HRESULT result = device->CreateVertexBuffer(
-        static_cast<UINT>(vertexBytes), UsageOf(options, D3DXMESH_VB_WRITEONLY, D3DXMESH_VB_DYNAMIC), mesh->fvf,
-        PoolOf(options, D3DXMESH_VB_SYSTEMMEM, D3DXMESH_VB_MANAGED), &mesh->vertexBuffer, nullptr);
+        static_cast<UINT>(vertexBytes), UsageOf(options, D3DXMESH_VB_WRITEONLY, D3DXMESH_VB_DYNAMIC),
+        mesh->fvf, PoolOf(options, D3DXMESH_VB_SYSTEMMEM, D3DXMESH_VB_MANAGED), &mesh->vertexBuffer, nullptr);
     if (SUCCEEDED(result))
-        result = device->CreateIndexBuffer(static_cast<UINT>(indexBytes),
-                                           UsageOf(options, D3DXMESH_IB_WRITEONLY, D3DXMESH_IB_DYNAMIC),
-                                           wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
-                                           PoolOf(options, D3DXMESH_IB_SYSTEMMEM, D3DXMESH_IB_MANAGED),
-                                           &mesh->indexBuffer, nullptr);
+        result = device->CreateIndexBuffer(
+            static_cast<UINT>(indexBytes), UsageOf(options, D3DXMESH_IB_WRITEONLY, D3DXMESH_IB_DYNAMIC),
+            wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
+            PoolOf(options, D3DXMESH_IB_SYSTEMMEM, D3DXMESH_IB_MANAGED), &mesh->indexBuffer, nullptr);
     if (FAILED(result)) {
         mesh->Release();
         return result;
@@ -169,7 +170,8 @@ HRESULT ID3DXBaseMesh::CloneMeshFVF(DWORD cloneOptions, DWORD cloneFvf, IDirect3
     const BYTE* from = vertexBuffer->Data();
     for (const D3DVERTEXELEMENT9& target : layout) {
         for (const D3DVERTEXELEMENT9& source : declaration) {
-            if (source.Usage != target.Usage || source.UsageIndex != target.UsageIndex || source.Type != target.Type)
+            if (source.Usage != target.Usage || source.UsageIndex != target.UsageIndex ||
+                source.Type != target.Type)
                 continue;
             const UINT size = DeclTypeSize(target.Type);
             for (DWORD v = 0; v < vertices; ++v)
@@ -218,7 +220,8 @@ HRESULT ID3DXBaseMesh::UpdateSemantics(D3DVERTEXELEMENT9 in[MAX_FVF_DECL_SIZE]) 
     if (in == nullptr) return D3DERR_INVALIDCALL;
     std::vector<D3DVERTEXELEMENT9> layout;
     for (UINT i = 0; in[i].Stream != 0xFF; ++i) {
-        if (i >= MAXD3DDECLLENGTH || in[i].Stream != 0 || DeclTypeSize(in[i].Type) == 0) return D3DERR_INVALIDCALL;
+        if (i >= MAXD3DDECLLENGTH || in[i].Stream != 0 || DeclTypeSize(in[i].Type) == 0)
+            return D3DERR_INVALIDCALL;
         layout.push_back(in[i]);
     }
     if (layout.empty() || LayoutSize(layout) != stride) return D3DERR_INVALIDCALL;
@@ -236,7 +239,8 @@ HRESULT D3DXComputeNormals(ID3DXBaseMesh* mesh, const DWORD*) {
     const D3DVERTEXELEMENT9* position = nullptr;
     const D3DVERTEXELEMENT9* normal = nullptr;
     for (const D3DVERTEXELEMENT9& e : mesh->Declaration()) {
-        if (e.Usage == D3DDECLUSAGE_POSITION && e.UsageIndex == 0 && e.Type == D3DDECLTYPE_FLOAT3) position = &e;
+        if (e.Usage == D3DDECLUSAGE_POSITION && e.UsageIndex == 0 && e.Type == D3DDECLTYPE_FLOAT3)
+            position = &e;
         if (e.Usage == D3DDECLUSAGE_NORMAL && e.UsageIndex == 0 && e.Type == D3DDECLTYPE_FLOAT3) normal = &e;
     }
     if (position == nullptr || normal == nullptr) return D3DERR_INVALIDCALL;

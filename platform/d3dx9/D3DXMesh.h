@@ -88,8 +88,9 @@ public:
     // Layer-internal: an empty mesh of `faces` faces (attributes 0) and `vertices` vertices of the
     // given layout (without end marker). D3DERR_INVALIDCALL for no faces or vertices, an empty
     // layout, or more than 65535 vertices without D3DXMESH_32BIT.
-    static HRESULT Create(DWORD faces, DWORD vertices, DWORD options, const std::vector<D3DVERTEXELEMENT9>& layout,
-                          IDirect3DDevice9* device, ID3DXMesh** mesh);
+    static HRESULT Create(DWORD faces, DWORD vertices, DWORD options,
+                          const std::vector<D3DVERTEXELEMENT9>& layout, IDirect3DDevice9* device,
+                          ID3DXMesh** mesh);
 
 private:
     ID3DXMesh() = default;
@@ -110,9 +111,9 @@ using LPD3DXBASEMESH = ID3DXBaseMesh*;
 // Results: D3D_OK; D3DXERR_INVALIDDATA for a file that cannot be read or is no well-formed text
 // .x file (binary and compressed files included), D3DXERR_LOADEDMESHASNODATA when it holds no
 // faces; D3DERR_INVALIDCALL for bad arguments. Format errors are logged on standard error.
-HRESULT D3DXLoadMeshFromXInMemory(const void* memory, DWORD sizeOfMemory, DWORD options, IDirect3DDevice9* device,
-                                  ID3DXBuffer** adjacency, ID3DXBuffer** materials, ID3DXBuffer** effectInstances,
-                                  DWORD* numMaterials, ID3DXMesh** mesh);
+HRESULT D3DXLoadMeshFromXInMemory(const void* memory, DWORD sizeOfMemory, DWORD options,
+                                  IDirect3DDevice9* device, ID3DXBuffer** adjacency, ID3DXBuffer** materials,
+                                  ID3DXBuffer** effectInstances, DWORD* numMaterials, ID3DXMesh** mesh);
 // The same from a file (Win32-style name, relative to the current directory).
 HRESULT D3DXLoadMeshFromXW(LPCWSTR filename, DWORD options, IDirect3DDevice9* device, ID3DXBuffer** adjacency,
                            ID3DXBuffer** materials, ID3DXBuffer** effectInstances, DWORD* numMaterials,

@@ -48,7 +48,8 @@ HRESULT D3DXComputeNormalMap(IDirect3DTexture9* texture, IDirect3DTexture9* srcT
     for (UINT y = 0; y < from.Height; ++y) {
         const auto* row = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(locked.pBits) +
                                                          static_cast<size_t>(y) * locked.Pitch);
-        for (UINT x = 0; x < from.Width; ++x) heights[static_cast<size_t>(y) * from.Width + x] = HeightOf(row[x], channel);
+        for (UINT x = 0; x < from.Width; ++x)
+            heights[static_cast<size_t>(y) * from.Width + x] = HeightOf(row[x], channel);
     }
     srcTexture->UnlockRect(0);
 
@@ -60,13 +61,15 @@ HRESULT D3DXComputeNormalMap(IDirect3DTexture9* texture, IDirect3DTexture9* srcT
             const long long w = to.Width, h = to.Height;
             x = ((x % w) + w) % w;
             y = ((y % h) + h) % h;
-            const size_t sx = static_cast<size_t>(x * from.Width / w), sy = static_cast<size_t>(y * from.Height / h);
+            const size_t sx = static_cast<size_t>(x * from.Width / w),
+                         sy = static_cast<size_t>(y * from.Height / h);
             return heights[sy * from.Width + sx];
         };
         result = texture->LockRect(level, &locked, nullptr, 0);
         if (FAILED(result)) return result;
         for (UINT y = 0; y < to.Height; ++y) {
-            auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch);
+            auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) +
+                                                 static_cast<size_t>(y) * locked.Pitch);
             for (UINT x = 0; x < to.Width; ++x) {
                 const long long ix = x, iy = y;
                 const float nx = amplitude * (height(ix - 1, iy) - height(ix + 1, iy));

@@ -41,10 +41,12 @@ DWORD SampleLinear(const Image& source, float fx, float fy) {
     const UINT x0 = static_cast<UINT>(fx), y0 = static_cast<UINT>(fy);
     const UINT x1 = std::min(x0 + 1, source.width - 1), y1 = std::min(y0 + 1, source.height - 1);
     const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
-    const DWORD c00 = source.At(x0, y0), c10 = source.At(x1, y0), c01 = source.At(x0, y1), c11 = source.At(x1, y1);
+    const DWORD c00 = source.At(x0, y0), c10 = source.At(x1, y0), c01 = source.At(x0, y1),
+                c11 = source.At(x1, y1);
     DWORD result = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        const float top = static_cast<float>(Channel(c00, shift)) * (1 - tx) + static_cast<float>(Channel(c10, shift)) * tx;
+        const float top =
+            static_cast<float>(Channel(c00, shift)) * (1 - tx) + static_cast<float>(Channel(c10, shift)) * tx;
         const float bottom =
             static_cast<float>(Channel(c01, shift)) * (1 - tx) + static_cast<float>(Channel(c11, shift)) * tx;
         const float value = top * (1 - ty) + bottom * ty;
@@ -68,8 +70,9 @@ Image Resample(const Image& source, UINT width, UINT height, DWORD filter) {
             if (kind == D3DX_FILTER_NONE) {
                 if (x < source.width && y < source.height) out = source.At(x, y);
             } else if (kind == D3DX_FILTER_POINT) {
-                out = source.At(std::min(static_cast<UINT>(static_cast<float>(x) * scaleX), source.width - 1),
-                                std::min(static_cast<UINT>(static_cast<float>(y) * scaleY), source.height - 1));
+                out =
+                    source.At(std::min(static_cast<UINT>(static_cast<float>(x) * scaleX), source.width - 1),
+                              std::min(static_cast<UINT>(static_cast<float>(y) * scaleY), source.height - 1));
             } else {
                 out = SampleLinear(source, (static_cast<float>(x) + 0.5f) * scaleX - 0.5f,
                                    (static_cast<float>(y) + 0.5f) * scaleY - 0.5f);
@@ -109,8 +112,10 @@ HRESULT WriteLevel(IDirect3DTexture9* texture, UINT level, const Image& image, b
     const HRESULT result = texture->LockRect(level, &locked, nullptr, 0);
     if (FAILED(result)) return result;
     for (UINT y = 0; y < image.height; ++y) {
-        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch);
-        for (UINT x = 0; x < image.width; ++x) row[x] = opaque ? image.At(x, y) | 0xFF000000u : image.At(x, y);
+        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) +
+                                             static_cast<size_t>(y) * locked.Pitch);
+        for (UINT x = 0; x < image.width; ++x)
+            row[x] = opaque ? image.At(x, y) | 0xFF000000u : image.At(x, y);
     }
     return texture->UnlockRect(level);
 }
@@ -127,7 +132,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     if (device == nullptr || srcData == nullptr || srcDataSize == 0 || palette != nullptr)
         return D3DERR_INVALIDCALL;
     d3dx9::DecodedImage decoded;
-    const HRESULT decodedResult = d3dx9::DecodeImage(static_cast<const BYTE*>(srcData), srcDataSize, &decoded);
+    const HRESULT decodedResult =
+        d3dx9::DecodeImage(static_cast<const BYTE*>(srcData), srcDataSize, &decoded);
     if (FAILED(decodedResult)) return decodedResult;
 
     if (format == D3DFMT_UNKNOWN || format == D3DFMT_FROM_FILE)
@@ -138,7 +144,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     const UINT levels = mipLevels == D3DX_FROM_FILE ? 1 : mipLevels == D3DX_DEFAULT ? 0 : mipLevels;
 
     IDirect3DTexture9* made = nullptr;
-    HRESULT result = device->CreateTexture(textureWidth, textureHeight, levels, usage, format, pool, &made, nullptr);
+    HRESULT result =
+        device->CreateTexture(textureWidth, textureHeight, levels, usage, format, pool, &made, nullptr);
     if (FAILED(result)) return result;
     try {
         Image image{decoded.width, decoded.height, std::move(decoded.pixels)};
@@ -148,7 +155,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
                 if ((pixel | opaqueMask) == colorKey) pixel = 0;
         }
         const bool opaque = format == D3DFMT_X8R8G8B8;
-        Image level = Resample(image, textureWidth, textureHeight, filter == D3DX_DEFAULT ? D3DX_FILTER_LINEAR : filter);
+        Image level = Resample(image, textureWidth, textureHeight,
+                               filter == D3DX_DEFAULT ? D3DX_FILTER_LINEAR : filter);
         const DWORD levelFilter = mipFilter == D3DX_DEFAULT ? D3DX_FILTER_BOX : mipFilter;
         for (UINT i = 0; i < made->GetLevelCount() && SUCCEEDED(result); ++i) {
             if (i > 0) level = HalfSize(level, levelFilter);
@@ -175,17 +183,18 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
 }
 
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, LPCSTR srcFile, UINT width, UINT height,
-                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
-                                     DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
-                                     PALETTEENTRY* palette, IDirect3DTexture9** texture) {
+                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                     DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
+                                     D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
+                                     IDirect3DTexture9** texture) {
     if (texture == nullptr) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     if (srcFile == nullptr) return D3DERR_INVALIDCALL;
     std::vector<BYTE> bytes;
     if (!d3dx9::ReadHostFile(d3dx9::AnsiToWide(srcFile), &bytes) || bytes.empty()) return D3DXERR_INVALIDDATA;
-    return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()), width, height,
-                                               mipLevels, usage, format, pool, filter, mipFilter, colorKey, srcInfo,
-                                               palette, texture);
+    return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()), width,
+                                               height, mipLevels, usage, format, pool, filter, mipFilter,
+                                               colorKey, srcInfo, palette, texture);
 }
 
 HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT mipLevels, DWORD usage,

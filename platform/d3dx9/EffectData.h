@@ -20,7 +20,7 @@ const char* NameOf(Type type);
 // with the pool sees the same value.
 struct Value {
     Type type = Type::Float;
-    unsigned elements = 1;  // array length, 1 for a single value
+    unsigned elements = 1;      // array length, 1 for a single value
     std::vector<float> floats;  // FloatsOf(type) * elements (ints and bools stored as floats too)
     IDirect3DBaseTexture9* texture = nullptr;  // one reference
     ~Value() {
@@ -45,7 +45,7 @@ struct Sampler {
 struct Pass {
     std::string name;
     std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> renderStates;
-    std::string vertexSource;    // complete GLSL 330 stages, macros and uniforms included
+    std::string vertexSource;  // complete GLSL 330 stages, macros and uniforms included
     std::string fragmentSource;
 };
 
@@ -104,7 +104,7 @@ struct Binding {
     const Pass* pass;
     const EffectData* effect;
     const std::map<std::string, std::vector<float>>* constants;  // by parameter name
-    const std::map<std::string, DWORD>* samplers;                 // sampler name -> stage
+    const std::map<std::string, DWORD>* samplers;                // sampler name -> stage
 };
 
 // Hands a pass's program and constants to the device (see EffectProgram.cpp).

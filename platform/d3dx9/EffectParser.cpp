@@ -89,7 +89,8 @@ std::string Trimmed(const std::string& line) {
 }
 
 // Replaces every "#include" line by the lines of the file it names.
-void Expand(const std::string& text, const std::string& file, int depth, IncludeReader* includes, Source* out) {
+void Expand(const std::string& text, const std::string& file, int depth, IncludeReader* includes,
+            Source* out) {
     int line = 0;
     size_t start = 0;
     while (start <= text.size()) {
@@ -101,14 +102,12 @@ void Expand(const std::string& text, const std::string& file, int depth, Include
         if (trimmed.rfind("#include", 0) == 0) {
             const size_t open = trimmed.find_first_of("\"<", 8);
             const size_t close = open == std::string::npos ? open : trimmed.find_first_of("\">", open + 1);
-            if (close == std::string::npos)
-                throw Failure{At(file, line) + "malformed #include"};
+            if (close == std::string::npos) throw Failure{At(file, line) + "malformed #include"};
             const std::string name = trimmed.substr(open + 1, close - open - 1);
             std::string included;
             if (includes == nullptr || !includes->Read(name, &included))
                 throw Failure{At(file, line) + "cannot open include file " + Quote(name)};
-            if (depth + 1 > kMaxIncludeDepth)
-                throw Failure{At(file, line) + "includes nested too deeply"};
+            if (depth + 1 > kMaxIncludeDepth) throw Failure{At(file, line) + "includes nested too deeply"};
             Expand(included, name, depth + 1, includes, out);
         } else {
             out->text += current;
@@ -160,8 +159,9 @@ public:
         }
         if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
             size_t end = p + 1;
-            while (end < s.size() && (std::isalnum(static_cast<unsigned char>(s[end])) || s[end] == '.' ||
-                                      ((s[end] == '-' || s[end] == '+') && (s[end - 1] == 'e' || s[end - 1] == 'E'))))
+            while (end < s.size() &&
+                   (std::isalnum(static_cast<unsigned char>(s[end])) || s[end] == '.' ||
+                    ((s[end] == '-' || s[end] == '+') && (s[end - 1] == 'e' || s[end - 1] == 'E'))))
                 ++end;
             std::string text = s.substr(p, end - p);
             if (!text.empty() && (text.back() == 'f' || text.back() == 'F')) text.pop_back();
@@ -173,7 +173,8 @@ public:
         }
         if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
             size_t end = p + 1;
-            while (end < s.size() && (std::isalnum(static_cast<unsigned char>(s[end])) || s[end] == '_')) ++end;
+            while (end < s.size() && (std::isalnum(static_cast<unsigned char>(s[end])) || s[end] == '_'))
+                ++end;
             token.kind = Kind::Name;
             token.text = s.substr(p, end - p);
             p = end;
@@ -189,8 +190,9 @@ public:
     }
 
     [[noreturn]] void Fail(int at, const std::string& message) const {
-        const Origin& origin = source.lines.empty() ? Origin{"memory", 1}
-                                                    : source.lines[std::min<size_t>(at, source.lines.size() - 1)];
+        const Origin& origin = source.lines.empty()
+                                   ? Origin{"memory", 1}
+                                   : source.lines[std::min<size_t>(at, source.lines.size() - 1)];
         throw Failure{At(origin.file, origin.line) + message};
     }
 
@@ -227,31 +229,32 @@ struct Named {
     DWORD value;
 };
 
-const Named kBlends[] = {{"Zero", D3DBLEND_ZERO},
-                         {"One", D3DBLEND_ONE},
-                         {"SrcColor", D3DBLEND_SRCCOLOR},
-                         {"InvSrcColor", D3DBLEND_INVSRCCOLOR},
-                         {"SrcAlpha", D3DBLEND_SRCALPHA},
-                         {"InvSrcAlpha", D3DBLEND_INVSRCALPHA},
-                         {"DestAlpha", D3DBLEND_DESTALPHA},
-                         {"InvDestAlpha", D3DBLEND_INVDESTALPHA},
-                         {"DestColor", D3DBLEND_DESTCOLOR},
-                         {"InvDestColor", D3DBLEND_INVDESTCOLOR}};
-const Named kCompares[] = {{"Never", D3DCMP_NEVER},   {"Less", D3DCMP_LESS},
-                           {"Equal", D3DCMP_EQUAL},   {"LessEqual", D3DCMP_LESSEQUAL},
-                           {"Greater", D3DCMP_GREATER}, {"NotEqual", D3DCMP_NOTEQUAL},
-                           {"GreaterEqual", D3DCMP_GREATEREQUAL}, {"Always", D3DCMP_ALWAYS}};
+const Named kBlends[] = {{"Zero", D3DBLEND_ZERO},           {"One", D3DBLEND_ONE},
+                         {"SrcColor", D3DBLEND_SRCCOLOR},   {"InvSrcColor", D3DBLEND_INVSRCCOLOR},
+                         {"SrcAlpha", D3DBLEND_SRCALPHA},   {"InvSrcAlpha", D3DBLEND_INVSRCALPHA},
+                         {"DestAlpha", D3DBLEND_DESTALPHA}, {"InvDestAlpha", D3DBLEND_INVDESTALPHA},
+                         {"DestColor", D3DBLEND_DESTCOLOR}, {"InvDestColor", D3DBLEND_INVDESTCOLOR}};
+const Named kCompares[] = {{"Never", D3DCMP_NEVER},
+                           {"Less", D3DCMP_LESS},
+                           {"Equal", D3DCMP_EQUAL},
+                           {"LessEqual", D3DCMP_LESSEQUAL},
+                           {"Greater", D3DCMP_GREATER},
+                           {"NotEqual", D3DCMP_NOTEQUAL},
+                           {"GreaterEqual", D3DCMP_GREATEREQUAL},
+                           {"Always", D3DCMP_ALWAYS}};
 const Named kCulls[] = {{"None", D3DCULL_NONE}, {"CW", D3DCULL_CW}, {"CCW", D3DCULL_CCW}};
 const Named kBlendOps[] = {{"Add", D3DBLENDOP_ADD},
                            {"Subtract", D3DBLENDOP_SUBTRACT},
                            {"RevSubtract", D3DBLENDOP_REVSUBTRACT},
                            {"Min", D3DBLENDOP_MIN},
                            {"Max", D3DBLENDOP_MAX}};
-const Named kBools[] = {{"false", FALSE}, {"true", TRUE}, {"False", FALSE}, {"True", TRUE},
-                        {"FALSE", FALSE}, {"TRUE", TRUE}};
+const Named kBools[] = {{"false", FALSE}, {"true", TRUE},   {"False", FALSE},
+                        {"True", TRUE},   {"FALSE", FALSE}, {"TRUE", TRUE}};
 const Named kFilters[] = {{"None", D3DTEXF_NONE}, {"Point", D3DTEXF_POINT}, {"Linear", D3DTEXF_LINEAR}};
-const Named kAddresses[] = {{"Wrap", D3DTADDRESS_WRAP}, {"Mirror", D3DTADDRESS_MIRROR},
-                            {"Clamp", D3DTADDRESS_CLAMP}, {"Border", D3DTADDRESS_BORDER}};
+const Named kAddresses[] = {{"Wrap", D3DTADDRESS_WRAP},
+                            {"Mirror", D3DTADDRESS_MIRROR},
+                            {"Clamp", D3DTADDRESS_CLAMP},
+                            {"Border", D3DTADDRESS_BORDER}};
 
 template <size_t N>
 struct Table {
@@ -287,8 +290,8 @@ struct SamplerStateName {
     size_t count;
 };
 const SamplerStateName kSamplerStates[] = {
-    {"MinFilter", D3DSAMP_MINFILTER, TABLE(kFilters)},   {"MagFilter", D3DSAMP_MAGFILTER, TABLE(kFilters)},
-    {"MipFilter", D3DSAMP_MIPFILTER, TABLE(kFilters)},   {"AddressU", D3DSAMP_ADDRESSU, TABLE(kAddresses)},
+    {"MinFilter", D3DSAMP_MINFILTER, TABLE(kFilters)}, {"MagFilter", D3DSAMP_MAGFILTER, TABLE(kFilters)},
+    {"MipFilter", D3DSAMP_MIPFILTER, TABLE(kFilters)}, {"AddressU", D3DSAMP_ADDRESSU, TABLE(kAddresses)},
     {"AddressV", D3DSAMP_ADDRESSV, TABLE(kAddresses)},
 };
 #undef TABLE
@@ -317,8 +320,10 @@ public:
 
 private:
     void Advance() { token = lexer.Next(); }
-    bool Is(const char* text) const { return token.kind != Kind::End && token.kind != Kind::String &&
-                                             token.kind != Kind::Glsl && token.text == text; }
+    bool Is(const char* text) const {
+        return token.kind != Kind::End && token.kind != Kind::String && token.kind != Kind::Glsl &&
+               token.text == text;
+    }
     void Expect(const char* text) {
         if (!Is(text)) lexer.Fail(token.line, "expected " + Quote(text));
         Advance();
@@ -343,9 +348,9 @@ private:
         const bool shared = Is("shared");
         if (shared) Advance();
         static const std::pair<const char*, Type> kTypes[] = {
-            {"float", Type::Float}, {"float2", Type::Float2}, {"float3", Type::Float3},
+            {"float", Type::Float},   {"float2", Type::Float2},     {"float3", Type::Float3},
             {"float4", Type::Float4}, {"float4x4", Type::Float4x4}, {"matrix", Type::Float4x4},
-            {"int", Type::Int}, {"bool", Type::Bool}, {"texture", Type::Texture}};
+            {"int", Type::Int},       {"bool", Type::Bool},         {"texture", Type::Texture}};
         Type type{};
         bool known = false;
         for (const auto& [name, value] : kTypes) {
@@ -364,7 +369,8 @@ private:
         if (Is("[")) {
             Advance();
             const double count = Number();
-            if (type == Type::Texture || count < 1 || count > kMaxElements || count != static_cast<unsigned>(count))
+            if (type == Type::Texture || count < 1 || count > kMaxElements ||
+                count != static_cast<unsigned>(count))
                 lexer.Fail(token.line, "bad array size");
             elements = static_cast<unsigned>(count);
             parameter->array = true;
@@ -388,7 +394,8 @@ private:
                 initial.push_back(static_cast<float>(Number()));
             }
             if (initial.size() != FloatsOf(type) * elements)
-                lexer.Fail(token.line, "the initial value of " + Quote(parameter->name) + " has the wrong size");
+                lexer.Fail(token.line,
+                           "the initial value of " + Quote(parameter->name) + " has the wrong size");
         }
         Expect(";");
         if (shared && pool != nullptr) {
@@ -448,7 +455,8 @@ private:
                 const std::string name = Name("a texture parameter");
                 sampler.texture = -1;
                 for (size_t i = 0; i < data->parameters.size(); ++i)
-                    if (data->parameters[i]->name == name && data->parameters[i]->value->type == Type::Texture)
+                    if (data->parameters[i]->name == name &&
+                        data->parameters[i]->value->type == Type::Texture)
                         sampler.texture = static_cast<int>(i);
                 if (sampler.texture < 0) lexer.Fail(token.line, Quote(name) + " is no texture parameter");
             } else if (key == "stage" || key == "Stage") {
@@ -577,8 +585,8 @@ bool ExpandIncludes(const std::string& text, IncludeReader* includes, std::strin
     return true;
 }
 
-bool ParseEffect(const std::string& text, const std::vector<Macro>& macros, IncludeReader* includes, PoolData* pool,
-                 EffectData* data) {
+bool ParseEffect(const std::string& text, const std::vector<Macro>& macros, IncludeReader* includes,
+                 PoolData* pool, EffectData* data) {
     // Shared values are added to the pool only once the whole effect is good.
     PoolData scratch;
     if (pool != nullptr) scratch = *pool;

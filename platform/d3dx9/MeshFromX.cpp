@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <new>
@@ -43,7 +42,8 @@ D3DXMATRIX Multiply(const D3DXMATRIX& a, const D3DXMATRIX& b) {
     D3DXMATRIX r;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+            r.m[i][j] =
+                a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
     return r;
 }
 
@@ -155,7 +155,8 @@ void SortFaces(Geometry* g) {
                      [g](std::size_t a, std::size_t b) { return g->attributes[a] < g->attributes[b]; });
     std::vector<DWORD> indices(faces * 3), attributes(faces);
     for (std::size_t i = 0; i < faces; ++i) {
-        std::copy_n(g->indices.begin() + static_cast<long>(order[i] * 3), 3, indices.begin() + static_cast<long>(i * 3));
+        std::copy_n(g->indices.begin() + static_cast<long>(order[i] * 3), 3,
+                    indices.begin() + static_cast<long>(i * 3));
         attributes[i] = g->attributes[order[i]];
     }
     g->indices = std::move(indices);
@@ -245,9 +246,9 @@ HRESULT Fill(ID3DXMesh* mesh, const Geometry& g) {
 
 }  // namespace
 
-HRESULT D3DXLoadMeshFromXInMemory(const void* memory, DWORD sizeOfMemory, DWORD options, IDirect3DDevice9* device,
-                                  ID3DXBuffer** adjacency, ID3DXBuffer** materials, ID3DXBuffer** effectInstances,
-                                  DWORD* numMaterials, ID3DXMesh** mesh) {
+HRESULT D3DXLoadMeshFromXInMemory(const void* memory, DWORD sizeOfMemory, DWORD options,
+                                  IDirect3DDevice9* device, ID3DXBuffer** adjacency, ID3DXBuffer** materials,
+                                  ID3DXBuffer** effectInstances, DWORD* numMaterials, ID3DXMesh** mesh) {
     if (mesh == nullptr) return D3DERR_INVALIDCALL;
     *mesh = nullptr;
     for (ID3DXBuffer** out : {adjacency, materials, effectInstances})
@@ -273,9 +274,11 @@ HRESULT D3DXLoadMeshFromXInMemory(const void* memory, DWORD sizeOfMemory, DWORD 
         SortFaces(&g);
         DWORD fvf = D3DFVF_XYZ | (g.normals ? D3DFVF_NORMAL : 0) | (g.texCoords ? D3DFVF_TEX1 : 0);
         if (g.vertices.size() > 0xFFFF) options |= D3DXMESH_32BIT;
-        if (g.vertices.size() > 0x7FFFFFFF / 32 || g.attributes.size() > 0x7FFFFFFF / 12) return E_OUTOFMEMORY;
-        result = ID3DXMesh::Create(static_cast<DWORD>(g.attributes.size()), static_cast<DWORD>(g.vertices.size()),
-                                   options, DeclarationFromFvf(fvf), device, &made);
+        if (g.vertices.size() > 0x7FFFFFFF / 32 || g.attributes.size() > 0x7FFFFFFF / 12)
+            return E_OUTOFMEMORY;
+        result =
+            ID3DXMesh::Create(static_cast<DWORD>(g.attributes.size()), static_cast<DWORD>(g.vertices.size()),
+                              options, DeclarationFromFvf(fvf), device, &made);
         if (SUCCEEDED(result)) result = Fill(made, g);
         if (SUCCEEDED(result) && materials != nullptr) materialBuffer = MaterialBuffer(g.materials);
         if (SUCCEEDED(result) && adjacency != nullptr) {
@@ -307,6 +310,6 @@ HRESULT D3DXLoadMeshFromXW(LPCWSTR filename, DWORD options, IDirect3DDevice9* de
     if (filename == nullptr) return D3DERR_INVALIDCALL;
     std::vector<BYTE> bytes;
     if (!d3dx9::ReadHostFile(filename, &bytes) || bytes.empty()) return D3DXERR_INVALIDDATA;
-    return D3DXLoadMeshFromXInMemory(bytes.data(), static_cast<DWORD>(bytes.size()), options, device, adjacency,
-                                     materials, effectInstances, numMaterials, mesh);
+    return D3DXLoadMeshFromXInMemory(bytes.data(), static_cast<DWORD>(bytes.size()), options, device,
+                                     adjacency, materials, effectInstances, numMaterials, mesh);
 }

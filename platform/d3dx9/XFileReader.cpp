@@ -44,7 +44,8 @@ public:
     }
     std::uint32_t Dword(std::uint32_t limit = 0xFFFFFFFF) {
         const double value = Number();
-        if (!(value >= 0 && value <= limit) || value != std::floor(value)) Fail("expected a whole number in range");
+        if (!(value >= 0 && value <= limit) || value != std::floor(value))
+            Fail("expected a whole number in range");
         return static_cast<std::uint32_t>(value);
     }
     // An index below `count`.
@@ -192,7 +193,8 @@ private:
         mesh->normalFaces = Faces(data, count);
         if (mesh->normalFaces.size() != mesh->faces.size()) data.Fail("needs one face per mesh face");
         for (std::size_t i = 0; i < mesh->faces.size(); ++i)
-            if (mesh->normalFaces[i].size() != mesh->faces[i].size()) data.Fail("face sizes differ from the mesh's");
+            if (mesh->normalFaces[i].size() != mesh->faces[i].size())
+                data.Fail("face sizes differ from the mesh's");
     }
 
     void ReadMaterialList(const Node& node, Mesh* mesh) {
@@ -211,7 +213,8 @@ private:
             if (mesh->materials.size() == materials) break;
             if (child.reference) {
                 const auto found = namedMaterials.find(child.name);
-                if (found == namedMaterials.end()) throw FormatError{child.line, "unknown material " + child.name};
+                if (found == namedMaterials.end())
+                    throw FormatError{child.line, "unknown material " + child.name};
                 mesh->materials.push_back(ReadMaterial(*found->second));
             } else if (child.type == "Material") {
                 mesh->materials.push_back(ReadMaterial(child));

@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ID3DXBuffer* adjacency = nullptr;
     ID3DXBuffer* materials = nullptr;
     DWORD count = 0;
-    if (SUCCEEDED(D3DXLoadMeshFromXInMemory(data, static_cast<DWORD>(size), D3DXMESH_MANAGED, Device(), &adjacency,
-                                            &materials, nullptr, &count, &mesh))) {
+    if (SUCCEEDED(D3DXLoadMeshFromXInMemory(data, static_cast<DWORD>(size), D3DXMESH_MANAGED, Device(),
+                                            &adjacency, &materials, nullptr, &count, &mesh))) {
         // Every index must address a vertex and every attribute a material (or 0 without any).
         for (DWORD face = 0; face < mesh->GetNumFaces(); ++face) {
             for (int corner = 0; corner < 3; ++corner)

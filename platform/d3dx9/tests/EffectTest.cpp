@@ -69,13 +69,13 @@ protected:
         for (int stage = 0; stage < 3; ++stage) device->SetTexture(stage, nullptr);
         NullDeviceTest::TearDown();
     }
-    ID3DXEffect* Create(const std::string& text, ID3DXEffectPool* pool = nullptr, std::string* errorText = nullptr,
-                        ID3DXInclude* include = nullptr) {
+    ID3DXEffect* Create(const std::string& text, ID3DXEffectPool* pool = nullptr,
+                        std::string* errorText = nullptr, ID3DXInclude* include = nullptr) {
         const D3DXMACRO macros[] = {{"VS_VERSION", "vs_2_0"}, {"PS_VERSION", "ps_2_0"}, {nullptr, nullptr}};
         ID3DXEffect* effect = nullptr;
         ID3DXBuffer* errors = nullptr;
-        const HRESULT result = D3DXCreateEffect(device, text.data(), static_cast<UINT>(text.size()), macros, include,
-                                                0, pool, &effect, &errors);
+        const HRESULT result = D3DXCreateEffect(device, text.data(), static_cast<UINT>(text.size()), macros,
+                                                include, 0, pool, &effect, &errors);
         if (errors != nullptr) {
             if (errorText != nullptr) *errorText = static_cast<const char*>(errors->GetBufferPointer());
             errors->Release();
@@ -136,8 +136,9 @@ TEST_F(EffectTest, Parse_ParametersDefaultsTechniquesAndGlsl) {
     ASSERT_FALSE(recorder.entries.empty());
     const std::string& vertex = recorder.entries[0].vertex;
     EXPECT_EQ(0u, vertex.find("#version 330 core\n#define VS_VERSION vs_2_0\n#define PS_VERSION ps_2_0\n"));
-    for (const char* uniform : {"uniform mat4 mViewProjection;", "uniform vec4 Colors[3];", "uniform int DrawType;",
-                                "uniform sampler2D DecaleSampler;", "uniform sampler2D ToonSampler;"})
+    for (const char* uniform :
+         {"uniform mat4 mViewProjection;", "uniform vec4 Colors[3];", "uniform int DrawType;",
+          "uniform sampler2D DecaleSampler;", "uniform sampler2D ToonSampler;"})
         EXPECT_NE(std::string::npos, vertex.find(uniform)) << uniform;
     effect->Release();
 }
@@ -160,7 +161,8 @@ TEST_F(EffectTest, Pool_SharesMarkedParametersBetweenEffects) {
     EXPECT_EQ(0.5f, alpha) << "not shared";
     // A shared name of another type is refused, and leaves the pool as it was.
     std::string error;
-    EXPECT_EQ(nullptr, Create("shared float4 mViewProjection;\n" + std::string(kEffect).substr(15), pool, &error));
+    EXPECT_EQ(nullptr,
+              Create("shared float4 mViewProjection;\n" + std::string(kEffect).substr(15), pool, &error));
     EXPECT_NE(std::string::npos, error.find("differs from the pool's")) << error;
     ID3DXEffect* third = Create(kEffect, pool);
     third->GetMatrix("mViewProjection", &read);
@@ -273,7 +275,8 @@ TEST_F(EffectTest, Include_ReadsThroughTheHandler) {
     include.files["params.fxh"] = "float4 vLightDir;\n#include \"more.fxh\"\n";
     include.files["more.fxh"] = "int DrawType = 2;\n";
     const std::string text =
-        "#include \"params.fxh\"\ntechnique T { pass { vertex <% void main() {} %> fragment <% void main() {} %> } }";
+        "#include \"params.fxh\"\ntechnique T { pass { vertex <% void main() {} %> fragment <% void main() "
+        "{} %> } }";
     ID3DXEffect* effect = Create(text, nullptr, nullptr, &include);
     ASSERT_NE(nullptr, effect);
     INT drawType = 0;
@@ -295,14 +298,17 @@ TEST_F(EffectTest, FormatErrors_NameTheLine) {
         std::string error;
     } cases[] = {
         {"float4 a;\nfloat5 b;\n", "memory(2): expected a declaration"},
-        {"float4 a = {1, 2};\ntechnique T { " + pass + " }", "memory(1): the initial value of \"a\" has the wrong size"},
+        {"float4 a = {1, 2};\ntechnique T { " + pass + " }",
+         "memory(1): the initial value of \"a\" has the wrong size"},
         {"int a;\nint a;\ntechnique T { " + pass + " }", "memory(2): \"a\" is declared twice"},
         {"technique T {\n pass { CullMode = Sideways; } }", "memory(2): bad state value \"Sideways\""},
         {"technique T {\n pass { Fog = 1; } }", "memory(2): unknown render state \"Fog\""},
-        {"technique T {\n pass { vertex <% void main() {} %> }\n}", "memory(2): a pass needs a vertex and a fragment program"},
+        {"technique T {\n pass { vertex <% void main() {} %> }\n}",
+         "memory(2): a pass needs a vertex and a fragment program"},
         {"technique T {\n pass { vertex <% void main() {}\n", "memory(2): unterminated GLSL block"},
         {"float4 a;\n", "memory(2): no technique"},
-        {"sampler s { texture = t; }\ntechnique T { " + pass + " }", "memory(1): \"t\" is no texture parameter"},
+        {"sampler s { texture = t; }\ntechnique T { " + pass + " }",
+         "memory(1): \"t\" is no texture parameter"},
         {"float a[0];", "memory(1): bad array size"},
     };
     for (const auto& c : cases) {

@@ -25,8 +25,9 @@ class MeshTest : public NullDeviceTest {
 protected:
     ID3DXMesh* Load(const std::string& text, HRESULT expected = D3D_OK) {
         ID3DXMesh* mesh = nullptr;
-        EXPECT_EQ(expected, D3DXLoadMeshFromXInMemory(text.data(), static_cast<DWORD>(text.size()), D3DXMESH_MANAGED,
-                                                      device, &adjacency, &materials, nullptr, &count, &mesh));
+        EXPECT_EQ(expected,
+                  D3DXLoadMeshFromXInMemory(text.data(), static_cast<DWORD>(text.size()), D3DXMESH_MANAGED,
+                                            device, &adjacency, &materials, nullptr, &count, &mesh));
         return mesh;
     }
     void TearDown() override {
@@ -71,10 +72,10 @@ TEST_F(MeshTest, Polygons_AreFannedSplitSortedAndMoved) {
     EXPECT_EQ(D3DXMESH_MANAGED, mesh->GetOptions());
     // Materials 1, 0, 2, 0 per polygon; faces sorted stably by material.
     EXPECT_EQ((std::vector<DWORD>{0, 0, 0, 0, 0, 0, 1, 2, 2, 2}), mesh->Attributes());
-    EXPECT_EQ((std::vector<WORD>{0, 2, 3, 0, 3, 4,                     // the quad
+    EXPECT_EQ((std::vector<WORD>{0, 2, 3,  0, 3,  4,                        // the quad
                                  3, 4, 10, 3, 10, 11, 3, 11, 12, 3, 12, 0,  // the hexagon, 5 6 7 copied
-                                 0, 1, 2,                               // the triangle
-                                 8, 5, 6, 8, 6, 7, 8, 7, 9}),           // the pentagon, 1 and 2 copied
+                                 0, 1, 2,                                   // the triangle
+                                 8, 5, 6,  8, 6,  7,  8, 7,  9}),           // the pentagon, 1 and 2 copied
               Indices(mesh));
     const std::vector<Vertex> vertices = Vertices(mesh);
     EXPECT_EQ(10.0f, vertices[0].x) << "moved by the frame";
@@ -181,12 +182,12 @@ TEST_F(MeshTest, Refusals_BadDataNoFacesAndBinaryFiles) {
     EXPECT_EQ(nullptr, adjacency);
     EXPECT_EQ(nullptr, materials);
     ID3DXMesh* mesh = nullptr;
-    EXPECT_EQ(D3DXERR_INVALIDDATA,
-              D3DXLoadMeshFromXW(L"no such file.x", D3DXMESH_MANAGED, device, nullptr, nullptr, nullptr, nullptr, &mesh));
+    EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXLoadMeshFromXW(L"no such file.x", D3DXMESH_MANAGED, device, nullptr,
+                                                      nullptr, nullptr, nullptr, &mesh));
     const std::string name = std::string(TEST_FIXTURES_DIR) + "/plain.x";
     const std::wstring wide(name.begin(), name.end());
-    ASSERT_EQ(D3D_OK, D3DXLoadMeshFromXW(wide.c_str(), D3DXMESH_MANAGED, device, nullptr, nullptr, nullptr, nullptr,
-                                         &mesh));
+    ASSERT_EQ(D3D_OK, D3DXLoadMeshFromXW(wide.c_str(), D3DXMESH_MANAGED, device, nullptr, nullptr, nullptr,
+                                         nullptr, &mesh));
     EXPECT_EQ(2u, mesh->GetNumFaces());
     mesh->Release();
 }

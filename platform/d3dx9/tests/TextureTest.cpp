@@ -22,9 +22,9 @@ protected:
     IDirect3DTexture9* Load(const std::vector<BYTE>& bytes, UINT size, DWORD filter, D3DCOLOR key,
                             D3DXIMAGE_INFO* info, HRESULT* result, D3DFORMAT format = D3DFMT_A8R8G8B8) {
         IDirect3DTexture9* texture = nullptr;
-        *result = D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()), size,
-                                                      size, D3DX_DEFAULT, 0, format, D3DPOOL_MANAGED, filter,
-                                                      D3DX_FILTER_BOX, key, info, nullptr, &texture);
+        *result = D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), static_cast<UINT>(bytes.size()),
+                                                      size, size, D3DX_DEFAULT, 0, format, D3DPOOL_MANAGED,
+                                                      filter, D3DX_FILTER_BOX, key, info, nullptr, &texture);
         return texture;
     }
     static std::vector<DWORD> Level(IDirect3DTexture9* texture, UINT level) {
@@ -34,7 +34,8 @@ protected:
         EXPECT_EQ(D3D_OK, texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY));
         std::vector<DWORD> pixels;
         for (UINT y = 0; y < desc.Height; ++y) {
-            const auto* row = reinterpret_cast<const DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+            const auto* row =
+                reinterpret_cast<const DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
             pixels.insert(pixels.end(), row, row + desc.Width);
         }
         texture->UnlockRect(level);
@@ -73,7 +74,8 @@ TEST_F(TextureTest, Decode_FixturesGiveTheirPixelsSizeAndFormat) {
         SCOPED_TRACE(std::string(c.file) + " key " + std::to_string(c.key));
         D3DXIMAGE_INFO info{};
         HRESULT result = E_FAIL;
-        IDirect3DTexture9* texture = Load(Fixture(c.file), D3DX_DEFAULT, D3DX_FILTER_NONE, c.key, &info, &result);
+        IDirect3DTexture9* texture =
+            Load(Fixture(c.file), D3DX_DEFAULT, D3DX_FILTER_NONE, c.key, &info, &result);
         ASSERT_EQ(D3D_OK, result);
         EXPECT_EQ(3u, info.Width);
         EXPECT_EQ(2u, info.Height);
@@ -135,7 +137,8 @@ TEST_F(TextureTest, Sizes_DefaultRoundsUpAndFiltersScale) {
 TEST_F(TextureTest, MipChain_AveragesTwoByTwoBlocks) {
     HRESULT result = E_FAIL;
     D3DXIMAGE_INFO info{};
-    IDirect3DTexture9* texture = Load(Fixture("rgb3x2.png"), D3DX_DEFAULT, D3DX_FILTER_NONE, 0, &info, &result);
+    IDirect3DTexture9* texture =
+        Load(Fixture("rgb3x2.png"), D3DX_DEFAULT, D3DX_FILTER_NONE, 0, &info, &result);
     ASSERT_EQ(D3D_OK, result);
     // Level 0 is red green black 0 / blue white dark 0 (the empty column is transparent black).
     const std::vector<DWORD> level1 = Level(texture, 1);

@@ -93,10 +93,12 @@ TEST(XFile, Malformed_IsRefusedWithAReason) {
         {"not a .x file", "hello world, this is text", "not a .x file"},
         {"short", "xof 0302", "not a .x file"},
         {"bad float size", "xof 0302txt 0016\n", "float size"},
-        {"vertex count beyond the data", kHead + "Mesh { 100000000; 0;0;0; 1; 3;0,0,0;; }", "counts more data"},
+        {"vertex count beyond the data", kHead + "Mesh { 100000000; 0;0;0; 1; 3;0,0,0;; }",
+         "counts more data"},
         {"face count beyond the data", kHead + "Mesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 4000000000; 3;0,1,2;; }",
          "counts more data"},
-        {"face index out of range", kHead + "Mesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,3;; }", "index out of range"},
+        {"face index out of range", kHead + "Mesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,3;; }",
+         "index out of range"},
         {"corner count beyond the data", kHead + "Mesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 99;0,1,2;; }",
          "counts more data"},
         {"two-cornered face", kHead + "Mesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 2;0,1;; 7; }", "three corners"},
@@ -105,21 +107,26 @@ TEST(XFile, Malformed_IsRefusedWithAReason) {
         {"normal index out of range",
          kHead + "Mesh { " + kTriangle + "MeshNormals { 1; 0;0;1;; 1; 3;0,0,1;; } }", "index out of range"},
         {"normal faces differ in number",
-         kHead + "Mesh { " + kTriangle + "MeshNormals { 1; 0;0;1;; 2; 3;0,0,0;, 3;0,0,0;; } }", "one face per"},
+         kHead + "Mesh { " + kTriangle + "MeshNormals { 1; 0;0;1;; 2; 3;0,0,0;, 3;0,0,0;; } }",
+         "one face per"},
         {"normal face of another size",
          kHead + "Mesh { " + kTriangle + "MeshNormals { 1; 0;0;1;; 1; 4;0,0,0,0;; } }", "face sizes"},
         {"texture coordinates short",
          kHead + "Mesh { " + kTriangle + "MeshTextureCoords { 2; 0;0;, 1;1;; } }", "one coordinate pair"},
         {"material index out of range",
-         kHead + "Mesh { " + kTriangle + "MeshMaterialList { 1; 1; 1;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }",
+         kHead + "Mesh { " + kTriangle +
+             "MeshMaterialList { 1; 1; 1;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }",
          "index out of range"},
-        {"materials missing", kHead + "Mesh { " + kTriangle + "MeshMaterialList { 2; 1; 0;; } }", "fewer materials"},
-        {"unknown material reference", kHead + "Mesh { " + kTriangle + "MeshMaterialList { 1; 1; 0;; { Nope } } }",
-         "unknown material"},
-        {"material short of data", kHead + "Mesh { " + kTriangle + "MeshMaterialList { 1; 1; 0;; Material { 1;1; } } }",
+        {"materials missing", kHead + "Mesh { " + kTriangle + "MeshMaterialList { 2; 1; 0;; } }",
+         "fewer materials"},
+        {"unknown material reference",
+         kHead + "Mesh { " + kTriangle + "MeshMaterialList { 1; 1; 0;; { Nope } } }", "unknown material"},
+        {"material short of data",
+         kHead + "Mesh { " + kTriangle + "MeshMaterialList { 1; 1; 0;; Material { 1;1; } } }",
          "data ends early"},
         {"skin weight index out of range",
-         kHead + "Mesh { " + kTriangle + "SkinWeights { \"b\"; 1; 3; 1.0; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } }",
+         kHead + "Mesh { " + kTriangle +
+             "SkinWeights { \"b\"; 1; 3; 1.0; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } }",
          "index out of range"},
         {"skin weight count beyond the data",
          kHead + "Mesh { " + kTriangle + "SkinWeights { \"b\"; 99999; 0; 1.0; } }", "counts more data"},
@@ -127,18 +134,19 @@ TEST(XFile, Malformed_IsRefusedWithAReason) {
          "whole number"},
         {"key type 3", kHead + "AnimationSet { Animation { AnimationKey { 3; 1; 0;3;0,0,0;;; } } }",
          "unknown key type"},
-        {"key with too few values", kHead + "AnimationSet { Animation { AnimationKey { 0; 1; 0;3;0,0,0;;; 9; } } }",
+        {"key with too few values",
+         kHead + "AnimationSet { Animation { AnimationKey { 0; 1; 0;3;0,0,0;;; 9; } } }",
          "wrong number of values"},
-        {"key count beyond the data", kHead + "AnimationSet { Animation { AnimationKey { 2; 500; 0;3;0,0,0;;; } } }",
-         "counts more data"},
+        {"key count beyond the data",
+         kHead + "AnimationSet { Animation { AnimationKey { 2; 500; 0;3;0,0,0;;; } } }", "counts more data"},
         {"nested too deeply", Nested(kMaxDepth + 1), "nested too deeply"},
         {"unterminated object", kHead + "Frame A { Frame B { }", "unterminated"},
         {"unterminated string", kHead + "Material { \"abc }", "unterminated string"},
         {"unterminated template", kHead + "template A { <1234> DWORD x;", "unterminated template"},
         {"stray brace", kHead + "}", "expected a data object"},
         {"bad number", kHead + "Mesh { 1.2.3; }", "bad number"},
-        {"infinite number", kHead + "Frame { FrameTransformMatrix { 1e300,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } }",
-         "out of range"},
+        {"infinite number",
+         kHead + "Frame { FrameTransformMatrix { 1e300,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } }", "out of range"},
         {"number beyond a double", kHead + "Mesh { 1e999; }", "bad number"},
     };
     for (const BadCase& c : cases) {
@@ -161,7 +169,8 @@ TEST(XFile, UnknownObjectsAndMissingMaterialsAreAccepted) {
     ASSERT_TRUE(ReadText(text, &data, &error)) << error;
     ASSERT_EQ(1u, data.frames.size());
     const Mesh& mesh = data.frames[0].meshes[0];
-    EXPECT_EQ((std::vector<std::uint32_t>{0}), mesh.faceMaterials) << "a face beyond the list takes material 0";
+    EXPECT_EQ((std::vector<std::uint32_t>{0}), mesh.faceMaterials)
+        << "a face beyond the list takes material 0";
     EXPECT_EQ(1u, mesh.materials.size());
 }
 
