@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,10 @@ struct EffectData {
     SavedState state;
 };
 
+// Effects are made on the loading thread while the game thread draws with others of the same
+// pool: the list of shared values is guarded; a value's type and size never change once made.
 struct PoolData {
+    std::mutex lock;
     std::map<std::string, std::shared_ptr<Value>> shared;
 };
 

@@ -588,8 +588,12 @@ bool ExpandIncludes(const std::string& text, IncludeReader* includes, std::strin
 bool ParseEffect(const std::string& text, const std::vector<Macro>& macros, IncludeReader* includes,
                  PoolData* pool, EffectData* data) {
     // Shared values are added to the pool only once the whole effect is good.
+    std::unique_lock<std::mutex> guard;
     PoolData scratch;
-    if (pool != nullptr) scratch = *pool;
+    if (pool != nullptr) {
+        guard = std::unique_lock(pool->lock);
+        scratch.shared = pool->shared;
+    }
     try {
         Source source;
         Expand(text, "memory", 0, includes, &source);
@@ -599,7 +603,7 @@ bool ParseEffect(const std::string& text, const std::vector<Macro>& macros, Incl
         data->errors.push_back(failure.message);
         return false;
     }
-    if (pool != nullptr) *pool = std::move(scratch);
+    if (pool != nullptr) pool->shared = std::move(scratch.shared);
     return true;
 }
 

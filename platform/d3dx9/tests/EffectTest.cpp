@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/d3d9/tests/TestDevices.h"
@@ -170,6 +171,32 @@ TEST_F(EffectTest, Pool_SharesMarkedParametersBetweenEffects) {
     third->Release();
     first->Release();
     second->Release();
+    pool->Release();
+}
+
+TEST_F(EffectTest, Pool_TakesEffectsFromTwoThreadsAtOnce) {
+    ID3DXEffectPool* pool = nullptr;
+    ASSERT_EQ(D3D_OK, D3DXCreateEffectPool(&pool));
+    auto make = [&](const std::string& prefix, int* made) {
+        for (int i = 0; i < 40; ++i) {
+            const std::string text =
+                "shared float " + prefix + std::to_string(i) +
+                ";\nshared float4x4 common;\ntechnique T { pass { vertex <% %> fragment <% %> } }";
+            ID3DXEffect* effect = nullptr;
+            if (SUCCEEDED(D3DXCreateEffect(device, text.data(), static_cast<UINT>(text.size()), nullptr,
+                                           nullptr, 0, pool, &effect, nullptr))) {
+                ++*made;
+                effect->Release();
+            }
+        }
+    };
+    int a = 0, b = 0;
+    std::thread other(make, "a", &a);
+    make("b", &b);
+    other.join();
+    EXPECT_EQ(40, a);
+    EXPECT_EQ(40, b);
+    EXPECT_EQ(81u, pool->Data().shared.size());
     pool->Release();
 }
 
