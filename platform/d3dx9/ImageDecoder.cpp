@@ -56,7 +56,6 @@ bool CheckPng(const Bytes& b, UINT* width, UINT* height) {
     }
 }
 
-// Uncompressed and bit-field images must hold all their rows; the decoder refuses the RLE kinds.
 bool CheckBmp(const Bytes& b, UINT* width, UINT* height) {
     if (!b.Has(0, 18)) return false;
     const UINT pixelsAt = b.Le32(10);
@@ -80,10 +79,10 @@ bool CheckBmp(const Bytes& b, UINT* width, UINT* height) {
     if (h < 0) h = -h;
     if (!SideOk(w) || !SideOk(h)) return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
-    if (compression == 0 || compression == 3) {
-        const unsigned long long row = (static_cast<unsigned long long>(w) * bits + 31) / 32 * 4;
-        if (!b.Has(pixelsAt, row * static_cast<unsigned long long>(h))) return false;
-    }
+    // Only uncompressed and bit-field images: their rows must all be there.
+    if (compression != 0 && compression != 3) return false;
+    const unsigned long long row = (static_cast<unsigned long long>(w) * bits + 31) / 32 * 4;
+    if (!b.Has(pixelsAt, row * static_cast<unsigned long long>(h))) return false;
     *width = static_cast<UINT>(w);
     *height = static_cast<UINT>(h);
     return true;

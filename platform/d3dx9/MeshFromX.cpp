@@ -1,11 +1,13 @@
 // D3DXLoadMeshFromX*: the meshes of a .x file merged into one ID3DXMesh.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
 #include <numeric>
+#include <tuple>
 #include <utility>
 
 #include "platform/d3dx9/D3DXMesh.h"
@@ -100,7 +102,8 @@ void AddMesh(const Mesh& mesh, const D3DXMATRIX& world, Geometry* g) {
     // A file vertex keeps its index with the first normal a face gives it; each other normal it
     // meets makes a copy at the end.
     std::vector<bool> given(mesh.positions.size(), false);
-    std::multimap<DWORD, DWORD> copies;  // position -> vertex
+    // (position, normal bits) -> copy; a map keeps many normals at one position from going quadratic.
+    std::map<std::tuple<DWORD, std::uint32_t, std::uint32_t, std::uint32_t>, DWORD> copies;
     auto vertexFor = [&](DWORD position, const D3DXVECTOR3& normal) {
         const DWORD own = firstVertex + position;
         if (!hasNormals) return own;
@@ -110,14 +113,17 @@ void AddMesh(const Mesh& mesh, const D3DXMATRIX& world, Geometry* g) {
             return own;
         }
         if (SameVector(g->vertices[own].normal, normal)) return own;
-        for (auto [it, end] = copies.equal_range(position); it != end; ++it)
-            if (SameVector(g->vertices[it->second].normal, normal)) return it->second;
+        const auto key =
+            std::make_tuple(position, std::bit_cast<std::uint32_t>(normal.x),
+                            std::bit_cast<std::uint32_t>(normal.y), std::bit_cast<std::uint32_t>(normal.z));
+        const auto found = copies.find(key);
+        if (found != copies.end()) return found->second;
         Vertex copy = g->vertices[own];
         copy.normal = normal;
         const DWORD index = static_cast<DWORD>(g->vertices.size());
         g->vertices.push_back(copy);
         g->pointOf.push_back(firstPoint + position);
-        copies.emplace(position, index);
+        copies.emplace(key, index);
         return index;
     };
     for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
