@@ -16,7 +16,9 @@ namespace {
 constexpr int kBones = 60;
 constexpr int kKeys = 31;  // one key every 160 ticks over one second
 
-std::string BoneName(int b) { return "bone" + std::to_string(b); }
+std::string BoneName(int b) {
+    return "bone" + std::to_string(b);
+}
 
 // Motions whose every bone has kKeys keys on each channel, all varying.
 dxlib::AnimationImage MakeImage(int motions) {

@@ -55,24 +55,33 @@ const AnimationTrack& AnimationController::GetTrackDesc(std::uint32_t track) con
     return tracks[track];
 }
 
-void AnimationController::SetTrackDesc(std::uint32_t track, const AnimationTrack& desc) { Track(track) = desc; }
+void AnimationController::SetTrackDesc(std::uint32_t track, const AnimationTrack& desc) {
+    Track(track) = desc;
+}
 
 const std::shared_ptr<AnimationSet>& AnimationController::GetTrackAnimationSet(std::uint32_t track) const {
     assert(track < trackSets.size());
     return trackSets[track];
 }
 
-void AnimationController::SetTrackAnimationSet(std::uint32_t track, const std::shared_ptr<AnimationSet>& set) {
+void AnimationController::SetTrackAnimationSet(std::uint32_t track,
+                                               const std::shared_ptr<AnimationSet>& set) {
     assert(track < trackSets.size());
     trackSets[track] = set;
 }
 
-void AnimationController::SetTrackWeight(std::uint32_t track, float weight) { Track(track).weight = weight; }
-void AnimationController::SetTrackSpeed(std::uint32_t track, float speed) { Track(track).speed = speed; }
+void AnimationController::SetTrackWeight(std::uint32_t track, float weight) {
+    Track(track).weight = weight;
+}
+void AnimationController::SetTrackSpeed(std::uint32_t track, float speed) {
+    Track(track).speed = speed;
+}
 void AnimationController::SetTrackPosition(std::uint32_t track, double position) {
     Track(track).position = position;
 }
-void AnimationController::SetTrackEnable(std::uint32_t track, bool enable) { Track(track).enable = enable ? 1 : 0; }
+void AnimationController::SetTrackEnable(std::uint32_t track, bool enable) {
+    Track(track).enable = enable ? 1 : 0;
+}
 
 int AnimationController::AdvanceTime(double elapsed) {
     for (AnimationTrack& track : tracks) {
@@ -101,7 +110,8 @@ int AnimationController::AdvanceTime(double elapsed) {
                 blend.weight = w;
                 blend.written = true;
             } else if (w > 0.0f) {
-                const float f = static_cast<float>(static_cast<double>(w) / (static_cast<double>(blend.weight) + w));
+                const float f =
+                    static_cast<float>(static_cast<double>(w) / (static_cast<double>(blend.weight) + w));
                 dxlib::QuaternionSlerp(&blend.rotation, &blend.rotation, &rotation, f);
                 dxlib::Vec3Lerp(&blend.scale, &scale, &blend.scale, f);
                 dxlib::Vec3Lerp(&blend.translation, &translation, &blend.translation, f);

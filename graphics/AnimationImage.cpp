@@ -98,7 +98,8 @@ public:
 bool AnimationImage::Read(const std::uint8_t* bytes, std::size_t size, AnimationImage* out) {
     Reader in(bytes, size);
     std::int32_t setCount;
-    if (size < kHeaderSize || !in.Skip(8) || !in.Value(&out->trackCount) || !in.Skip(4) || !in.Value(&setCount))
+    if (size < kHeaderSize || !in.Skip(8) || !in.Value(&out->trackCount) || !in.Skip(4) ||
+        !in.Value(&setCount))
         return false;
     if (out->trackCount > kMaxTracks) return false;
     out->sets.clear();

@@ -93,7 +93,8 @@ void AnimationManager::SetTimeCurve(std::uint32_t set, std::uint32_t count, cons
     p.assign(points, points + count);
     t[0] = Normalize(Difference(p[1], p[0]));
     for (std::uint32_t i = 1; i + 1 < count; ++i)
-        t[i] = Normalize(Difference(Normalize(Difference(p[i + 1], p[i])), Normalize(Difference(p[i - 1], p[i]))));
+        t[i] = Normalize(
+            Difference(Normalize(Difference(p[i + 1], p[i])), Normalize(Difference(p[i - 1], p[i]))));
     t[count - 1] = Normalize(t[count - 2]);
 }
 
@@ -170,7 +171,8 @@ Vector2 AnimationManager::EvaluateTimeCurve(std::uint32_t set, std::uint32_t t) 
         const double remaining = 1.0 - last.x;
         // A last point at x = 1 holds its phase (x reaches 1 only by rounding on huge clips).
         if (remaining == 0.0) return Vector2(x, last.y);
-        return Vector2(x, static_cast<float>(last.y + (static_cast<double>(x) - last.x) * (1.0 - last.y) / remaining));
+        return Vector2(
+            x, static_cast<float>(last.y + (static_cast<double>(x) - last.x) * (1.0 - last.y) / remaining));
     }
     std::size_t k = 1;
     while (k < n - 1 && !(x <= p[k].x)) ++k;
@@ -189,7 +191,8 @@ Vector2 AnimationManager::EvaluateTimeCurve(std::uint32_t set, std::uint32_t t) 
     return Vector2(x, Clamp(out.y));
 }
 
-int AnimationManager::LoadForFrames(std::vector<d3dx::FRAME>& frames, const std::uint8_t* bytes, std::size_t size) {
+int AnimationManager::LoadForFrames(std::vector<d3dx::FRAME>& frames, const std::uint8_t* bytes,
+                                    std::size_t size) {
     std::shared_ptr<d3dx::AnimationController> built;
     if (BuildKeyframedSet(&built, bytes, size) != 0) return 1;
     for (d3dx::FRAME& frame : frames) built->RegisterOutput(frame.name, &frame.transform);
@@ -197,8 +200,8 @@ int AnimationManager::LoadForFrames(std::vector<d3dx::FRAME>& frames, const std:
     return 0;
 }
 
-int AnimationManager::BuildKeyframedSet(std::shared_ptr<d3dx::AnimationController>* out, const std::uint8_t* bytes,
-                                        std::size_t size) {
+int AnimationManager::BuildKeyframedSet(std::shared_ptr<d3dx::AnimationController>* out,
+                                        const std::uint8_t* bytes, std::size_t size) {
     AnimationImage image;
     if (!AnimationImage::Read(bytes, size, &image)) return 4;
     std::shared_ptr<d3dx::AnimationController> built;

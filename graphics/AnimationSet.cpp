@@ -37,7 +37,8 @@ void BuildChannel(const std::vector<Key>& keys, std::uint32_t* stepOut, std::vec
     buckets->clear();
     const std::size_t n = keys.size();
     if (n < 2) return;
-    if (std::all_of(keys.begin() + 1, keys.end(), [&](const Key& k) { return SameValue(k.value, keys[0].value); }))
+    if (std::all_of(keys.begin() + 1, keys.end(),
+                    [&](const Key& k) { return SameValue(k.value, keys[0].value); }))
         return;
     // The smallest difference of consecutive truncated times. Equal truncated times would give a
     // step of 0 for a varying channel; they are passed over (and all-equal times take step 1).
@@ -153,9 +154,9 @@ int KeyframedAnimationSet::BuildTrack(const std::string& trackName, std::uint32_
     BuildChannel(track.scaleKeys, &track.scaleStep, &track.scaleBuckets);
     BuildChannel(track.rotationKeys, &track.rotationStep, &track.rotationBuckets);
     BuildChannel(track.translationKeys, &track.translationStep, &track.translationBuckets);
-    for (double last : {LastKeySeconds(track.scaleKeys, ticksPerSecond),
-                        LastKeySeconds(track.rotationKeys, ticksPerSecond),
-                        LastKeySeconds(track.translationKeys, ticksPerSecond)}) {
+    for (double last :
+         {LastKeySeconds(track.scaleKeys, ticksPerSecond), LastKeySeconds(track.rotationKeys, ticksPerSecond),
+          LastKeySeconds(track.translationKeys, ticksPerSecond)}) {
         if (last > period) period = last;
     }
     animations.push_back(std::move(track));
@@ -187,8 +188,8 @@ int KeyframedAnimationSet::GetSRT(double time, std::uint32_t animation, D3DXVECT
                            D3DXVECTOR3(1.0f, 1.0f, 1.0f));
     *rotation = SampleChannel(track.rotationKeys, track.rotationStep, track.rotationBuckets, ticks,
                               D3DXQUATERNION(0.0f, 0.0f, 0.0f, 1.0f));
-    *translation = SampleChannel(track.translationKeys, track.translationStep, track.translationBuckets, ticks,
-                                 D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    *translation = SampleChannel(track.translationKeys, track.translationStep, track.translationBuckets,
+                                 ticks, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     return 0;
 }
 

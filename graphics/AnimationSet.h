@@ -77,8 +77,9 @@ public:
     // Appends one animation for frame `name`, copying the keys (each array in time order), and
     // returns its index through `index`. The period grows to cover its last keys. Returns 0.
     int BuildTrack(const std::string& name, std::uint32_t scaleKeyCount, std::uint32_t rotationKeyCount,
-                   std::uint32_t translationKeyCount, const KeyVector3* scaleKeys, const KeyQuaternion* rotationKeys,
-                   const KeyVector3* translationKeys, std::uint32_t* index);
+                   std::uint32_t translationKeyCount, const KeyVector3* scaleKeys,
+                   const KeyQuaternion* rotationKeys, const KeyVector3* translationKeys,
+                   std::uint32_t* index);
 
     int BindOutputs(const AnimationController& controller) override;
     double GetPeriod() const override { return period; }

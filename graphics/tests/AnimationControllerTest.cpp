@@ -15,7 +15,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 const D3DXMATRIX kSentinel(9, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1, -2, -3, -4, -5, -6);
 
-bool SameBits(const D3DXMATRIX& a, const D3DXMATRIX& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+bool SameBits(const D3DXMATRIX& a, const D3DXMATRIX& b) {
+    return std::memcmp(&a, &b, sizeof(a)) == 0;
+}
 
 void ExpectNear(const D3DXMATRIX& expected, const D3DXMATRIX& actual) {
     for (int i = 0; i < 4; ++i)
@@ -86,7 +88,7 @@ TEST(AnimationController, AdvanceTime_BlendsTracksByWeight) {
         {0.0f, 1.0f, true, 2.0f, -90.0, 4.0f},     // the first track's weight does not count
         {0.25f, 0.75f, true, 1.75f, -67.5, 3.0f},  // from A towards B at 0.75
         {0.5f, 0.5f, true, 1.5f, -45.0, 2.0f},
-        {0.7f, 0.0f, true, 1.0f, 0.0, 0.0f},       // a second track of weight 0 changes nothing
+        {0.7f, 0.0f, true, 1.0f, 0.0, 0.0f},  // a second track of weight 0 changes nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w0 << " " << c.w1);
@@ -106,14 +108,16 @@ TEST(AnimationController, AdvanceTime_WritesTheRotationKeyWithWNegated) {
     d3dx::AnimationController::Create(1, &controller);
     D3DXMATRIX m = kSentinel;
     controller->RegisterOutput("b", &m);
-    const auto set = MakeSet("s", 4800, {{"b", {{V(0, 1, 2, 4)}, {Q(0, 0.6f, 0, 0, 0.8f)}, {V(0, 7, 8, 9)}}}});
+    const auto set =
+        MakeSet("s", 4800, {{"b", {{V(0, 1, 2, 4)}, {Q(0, 0.6f, 0, 0, 0.8f)}, {V(0, 7, 8, 9)}}}});
     controller->AddAnimationSet(set);
     controller->SetTrackAnimationSet(0, set);
     controller->SetTrackEnable(0, true);
     controller->SetTrackWeight(0, 1.0f);
     controller->AdvanceTime(0.0);
     // (0.6, 0, 0, -0.8): rows scaled by (1, 2, 4), translation set afterwards.
-    ExpectNear(D3DXMATRIX(1, 0, 0, 0, 0, 2 * 0.28f, 2 * -0.96f, 0, 0, 4 * 0.96f, 4 * 0.28f, 0, 7, 8, 9, 1), m);
+    ExpectNear(D3DXMATRIX(1, 0, 0, 0, 0, 2 * 0.28f, 2 * -0.96f, 0, 0, 4 * 0.96f, 4 * 0.28f, 0, 7, 8, 9, 1),
+               m);
 }
 
 TEST(AnimationController, AdvanceTime_MovesEnabledTracksIgnoringSpeed) {

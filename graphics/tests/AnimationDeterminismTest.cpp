@@ -31,7 +31,9 @@ struct Lcg {
     }
 };
 
-std::string BoneName(int b) { return "bone" + std::to_string(b); }
+std::string BoneName(int b) {
+    return "bone" + std::to_string(b);
+}
 
 std::shared_ptr<d3dx::AnimationController> MakeController() {
     std::shared_ptr<d3dx::AnimationController> controller;
@@ -73,7 +75,8 @@ std::vector<std::uint32_t> Play() {
     std::vector<std::uint32_t> hashes;
     auto record = [&] {
         std::uint32_t crc = 0xFFFFFFFFu;
-        for (const auto& frame : frames) crc = gmlib::Crc32Mpeg2(&frame.transform, sizeof(frame.transform), crc);
+        for (const auto& frame : frames)
+            crc = gmlib::Crc32Mpeg2(&frame.transform, sizeof(frame.transform), crc);
         hashes.push_back(crc);
     };
     const struct {
@@ -81,7 +84,7 @@ std::vector<std::uint32_t> Play() {
         int steps;
         std::int32_t step;
     } script[] = {
-        {1, 0, 0, 10, 1}, {2, 5, 6, 12, 1}, {3, 0, 3, 2, 1}, {0, 7, 9, 20, 1},
+        {1, 0, 0, 10, 1},   {2, 5, 6, 12, 1},  {3, 0, 3, 2, 1},   {0, 7, 9, 20, 1},
         {2, 30, 4, 15, -1}, {1, 100, 0, 6, 3}, {3, 2, 12, 30, 1}, {0, 0, 2, 5, 0},
     };
     for (const auto& line : script) {
@@ -106,7 +109,8 @@ TEST(AnimationDeterminism, PlayScriptPosesTheCheckedInMatrices) {
     EXPECT_EQ(hashes, Play());
     if (UpdateRequested()) {
         std::ofstream out(kExpectedFile);
-        out << "# CRC-32/MPEG-2 of every frame transform after each step of AnimationDeterminismTest's script\n";
+        out << "# CRC-32/MPEG-2 of every frame transform after each step of AnimationDeterminismTest's "
+               "script\n";
         for (std::uint32_t h : hashes) {
             char line[16];
             std::snprintf(line, sizeof(line), "%08x\n", h);

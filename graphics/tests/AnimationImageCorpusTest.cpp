@@ -36,7 +36,8 @@ TEST(AnimationImageFuzzCorpus, EveryCorpusFileIsHandled) {
 TEST(AnimationImageFuzzCorpus, EveryTruncationAndBitFlipOfAKnownImageIsHandled) {
     const std::string known = ReadHost(std::filesystem::path(kCorpus) / "rich");
     ASSERT_GT(known.size(), 100u);
-    for (std::size_t size = 0; size < known.size(); ++size) ASSERT_EQ(0, Replay(known.substr(0, size))) << size;
+    for (std::size_t size = 0; size < known.size(); ++size)
+        ASSERT_EQ(0, Replay(known.substr(0, size))) << size;
     for (std::size_t i = 0; i < known.size(); ++i) {
         for (int bit = 0; bit < 8; ++bit) {
             std::string flipped = known;

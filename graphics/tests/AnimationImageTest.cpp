@@ -14,17 +14,22 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Two tracks; set "A" with animation "b": one rotation key (0; 0, 0, 0, 1), no scale keys, one
 // translation key (4800; 1, 2, 3).
+// clang-format off
 const Bytes kSmall = {
-    'T', 'X', 'A', 'N', 'I', 'M', 0, 0,  // magic (not read)
-    2, 0, 0, 0,                          // tracks
-    1, 0, 0, 0,                          // version (not read)
-    1, 0, 0, 0,                          // sets
-    'A', 0, 1, 0, 0, 0,                  // set name, animation count
-    'b', 0,                              // frame name
-    1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3f,
-    0, 0, 0, 0,  //
-    1, 0, 0, 0, 0, 0, 0x96, 0x45, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40,
+    'T', 'X', 'A', 'N', 'I', 'M', 0, 0,   // magic (not read)
+    2, 0, 0, 0,                           // tracks
+    1, 0, 0, 0,                           // version (not read)
+    1, 0, 0, 0,                           // sets
+    'A', 0,                               // set name
+    1, 0, 0, 0,                           // animations
+    'b', 0,                               // frame name
+    1, 0, 0, 0,                           // rotation keys
+    0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0x80, 0x3f,
+    0, 0, 0, 0,                           // scale keys
+    1, 0, 0, 0,                           // translation keys
+    0, 0, 0x96, 0x45,  0, 0, 0x80, 0x3f,  0, 0, 0, 0x40,  0, 0, 0x40, 0x40,
 };
+// clang-format on
 
 AnimationImage SmallImage() {
     AnimationImage image;
@@ -38,7 +43,9 @@ AnimationImage RichImage() {
     AnimationImage image;
     image.trackCount = 3;
     image.sets.push_back({"walk",
-                          {{"hip", {YawKey(0, 0), YawKey(160, 20), YawKey(480, 90)}, {V(0, 1, 1, 1), V(480, 2, 1, 1)},
+                          {{"hip",
+                            {YawKey(0, 0), YawKey(160, 20), YawKey(480, 90)},
+                            {V(0, 1, 1, 1), V(480, 2, 1, 1)},
                             {V(0, 0, 0, 0), V(160, 2, 4, 8), V(480, 6, 0, -8)}},
                            {"\x8d\x98", {}, {}, {V(0, 0, 1, 0)}}}});  // a Shift-JIS frame name
     image.sets.push_back({"idle", {}});
@@ -46,9 +53,13 @@ AnimationImage RichImage() {
     return image;
 }
 
-bool Read(const Bytes& bytes, AnimationImage* image) { return AnimationImage::Read(bytes.data(), bytes.size(), image); }
+bool Read(const Bytes& bytes, AnimationImage* image) {
+    return AnimationImage::Read(bytes.data(), bytes.size(), image);
+}
 
-void PutU32(Bytes& bytes, std::size_t at, std::uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); }
+void PutU32(Bytes& bytes, std::size_t at, std::uint32_t v) {
+    std::memcpy(bytes.data() + at, &v, 4);
+}
 
 TEST(AnimationImage, Write_GivesTheDocumentedBytes) {
     EXPECT_EQ(kSmall, SmallImage().Write());

@@ -11,7 +11,9 @@ namespace {
 using namespace animation_test;
 using dxlib::Vector2;
 
-bool SameBits(const D3DXMATRIX& a, const D3DXMATRIX& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+bool SameBits(const D3DXMATRIX& a, const D3DXMATRIX& b) {
+    return std::memcmp(&a, &b, sizeof(a)) == 0;
+}
 
 // One frame, "bone", and a controller with `tracks` tracks and four sets:
 //   0 "still": x = 100;  1 "slide": x runs 0 -> 60 over one second (x = the frame number);
@@ -27,8 +29,10 @@ struct Figure {
         d3dx::AnimationController::Create(tracks, &controller);
         controller->RegisterOutput("bone", &frames[0].transform);
         controller->AddAnimationSet(MakeSet("still", 4800, {{"bone", {{}, {}, {V(0, 100, 0, 0)}}}}));
-        controller->AddAnimationSet(MakeSet("slide", 4800, {{"bone", {{}, {}, {V(0, 0, 0, 0), V(4800, 60, 0, 0)}}}}));
-        controller->AddAnimationSet(MakeSet("long", 4800, {{"bone", {{}, {}, {V(0, 0, 0, 0), V(9595.2f, 1, 0, 0)}}}}));
+        controller->AddAnimationSet(
+            MakeSet("slide", 4800, {{"bone", {{}, {}, {V(0, 0, 0, 0), V(4800, 60, 0, 0)}}}}));
+        controller->AddAnimationSet(
+            MakeSet("long", 4800, {{"bone", {{}, {}, {V(0, 0, 0, 0), V(9595.2f, 1, 0, 0)}}}}));
         controller->AddAnimationSet(MakeSet("pose", 4800, {{"bone", {{}, {}, {V(0, 7, 0, 0)}}}}));
         manager.Bind(controller);
     }
@@ -64,7 +68,8 @@ TEST(AnimationManager, SetAnimation_CrossFadesOverTheGivenFrames) {
     const struct {
         float newWeight, oldWeight;
         bool oldEnabled;
-    } steps[] = {{0.2f, 0.8f, true}, {0.4f, 0.6f, true}, {0.6f, 0.4f, true}, {0.8f, 0.2f, true}, {1.0f, 0.8f, false}};
+    } steps[] = {
+        {0.2f, 0.8f, true}, {0.4f, 0.6f, true}, {0.6f, 0.4f, true}, {0.8f, 0.2f, true}, {1.0f, 0.8f, false}};
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(i);
         if (i > 0) f.manager.Update(1);
@@ -121,9 +126,7 @@ TEST(AnimationManager, Update_WrapsWithinTheClip) {
     EXPECT_EQ(59u, f.manager.GetTime());
     EXPECT_EQ(2u, f.manager.GetFadeCounter());
 
-    const struct {
-        std::uint32_t a, b;
-    } same[] = {{60, 0}, {90, 30}, {119, 59}, {600, 0}};
+    const struct { std::uint32_t a, b; } same[] = {{60, 0}, {90, 30}, {119, 59}, {600, 0}};
     for (const auto& c : same) {
         f.manager.SetAnimation(1, c.a, 0);
         const D3DXMATRIX atA = f.frames[0].transform;
@@ -142,8 +145,9 @@ TEST(AnimationManager, EvaluateTimeCurve_LinearEndsAndHermiteMiddle) {
         std::uint32_t time;
         float x, phase;
     } cases[] = {
-        {0, 0.0f, 0.0f},  {10, 0.25f, 0.125f},   {20, 0.5f, 0.25f}, {25, 0.625f, 0.375f},  // a straight segment
-        {30, 0.75f, 0.5f}, {35, 0.875f, 0.75f}, {50, 0.25f, 0.125f},
+        {0, 0.0f, 0.0f},      {10, 0.25f, 0.125f}, {20, 0.5f, 0.25f},
+        {25, 0.625f, 0.375f},  // a straight segment
+        {30, 0.75f, 0.5f},    {35, 0.875f, 0.75f}, {50, 0.25f, 0.125f},
     };
     for (const auto& c : cases) {
         const Vector2 r = f.manager.EvaluateTimeCurve(1, c.time);
@@ -239,7 +243,7 @@ TEST(AnimationManager, CopyFrom_ClonesTheControllerOntoTheSameFrames) {
     copy.Update(1);
     copy.Update(1);
     copy.Update(1);
-    EXPECT_EQ(13.0f, f.X());  // the copy posed the shared frame
+    EXPECT_EQ(13.0f, f.X());              // the copy posed the shared frame
     EXPECT_FLOAT_EQ(0.25f, f.Weight(0));  // the original's tracks did not move
     copy.CopyFrom(copy);
     EXPECT_EQ(13u, copy.GetTime());

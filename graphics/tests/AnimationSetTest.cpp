@@ -26,7 +26,9 @@ void ExpectQuat(const D3DXQUATERNION& q, float x, float y, float z, float w) {
     EXPECT_NEAR(w, q.w, 1e-6);
 }
 
-bool SameBits(const Sample& a, const Sample& b) { return std::memcmp(&a, &b, sizeof(Sample)) == 0; }
+bool SameBits(const Sample& a, const Sample& b) {
+    return std::memcmp(&a, &b, sizeof(Sample)) == 0;
+}
 
 // Translation (0,0,0) at 0, (2,4,8) at 160, (6,0,-8) at 480; scale (1,1,1) at 0 and (3,1,1) at 240;
 // rotation from none to 90 degrees about y over 0..480. Period 0.1 s.
@@ -48,7 +50,7 @@ TEST(KeyframedAnimationSet, BuildTrack_PeriodNamesAndTables) {
     EXPECT_STREQ("hip", name);
     EXPECT_EQ(-1, set->GetTrackTarget(0));
     const auto& track = set->GetAnimation(0);
-    EXPECT_EQ(160u, track.translationStep);  // smallest gap of 160 and 320
+    EXPECT_EQ(160u, track.translationStep);          // smallest gap of 160 and 320
     ASSERT_EQ(4u, track.translationBuckets.size());  // ceil(480 / 160) + 1
     EXPECT_EQ(240u, track.scaleStep);
     EXPECT_EQ(480u, track.rotationStep);
@@ -63,12 +65,12 @@ TEST(KeyframedAnimationSet, GetSRT_AtKeysBetweenKeysAndPastTheEnd) {
     };
     const Case cases[] = {
         {0, {1, 1, 1}, {0, 0, 0}, 0},
-        {80, {5.0f / 3.0f, 1, 1}, {1, 2, 4}, 15},      // halfway to the second translation key
-        {160, {7.0f / 3.0f, 1, 1}, {2, 4, 8}, 30},     // on a key
-        {240, {3, 1, 1}, {3, 3, 4}, 45},              // the scale channel's last key
-        {320, {3, 1, 1}, {4, 2, 0}, 60},              // past the scale channel's end: its last key
+        {80, {5.0f / 3.0f, 1, 1}, {1, 2, 4}, 15},   // halfway to the second translation key
+        {160, {7.0f / 3.0f, 1, 1}, {2, 4, 8}, 30},  // on a key
+        {240, {3, 1, 1}, {3, 3, 4}, 45},            // the scale channel's last key
+        {320, {3, 1, 1}, {4, 2, 0}, 60},            // past the scale channel's end: its last key
         {479, {3, 1, 1}, {6 - 1.0f / 80, 1.0f / 80, -8 + 16.0f / 320}, 89.8125},
-        {480, {1, 1, 1}, {0, 0, 0}, 0},               // the period wraps to the start
+        {480, {1, 1, 1}, {0, 0, 0}, 0},  // the period wraps to the start
         {480 + 240, {3, 1, 1}, {3, 3, 4}, 45},
         {3 * 480 + 80, {5.0f / 3.0f, 1, 1}, {1, 2, 4}, 15},
     };
@@ -85,8 +87,8 @@ TEST(KeyframedAnimationSet, GetSRT_AtKeysBetweenKeysAndPastTheEnd) {
 }
 
 TEST(KeyframedAnimationSet, GetSRT_ExactHalfwayAndExactKeys) {
-    const auto set = MakeSet("s", kTicks,
-                             {{"a", {{}, {YawKey(0, 0), YawKey(160, 60)}, {V(0, 1, -2, 3), V(160, 2, 2, 2)}}}});
+    const auto set = MakeSet(
+        "s", kTicks, {{"a", {{}, {YawKey(0, 0), YawKey(160, 60)}, {V(0, 1, -2, 3), V(160, 2, 2, 2)}}}});
     const Sample half = SampleAt(*set, 80 / kTicks);
     ExpectVec(half.translation, 1.5f, 0.0f, 2.5f);
     const double h = 15.0 * 3.14159265358979323846 / 180.0;  // the slerp midpoint: 30 degrees
@@ -99,7 +101,8 @@ TEST(KeyframedAnimationSet, GetSRT_ExactHalfwayAndExactKeys) {
 }
 
 TEST(KeyframedAnimationSet, GetSRT_LoopsOverAPeriodOfOneSecond) {
-    const auto set = MakeSet("s", kTicks, {{"a", {{}, {}, {V(0, 0, 0, 0), V(1200, 1, 0, 0), V(4800, 9, 0, 0)}}}});
+    const auto set =
+        MakeSet("s", kTicks, {{"a", {{}, {}, {V(0, 0, 0, 0), V(1200, 1, 0, 0), V(4800, 9, 0, 0)}}}});
     EXPECT_DOUBLE_EQ(1.0, set->GetPeriod());
     EXPECT_TRUE(SameBits(SampleAt(*set, 0.0), SampleAt(*set, 1.0)));
     EXPECT_TRUE(SameBits(SampleAt(*set, 0.5), SampleAt(*set, 2.5)));
@@ -108,8 +111,8 @@ TEST(KeyframedAnimationSet, GetSRT_LoopsOverAPeriodOfOneSecond) {
 
 TEST(KeyframedAnimationSet, ConstantAndKeylessChannels) {
     // Equal values, a single key, and no key at all.
-    const auto set = MakeSet("s", kTicks,
-                             {{"a", {{V(0, 2, 2, 2), V(100, 2, 2, 2), V(900, 2, 2, 2)}, {Q(4800, 0, 1, 0, 0)}, {}}}});
+    const auto set = MakeSet(
+        "s", kTicks, {{"a", {{V(0, 2, 2, 2), V(100, 2, 2, 2), V(900, 2, 2, 2)}, {Q(4800, 0, 1, 0, 0)}, {}}}});
     const auto& track = set->GetAnimation(0);
     EXPECT_EQ(0u, track.scaleStep);
     EXPECT_TRUE(track.scaleBuckets.empty());
@@ -139,8 +142,10 @@ TEST(KeyframedAnimationSet, GetSRT_OddKeyTimesAreSampledSafely) {
     };
     const Case cases[] = {
         {"first key after bucket 0", {V(160, 5, 0, 0), V(320, 7, 0, 0)}, 80, 5},
-        {"equal truncated times", {V(0, 0, 0, 0), V(100.25f, 1, 0, 0), V(100.75f, 2, 0, 0), V(200, 3, 0, 0)},
-         100.5, 1.5f},
+        {"equal truncated times",
+         {V(0, 0, 0, 0), V(100.25f, 1, 0, 0), V(100.75f, 2, 0, 0), V(200, 3, 0, 0)},
+         100.5,
+         1.5f},
         {"all times below one tick", {V(0.25f, 0, 0, 0), V(0.75f, 1, 0, 0)}, 0.5, 0.5f},
         {"widely spread times", {V(0, 0, 0, 0), V(1, 1, 0, 0), V(4.0e9f, 2, 0, 0)}, 0.5, 0.5f},
     };
@@ -151,7 +156,8 @@ TEST(KeyframedAnimationSet, GetSRT_OddKeyTimesAreSampledSafely) {
         EXPECT_FLOAT_EQ(c.expected, SampleAt(*set, c.ticks / kTicks).translation.x);
     }
     // Keys out of time order have no right answer; sampling them stays inside the keys.
-    const auto shuffled = MakeSet("s", kTicks, {{"a", {{}, {}, {V(0, 0, 0, 0), V(320, 1, 0, 0), V(160, 2, 0, 0)}}}});
+    const auto shuffled =
+        MakeSet("s", kTicks, {{"a", {{}, {}, {V(0, 0, 0, 0), V(320, 1, 0, 0), V(160, 2, 0, 0)}}}});
     for (double ticks = 0; ticks < 320; ticks += 7.5) {
         const float x = SampleAt(*shuffled, ticks / kTicks).translation.x;
         EXPECT_TRUE(x >= 0.0f && x <= 2.0f) << ticks;
@@ -181,8 +187,14 @@ TEST(KeyframedAnimationSet, TruncateToUnsigned_PinsTheEnds) {
     const struct {
         double in;
         std::uint32_t out;
-    } cases[] = {{0.0, 0}, {0.99, 0}, {1.0, 1}, {4799.9, 4799}, {-5.0, 0},
-                 {std::numeric_limits<double>::quiet_NaN(), 0}, {1e20, 0xFFFFFFFFu}, {4294967294.5, 4294967294u}};
+    } cases[] = {{0.0, 0},
+                 {0.99, 0},
+                 {1.0, 1},
+                 {4799.9, 4799},
+                 {-5.0, 0},
+                 {std::numeric_limits<double>::quiet_NaN(), 0},
+                 {1e20, 0xFFFFFFFFu},
+                 {4294967294.5, 4294967294u}};
     for (const auto& c : cases) EXPECT_EQ(c.out, d3dx::TruncateToUnsigned(c.in)) << c.in;
 }
 

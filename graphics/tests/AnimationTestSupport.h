@@ -16,7 +16,9 @@ struct Channels {
     std::vector<d3dx::KeyVector3> translation;
 };
 
-inline d3dx::KeyVector3 V(float time, float x, float y, float z) { return {time, D3DXVECTOR3(x, y, z)}; }
+inline d3dx::KeyVector3 V(float time, float x, float y, float z) {
+    return {time, D3DXVECTOR3(x, y, z)};
+}
 inline d3dx::KeyQuaternion Q(float time, float x, float y, float z, float w) {
     return {time, D3DXQUATERNION(x, y, z, w)};
 }
@@ -29,13 +31,15 @@ inline d3dx::KeyQuaternion YawKey(float time, double degrees) {
 // Adds one animation for `frame` to `set`.
 inline void AddTrack(d3dx::KeyframedAnimationSet& set, const std::string& frame, const Channels& c) {
     std::uint32_t index;
-    set.BuildTrack(frame, static_cast<std::uint32_t>(c.scale.size()), static_cast<std::uint32_t>(c.rotation.size()),
+    set.BuildTrack(frame, static_cast<std::uint32_t>(c.scale.size()),
+                   static_cast<std::uint32_t>(c.rotation.size()),
                    static_cast<std::uint32_t>(c.translation.size()), c.scale.data(), c.rotation.data(),
                    c.translation.data(), &index);
 }
 
-inline std::shared_ptr<d3dx::KeyframedAnimationSet> MakeSet(const std::string& name, double ticksPerSecond,
-                                                            const std::vector<std::pair<std::string, Channels>>& tracks) {
+inline std::shared_ptr<d3dx::KeyframedAnimationSet> MakeSet(
+    const std::string& name, double ticksPerSecond,
+    const std::vector<std::pair<std::string, Channels>>& tracks) {
     std::shared_ptr<d3dx::KeyframedAnimationSet> set;
     d3dx::KeyframedAnimationSet::Create(name, ticksPerSecond, 0, &set);
     for (const auto& [frame, channels] : tracks) AddTrack(*set, frame, channels);

@@ -57,13 +57,15 @@ std::vector<Key> Rescaled(const std::vector<Key>& keys, double ticksPerSecond) {
     std::vector<Key> out = keys;
     if (ticksPerSecond != dxlib::AnimationImage::kTicksPerSecond) {
         for (Key& key : out)
-            key.time = static_cast<float>(static_cast<double>(key.time) * dxlib::AnimationImage::kTicksPerSecond /
-                                          ticksPerSecond);
+            key.time = static_cast<float>(static_cast<double>(key.time) *
+                                          dxlib::AnimationImage::kTicksPerSecond / ticksPerSecond);
     }
     return out;
 }
 
-bool Fits(std::size_t count) { return count <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()); }
+bool Fits(std::size_t count) {
+    return count <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+}
 
 bool ReadFile(const std::string& path, std::vector<std::uint8_t>* bytes, std::ostream& err) {
     std::ifstream in(path, std::ios::binary);
@@ -97,7 +99,8 @@ int Pack(const std::string& xPath, const std::string& outPath, std::ostream& err
 
 }  // namespace
 
-bool ImageFromSets(std::uint32_t trackCount, const std::vector<std::shared_ptr<d3dx::KeyframedAnimationSet>>& sets,
+bool ImageFromSets(std::uint32_t trackCount,
+                   const std::vector<std::shared_ptr<d3dx::KeyframedAnimationSet>>& sets,
                    dxlib::AnimationImage* image, std::string* error) {
     if (trackCount > dxlib::AnimationImage::kMaxTracks) {
         *error = "more than " + std::to_string(dxlib::AnimationImage::kMaxTracks) + " tracks";
@@ -131,7 +134,8 @@ bool ImageFromSets(std::uint32_t trackCount, const std::vector<std::shared_ptr<d
                 *error = "set " + Quoted(out.name) + ": too many keys";
                 return false;
             }
-            out.animations.push_back({track.name, Rescaled(track.rotationKeys, ticks), Rescaled(track.scaleKeys, ticks),
+            out.animations.push_back({track.name, Rescaled(track.rotationKeys, ticks),
+                                      Rescaled(track.scaleKeys, ticks),
                                       Rescaled(track.translationKeys, ticks)});
         }
         image->sets.push_back(std::move(out));

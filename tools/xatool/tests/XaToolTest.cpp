@@ -36,10 +36,15 @@ Sets SourceSets() {
                        {V(0, 0, 10, 0), V(1200, 5, 11, -2), V(2400, 0, 10, 0)}}},
                      {"knee", {{}, {YawKey(0, 10), YawKey(2400, -10)}, {}}}}),
             MakeSet("guard", 30,
-                    {{"knee", {{V(0, 1, 1, 1)}, {YawKey(0, 0), YawKey(3, 60), YawKey(10, 90)}, {V(0, 0, 0, 0), V(7, 1, 2, 3), V(10, 0, 0, 0)}}}})};
+                    {{"knee",
+                      {{V(0, 1, 1, 1)},
+                       {YawKey(0, 0), YawKey(3, 60), YawKey(10, 90)},
+                       {V(0, 0, 0, 0), V(7, 1, 2, 3), V(10, 0, 0, 0)}}}})};
 }
 
-bool SameBits(const Sample& a, const Sample& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+bool SameBits(const Sample& a, const Sample& b) {
+    return std::memcmp(&a, &b, sizeof(a)) == 0;
+}
 
 TEST(XaTool, PackWritingHalf_ImageSamplesLikeTheSourceSets) {
     const Sets sources = SourceSets();
@@ -125,9 +130,12 @@ TEST(XaTool, Errors_AreReportedWithTheirCodes) {
         {{"dump"}, 2, "usage: xatool pack FILE.x OUT.xa | dump FILE.xa\n"},
         {{"list", "x"}, 2, "usage: xatool pack FILE.x OUT.xa | dump FILE.xa\n"},
         {{"dump", dir.Host("missing.xa")}, 1, "xatool: " + dir.Host("missing.xa") + ": cannot be read\n"},
-        {{"dump", dir.Host("short.xa")}, 1,
-         "xatool: " + dir.Host("short.xa") + ": not an animation image (a count or name runs past the end)\n"},
-        {{"pack", dir.Host("a.x"), dir.Host("a.xa")}, 1,
+        {{"dump", dir.Host("short.xa")},
+         1,
+         "xatool: " + dir.Host("short.xa") +
+             ": not an animation image (a count or name runs past the end)\n"},
+        {{"pack", dir.Host("a.x"), dir.Host("a.xa")},
+         1,
          "xatool: " + dir.Host("a.x") + ": reading .x files is not available yet; no image written to " +
              dir.Host("a.xa") + "\n"},
     };
