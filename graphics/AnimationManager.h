@@ -51,11 +51,12 @@ public:
     // Builds a controller from an animation image, registers every frame's transform as an output
     // (in index order; `frames` must outlive the controller), and binds it. Returns 0, or 1 when the
     // image is refused (the manager is left as it was).
-    int LoadForFrames(std::vector<d3dx::FRAME>& frames, const std::uint8_t* bytes, std::size_t size);
+    [[nodiscard]] int LoadForFrames(std::vector<d3dx::FRAME>& frames, const std::uint8_t* bytes,
+                                    std::size_t size);
     // A controller with the image's tracks and sets (4800 ticks per second, playback type 0) and
     // no outputs. Returns 0, or 4 when the image is refused (`out` is untouched then).
-    static int BuildKeyframedSet(std::shared_ptr<d3dx::AnimationController>* out, const std::uint8_t* bytes,
-                                 std::size_t size);
+    [[nodiscard]] static int BuildKeyframedSet(std::shared_ptr<d3dx::AnimationController>* out,
+                                               const std::uint8_t* bytes, std::size_t size);
 
     std::uint32_t GetTime() const { return time; }
     std::uint32_t GetCurrent() const { return current; }

@@ -161,6 +161,26 @@ TEST(AnimationController, AdvanceTime_SkipsAnEnabledTrackWithoutSet) {
     ExpectNear(ScaledYaw(2.0f, -90.0, 4.0f), f.bone);
 }
 
+TEST(AnimationController, AdvanceTime_IgnoresTargetsResolvedByAnotherController) {
+    const auto set = MakeSet("s", 4800, {{"c", {{}, {}, {V(0, 5, 0, 0)}}}});
+    std::shared_ptr<d3dx::AnimationController> wide, narrow;
+    d3dx::AnimationController::Create(1, &wide);
+    d3dx::AnimationController::Create(1, &narrow);
+    D3DXMATRIX a = kSentinel, b = kSentinel, c = kSentinel;
+    wide->RegisterOutput("a", &a);
+    wide->RegisterOutput("b", &b);
+    wide->RegisterOutput("c", &c);
+    wide->AddAnimationSet(set);
+    EXPECT_EQ(2, set->GetTrackTarget(0));
+    D3DXMATRIX only = kSentinel;
+    narrow->RegisterOutput("only", &only);
+    narrow->AddAnimationSet(set);  // the target stays 2, past narrow's single output
+    narrow->SetTrackAnimationSet(0, set);
+    narrow->SetTrackEnable(0, true);
+    narrow->AdvanceTime(0.0);
+    EXPECT_TRUE(SameBits(kSentinel, only));
+}
+
 TEST(AnimationController, Clone_SharesSetsAndOutputsWithOwnTracks) {
     TwoTracks f(0.25f, 0.75f);
     std::shared_ptr<d3dx::AnimationController> copy;

@@ -22,9 +22,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 // The writing half of pack: `trackCount` and the sets (at their own ticks per second) as an image,
 // with every key time rescaled to the image's 4800 ticks per second. False, with the reason in
 // `error`, when a name holds a 0 byte or a count does not fit the format.
-bool ImageFromSets(std::uint32_t trackCount,
-                   const std::vector<std::shared_ptr<d3dx::KeyframedAnimationSet>>& sets,
-                   dxlib::AnimationImage* image, std::string* error);
+[[nodiscard]] bool ImageFromSets(std::uint32_t trackCount,
+                                 const std::vector<std::shared_ptr<d3dx::KeyframedAnimationSet>>& sets,
+                                 dxlib::AnimationImage* image, std::string* error);
 
 // The text that dump prints for `image`.
 void Dump(const dxlib::AnimationImage& image, std::ostream& out);
