@@ -1,0 +1,137 @@
+#include "graphics/AnimationController.h"
+
+#include <cassert>
+
+#include "graphics/Math.h"
+
+namespace d3dx {
+
+int AnimationController::Create(std::uint32_t trackCount, std::shared_ptr<AnimationController>* out) {
+    std::shared_ptr<AnimationController> controller(new AnimationController());
+    controller->tracks.resize(trackCount);
+    controller->trackSets.resize(trackCount);
+    *out = std::move(controller);
+    return 0;
+}
+
+int AnimationController::Clone(const AnimationController& source, std::shared_ptr<AnimationController>* out) {
+    out->reset(new AnimationController(source));
+    return 0;
+}
+
+void AnimationController::RegisterOutput(const std::string& name, D3DXMATRIX* matrix) {
+    const auto [it, added] = outputNames.emplace(name, static_cast<std::uint32_t>(outputs.size()));
+    if (!added) {
+        outputs[it->second] = matrix;
+        return;
+    }
+    outputs.push_back(matrix);
+    blends.resize(outputs.size());
+    for (const auto& set : sets) set->BindOutputs(*this);
+}
+
+std::int32_t AnimationController::FindOutput(const std::string& name) const {
+    const auto it = outputNames.find(name);
+    return it == outputNames.end() ? -1 : static_cast<std::int32_t>(it->second);
+}
+
+void AnimationController::AddAnimationSet(const std::shared_ptr<AnimationSet>& set) {
+    sets.push_back(set);
+    set->BindOutputs(*this);
+}
+
+const std::shared_ptr<AnimationSet>& AnimationController::GetAnimationSet(std::uint32_t index) const {
+    assert(index < sets.size());
+    return sets[index];
+}
+
+AnimationTrack& AnimationController::Track(std::uint32_t track) {
+    assert(track < tracks.size());
+    return tracks[track];
+}
+
+const AnimationTrack& AnimationController::GetTrackDesc(std::uint32_t track) const {
+    assert(track < tracks.size());
+    return tracks[track];
+}
+
+void AnimationController::SetTrackDesc(std::uint32_t track, const AnimationTrack& desc) {
+    Track(track) = desc;
+}
+
+const std::shared_ptr<AnimationSet>& AnimationController::GetTrackAnimationSet(std::uint32_t track) const {
+    assert(track < trackSets.size());
+    return trackSets[track];
+}
+
+void AnimationController::SetTrackAnimationSet(std::uint32_t track,
+                                               const std::shared_ptr<AnimationSet>& set) {
+    assert(track < trackSets.size());
+    trackSets[track] = set;
+}
+
+void AnimationController::SetTrackWeight(std::uint32_t track, float weight) {
+    Track(track).weight = weight;
+}
+void AnimationController::SetTrackSpeed(std::uint32_t track, float speed) {
+    Track(track).speed = speed;
+}
+void AnimationController::SetTrackPosition(std::uint32_t track, double position) {
+    Track(track).position = position;
+}
+void AnimationController::SetTrackEnable(std::uint32_t track, bool enable) {
+    Track(track).enable = enable ? 1 : 0;
+}
+
+int AnimationController::AdvanceTime(double elapsed) {
+    for (AnimationTrack& track : tracks) {
+        if (track.enable) track.position += elapsed;
+    }
+    for (Blend& blend : blends) blend.written = false;
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        const AnimationTrack& track = tracks[t];
+        const AnimationSet* set = trackSets[t].get();
+        if (!track.enable || set == nullptr) continue;
+        const float w = track.weight;
+        const std::uint32_t count = set->GetNumAnimations();
+        for (std::uint32_t a = 0; a < count; ++a) {
+            const std::int32_t o = set->GetTrackTarget(a);
+            // A set shared with another controller may carry that controller's output numbers.
+            if (o < 0 || static_cast<std::size_t>(o) >= blends.size()) continue;
+            D3DXVECTOR3 scale, translation;
+            D3DXQUATERNION rotation;
+            set->GetSRT(track.position, a, &scale, &rotation, &translation);
+            rotation.w = -rotation.w;
+            Blend& blend = blends[static_cast<std::size_t>(o)];
+            if (!blend.written) {
+                blend.rotation = rotation;
+                blend.scale = scale;
+                blend.translation = translation;
+                blend.weight = w;
+                blend.written = true;
+            } else if (w > 0.0f) {
+                const float f =
+                    static_cast<float>(static_cast<double>(w) / (static_cast<double>(blend.weight) + w));
+                dxlib::QuaternionSlerp(&blend.rotation, &blend.rotation, &rotation, f);
+                dxlib::Vec3Lerp(&blend.scale, &scale, &blend.scale, f);
+                dxlib::Vec3Lerp(&blend.translation, &translation, &blend.translation, f);
+                blend.weight = static_cast<float>(static_cast<double>(blend.weight) + w);
+            }
+        }
+    }
+    for (std::size_t o = 0; o < blends.size(); ++o) {
+        const Blend& blend = blends[o];
+        if (!blend.written || outputs[o] == nullptr) continue;
+        D3DXMATRIX scaling, rotation;
+        dxlib::MatrixScaling(&scaling, blend.scale.x, blend.scale.y, blend.scale.z);
+        dxlib::MatrixRotationQuaternion(&rotation, &blend.rotation);
+        D3DXMATRIX& out = *outputs[o];
+        dxlib::MatrixMultiplyOutOfPlace(&out, &scaling, &rotation);
+        out._41 = blend.translation.x;
+        out._42 = blend.translation.y;
+        out._43 = blend.translation.z;
+    }
+    return 0;
+}
+
+}  // namespace d3dx

@@ -1,0 +1,32 @@
+// The animation image tool's commands, callable in process:
+//   pack FILE.x OUT.xa   the animation sets of a .x file as an ".xa" image
+//   dump FILE.xa         an image as text: tracks, sets, animations and every key
+// Names are stored in the ANSI code page (CP932) and shown in UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "graphics/AnimationImage.h"
+#include "graphics/AnimationSet.h"
+
+namespace xatool {
+
+// Runs one command (`args` without the program name). Output goes to `out`, messages to `err`.
+// Returns 0 on success, 1 on a failure, 2 on a usage error.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The writing half of pack: `trackCount` and the sets (at their own ticks per second) as an image,
+// with every key time rescaled to the image's 4800 ticks per second. False, with the reason in
+// `error`, when a name holds a 0 byte or a count does not fit the format.
+[[nodiscard]] bool ImageFromSets(std::uint32_t trackCount,
+                                 const std::vector<std::shared_ptr<d3dx::KeyframedAnimationSet>>& sets,
+                                 dxlib::AnimationImage* image, std::string* error);
+
+// The text that dump prints for `image`.
+void Dump(const dxlib::AnimationImage& image, std::ostream& out);
+
+}  // namespace xatool
