@@ -1,0 +1,49 @@
+// libFuzzer entry for the replay readers: the input is the content of a ".rep" file as it lies on
+// disk. Also compiled into the battle tests, which replay the checked-in corpus through it.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/battle/ReplayFile.h"
+
+namespace {
+
+bool IdsInRange(const game::ReplayHeader& header) {
+    return static_cast<std::uint32_t>(header.characterId[0]) < 8 &&
+           static_cast<std::uint32_t>(header.characterId[1]) < 8 && static_cast<std::uint32_t>(header.stageId) < 8;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::uint8_t> file(data, data + size);
+
+    game::ReplayHeader header;
+    std::vector<game::RoundRecord> rounds;
+    std::string reason;
+    const int result = game::ReplayFile::LoadBytes(file, header, rounds, &reason);
+    if (result < 0 || result > 3) std::abort();
+    if (result != 0 && reason.empty()) std::abort();
+    if (result == 0) {
+        // What playback relies on: one record per counted round, logs as long as their frame count.
+        if (header.magic != game::ReplayFile::kMagic || !IdsInRange(header)) std::abort();
+        if (rounds.size() != static_cast<std::size_t>(header.roundCount)) std::abort();
+        for (const game::RoundRecord& round : rounds) {
+            for (const auto& log : round.padLog) {
+                if (log.size() != static_cast<std::size_t>(round.frameCount)) std::abort();
+            }
+        }
+    }
+
+    // The list reader accepts at least what the full loader accepts, with the same header.
+    game::ReplayHeader listed;
+    game::ReplayFile::SetHeaderDefaults(listed);
+    const int listedResult = game::ReplayFile::LoadHeaderBytes(file, listed);
+    if (result == 0 && (listedResult != 0 || !IdsInRange(listed) || listed.seed != header.seed)) std::abort();
+    if (listedResult == 0 && (listed.magic != game::ReplayFile::kMagic || !IdsInRange(listed))) std::abort();
+
+    game::ReplayHeader raw;
+    if (game::ReplayFile::ReadBinaryBytes(file, raw) == 0 && !IdsInRange(raw)) std::abort();
+    return 0;
+}
