@@ -147,8 +147,10 @@ void CameraScript::Apply(const Command& command) {
 Vector3 CameraScript::GetCamera(const CameraTrack& track, int frame) {
     const std::vector<Vector3>& p = track.points;
     if (p.empty()) return Vector3(0.0f, 0.0f, 0.0f);
-    if (p.size() == 1 || frame <= track.startFrame) return p.front();
+    if (p.size() == 1) return p.front();
+    // The end comes first so that a zero duration shows its last point from its own frame on.
     if (frame >= track.endFrame) return p.back();
+    if (frame <= track.startFrame) return p.front();
     const float d = static_cast<float>(frame - track.startFrame) * track.totalLength /
                     static_cast<float>(track.endFrame - track.startFrame);
     float s = 0.0f;

@@ -49,8 +49,8 @@ public:
     // three arguments for setOrigin, not 3k + 1 with k >= 1 for the moves) are applied as nothing.
     void Start(int frame);
 
-    // A track's value at `frame`: (0, 0, 0) without points, the first point up to the start frame,
-    // the last from the end frame on.
+    // A track's value at `frame`: (0, 0, 0) without points, the last point from the end frame on,
+    // the first point up to the start frame.
     static dxlib::Vector3 GetCamera(const CameraTrack& track, int frame);
 
     int GetFrame() const { return currentFrame; }
