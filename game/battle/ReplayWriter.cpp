@@ -80,8 +80,10 @@ ReplayHeader ReplayFile::MakeHeader(const BattleInfo& info, const ReplayMatch& m
     h.headerSize = kHeaderSize;
     h.mode = info.mode == 3 ? 2 : info.mode;
     for (int side = 0; side < 2; ++side) {
+        // As a zero-terminated copy would: up to the first zero byte, at most 12 bytes.
         const std::string& name = info.playerName[side];
-        std::memcpy(h.playerName[side], name.data(), std::min(name.size(), sizeof h.playerName[side]));
+        const std::size_t length = std::min(name.find('\0'), sizeof h.playerName[side]);
+        std::memcpy(h.playerName[side], name.data(), std::min(length, name.size()));
         h.characterId[side] = info.characterId[side];
         h.inputFlag[side] = info.inputFlag[side];
         h.roundWins[side] = match.roundWins[side];

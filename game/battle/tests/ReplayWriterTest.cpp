@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -89,7 +90,13 @@ TEST(ReplayWriter, BinaryHeader_HoldsTheMatch) {
     info.mode = 3;                             // watched: stored as 2
     info.playerName[0] = "   ";                // raw, not "Player1"
     info.playerName[1] = "ABCDEFGHIJKLMNOP";  // cut at 12, no terminator
-    const game::ReplayHeader h = ReplayFile::MakeHeader(info, MakeMatch());
+    game::ReplayHeader h = ReplayFile::MakeHeader(info, MakeMatch());
+    EXPECT_EQ(0, std::memcmp(h.playerName[0], "   \0\0\0\0\0\0\0\0\0", 12));
+    EXPECT_EQ(0, std::memcmp(h.playerName[1], "ABCDEFGHIJKL", 12));
+    info.playerName[0] = std::string("ab\0cd", 5);  // nothing after a zero byte
+    EXPECT_EQ(0, std::memcmp(ReplayFile::MakeHeader(info, MakeMatch()).playerName[0], "ab\0\0\0", 5));
+    info.playerName[0] = "   ";
+    h = ReplayFile::MakeHeader(info, MakeMatch());
     EXPECT_EQ(ReplayFile::kMagic, h.magic);
     EXPECT_EQ(0xDEADBEEFu, h.seed);
     EXPECT_EQ(0x20404u, h.version);
