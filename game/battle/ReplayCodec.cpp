@@ -60,7 +60,7 @@ void StoreReplayHeader(const ReplayHeader& header, std::uint8_t* bytes) {
             WriteReplayWord(bytes + at, static_cast<std::uint32_t>(value));
             at += 4;
         },
-        [&](const char (&name)[12]) {
+        [&](const char(&name)[12]) {
             std::memcpy(bytes + at, name, 12);
             at += 12;
         });
@@ -75,7 +75,7 @@ ReplayHeader LoadReplayHeader(const std::uint8_t* bytes) {
             value = static_cast<std::remove_reference_t<decltype(value)>>(ReadReplayWord(bytes + at));
             at += 4;
         },
-        [&](char (&name)[12]) {
+        [&](char(&name)[12]) {
             std::memcpy(name, bytes + at, 12);
             at += 12;
         });

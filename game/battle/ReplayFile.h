@@ -30,7 +30,7 @@ struct ReplayHeader {
     std::uint32_t seed = 0;   // the battle's seed when written; also the scrambling key
     std::uint32_t version = 0;
     std::uint32_t headerSize = 0;
-    std::int32_t mode = 0;       // 0 arcade, 1 practice, 2 network (a watched match is stored as 2)
+    std::int32_t mode = 0;        // 0 arcade, 1 practice, 2 network (a watched match is stored as 2)
     char playerName[2][12] = {};  // raw, zero-padded, no terminator when 12 bytes long
     std::int32_t characterId[2] = {0, 0};
     std::int32_t inputFlag[2] = {0, 0};
@@ -51,10 +51,10 @@ struct ReplayTime {
 
 // What the battle knows besides its BattleInfo and round records when it writes.
 struct ReplayMatch {
-    std::uint32_t seed = 0;    // the battle's current seed
-    int roundCount = 0;        // round index + 1
+    std::uint32_t seed = 0;  // the battle's current seed
+    int roundCount = 0;      // round index + 1
     int roundWins[2] = {0, 0};
-    ReplayTime start;          // taken when the match began; the same for every save of one match
+    ReplayTime start;  // taken when the match began; the same for every save of one match
 };
 
 class ReplayFile {
@@ -80,8 +80,8 @@ public:
     // header checksum, a character or stage id outside 0-7) or the file checksum fails; 3 the round
     // data runs short or is malformed. `rounds` is left untouched on failure. `reason`, when given,
     // receives which check failed.
-    [[nodiscard]] static int Load(const std::string& path, ReplayHeader& header, std::vector<RoundRecord>& rounds,
-                                  std::string* reason = nullptr);
+    [[nodiscard]] static int Load(const std::string& path, ReplayHeader& header,
+                                  std::vector<RoundRecord>& rounds, std::string* reason = nullptr);
     // The same on the bytes of a file as they lie on disk.
     [[nodiscard]] static int LoadBytes(const std::vector<std::uint8_t>& file, ReplayHeader& header,
                                        std::vector<RoundRecord>& rounds, std::string* reason = nullptr);
@@ -104,7 +104,8 @@ public:
     // is not "#game=tornelix"; 3 no "<EOH>" line before the end. `headerText` gets the lines from the
     // first through "<EOH>", each ending in LF, byte for byte whatever their length; `binary` the
     // decoded Base64 of the remaining lines (still scrambled).
-    static int ReadTextHeader(const std::string& path, std::string& headerText, std::vector<std::uint8_t>& binary);
+    static int ReadTextHeader(const std::string& path, std::string& headerText,
+                              std::vector<std::uint8_t>& binary);
     // The same on in-memory text (lines ending in LF).
     static int ReadTextHeaderText(const std::string& text, std::string& headerText,
                                   std::vector<std::uint8_t>& binary);

@@ -7,8 +7,9 @@ namespace game {
 namespace {
 
 constexpr const char* kCharacterCodes[8] = {"AI", "NA", "ME", "SE", "MA", "AY", "RE", "EL"};
-constexpr const char* kStageNames[8] = {"SPACE ELEVATOR",   "AIRCRAFT CARRIER", "ANCIENT RUINS",  "SHINTO SHRINE",
-                                        "SECRET SANCTUARY", "MILITARY TRAIN",   "TROPICAL BEACH", "MIDNIGHT CITY"};
+constexpr const char* kStageNames[8] = {"SPACE ELEVATOR", "AIRCRAFT CARRIER", "ANCIENT RUINS",
+                                        "SHINTO SHRINE",  "SECRET SANCTUARY", "MILITARY TRAIN",
+                                        "TROPICAL BEACH", "MIDNIGHT CITY"};
 constexpr const char* kModeFolders[4] = {"ARCADE/", "PRACTICE/", "NETWORK/", "WATCH/"};
 constexpr const char* kModeLabels[4] = {"ARCADE", "PRACTICE", "NETWORK", "NETWORK"};
 
@@ -44,7 +45,8 @@ std::string SanitizeFileNamePart(const std::string& text) {
             out += text[++i];
             continue;
         }
-        const bool dotRun = c == '.' && ((i + 1 < text.size() && text[i + 1] == '.') || (i > 0 && text[i - 1] == '.'));
+        const bool dotRun =
+            c == '.' && ((i + 1 < text.size() && text[i + 1] == '.') || (i > 0 && text[i - 1] == '.'));
         if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || dotRun) {
             out += '_';
         } else {

@@ -41,25 +41,33 @@ std::string_view NextLine(std::string_view text, std::size_t& pos) {
 
 const char* TextLayerReason(int result) {
     switch (result) {
-        case 1: return "the file cannot be opened";
-        case 2: return "the first line is not \"#game=tornelix\"";
-        default: return "no \"<EOH>\" line before the end of the file";
+        case 1:
+            return "the file cannot be opened";
+        case 2:
+            return "the first line is not \"#game=tornelix\"";
+        default:
+            return "no \"<EOH>\" line before the end of the file";
     }
 }
 
 const char* HeaderReason(int result) {
     switch (result) {
-        case 1: return "binary part shorter than 16 bytes";
-        case 2: return "wrong magic";
-        case 3: return "bad header size";
-        case 4: return "header checksum mismatch";
-        default: return "character or stage id outside 0-7";
+        case 1:
+            return "binary part shorter than 16 bytes";
+        case 2:
+            return "wrong magic";
+        case 3:
+            return "bad header size";
+        case 4:
+            return "header checksum mismatch";
+        default:
+            return "character or stage id outside 0-7";
     }
 }
 
 // The round entries between the header checksum and the file checksum of a descrambled binary part.
-int ReadRounds(const std::vector<std::uint8_t>& binary, const ReplayHeader& header, std::vector<RoundRecord>& rounds,
-               std::string* reason) {
+int ReadRounds(const std::vector<std::uint8_t>& binary, const ReplayHeader& header,
+               std::vector<RoundRecord>& rounds, std::string* reason) {
     if (header.roundCount < 0 || header.roundCount > kMaxRounds) {
         Fail(reason, "round count " + std::to_string(header.roundCount) + " out of range");
         return 3;
@@ -101,7 +109,8 @@ int ReadRounds(const std::vector<std::uint8_t>& binary, const ReplayHeader& head
             }
             if (!DecodePadLog(binary.data() + pos, length, static_cast<std::uint32_t>(record.frameCount),
                               record.padLog[side])) {
-                Fail(reason, log + (length % 8 != 0 ? "length not a multiple of 8" : "runs exceed the frame count"));
+                Fail(reason,
+                     log + (length % 8 != 0 ? "length not a multiple of 8" : "runs exceed the frame count"));
                 return 3;
             }
             pos += length;
@@ -151,7 +160,8 @@ int ReplayFile::ReadTextHeaderText(const std::string& text, std::string& headerT
     return 0;
 }
 
-int ReplayFile::ReadTextHeader(const std::string& path, std::string& headerText, std::vector<std::uint8_t>& binary) {
+int ReplayFile::ReadTextHeader(const std::string& path, std::string& headerText,
+                               std::vector<std::uint8_t>& binary) {
     std::vector<std::uint8_t> bytes;
     if (!ReadReplayFileBytes(path, bytes)) return 1;
     return ReadTextHeaderText(FromTextMode(bytes), headerText, binary);
@@ -165,7 +175,8 @@ int ReplayFile::ParseHeader(const std::vector<std::uint8_t>& binary, ReplayHeade
     std::memcpy(head, binary.data() + 8, sizeof head);
     ReplayKeyStream(seed).Apply(head, sizeof head);
     const std::uint32_t size = ReadReplayWord(head + 4);
-    if (size < 16 || size > kHeaderSize || binary.size() < std::size_t{size} + 4 || binary.size() < kHeaderSize + 4)
+    if (size < 16 || size > kHeaderSize || binary.size() < std::size_t{size} + 4 ||
+        binary.size() < kHeaderSize + 4)
         return 3;
     // Kept as the format has it: the checksum always sits at 108 and takes the key bytes after byte
     // size - 1, so only the writer's size of 108 can pass.

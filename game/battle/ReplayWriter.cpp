@@ -50,12 +50,13 @@ std::string ReplayFile::FormatHeaderText(const BattleInfo& info, const ReplayMat
     std::string text;
     AppendLine(text, "#game=tornelix");
     AppendLine(text, FormatString("#version=%d.%02d", 2, 4));
-    AppendLine(text, FormatString("#date=%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                                  t.second));
+    AppendLine(text, FormatString("#date=%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                                  t.minute, t.second));
     AppendLine(text, std::string("#mode=") + (label != nullptr ? label : ""));
     for (int side = 0; side < 2; ++side) AppendLine(text, FormatString("#%d,name=", side + 1) + names[side]);
     for (int side = 0; side < 2; ++side)
-        AppendLine(text, FormatString("#%d,character=%s", side + 1, GetReplayCharacterCode(info.characterId[side])));
+        AppendLine(
+            text, FormatString("#%d,character=%s", side + 1, GetReplayCharacterCode(info.characterId[side])));
     AppendLine(text, std::string("#stage=") + GetReplayStageName(info.stageId));
     const int w0 = match.roundWins[0];
     const int w1 = match.roundWins[1];

@@ -42,7 +42,8 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
         err << "replaytool: " << path << ": cannot open the file\n";
         return 1;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     game::ReplayHeader h;
     std::vector<game::RoundRecord> rounds;
     std::string reason;

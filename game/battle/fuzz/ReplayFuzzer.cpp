@@ -11,7 +11,8 @@ namespace {
 
 bool IdsInRange(const game::ReplayHeader& header) {
     return static_cast<std::uint32_t>(header.characterId[0]) < 8 &&
-           static_cast<std::uint32_t>(header.characterId[1]) < 8 && static_cast<std::uint32_t>(header.stageId) < 8;
+           static_cast<std::uint32_t>(header.characterId[1]) < 8 &&
+           static_cast<std::uint32_t>(header.stageId) < 8;
 }
 
 }  // namespace

@@ -69,21 +69,35 @@ TEST(CameraScript, CommandSelectionAndShapes) {
         std::vector<std::pair<int, Vector3>> eye;  // frame, eye position after Start(frame)
     };
     const Case cases[] = {
-        {"a single point holds everywhere", "0: moveCameraPos(30, 1, 2, 3);", {{0, {1, 2, 3}}, {15, {1, 2, 3}}, {99, {1, 2, 3}}}},
-        {"duration 0 jumps to the last point", "4: moveCameraPos(0, 0, 0, 0, 8, 0, 0);", {{4, {8, 0, 0}}, {50, {8, 0, 0}}}},
-        {"the later of two at one frame", "0: moveCameraPos(0, 1, 1, 1); 0: moveCameraPos(0, 2, 2, 2);", {{0, {2, 2, 2}}}},
+        {"a single point holds everywhere",
+         "0: moveCameraPos(30, 1, 2, 3);",
+         {{0, {1, 2, 3}}, {15, {1, 2, 3}}, {99, {1, 2, 3}}}},
+        {"duration 0 jumps to the last point",
+         "4: moveCameraPos(0, 0, 0, 0, 8, 0, 0);",
+         {{4, {8, 0, 0}}, {50, {8, 0, 0}}}},
+        {"the later of two at one frame",
+         "0: moveCameraPos(0, 1, 1, 1); 0: moveCameraPos(0, 2, 2, 2);",
+         {{0, {2, 2, 2}}}},
         {"each frame takes the last command before it",
          "0: moveCameraPos(0, 1, 0, 0); 10: moveCameraPos(0, 2, 0, 0);",
          {{9, {1, 0, 0}}, {10, {2, 0, 0}}, {11, {2, 0, 0}}}},
-        {"a later setOrigin shifts the path", "0: moveCameraPos(0, 1, 2, 3); 5: setOrigin(10, 0, 0);",
+        {"a later setOrigin shifts the path",
+         "0: moveCameraPos(0, 1, 2, 3); 5: setOrigin(10, 0, 0);",
          {{3, {1, 2, 3}}, {5, {11, 2, 3}}}},
         {"two coordinates change nothing", "0: moveCameraPos(0, 1, 2);", {{0, {0, 0, 0}}}},
-        {"a short triple changes nothing", "0: moveCameraPos(0, 1, 2, 3); 1: moveCameraPos(0, 4, 5, 6, 7);",
+        {"a short triple changes nothing",
+         "0: moveCameraPos(0, 1, 2, 3); 1: moveCameraPos(0, 4, 5, 6, 7);",
          {{0, {1, 2, 3}}, {1, {1, 2, 3}}}},
-        {"setOrigin with two values is ignored", "0: setOrigin(5, 5); 0: moveCameraPos(0, 1, 0, 0);", {{0, {1, 0, 0}}}},
+        {"setOrigin with two values is ignored",
+         "0: setOrigin(5, 5); 0: moveCameraPos(0, 1, 0, 0);",
+         {{0, {1, 0, 0}}}},
         {"before any command", "10: moveCameraPos(0, 1, 0, 0);", {{9, {0, 0, 0}}}},
-        {"a negative duration holds the last point", "0: moveCameraPos(-5, 0, 0, 0, 3, 0, 0);", {{1, {3, 0, 0}}}},
-        {"points that coincide", "0: moveCameraPos(10, 1, 0, 0, 1, 0, 0, 4, 0, 0);", {{0, {1, 0, 0}}, {2, {1.6f, 0, 0}}, {10, {4, 0, 0}}}},
+        {"a negative duration holds the last point",
+         "0: moveCameraPos(-5, 0, 0, 0, 3, 0, 0);",
+         {{1, {3, 0, 0}}}},
+        {"points that coincide",
+         "0: moveCameraPos(10, 1, 0, 0, 1, 0, 0, 4, 0, 0);",
+         {{0, {1, 0, 0}}, {2, {1.6f, 0, 0}}, {10, {4, 0, 0}}}},
     };
     for (const Case& c : cases) {
         gmlib::smart_ptr<CameraScript> script = CameraScript::Parse(c.script);
@@ -132,7 +146,8 @@ private:
 
 class NoFileLoader : public common::IFileLoader {
 public:
-    common::LoadResult Load(std::vector<std::uint8_t>&, const std::wstring&, std::uint32_t, std::uint32_t) override {
+    common::LoadResult Load(std::vector<std::uint8_t>&, const std::wstring&, std::uint32_t,
+                            std::uint32_t) override {
         return 2;
     }
 };

@@ -41,8 +41,8 @@ TEST(ReplayFuzzCorpus, KnownFilesReadAsExpected) {
         int load, list;
     };
     const Case cases[] = {
-        {"two_rounds.rep", 0, 0},  {"watch_no_rounds.rep", 0, 0}, {"raw_current.bin", 1, 0},
-        {"raw_old.bin", 1, 0},     {"runs_exceed.rep", 3, 0},
+        {"two_rounds.rep", 0, 0}, {"watch_no_rounds.rep", 0, 0}, {"raw_current.bin", 1, 0},
+        {"raw_old.bin", 1, 0},    {"runs_exceed.rep", 3, 0},
     };
     for (const Case& c : cases) {
         const std::vector<std::uint8_t> bytes = ReadHost(kCorpus + "/" + c.file);
@@ -55,7 +55,8 @@ TEST(ReplayFuzzCorpus, KnownFilesReadAsExpected) {
 
 // The known file with its binary part changed, then re-encoded; with `reseal` the checksums are made
 // right again, so that the change reaches the round reader.
-std::vector<std::uint8_t> Changed(const std::string& headerText, std::vector<std::uint8_t> plain, bool reseal) {
+std::vector<std::uint8_t> Changed(const std::string& headerText, std::vector<std::uint8_t> plain,
+                                  bool reseal) {
     if (reseal) {
         game::WriteReplayWord(plain.data() + 108, gmlib::Crc32Mpeg2(plain.data(), 108));
         const std::uint32_t crc = gmlib::Crc32Mpeg2(headerText.data(), headerText.size());
@@ -84,7 +85,8 @@ TEST(ReplayFuzzCorpus, DamagedBinaryPartsAreHandled) {
             ASSERT_EQ(0, Replay(Changed(headerText, flipped, true))) << i << ":" << bit << " resealed";
         }
     }
-    const std::uint32_t edges[] = {0, 1, 7, 8, 0x3FFFFF, 0x400000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFF8, 0xFFFFFFFF};
+    const std::uint32_t edges[] = {0,        1,          7,          8,          0x3FFFFF,
+                                   0x400000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFF8, 0xFFFFFFFF};
     for (std::size_t at = 12; at + 4 <= plain.size() - 4; at += 4) {
         if (at >= 20 && at < 44) continue;  // the names
         for (std::uint32_t value : edges) {

@@ -25,7 +25,8 @@ ReplayHeader ValidHeader(int roundCount) {
 }
 
 std::string WrittenText() {
-    return ReplayFile::Serialize(MakeInfo(), MakeMatch(), {MakeRound(1, {3, 3}, {4, 4}), MakeRound(2, {5}, {6})});
+    return ReplayFile::Serialize(MakeInfo(), MakeMatch(),
+                                 {MakeRound(1, {3, 3}, {4, 4}), MakeRound(2, {5}, {6})});
 }
 
 // A header as the list shows it before anything is read: defaults over a marker in an untouched field.
@@ -97,7 +98,8 @@ TEST(ReplayReader, TextLayer_Failures) {
         {"first line without line end", "#game=tornelix", 2},
         {"no <EOH>", text.substr(0, text.find("<EOH>")), 3},
         {"<EOH> without line end", text.substr(0, text.find("<EOH>") + 5), 3},
-        {"<EOH> with a blank", text.substr(0, text.find("<EOH>") + 5) + " \n" + text.substr(text.find("<EOH>") + 6), 3},
+        {"<EOH> with a blank",
+         text.substr(0, text.find("<EOH>") + 5) + " \n" + text.substr(text.find("<EOH>") + 6), 3},
     };
     for (const Case& c : cases) {
         std::string headerText = "kept";
@@ -120,8 +122,10 @@ TEST(ReplayReader, Load_RejectsEachMalformedPart) {
         change(h);
         return MakeFile(kHeaderText, h, {});
     };
-    std::vector<std::uint8_t> tiny = ToDisk(kHeaderText + replaytest::ToText({0, 'R', 'E', 'P', 0, 0, 0, 0, 1, 2, 3}));
-    std::vector<std::uint8_t> shortOfChecksum = ToDisk(kHeaderText + replaytest::ToText(std::vector<std::uint8_t>(111)));
+    std::vector<std::uint8_t> tiny =
+        ToDisk(kHeaderText + replaytest::ToText({0, 'R', 'E', 'P', 0, 0, 0, 0, 1, 2, 3}));
+    std::vector<std::uint8_t> shortOfChecksum =
+        ToDisk(kHeaderText + replaytest::ToText(std::vector<std::uint8_t>(111)));
     std::vector<std::uint8_t> badFileCrc = MakeFile(kHeaderText, ValidHeader(0), {});
     // The character before the closing "=" carries the file checksum's last bits.
     std::uint8_t& last = badFileCrc[badFileCrc.size() - 4];
@@ -139,18 +143,22 @@ TEST(ReplayReader, Load_RejectsEachMalformedPart) {
         {"magic", withHeader([](ReplayHeader& h) { h.magic = 0x50455201; }), 2, "wrong magic"},
         {"header size 109", withHeader([](ReplayHeader& h) { h.headerSize = 109; }), 2, "bad header size"},
         {"header size 15", withHeader([](ReplayHeader& h) { h.headerSize = 15; }), 2, "bad header size"},
-        {"header size 100", withHeader([](ReplayHeader& h) { h.headerSize = 100; }), 2, "header checksum mismatch"},
+        {"header size 100", withHeader([](ReplayHeader& h) { h.headerSize = 100; }), 2,
+         "header checksum mismatch"},
         {"shorter than 112", shortOfChecksum, 2, "wrong magic"},
         {"character 8", withHeader([](ReplayHeader& h) { h.characterId[1] = 8; }), 2,
          "character or stage id outside 0-7"},
         {"character -1", withHeader([](ReplayHeader& h) { h.characterId[0] = -1; }), 2,
          "character or stage id outside 0-7"},
-        {"stage 8", withHeader([](ReplayHeader& h) { h.stageId = 8; }), 2, "character or stage id outside 0-7"},
+        {"stage 8", withHeader([](ReplayHeader& h) { h.stageId = 8; }), 2,
+         "character or stage id outside 0-7"},
         {"file checksum", badFileCrc, 2, "file checksum mismatch"},
-        {"round count -1", withHeader([](ReplayHeader& h) { h.roundCount = -1; }), 3, "round count -1 out of range"},
+        {"round count -1", withHeader([](ReplayHeader& h) { h.roundCount = -1; }), 3,
+         "round count -1 out of range"},
         {"round count beyond the data", withHeader([](ReplayHeader& h) { h.roundCount = 0x7FFFFFFF; }), 3,
          "round count 2147483647 out of range"},
-        {"round entry short", MakeFile(kHeaderText, one, {1, 0, 0, 0}), 3, "round 0: entry runs past the file checksum"},
+        {"round entry short", MakeFile(kHeaderText, one, {1, 0, 0, 0}), 3,
+         "round 0: entry runs past the file checksum"},
         {"log length missing", MakeFile(kHeaderText, one, {1, 0, 0, 0, 2}), 3,
          "round 0: log 0: length runs past the file checksum"},
         {"log past the checksum", MakeFile(kHeaderText, one, {1, 0, 0, 0, 2, 16, 7, 2}), 3,
@@ -161,7 +169,8 @@ TEST(ReplayReader, Load_RejectsEachMalformedPart) {
          "round 0: log 1: runs exceed the frame count"},
         {"frame count -1", MakeFile(kHeaderText, one, {1, 0, 0, 0, 0xFFFFFFFF, 0, 0}), 3,
          "round 0: frame count -1 out of range"},
-        {"frame count beyond the limit", MakeFile(kHeaderText, one, {1, 0, 0, 0, 0x400001, 8, 7, 0x400001, 0}), 3,
+        {"frame count beyond the limit",
+         MakeFile(kHeaderText, one, {1, 0, 0, 0, 0x400001, 8, 7, 0x400001, 0}), 3,
          "round 0: frame count 4194305 out of range"},
         {"frames at the limit", MakeFile(kHeaderText, one, {1, 0, 0, 0, 0x400000, 8, 7, 0x400000, 0}), 0, ""},
     };
@@ -185,8 +194,8 @@ TEST(ReplayReader, Load_RejectsEachMalformedPart) {
 TEST(ReplayReader, Load_RunsShorterThanTheFramesLeaveZeros) {
     ReplayHeader header;
     std::vector<game::RoundRecord> rounds;
-    ASSERT_EQ(0, ReplayFile::LoadBytes(MakeFile(kHeaderText, ValidHeader(1), {9, 1, 0, 2, 4, 8, 7, 2, 0}), header,
-                                       rounds));
+    ASSERT_EQ(0, ReplayFile::LoadBytes(MakeFile(kHeaderText, ValidHeader(1), {9, 1, 0, 2, 4, 8, 7, 2, 0}),
+                                       header, rounds));
     ASSERT_EQ(1u, rounds.size());
     EXPECT_EQ(9u, rounds[0].seed);
     EXPECT_EQ(1, rounds[0].wins[0]);

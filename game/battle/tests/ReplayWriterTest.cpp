@@ -33,51 +33,71 @@ std::vector<std::uint8_t> PlainBinary(const std::string& fileText) {
 }
 
 TEST(ReplayWriter, HeaderText_LinesInOrder) {
-    EXPECT_EQ("#game=tornelix\n"
-              "#version=2.04\n"
-              "#date=2026/12/03 04:05:06\n"
-              "#mode=ARCADE\n"
-              "#1,name=Alice\n"
-              "#2,name=Bob\n"
-              "#1,character=ME\n"
-              "#2,character=EL\n"
-              "#stage=MILITARY TRAIN\n"
-              "#winner=Alice\n"
-              "#loser=Bob\n"
-              "<EOH>\n",
-              ReplayFile::FormatHeaderText(MakeInfo(), MakeMatch()));
+    EXPECT_EQ(
+        "#game=tornelix\n"
+        "#version=2.04\n"
+        "#date=2026/12/03 04:05:06\n"
+        "#mode=ARCADE\n"
+        "#1,name=Alice\n"
+        "#2,name=Bob\n"
+        "#1,character=ME\n"
+        "#2,character=EL\n"
+        "#stage=MILITARY TRAIN\n"
+        "#winner=Alice\n"
+        "#loser=Bob\n"
+        "<EOH>\n",
+        ReplayFile::FormatHeaderText(MakeInfo(), MakeMatch()));
 }
 
 TEST(ReplayWriter, HeaderText_ModeNamesAndResult) {
     struct Case {
         const char* what;
         int mode;
-        std::string name0, name1;
-        int wins0, wins1;
+        std::string names[2];
+        int wins[2];
         std::vector<std::string> lines;  // lines 4 to 6 and 10 to 11
     };
     const Case cases[] = {
-        {"side 1 wins", 1, "Alice", "Bob", 1, 2,
-         {"#mode=PRACTICE", "#1,name=Alice", "#2,name=Bob", "#winner=Bob", "#loser=Alice"}},
-        {"drawn match", 2, "Alice", "Bob", 2, 2,
-         {"#mode=NETWORK", "#1,name=Alice", "#2,name=Bob", "#winner=", "#loser="}},
-        {"undecided counts as side 1", 0, "Alice", "Bob", 1, 1,
-         {"#mode=ARCADE", "#1,name=Alice", "#2,name=Bob", "#winner=Bob", "#loser=Alice"}},
-        {"watched, blank and empty names", 3, "   ", "", 2, 0,
-         {"#mode=NETWORK", "#1,name=Player1", "#2,name=Player2", "#winner=Player1", "#loser=Player2"}},
-        {"trailing blanks only", 0, " Al ice  ", "Bob\t", 2, 0,
-         {"#mode=ARCADE", "#1,name= Al ice", "#2,name=Bob_", "#winner= Al ice", "#loser=Bob_"}},
-        {"line ends inside a name", 0, "A\nB", "C\r", 2, 0,
-         {"#mode=ARCADE", "#1,name=A_B", "#2,name=C_", "#winner=A_B", "#loser=C_"}},
+        {.what = "side 1 wins",
+         .mode = 1,
+         .names = {"Alice", "Bob"},
+         .wins = {1, 2},
+         .lines = {"#mode=PRACTICE", "#1,name=Alice", "#2,name=Bob", "#winner=Bob", "#loser=Alice"}},
+        {.what = "drawn match",
+         .mode = 2,
+         .names = {"Alice", "Bob"},
+         .wins = {2, 2},
+         .lines = {"#mode=NETWORK", "#1,name=Alice", "#2,name=Bob", "#winner=", "#loser="}},
+        {.what = "undecided counts as side 1",
+         .mode = 0,
+         .names = {"Alice", "Bob"},
+         .wins = {1, 1},
+         .lines = {"#mode=ARCADE", "#1,name=Alice", "#2,name=Bob", "#winner=Bob", "#loser=Alice"}},
+        {.what = "watched, blank and empty names",
+         .mode = 3,
+         .names = {"   ", ""},
+         .wins = {2, 0},
+         .lines = {"#mode=NETWORK", "#1,name=Player1", "#2,name=Player2", "#winner=Player1",
+                   "#loser=Player2"}},
+        {.what = "trailing blanks only",
+         .mode = 0,
+         .names = {" Al ice  ", "Bob\t"},
+         .wins = {2, 0},
+         .lines = {"#mode=ARCADE", "#1,name= Al ice", "#2,name=Bob_", "#winner= Al ice", "#loser=Bob_"}},
+        {.what = "line ends inside a name",
+         .mode = 0,
+         .names = {"A\nB", "C\r"},
+         .wins = {2, 0},
+         .lines = {"#mode=ARCADE", "#1,name=A_B", "#2,name=C_", "#winner=A_B", "#loser=C_"}},
     };
     for (const Case& c : cases) {
         game::BattleInfo info = MakeInfo();
         info.mode = c.mode;
-        info.playerName[0] = c.name0;
-        info.playerName[1] = c.name1;
+        info.playerName[0] = c.names[0];
+        info.playerName[1] = c.names[1];
         game::ReplayMatch match = MakeMatch();
-        match.roundWins[0] = c.wins0;
-        match.roundWins[1] = c.wins1;
+        match.roundWins[0] = c.wins[0];
+        match.roundWins[1] = c.wins[1];
         const std::vector<std::string> lines = Lines(ReplayFile::FormatHeaderText(info, match));
         ASSERT_EQ(12u, lines.size()) << c.what;
         const std::vector<std::string> picked = {lines[3], lines[4], lines[5], lines[9], lines[10]};
@@ -87,8 +107,8 @@ TEST(ReplayWriter, HeaderText_ModeNamesAndResult) {
 
 TEST(ReplayWriter, BinaryHeader_HoldsTheMatch) {
     game::BattleInfo info = MakeInfo();
-    info.mode = 3;                             // watched: stored as 2
-    info.playerName[0] = "   ";                // raw, not "Player1"
+    info.mode = 3;                            // watched: stored as 2
+    info.playerName[0] = "   ";               // raw, not "Player1"
     info.playerName[1] = "ABCDEFGHIJKLMNOP";  // cut at 12, no terminator
     game::ReplayHeader h = ReplayFile::MakeHeader(info, MakeMatch());
     EXPECT_EQ(0, std::memcmp(h.playerName[0], "   \0\0\0\0\0\0\0\0\0", 12));
@@ -130,9 +150,10 @@ TEST(ReplayWriter, BinaryPart_LayoutAndChecksums) {
     ASSERT_EQ(112u + 20 + 4 + 16 + 4 + 8 + 4, b.size());
     EXPECT_EQ(gmlib::Crc32Mpeg2(b.data(), 108), game::ReadReplayWord(b.data() + 108));
     const std::vector<std::uint32_t> entry = {77, 0, 0, 0, 3, 16, 0, 2, 0x10, 1, 8, 4, 3};
-    for (std::size_t i = 0; i < entry.size(); ++i) EXPECT_EQ(entry[i], game::ReadReplayWord(b.data() + 112 + 4 * i)) << i;
-    const std::uint32_t crc = gmlib::Crc32Mpeg2(b.data(), b.size() - 4,
-                                                gmlib::Crc32Mpeg2(headerText.data(), headerText.size()));
+    for (std::size_t i = 0; i < entry.size(); ++i)
+        EXPECT_EQ(entry[i], game::ReadReplayWord(b.data() + 112 + 4 * i)) << i;
+    const std::uint32_t crc =
+        gmlib::Crc32Mpeg2(b.data(), b.size() - 4, gmlib::Crc32Mpeg2(headerText.data(), headerText.size()));
     EXPECT_EQ(crc, game::ReadReplayWord(b.data() + b.size() - 4));
 }
 
@@ -156,7 +177,8 @@ TEST(ReplayWriter, Base64_LinesOf76) {
     }
     // 3 rounds: 200 bytes encode to 268 characters, 3 full lines and 40; 8 rounds: 340 bytes, 456
     // characters, exactly 6 full lines and nothing after the last.
-    const std::string full = ReplayFile::Serialize(MakeInfo(), MakeMatch(), std::vector<game::RoundRecord>(8));
+    const std::string full =
+        ReplayFile::Serialize(MakeInfo(), MakeMatch(), std::vector<game::RoundRecord>(8));
     const std::vector<std::string> lines = Lines(full);
     ASSERT_EQ(12u + 6, lines.size());
     EXPECT_EQ(76u, lines.back().size());
@@ -180,7 +202,8 @@ TEST(ReplayWriter, RoundTrip_ThroughDiskForm) {
     game::ReplayHeader header;
     std::vector<game::RoundRecord> loaded;
     std::string reason;
-    ASSERT_EQ(0, ReplayFile::LoadBytes(ToDisk(ReplayFile::Serialize(info, match, rounds)), header, loaded, &reason))
+    ASSERT_EQ(
+        0, ReplayFile::LoadBytes(ToDisk(ReplayFile::Serialize(info, match, rounds)), header, loaded, &reason))
         << reason;
     EXPECT_EQ(ReplayFile::MakeHeader(info, match).seed, header.seed);
     EXPECT_EQ(info.playerName[0], ReplayFile::GetPlayerName(header, 0));
@@ -197,7 +220,8 @@ TEST(ReplayWriter, RoundTrip_ThroughDiskForm) {
         EXPECT_EQ(rounds[k].frameCount, loaded[k].frameCount);
         for (int side = 0; side < 2; ++side) {
             // Live logs are newest first, loaded ones in frame order.
-            const std::deque<std::uint32_t> frameOrder(rounds[k].padLog[side].rbegin(), rounds[k].padLog[side].rend());
+            const std::deque<std::uint32_t> frameOrder(rounds[k].padLog[side].rbegin(),
+                                                       rounds[k].padLog[side].rend());
             EXPECT_EQ(frameOrder, loaded[k].padLog[side]);
         }
     }
@@ -227,7 +251,8 @@ TEST(ReplayWriter, Save_WritesCrLfFileThatLoads) {
     EXPECT_EQ(1u, loaded.size());
 
     // A missing folder, or a mode that is not recorded, writes nothing.
-    EXPECT_FALSE(ReplayFile::Save((folder + "\\missing\\match.rep").c_str(), MakeInfo(), MakeMatch(), rounds));
+    EXPECT_FALSE(
+        ReplayFile::Save((folder + "\\missing\\match.rep").c_str(), MakeInfo(), MakeMatch(), rounds));
     game::BattleInfo playback = MakeInfo();
     playback.mode = 4;
     EXPECT_FALSE(ReplayFile::Save((folder + "\\playback.rep").c_str(), playback, MakeMatch(), rounds));

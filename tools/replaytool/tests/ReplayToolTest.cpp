@@ -82,29 +82,30 @@ TEST_F(ReplayToolTest, Info_PrintsHeaderAndRounds) {
     EXPECT_EQ(0, r.code) << r.err;
     EXPECT_EQ("", r.err);
     // The log checksums are the standard CRC-32 of the words in frame order, computed independently.
-    EXPECT_EQ("seed 3735928559\n"
-              "mode 2\n"
-              "name0 アリス\n"
-              "name1 B?b\n"
-              "character0 1\n"
-              "character1 6\n"
-              "input0 1\n"
-              "input1 0\n"
-              "stage 7\n"
-              "rounds 2\n"
-              "wins0 1\n"
-              "wins1 1\n"
-              "towin 2\n"
-              "speed 50\n"
-              "life0 100\n"
-              "life1 150\n"
-              "second0 90\n"
-              "second1 100\n"
-              "side0 0\n"
-              "side1 1\n"
-              "round 0 seed 1 score 0 0 result 0 frames 5 log0 08c380e3 log1 46ac990b\n"
-              "round 1 seed 2 score 1 0 result 1 frames 2 log0 24dcf97c log1 6522df69\n",
-              r.out);
+    EXPECT_EQ(
+        "seed 3735928559\n"
+        "mode 2\n"
+        "name0 アリス\n"
+        "name1 B?b\n"
+        "character0 1\n"
+        "character1 6\n"
+        "input0 1\n"
+        "input1 0\n"
+        "stage 7\n"
+        "rounds 2\n"
+        "wins0 1\n"
+        "wins1 1\n"
+        "towin 2\n"
+        "speed 50\n"
+        "life0 100\n"
+        "life1 150\n"
+        "second0 90\n"
+        "second1 100\n"
+        "side0 0\n"
+        "side1 1\n"
+        "round 0 seed 1 score 0 0 result 0 frames 5 log0 08c380e3 log1 46ac990b\n"
+        "round 1 seed 2 score 1 0 result 1 frames 2 log0 24dcf97c log1 6522df69\n",
+        r.out);
 }
 
 TEST_F(ReplayToolTest, Info_RefusedFilesAndUsage) {
@@ -119,9 +120,11 @@ TEST_F(ReplayToolTest, Info_RefusedFilesAndUsage) {
     };
     const Case cases[] = {
         {{"info", damagedPath}, 1, "replaytool: " + damagedPath + ": file checksum mismatch\n"},
-        {{"info", notReplayPath}, 1,
+        {{"info", notReplayPath},
+         1,
          "replaytool: " + notReplayPath + ": the first line is not \"#game=tornelix\"\n"},
-        {{"info", (dir / "missing.rep").string()}, 1,
+        {{"info", (dir / "missing.rep").string()},
+         1,
          "replaytool: " + (dir / "missing.rep").string() + ": cannot open the file\n"},
         {{}, 2, "usage: replaytool info FILE\n"},
         {{"info"}, 2, "usage: replaytool info FILE\n"},
