@@ -1,10 +1,16 @@
-// libFuzzer entry for the replay readers: the input is the content of a ".rep" file as it lies on
-// disk. Also compiled into the battle tests, which replay the checked-in corpus through it.
+// libFuzzer entry for the replay readers. The input is read twice: as the content of a ".rep" file
+// as it lies on disk, and as the plain binary part of one, which the entry seals itself (both
+// checksums, scrambling, Base64 lines behind a header text) so that mutations reach the round reader
+// instead of ending at a checksum. Also compiled into the battle tests, which replay the checked-in
+// corpus through it.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "framework/Base64.h"
+#include "framework/Crc32.h"
+#include "game/battle/ReplayCodec.h"
 #include "game/battle/ReplayFile.h"
 
 namespace {
@@ -15,11 +21,7 @@ bool IdsInRange(const game::ReplayHeader& header) {
            static_cast<std::uint32_t>(header.stageId) < 8;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::uint8_t> file(data, data + size);
-
+void Check(const std::vector<std::uint8_t>& file) {
     game::ReplayHeader header;
     std::vector<game::RoundRecord> rounds;
     std::string reason;
@@ -46,5 +48,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     game::ReplayHeader raw;
     if (game::ReplayFile::ReadBinaryBytes(file, raw) == 0 && !IdsInRange(raw)) std::abort();
+}
+
+// A file around `plain` taken as an unscrambled binary part with right checksums.
+std::vector<std::uint8_t> Seal(std::vector<std::uint8_t> plain) {
+    static const std::string kHeaderText = "#game=tornelix\n<EOH>\n";
+    if (plain.size() < 112) return {};
+    game::WriteReplayWord(plain.data() + 108, gmlib::Crc32Mpeg2(plain.data(), 108));
+    const std::uint32_t crc = gmlib::Crc32Mpeg2(kHeaderText.data(), kHeaderText.size());
+    game::WriteReplayWord(plain.data() + plain.size() - 4,
+                          gmlib::Crc32Mpeg2(plain.data(), plain.size() - 4, crc));
+    game::ScrambleReplay(plain, game::ReadReplayWord(plain.data() + 4));
+    const std::string text = kHeaderText + gmlib::Base64Encode(plain.data(), plain.size()) + "\n";
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::uint8_t> input(data, data + size);
+    Check(input);
+    if (const std::vector<std::uint8_t> sealed = Seal(input); !sealed.empty()) Check(sealed);
     return 0;
 }

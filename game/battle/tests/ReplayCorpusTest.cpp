@@ -41,8 +41,9 @@ TEST(ReplayFuzzCorpus, KnownFilesReadAsExpected) {
         int load, list;
     };
     const Case cases[] = {
-        {"two_rounds.rep", 0, 0}, {"watch_no_rounds.rep", 0, 0}, {"raw_current.bin", 1, 0},
-        {"raw_old.bin", 1, 0},    {"runs_exceed.rep", 3, 0},
+        {"two_rounds.rep", 0, 0},      {"watch_no_rounds.rep", 0, 0}, {"independent_one_round.rep", 0, 0},
+        {"raw_current.bin", 1, 0},     {"raw_old.bin", 1, 0},         {"runs_exceed.rep", 3, 0},
+        {"plain_one_round.bin", 1, 1},  // unscrambled: as a raw file its header size is garbage
     };
     for (const Case& c : cases) {
         const std::vector<std::uint8_t> bytes = ReadHost(kCorpus + "/" + c.file);
@@ -51,6 +52,25 @@ TEST(ReplayFuzzCorpus, KnownFilesReadAsExpected) {
         EXPECT_EQ(c.load, ReplayFile::LoadBytes(bytes, header, rounds)) << c.file;
         EXPECT_EQ(c.list, ReplayFile::LoadHeaderBytes(bytes, header)) << c.file;
     }
+}
+
+// A file made by a separate encoder (not this code) from the byte layout: LF line ends, a two-line
+// header text, one round.
+TEST(ReplayFuzzCorpus, IndependentlyWrittenFileLoads) {
+    game::ReplayHeader header;
+    std::vector<game::RoundRecord> rounds;
+    std::string reason;
+    ASSERT_EQ(
+        0, ReplayFile::LoadBytes(ReadHost(kCorpus + "/independent_one_round.rep"), header, rounds, &reason))
+        << reason;
+    EXPECT_EQ(7u, header.seed);
+    EXPECT_EQ("Alice", ReplayFile::GetPlayerName(header, 0));
+    EXPECT_EQ("Bob", ReplayFile::GetPlayerName(header, 1));
+    EXPECT_EQ(5, header.stageId);
+    ASSERT_EQ(1u, rounds.size());
+    EXPECT_EQ(3u, rounds[0].seed);
+    EXPECT_EQ((std::deque<std::uint32_t>{0, 0, 0x10, 0x10}), rounds[0].padLog[0]);
+    EXPECT_EQ((std::deque<std::uint32_t>{5, 5, 5, 5}), rounds[0].padLog[1]);
 }
 
 // The known file with its binary part changed, then re-encoded; with `reseal` the checksums are made
