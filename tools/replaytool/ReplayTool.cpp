@@ -1,0 +1,91 @@
+#include "tools/replaytool/ReplayTool.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+
+#include "framework/Crc32.h"
+#include "framework/StringUtil.h"
+#include "game/battle/ReplayFile.h"
+#include "platform/win32/CodePage.h"
+
+namespace replaytool {
+
+namespace {
+
+constexpr const char* kUsage = "usage: replaytool info FILE\n";
+
+// A name from code page 932 in UTF-8. Control characters become "?", so a name can neither end its
+// line early nor send escape sequences to a terminal.
+std::string NameToUtf8(const std::string& name) {
+    std::wstring wide;
+    if (gmlib::ToWide(name.c_str(), wide) != 0) return "?";
+    for (wchar_t& c : wide) {
+        if (c < 0x20 || c == 0x7F) c = L'?';
+    }
+    return platform::WideToUtf8(wide);
+}
+
+// The standard CRC-32 of the words in frame order, each as 4 little-endian bytes.
+std::uint32_t LogCrc(const std::deque<std::uint32_t>& log) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(log.size() * 4);
+    for (std::uint32_t word : log) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+    }
+    return gmlib::Crc32(bytes.data(), bytes.size());
+}
+
+int Info(const std::string& path, std::ostream& out, std::ostream& err) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        err << "replaytool: " << path << ": cannot open the file\n";
+        return 1;
+    }
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    game::ReplayHeader h;
+    std::vector<game::RoundRecord> rounds;
+    std::string reason;
+    if (game::ReplayFile::LoadBytes(bytes, h, rounds, &reason) != 0) {
+        err << "replaytool: " << path << ": " << reason << '\n';
+        return 1;
+    }
+    out << "seed " << h.seed << '\n'
+        << "mode " << h.mode << '\n'
+        << "name0 " << NameToUtf8(game::ReplayFile::GetPlayerName(h, 0)) << '\n'
+        << "name1 " << NameToUtf8(game::ReplayFile::GetPlayerName(h, 1)) << '\n'
+        << "character0 " << h.characterId[0] << '\n'
+        << "character1 " << h.characterId[1] << '\n'
+        << "input0 " << h.inputFlag[0] << '\n'
+        << "input1 " << h.inputFlag[1] << '\n'
+        << "stage " << h.stageId << '\n'
+        << "rounds " << h.roundCount << '\n'
+        << "wins0 " << h.roundWins[0] << '\n'
+        << "wins1 " << h.roundWins[1] << '\n'
+        << "towin " << h.roundsToWin << '\n'
+        << "speed " << h.gameSpeed << '\n'
+        << "life0 " << h.lifePercent[0] << '\n'
+        << "life1 " << h.lifePercent[1] << '\n'
+        << "second0 " << h.secondPercent[0] << '\n'
+        << "second1 " << h.secondPercent[1] << '\n'
+        << "side0 " << h.sideFlag[0] << '\n'
+        << "side1 " << h.sideFlag[1] << '\n';
+    for (std::size_t k = 0; k < rounds.size(); ++k) {
+        const game::RoundRecord& r = rounds[k];
+        out << "round " << k << " seed " << r.seed << " score " << r.wins[0] << ' ' << r.wins[1] << " result "
+            << r.result << " frames " << r.frameCount << " log0 " << FormatString("%08x", LogCrc(r.padLog[0]))
+            << " log1 " << FormatString("%08x", LogCrc(r.padLog[1])) << '\n';
+    }
+    return 0;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 2 && args[0] == "info") return Info(args[1], out, err);
+    err << kUsage;
+    return 2;
+}
+
+}  // namespace replaytool

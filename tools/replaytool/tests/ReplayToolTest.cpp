@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/battle/ReplayFile.h"
+#include "tools/replaytool/ReplayTool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result RunTool(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int code = replaytool::Run(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+class ReplayToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / "tornelix-replaytool-test";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        const fs::path path = dir / name;
+        std::ofstream file(path, std::ios::binary);
+        for (char c : text) {
+            if (c == '\n') file << '\r';
+            file << c;
+        }
+        return path.string();
+    }
+
+    static std::string Match() {
+        game::BattleInfo info;
+        info.mode = 3;
+        info.characterId[0] = 1;
+        info.characterId[1] = 6;
+        info.stageId = 7;
+        info.playerName[0] = "\x83\x41\x83\x8A\x83\x58";  // katakana "a ri su" in code page 932
+        info.playerName[1] = "B\nb";
+        info.inputFlag[0] = 1;
+        info.roundsToWin = 2;
+        info.gameSpeed = 50;
+        info.lifePercent[1] = 150;
+        info.secondPercent[0] = 90;
+        info.sideFlag[0] = false;
+        game::ReplayMatch match;
+        match.seed = 0xDEADBEEF;
+        match.roundCount = 2;
+        match.roundWins[0] = 1;
+        match.roundWins[1] = 1;
+        std::vector<game::RoundRecord> rounds(2);
+        rounds[0].seed = 1;
+        rounds[0].frameCount = 5;
+        rounds[0].padLog[0] = {0x10, 1, 1, 0, 0};  // newest first, as the battle records them
+        rounds[0].padLog[1] = {2, 2, 2, 2, 2};
+        rounds[1].seed = 2;
+        rounds[1].wins[0] = 1;
+        rounds[1].result = 1;
+        rounds[1].frameCount = 2;
+        rounds[1].padLog[0] = {8, 4};
+        rounds[1].padLog[1] = {0, 0};
+        return game::ReplayFile::Serialize(info, match, rounds);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ReplayToolTest, Info_PrintsHeaderAndRounds) {
+    const Result r = RunTool({"info", Write("match.rep", Match())});
+    EXPECT_EQ(0, r.code) << r.err;
+    EXPECT_EQ("", r.err);
+    // The log checksums are the standard CRC-32 of the words in frame order, computed independently.
+    EXPECT_EQ(
+        "seed 3735928559\n"
+        "mode 2\n"
+        "name0 アリス\n"
+        "name1 B?b\n"
+        "character0 1\n"
+        "character1 6\n"
+        "input0 1\n"
+        "input1 0\n"
+        "stage 7\n"
+        "rounds 2\n"
+        "wins0 1\n"
+        "wins1 1\n"
+        "towin 2\n"
+        "speed 50\n"
+        "life0 100\n"
+        "life1 150\n"
+        "second0 90\n"
+        "second1 100\n"
+        "side0 0\n"
+        "side1 1\n"
+        "round 0 seed 1 score 0 0 result 0 frames 5 log0 08c380e3 log1 46ac990b\n"
+        "round 1 seed 2 score 1 0 result 1 frames 2 log0 24dcf97c log1 6522df69\n",
+        r.out);
+}
+
+TEST_F(ReplayToolTest, Info_RefusedFilesAndUsage) {
+    std::string damaged = Match();
+    damaged.replace(damaged.find("#stage=MIDNIGHT"), 8, "#stage=X");
+    const std::string damagedPath = Write("damaged.rep", damaged);
+    const std::string notReplayPath = Write("other.rep", "hello\n");
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"info", damagedPath}, 1, "replaytool: " + damagedPath + ": file checksum mismatch\n"},
+        {{"info", notReplayPath},
+         1,
+         "replaytool: " + notReplayPath + ": the first line is not \"#game=tornelix\"\n"},
+        {{"info", (dir / "missing.rep").string()},
+         1,
+         "replaytool: " + (dir / "missing.rep").string() + ": cannot open the file\n"},
+        {{}, 2, "usage: replaytool info FILE\n"},
+        {{"info"}, 2, "usage: replaytool info FILE\n"},
+        {{"info", damagedPath, "more"}, 2, "usage: replaytool info FILE\n"},
+        {{"verify", damagedPath}, 2, "usage: replaytool info FILE\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunTool(c.args);
+        EXPECT_EQ(c.code, r.code) << c.err;
+        EXPECT_EQ(c.err, r.err);
+        EXPECT_EQ("", r.out) << c.err;
+    }
+}
+
+}  // namespace
