@@ -169,7 +169,8 @@ TEST_F(EncryptedSocketTest, Client_TakesASeedInPiecesAndQueuesSendsUntilItHasIt)
         SendRaw(server, Bytes(kHandshake1000.begin(), kHandshake1000.begin() + 3));
         ASSERT_TRUE(readable.Wait());
         client->Update(SocketUpdateFlags::FlushAndReceive);
-        SendRaw(server, Concat(Bytes(kHandshake1000.begin() + 3, kHandshake1000.end()), kBattleStartWire1000));
+        SendRaw(server,
+                Concat(Bytes(kHandshake1000.begin() + 3, kHandshake1000.end()), kBattleStartWire1000));
         ASSERT_TRUE(readable.Wait());
         client->Update(SocketUpdateFlags::FlushAndReceive);
     }

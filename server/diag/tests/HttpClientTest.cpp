@@ -44,7 +44,8 @@ TEST(HttpClient, HttpGet_FailsForBadHostsWithoutWaiting) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(HttpGet(c.host, "x")) << c.host;
         if (c.beforeConnectTimeout) {
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(HttpConnectTimeoutMs))
+            EXPECT_LT(std::chrono::steady_clock::now() - start,
+                      std::chrono::milliseconds(HttpConnectTimeoutMs))
                 << c.host;
         }
     }
