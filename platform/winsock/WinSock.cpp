@@ -180,7 +180,8 @@ int bind(SOCKET s, const sockaddr* name, int namelen) {
 int listen(SOCKET s, int backlog) {
     SocketRef record = Find(s);
     if (!record) return SOCKET_ERROR;
-    return Result(platform::posix::Listen(record->fd, std::clamp(backlog, 0, 4096)));
+    // The system cuts a larger backlog to its own maximum, so SOMAXCONN asks for exactly that.
+    return Result(platform::posix::Listen(record->fd, std::max(backlog, 0)));
 }
 
 SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen) {

@@ -79,6 +79,22 @@ std::string Narrow(const std::wstring& text) {
     return gmlib::ToNarrow(text.c_str(), narrow) == 0 ? narrow : std::string();
 }
 
+std::string SocketErrorText(int error) {
+    switch (error) {
+        case WSAEADDRINUSE:
+            return "the port is in use";
+        case WSAEACCES:
+            return "permission denied";
+        case WSAEADDRNOTAVAIL:
+            return "the address is not available";
+        case WSAEMFILE:
+        case WSAENOBUFS:
+            return "out of descriptors or buffers";
+        default:
+            return FormatString("socket error %d", error);
+    }
+}
+
 std::string AddressText(std::uint32_t key, bool full) {
     return full
                ? FormatIpKey(key)
@@ -184,6 +200,13 @@ int CServerApplication::Initialize(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     console = std::make_unique<ServerConsole>(dialog, *consoleHost, texts);
 
     if (settings.autoStart > 0 || options.autoStart) SendMessageW(mainWindow, kMsgStartStop, 0, 0);
+    // Asked on the command line, a start that failed ends the program, so that whoever started it
+    // sees the failure; the error line said why.
+    if (options.autoStart && !running) {
+        KillTimer(dialogWindow, 1);
+        GetDebugThread().Stop();
+        return 1;
+    }
 
     auto* thread = new MainThread;
     thread->SetApplication(this);
@@ -303,11 +326,7 @@ void CServerApplication::OnSocketEvent(SOCKET s, WORD event) {
     if (event == FD_ACCEPT) return OnAccept();
     if (event == FD_READ) {
         ScopedLock lock(*this, 1046);
-        if (CServerGameCenter* center = core.GetGameCenter()) {
-            if (UserPtr user = center->FindUser(s); !user.IsEmpty() && !user->socket.IsEmpty()) {
-                user->socket->Update(gmlib::SocketUpdateFlags::Receive);
-            }
-        }
+        core.OnReceiveEvent(s);
     } else if (event == FD_CLOSE) {
         ScopedLock lock(*this, 1033);
         if (CServerGameCenter* center = core.GetGameCenter()) {
@@ -357,6 +376,7 @@ void CServerApplication::OnAccept() {
     user->socket = gmlib::smart_ptr<gmlib::ISocket>(new gmlib::CEncryptedSocket(
         s, static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)));
     user->socket->SetReceiveTimeout(7000);
+    CApplication::PrepareSocket(*user->socket);
     user->address = peer;
     if (center->AddUser(user)) {
         ::WriteLog(AddressText(key, false) + ToSjis(L" : 接続成功"));
@@ -409,10 +429,11 @@ void CServerApplication::StartServer() {
     wchar_t* end = nullptr;
     const long port = std::wcstol(portText.c_str(), &end, 10);
     if (portText.empty() || *end != L'\0' || port < 1 || port > 65535)
-        return SetLogText(Message(kMessagePortError));
+        return StartFailed(kMessagePortError, Narrow(portText), "not a number from 1 to 65535");
 
     const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-    if (s == INVALID_SOCKET) return SetLogText(Message(kMessageSocketError));
+    if (s == INVALID_SOCKET)
+        return StartFailed(kMessageSocketError, std::to_string(port), SocketErrorText(WSAGetLastError()));
     // Stop/start and a restart after a fault must listen again at once, whatever
     // TIME_WAIT remains.
     const BOOL reuse = TRUE;
@@ -421,10 +442,13 @@ void CServerApplication::StartServer() {
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);
     local.sin_port = htons(static_cast<u_short>(port));
-    if (bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 || listen(s, 5) != 0 ||
+    // The system's largest backlog: a burst of connects must not wait, connected but never
+    // accepted, behind a short queue.
+    if (bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 || listen(s, SOMAXCONN) != 0 ||
         WSAAsyncSelect(s, mainWindow, kMsgSocket, kListenEvents) != 0) {
+        const int error = WSAGetLastError();
         closesocket(s);
-        return SetLogText(Message(kMessageBindError));
+        return StartFailed(kMessageBindError, std::to_string(port), SocketErrorText(error));
     }
     listenSocket = s;
     SavePort(programFolder + L"server.ini", static_cast<int>(port));
@@ -440,6 +464,12 @@ void CServerApplication::StartServer() {
     running = true;
     // Due at once: the next timer step registers.
     lastRegistration = timeGetTime() - 60000;
+}
+
+void CServerApplication::StartFailed(int message, const std::string& port, const std::string& reason) {
+    SetLogText(Message(message));
+    // The log box's text is the operator's own; this line is for whoever watches the process.
+    dialog.Print("error the server could not start on port " + port + ": " + reason);
 }
 
 void CServerApplication::RefillTableInformation(int index) {

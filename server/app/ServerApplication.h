@@ -63,7 +63,8 @@ public:
     // Start-up: the program folder, the main window, the dialog, "server.ini",
     // the language file, the timer, the address lists, the game center and its
     // table list, the first log text, the start when AutoStart (or --autostart)
-    // asks for it, and the main thread. Returns 0.
+    // asks for it, and the main thread. Returns 0, or 1 when --autostart asked
+    // for a start that failed.
     int Initialize(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
                    int showCommand) override;
     // One frame of the core, then the messages it posted go to the main window.
@@ -104,6 +105,9 @@ private:
     void ResumeAccepting();
     void OnSocketEvent(SOCKET s, WORD event);
     void StartServer();
+    // A start that failed: the log box shows MESSAGE text `message`, and an error line names the
+    // port and the reason.
+    void StartFailed(int message, const std::string& port, const std::string& reason);
     void StopServer();
     void RefillTableInformation(int index);
     void ToggleNotification();

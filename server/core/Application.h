@@ -71,6 +71,14 @@ public:
     void Lock(int id);
     void Unlock();
 
+    // Readies a new connection's socket for the core: one receive reads little more than kInputCap,
+    // so that no read runs unbounded under the lock. Call before the user is added.
+    static void PrepareSocket(gmlib::ISocket& socket);
+    // A receive event of the connection `s` (FD_READ): its socket reads what has arrived, and a
+    // connection whose unconsumed input has passed kInputCap is closed at once with its log line,
+    // logged in or not. Nothing for a socket that no user holds. Call under the lock.
+    void OnReceiveEvent(SOCKET s);
+
     // Makes the game center with its tables (numbered from 0); the caller then sets each table's
     // settings. Call under the lock.
     CServerGameCenter& CreateGameCenter(std::uint32_t tableCount, std::uint32_t userLimit);
@@ -100,6 +108,8 @@ private:
     void RunFrame();
     void ReadMessages(const UserPtr& user);
     void FlushSockets();
+    // Closes the user's connection when its unconsumed input has passed kInputCap.
+    void EnforceInputCap(const UserData& user);
     bool IsHeldBack(const UserData& user) const;
     void HandleBeforeLogin(const UserPtr& user, std::uint32_t id, const std::uint8_t* message);
     void HandleLogin(const UserPtr& user, const std::uint8_t* message);
