@@ -235,6 +235,10 @@ void CSocket::Receive() {
         DecodeReceived(block, static_cast<std::size_t>(n));
         inputBuffer.insert(inputBuffer.end(), block, block + n);
         received += n;
+        // A bounded receive also ends at a read that found the system's queue drained, sparing the
+        // read that would only say so; what comes later, the peer's end included, brings the next
+        // receive event.
+        if (inputLimit != 0 && n < kReceiveBlockSize) break;
     }
     if (received > 0) {
         timeStamp = timeGetTime();

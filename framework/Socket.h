@@ -63,10 +63,11 @@ public:
     virtual std::uint32_t GetReceiveTimeout() const = 0;
     // Bytes in the output buffer that have not gone out yet (the server caps them per connection).
     virtual std::size_t GetOutputSize() const = 0;
-    // Bounds one receive: it stops reading once the input buffer holds more than `bytes`, and the
-    // rest waits in the system for the next receive. 0, the default, reads until it would block. An
-    // owner that reads under a lock sets it, so that a peer sending faster than the stream is
-    // deciphered cannot keep one receive going for ever.
+    // Bounds one receive: it stops reading once the input buffer holds more than `bytes`, or after a
+    // read that did not fill its block (the system's queue was drained then), and the rest, the
+    // peer's end included, waits in the system for the next receive. 0, the default, reads until it
+    // would block. An owner that reads under a lock on receive events sets it, so that a peer sending
+    // faster than the stream is deciphered cannot keep one receive going for ever.
     virtual void SetInputLimit(std::size_t bytes) = 0;
 };
 

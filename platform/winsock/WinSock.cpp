@@ -118,6 +118,7 @@ SOCKET socket(int af, int type, int protocol) {
 int closesocket(SOCKET s) {
     SocketRef record = platform::winsock::Unregister(s);
     if (!record) return SOCKET_ERROR;
+    platform::ForgetAsyncSelection(s);
     std::lock_guard lock(record->mutex);
     platform::winsock::CancelSelectionLocked(s, *record);
     // Wakes any call still blocked on the descriptor; the descriptor closes with the last user.
@@ -181,7 +182,9 @@ int listen(SOCKET s, int backlog) {
     SocketRef record = Find(s);
     if (!record) return SOCKET_ERROR;
     // The system cuts a larger backlog to its own maximum, so SOMAXCONN asks for exactly that.
-    return Result(platform::posix::Listen(record->fd, std::max(backlog, 0)));
+    const int result = platform::posix::Listen(record->fd, std::max(backlog, 0));
+    if (result == 0 && !record->listening.exchange(true)) platform::RefreshAsyncSelection(s);
+    return Result(result);
 }
 
 SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen) {
