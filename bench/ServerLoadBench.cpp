@@ -129,6 +129,8 @@ void ServerLoad(benchmark::State& state) {
             return;
         }
 
+        // Frames that came during the set-up are not counted.
+        for (LoopbackClient* c : all) c->Take();
         const Clock::time_point origin = Clock::now();
         std::vector<Seat> seats(seated.size());
         for (std::size_t i = 0; i < seats.size(); ++i) {
