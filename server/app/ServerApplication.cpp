@@ -17,6 +17,23 @@
 
 namespace game {
 
+namespace {
+
+// Holds the application lock for a scope, so a fault thrown inside still
+// releases it.
+class ScopedLock {
+public:
+    ScopedLock(CServerApplication& app, int id) : app(app) { app.Lock(id); }
+    ~ScopedLock() { app.Unlock(); }
+    ScopedLock(const ScopedLock&) = delete;
+    ScopedLock& operator=(const ScopedLock&) = delete;
+
+private:
+    CServerApplication& app;
+};
+
+}  // namespace
+
 // The console's view of the program: every action goes the way the dialog's own
 // would.
 class CServerApplication::ConsoleHost : public IServerConsoleHost {
@@ -35,18 +52,15 @@ public:
     // The address comes from the user's record, never from the text of its list
     // line, whose name part the user chose.
     bool FindUserAddress(int userNumber, std::uint32_t& key) override {
-        bool found = false;
-        app.Lock(1292);
+        ScopedLock lock(app, kLockIdNgAdded);
         if (CServerGameCenter* center = app.core.GetGameCenter()) {
             for (const auto& [socket, user] : center->GetUsers()) {
-                if (user->id == userNumber) {
-                    key = user->AddressKey();
-                    found = true;
-                }
+                if (user->id != userNumber) continue;
+                key = user->AddressKey();
+                return true;
             }
         }
-        app.Unlock();
-        return found;
+        return false;
     }
     void CloseDialog() override { app.CloseDialog(); }
 
@@ -55,19 +69,6 @@ private:
 };
 
 namespace {
-
-// Holds the application lock for a scope, so a fault thrown inside still
-// releases it.
-class ScopedLock {
-public:
-    ScopedLock(CServerApplication& app, int id) : app(app) { app.Lock(id); }
-    ~ScopedLock() { app.Unlock(); }
-    ScopedLock(const ScopedLock&) = delete;
-    ScopedLock& operator=(const ScopedLock&) = delete;
-
-private:
-    CServerApplication& app;
-};
 
 std::wstring Widen(const std::string& text) {
     std::wstring wide;
@@ -182,7 +183,7 @@ int CServerApplication::Initialize(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     LoadIPList("MirrorIP.txt", mirrorSet);
 
     {
-        ScopedLock lock(*this, 1);
+        ScopedLock lock(*this, kLockIdStartUp);
         core.GetRandom().SetSeed(timeGetTime());  // the key {0, time}
         core.SetMirrorIpList(mirrorSet);
         CServerGameCenter& center =
@@ -193,7 +194,7 @@ int CServerApplication::Initialize(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         }
     }
     dialog.SetCurSel(kListTables, 0);
-    PostMessageW(mainWindow, kMsgTableSelected, 0, 0);
+    PostMessageW(mainWindow, CApplication::kMsgTableChanged, 0, 0);
     SetLogText(Message(kMessageStop));
 
     consoleHost = std::make_unique<ConsoleHost>(*this);
@@ -285,7 +286,7 @@ LRESULT CServerApplication::WindowProc(HWND, UINT message, WPARAM wParam, LPARAM
     try {
         return HandleWindowMessage(message, wParam, lParam);
     } catch (...) {
-        HandleFault(FormatString("ApplicationProc:%x:%d,%d,%d", kServerVersion, static_cast<int>(message),
+        HandleFault(FormatString("ApplicationProc:%x:%d,%d,%d", MatchServerProtocol::kProtocolVersion, static_cast<int>(message),
                                  static_cast<int>(wParam), static_cast<int>(lParam)),
                     true);
         return 0;
@@ -300,16 +301,16 @@ LRESULT CServerApplication::HandleWindowMessage(UINT message, WPARAM wParam, LPA
         case kMsgStartStop:
             running ? StopServer() : StartServer();
             break;
-        case kMsgTableSelected:
+        case CApplication::kMsgTableChanged:
             RefillTableInformation(static_cast<int>(wParam));
             break;
         case kMsgNotify:
             ToggleNotification();
             break;
-        case kMsgUserLinesAdded:
+        case CApplication::kMsgUserLinesAdded:
             AddPendingLines();
             break;
-        case kMsgUserLinesRemoved:
+        case CApplication::kMsgUserLinesRemoved:
             RemovePendingLines();
             break;
         case kMsgAddNg:
@@ -325,10 +326,10 @@ LRESULT CServerApplication::HandleWindowMessage(UINT message, WPARAM wParam, LPA
 void CServerApplication::OnSocketEvent(SOCKET s, WORD event) {
     if (event == FD_ACCEPT) return OnAccept();
     if (event == FD_READ) {
-        ScopedLock lock(*this, 1046);
+        ScopedLock lock(*this, kLockIdReceiveEvent);
         core.OnReceiveEvent(s);
     } else if (event == FD_CLOSE) {
-        ScopedLock lock(*this, 1033);
+        ScopedLock lock(*this, kLockIdCloseEvent);
         if (CServerGameCenter* center = core.GetGameCenter()) {
             if (UserPtr user = center->FindUser(s); !user.IsEmpty()) user->Disconnect();
         }
@@ -364,7 +365,7 @@ void CServerApplication::OnAccept() {
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
     const std::uint64_t seed = gmlib::EncryptedStream::MakeSeed(timeGetTime());
 
-    ScopedLock lock(*this, 982);
+    ScopedLock lock(*this, kLockIdAccept);
     CServerGameCenter* center = core.GetGameCenter();
     if (SameAddressLimitReached(*center, key, sameAddressLimit)) {
         closesocket(s);
@@ -407,7 +408,7 @@ void CServerApplication::ResumeAccepting() {
 
 void CServerApplication::StopServer() {
     {
-        ScopedLock lock(*this, 1138);
+        ScopedLock lock(*this, kLockIdStop);
         shutdown(listenSocket, SD_BOTH);
         closesocket(listenSocket);
         listenSocket = INVALID_SOCKET;
@@ -453,7 +454,7 @@ void CServerApplication::StartServer() {
     listenSocket = s;
     SavePort(programFolder + L"server.ini", static_cast<int>(port));
     {
-        ScopedLock lock(*this, 1121);
+        ScopedLock lock(*this, kLockIdStart);
         core.PendingLinesToAdd().clear();
         core.PendingLinesToRemove().clear();
         core.GetGameCenter()->SetRunning(true);
@@ -473,7 +474,7 @@ void CServerApplication::StartFailed(int message, const std::string& port, const
 }
 
 void CServerApplication::RefillTableInformation(int index) {
-    ScopedLock lock(*this, 1163);
+    ScopedLock lock(*this, kLockIdTableSelection);
     CServerGameCenter* center = core.GetGameCenter();
     if (index != dialog.GetCurSel(kListTables) || index < 0 ||
         index >= static_cast<int>(center->GetTableCount()))
@@ -493,7 +494,7 @@ void CServerApplication::RefillTableInformation(int index) {
 }
 
 void CServerApplication::ToggleNotification() {
-    ScopedLock lock(*this, 1210);
+    ScopedLock lock(*this, kLockIdNotification);
     CServerGameCenter* center = core.GetGameCenter();
     if (notifyOn) {
         dialog.SetNoticeReadOnly(false);
@@ -515,13 +516,13 @@ void CServerApplication::ToggleNotification() {
 }
 
 void CServerApplication::AddPendingLines() {
-    ScopedLock lock(*this, 1260);
+    ScopedLock lock(*this, kLockIdAddLines);
     for (const std::string& line : core.PendingLinesToAdd()) dialog.AddString(kListUsers, Widen(line));
     core.PendingLinesToAdd().clear();
 }
 
 void CServerApplication::RemovePendingLines() {
-    ScopedLock lock(*this, 1273);
+    ScopedLock lock(*this, kLockIdRemoveLines);
     for (const std::string& line : core.PendingLinesToRemove()) {
         const int row = dialog.FindStringExact(kListUsers, Widen(line));
         if (row >= 0) dialog.DeleteString(kListUsers, row);
@@ -547,7 +548,7 @@ void CServerApplication::AddNgAddress(std::uint32_t key) {
                      " stays refused until the server ends");
     }
     {
-        ScopedLock lock(*this, 1292);
+        ScopedLock lock(*this, kLockIdNgAdded);
         CloseUsersWhere([key](std::uint32_t address) { return address == key; });
     }
     ReloadAddressLists();
@@ -557,7 +558,7 @@ void CServerApplication::ReloadAddressLists() {
     LoadIPList("NGIP.txt", ngSet);
     ngSet.insert(unsavedNg.begin(), unsavedNg.end());
     LoadIPList("MirrorIP.txt", mirrorSet);
-    ScopedLock lock(*this, 1318);
+    ScopedLock lock(*this, kLockIdListsReloaded);
     core.SetMirrorIpList(mirrorSet);
     CloseUsersWhere([this](std::uint32_t address) { return ngSet.count(address) != 0; });
 }
@@ -578,7 +579,7 @@ void CServerApplication::RegisterOnServerList() {
     const std::string path = FormatString(
         "tornelix/module/"
         "serverlist_regist.php?reg=torreg&port=%d&version=%x&r=%d&usernum=%d",
-        port, kServerVersion, dialog.IsChecked(kCheckAutoReport) ? 1 : 0, dialog.GetCount(kListUsers));
+        port, MatchServerProtocol::kProtocolVersion, dialog.IsChecked(kCheckAutoReport) ? 1 : 0, dialog.GetCount(kListUsers));
     HttpMessage(GetServerListHost(), path).Send();
 }
 
@@ -588,7 +589,7 @@ LRESULT CServerApplication::ServerDialogProc(HWND dialogHandle, UINT message, WP
     try {
         return app->HandleDialogMessage(dialogHandle, message, wParam, lParam);
     } catch (...) {
-        app->HandleFault(FormatString("DialogError:%x:%d,%d,%d", kServerVersion, static_cast<int>(message),
+        app->HandleFault(FormatString("DialogError:%x:%d,%d,%d", MatchServerProtocol::kProtocolVersion, static_cast<int>(message),
                                       static_cast<int>(wParam), static_cast<int>(lParam)),
                          false);
         return 0;
@@ -613,7 +614,7 @@ LRESULT CServerApplication::HandleDialogMessage(HWND dialogHandle, UINT message,
                     return 1;
                 case kListTables:
                     if (HIWORD(static_cast<DWORD>(wParam)) == LBN_SELCHANGE) {
-                        PostMessageW(mainWindow, kMsgTableSelected,
+                        PostMessageW(mainWindow, CApplication::kMsgTableChanged,
                                      static_cast<WPARAM>(dialog.GetCurSel(kListTables)), 0);
                     }
                     return 1;
