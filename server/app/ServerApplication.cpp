@@ -10,6 +10,7 @@
 #include "platform/winsock/AsyncSelect.h"
 #include "server/app/MainThread.h"
 #include "server/app/ServerSettings.h"
+#include "server/core/ServerLogText.h"
 #include "server/diag/DebugThread.h"
 #include "server/diag/HttpClient.h"
 #include "server/diag/ServerLog.h"
@@ -96,10 +97,10 @@ std::string SocketErrorText(int error) {
     }
 }
 
-std::string AddressText(std::uint32_t key, bool full) {
-    return full
-               ? FormatIpKey(key)
-               : FormatString("%d.%d.*.*", static_cast<int>(key >> 24), static_cast<int>((key >> 16) & 0xFF));
+// A log text that takes the address's four numbers (or its first two, which the text then uses alone).
+std::string AddressText(const LogText& text, std::uint32_t key) {
+    return FormatString(text, static_cast<int>(key >> 24), static_cast<int>((key >> 16) & 0xFF),
+                        static_cast<int>((key >> 8) & 0xFF), static_cast<int>(key & 0xFF));
 }
 
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -353,12 +354,12 @@ void CServerApplication::OnAccept() {
 
     if (!recentAccepts.Admit(now, key)) {
         closesocket(s);
-        ::WriteLog(AddressText(key, true) + ToSjis(L" : 短時間連続アクセスのため拒否しました。"));
+        ::WriteLog(AddressText(kLogTooSoon, key));
         return;
     }
     if (ngSet.count(key) != 0) {
         closesocket(s);
-        ::WriteLog(AddressText(key, true) + ToSjis(L" : NGIPからのアクセスのため拒否しました。"));
+        ::WriteLog(AddressText(kLogNgRefused, key));
         return;
     }
     const BOOL noDelay = TRUE;
@@ -369,8 +370,7 @@ void CServerApplication::OnAccept() {
     CServerGameCenter* center = core.GetGameCenter();
     if (SameAddressLimitReached(*center, key, sameAddressLimit)) {
         closesocket(s);
-        ::WriteLog(AddressText(key, true) +
-                   ToSjis(L" : 同IPからの同時接続数制限にひっかかったため拒否しました。"));
+        ::WriteLog(AddressText(kLogSameAddressLimit, key));
         return;
     }
     UserPtr user(new UserData);
@@ -380,10 +380,10 @@ void CServerApplication::OnAccept() {
     CApplication::PrepareSocket(*user->socket);
     user->address = peer;
     if (center->AddUser(user)) {
-        ::WriteLog(AddressText(key, false) + ToSjis(L" : 接続成功"));
+        ::WriteLog(AddressText(kLogConnected, key));
     } else {
         user->socket->Close();
-        ::WriteLog(AddressText(key, false) + ToSjis(L" : ユーザー数制限にひっかかったため拒否しました。"));
+        ::WriteLog(AddressText(kLogUserLimit, key));
     }
 }
 
