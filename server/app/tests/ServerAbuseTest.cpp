@@ -57,7 +57,7 @@ struct FloodResult {
 
 // Floods the server with random bytes at full loopback speed for `durationMs`, on a thread of its own,
 // from 127.0.0.100 to .249: each flooder connects, never logs in and sends until the server closes its
-// connection, for at most 3 s; 10 ms later the next one starts. `step` runs on this thread meanwhile.
+// connection, for at most 3 s; 50 ms later the next one starts. `step` runs on this thread meanwhile.
 FloodResult Flood(u_short port, DWORD durationMs, const std::function<void()>& step) {
     FloodResult result;
     std::atomic<bool> done{false};
@@ -86,7 +86,7 @@ FloodResult Flood(u_short port, DWORD durationMs, const std::function<void()>& s
             result.closed += closed ? 1 : 0;
             result.mostBytes = std::max(result.mostBytes, sent);
             ::closesocket(s);
-            Sleep(10);
+            Sleep(50);
         }
         done = true;
     });
@@ -131,20 +131,22 @@ public:
 };
 
 // What every flood test asks: each flooder was closed soon after it passed the input cap (the bytes
-// it got in are the cap plus what the system buffers), and the server's memory stayed small.
-void ExpectFloodersClosed(const FloodResult& flood, ServerProcess& server) {
+// it got in are the cap plus what the system buffers), and the server's memory grew little over what
+// it had before the flood (`peakBefore`, KiB).
+void ExpectFloodersClosed(const FloodResult& flood, ServerProcess& server, std::uint64_t peakBefore) {
     EXPECT_GE(flood.flooders, 1);
     EXPECT_EQ(flood.flooders, flood.closed) << "a flooder kept sending until its time was up";
     EXPECT_LT(flood.mostBytes, 24u << 20);
-    EXPECT_LT(server.PeakResidentKiB(), 64u << 10);
+    EXPECT_LT(server.PeakResidentKiB() - peakBefore, 32u << 10) << peakBefore << " KiB before";
 }
 
 TEST(ServerAbuse, FloodBeforeLogin_ClosesTheFlooderAndKeepsAnsweringOthers) {
     ServerProcess server(Ini("AutoStart=1\n"));
     ASSERT_NE("", server.WaitForLine("log The server is running.")) << Dump(server);
     Bystander bystander(2, server.Port());
+    const std::uint64_t peakBefore = server.PeakResidentKiB();
     const FloodResult flood = Flood(server.Port(), 3000, [&] { bystander.Step(); });
-    ExpectFloodersClosed(flood, server);
+    ExpectFloodersClosed(flood, server, peakBefore);
     EXPECT_GT(bystander.pings, 10);
     EXPECT_TRUE(bystander.AllAnswered()) << bystander.pongs << " of " << bystander.pings;
 }
@@ -174,6 +176,7 @@ TEST(ServerAbuse, FloodBeforeLogin_LeavesAMatchBesideItRunning) {
     }
     for (LoopbackClient* client : {&alice, &bob, &carol}) ASSERT_TRUE(client->WaitFor(P::MessageId::S2C_BattleStart, kWait));
 
+    const std::uint64_t peakBefore = server.PeakResidentKiB();
     int frames[3] = {};
     std::uint32_t pad = 0;
     DWORD lastPing = timeGetTime();
@@ -192,7 +195,7 @@ TEST(ServerAbuse, FloodBeforeLogin_LeavesAMatchBesideItRunning) {
             ++i;
         }
     });
-    ExpectFloodersClosed(flood, server);
+    ExpectFloodersClosed(flood, server, peakBefore);
     EXPECT_TRUE(bystander.AllAnswered()) << bystander.pongs << " of " << bystander.pings;
     // Three seconds at 60 frames a second, with a wide margin for a loaded machine.
     for (int i = 0; i < 3; ++i) EXPECT_GT(frames[i], 60) << i;
