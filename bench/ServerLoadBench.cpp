@@ -29,8 +29,9 @@ constexpr int kTables = 64;
 constexpr auto kMeasure = std::chrono::seconds(5);
 
 std::string LoadIni() {
-    std::string ini = "[CONNECT]\nAutoStart=1\nUserLimit=256\nSameAddressUserLimit=1\nWatchingDelay=1\n"
-                      "[ERROR]\nAutoReport=0\n";
+    std::string ini =
+        "[CONNECT]\nAutoStart=1\nUserLimit=256\nSameAddressUserLimit=1\nWatchingDelay=1\n"
+        "[ERROR]\nAutoReport=0\n";
     for (int t = 0; t < kTables; ++t) ini += "[Table" + std::to_string(t) + "]\nTitle=Load\nWatch=1\n";
     return ini;
 }
@@ -72,7 +73,8 @@ bool AllReceive(std::vector<LoopbackClient*>& clients, P::MessageId id, std::uin
 
 // Microseconds on a clock of the driver's own, as the 32-bit time that inputs carry and frames echo.
 std::uint32_t Micros(Clock::time_point t, Clock::time_point origin) {
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(t - origin).count());
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(t - origin).count());
 }
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -135,7 +137,8 @@ void ServerLoad(benchmark::State& state) {
         std::vector<Seat> seats(seated.size());
         for (std::size_t i = 0; i < seats.size(); ++i) {
             seats[i].client = seated[i];
-            seats[i].nextInput = origin + inputPeriod * static_cast<long>(i) / static_cast<long>(seats.size());
+            seats[i].nextInput =
+                origin + inputPeriod * static_cast<long>(i) / static_cast<long>(seats.size());
         }
         std::vector<std::size_t> watched(spectators.size());
         std::vector<double> relayMs;
@@ -180,10 +183,13 @@ void ServerLoad(benchmark::State& state) {
             fpsMin = std::min(fpsMin, fps);
             fpsSum += fps;
             for (std::size_t k = 1; k < seat.arrivals.size(); ++k)
-                gaps.push_back(std::chrono::duration<double, std::milli>(seat.arrivals[k] - seat.arrivals[k - 1]).count());
+                gaps.push_back(
+                    std::chrono::duration<double, std::milli>(seat.arrivals[k] - seat.arrivals[k - 1])
+                        .count());
         }
         double watchMin = 1e9;
-        for (std::size_t frames : watched) watchMin = std::min(watchMin, static_cast<double>(frames) / elapsed);
+        for (std::size_t frames : watched)
+            watchMin = std::min(watchMin, static_cast<double>(frames) / elapsed);
 
         const double seatCount = static_cast<double>(seats.size());
         state.counters["seats"] = seatCount;
@@ -195,7 +201,8 @@ void ServerLoad(benchmark::State& state) {
         state.counters["gap_ms_max"] = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
         state.counters["relay_ms_p50"] = Percentile(relayMs, 0.5);
         state.counters["relay_ms_p99"] = Percentile(relayMs, 0.99);
-        state.counters["relay_ms_max"] = relayMs.empty() ? 0 : *std::max_element(relayMs.begin(), relayMs.end());
+        state.counters["relay_ms_max"] =
+            relayMs.empty() ? 0 : *std::max_element(relayMs.begin(), relayMs.end());
         state.counters["watch_fps_min"] = watchMin;
         state.counters["server_cpu_pct"] = 100.0 * (after.cpuSeconds - before.cpuSeconds) / elapsed;
         state.counters["server_rss_MiB"] = after.rssMiB;
@@ -204,6 +211,12 @@ void ServerLoad(benchmark::State& state) {
 }
 
 // 60 inputs a second per player, as the game sends them; 250 a second as a stress rate.
-BENCHMARK(ServerLoad)->ArgName("inputs_per_s")->Arg(60)->Arg(250)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(ServerLoad)
+    ->ArgName("inputs_per_s")
+    ->Arg(60)
+    ->Arg(250)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

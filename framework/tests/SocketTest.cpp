@@ -172,7 +172,8 @@ TEST_F(SocketTest, InputLimit_BoundsOneReceiveAndLosesNothing) {
 
     // An owner that does not drain: the receive reads nothing more, and the silence is not judged.
     server.SetReceiveTimeout(10);
-    ASSERT_EQ(static_cast<int>(kLimit + 1), send(peer, reinterpret_cast<const char*>(sent.data()), kLimit + 1, 0));
+    ASSERT_EQ(static_cast<int>(kLimit + 1),
+              send(peer, reinterpret_cast<const char*>(sent.data()), kLimit + 1, 0));
     ReceiveAtLeast(server, kLimit + 1);
     const std::size_t held = server.GetInputBuffer().size();
     ASSERT_EQ(1, send(peer, "x", 1, 0));

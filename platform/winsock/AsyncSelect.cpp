@@ -50,7 +50,8 @@ Selections& TheSelections() {
 constexpr LONG kSupported = FD_READ | FD_ACCEPT | FD_CLOSE;
 
 // A new selection, or a new choice of events for one; how the socket is watched stays until Rewatch.
-void Select(Selection& selection, HWND window, UINT message, LONG events, platform::winsock::SocketRef record) {
+void Select(Selection& selection, HWND window, UINT message, LONG events,
+            platform::winsock::SocketRef record) {
     selection.window = window;
     selection.message = message;
     selection.events = events;

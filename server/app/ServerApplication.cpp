@@ -236,9 +236,10 @@ LRESULT CServerApplication::WindowProc(HWND, UINT message, WPARAM wParam, LPARAM
     try {
         return HandleWindowMessage(message, wParam, lParam);
     } catch (...) {
-        HandleFault(FormatString("ApplicationProc:%x:%d,%d,%d", MatchServerProtocol::kProtocolVersion, static_cast<int>(message),
-                                 static_cast<int>(wParam), static_cast<int>(lParam)),
-                    true);
+        HandleFault(
+            FormatString("ApplicationProc:%x:%d,%d,%d", MatchServerProtocol::kProtocolVersion,
+                         static_cast<int>(message), static_cast<int>(wParam), static_cast<int>(lParam)),
+            true);
         return 0;
     }
 }
@@ -346,7 +347,8 @@ void CServerApplication::RegisterOnServerList() {
     const std::string path = FormatString(
         "tornelix/module/"
         "serverlist_regist.php?reg=torreg&port=%d&version=%x&r=%d&usernum=%d",
-        port, MatchServerProtocol::kProtocolVersion, dialog.IsChecked(kCheckAutoReport) ? 1 : 0, dialog.GetCount(kListUsers));
+        port, MatchServerProtocol::kProtocolVersion, dialog.IsChecked(kCheckAutoReport) ? 1 : 0,
+        dialog.GetCount(kListUsers));
     HttpMessage(GetServerListHost(), path).Send();
 }
 
@@ -356,9 +358,10 @@ LRESULT CServerApplication::ServerDialogProc(HWND dialogHandle, UINT message, WP
     try {
         return app->HandleDialogMessage(dialogHandle, message, wParam, lParam);
     } catch (...) {
-        app->HandleFault(FormatString("DialogError:%x:%d,%d,%d", MatchServerProtocol::kProtocolVersion, static_cast<int>(message),
-                                      static_cast<int>(wParam), static_cast<int>(lParam)),
-                         false);
+        app->HandleFault(
+            FormatString("DialogError:%x:%d,%d,%d", MatchServerProtocol::kProtocolVersion,
+                         static_cast<int>(message), static_cast<int>(wParam), static_cast<int>(lParam)),
+            false);
         return 0;
     }
 }

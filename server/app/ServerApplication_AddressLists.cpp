@@ -1,8 +1,7 @@
 // The program's address lists: an address added to the NG list, the reload of both lists, and the
 // users they close.
-#include "server/app/ServerApplication.h"
-
 #include "server/app/ServerAppShared.h"
+#include "server/app/ServerApplication.h"
 
 namespace game {
 
@@ -38,6 +37,5 @@ void CServerApplication::ReloadAddressLists() {
     core.SetMirrorIpList(mirrorSet);
     CloseUsersWhere([this](std::uint32_t address) { return ngSet.count(address) != 0; });
 }
-
 
 }  // namespace game

@@ -1,11 +1,10 @@
 // The listening socket and the admission of connections: start and stop, the socket events, and the
 // checks that admit or refuse each new connection.
-#include "server/app/ServerApplication.h"
-
 #include "framework/EncryptedSocket.h"
 #include "platform/win32/Time.h"
 #include "platform/winsock/AsyncSelect.h"
 #include "server/app/ServerAppShared.h"
+#include "server/app/ServerApplication.h"
 #include "server/app/ServerSettings.h"
 #include "server/core/ServerLogText.h"
 #include "server/diag/ServerLog.h"
@@ -186,6 +185,5 @@ void CServerApplication::StartFailed(int message, const std::string& port, const
     // The log box's text is the operator's own; this line is for whoever watches the process.
     dialog.Print("error the server could not start on port " + port + ": " + reason);
 }
-
 
 }  // namespace game

@@ -94,7 +94,8 @@ int CApplication::Update() {
         // decides whether the server stops or restarts).
         const int failedStep = step;
         Unlock();
-        log.ReportUpdateFault(FormatString("RunningError:%x:%d,%d", P::kProtocolVersion, failedStep, lastMessageId));
+        log.ReportUpdateFault(
+            FormatString("RunningError:%x:%d,%d", P::kProtocolVersion, failedStep, lastMessageId));
         return 0;
     }
     step = kStepDone;

@@ -37,36 +37,24 @@ inline constexpr LogText kLogInputOverflow{L"%s を切断しました（受信�
 inline constexpr LogText kLogOutputOverflow{L"%s を切断しました（送信バッファ超過エラー）"};
 
 // Refusals and admissions, logged with the address.
-inline constexpr LogText kLogMirrorRefused{L"%d.%d.%d.%d : MirrorIPとして許可されていないIPからのアクセスのため拒否しました。"};
+inline constexpr LogText kLogMirrorRefused{
+    L"%d.%d.%d.%d : MirrorIPとして許可されていないIPからのアクセスのため拒否しました。"};
 inline constexpr LogText kLogTooSoon{L"%d.%d.%d.%d : 短時間連続アクセスのため拒否しました。"};
 inline constexpr LogText kLogNgRefused{L"%d.%d.%d.%d : NGIPからのアクセスのため拒否しました。"};
-inline constexpr LogText kLogSameAddressLimit{L"%d.%d.%d.%d : 同IPからの同時接続数制限にひっかかったため拒否しました。"};
+inline constexpr LogText kLogSameAddressLimit{
+    L"%d.%d.%d.%d : 同IPからの同時接続数制限にひっかかったため拒否しました。"};
 inline constexpr LogText kLogConnected{L"%d.%d.*.* : 接続成功"};
 inline constexpr LogText kLogUserLimit{L"%d.%d.*.* : ユーザー数制限にひっかかったため拒否しました。"};
 
 // Every text above, for checks of the whole table.
 inline constexpr const LogText* kAllLogTexts[] = {
-    &kLogPingTimeout,
-    &kLogSerialError,
-    &kLogInvalidTable,
-    &kLogInvalidSeat,
-    &kLogInvalidLeave,
-    &kLogInvalidCharacterSelect,
-    &kLogInvalidLoading,
-    &kLogInvalidWatch,
-    &kLogInvalidStopWatching,
-    &kLogInvalidMessage,
-    &kLogReceiveTimeout,
-    &kLogCharacterSelectTimeout,
-    &kLogLoadingTimeout,
-    &kLogReadyTimeout,
-    &kLogInputOverflow,
-    &kLogOutputOverflow,
-    &kLogMirrorRefused,
-    &kLogTooSoon,
-    &kLogNgRefused,
-    &kLogSameAddressLimit,
-    &kLogConnected,
+    &kLogPingTimeout,    &kLogSerialError,      &kLogInvalidTable,
+    &kLogInvalidSeat,    &kLogInvalidLeave,     &kLogInvalidCharacterSelect,
+    &kLogInvalidLoading, &kLogInvalidWatch,     &kLogInvalidStopWatching,
+    &kLogInvalidMessage, &kLogReceiveTimeout,   &kLogCharacterSelectTimeout,
+    &kLogLoadingTimeout, &kLogReadyTimeout,     &kLogInputOverflow,
+    &kLogOutputOverflow, &kLogMirrorRefused,    &kLogTooSoon,
+    &kLogNgRefused,      &kLogSameAddressLimit, &kLogConnected,
     &kLogUserLimit,
 };
 

@@ -25,8 +25,8 @@ protected:
         windowClass.lpfnWndProc = Ignore;
         windowClass.lpszClassName = L"AsyncSelectWatchTest";
         RegisterClassExW(&windowClass);
-        window = CreateWindowExW(0, L"AsyncSelectWatchTest", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                                 nullptr, nullptr);
+        window = CreateWindowExW(0, L"AsyncSelectWatchTest", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                 nullptr, nullptr, nullptr);
     }
     ~AsyncSelectWatchTest() override { DestroyWindow(window); }
 

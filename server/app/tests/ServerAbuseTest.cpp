@@ -116,11 +116,11 @@ public:
     // Waits for the answers still on their way.
     bool AllAnswered() {
         return loopback::WaitUntil(
-            [&] {
-                Step();
-                return pongs >= pings || client.IsClosed();
-            },
-            std::chrono::milliseconds(kWait)) &&
+                   [&] {
+                       Step();
+                       return pongs >= pings || client.IsClosed();
+                   },
+                   std::chrono::milliseconds(kWait)) &&
                !client.IsClosed();
     }
 
@@ -174,7 +174,8 @@ TEST(ServerAbuse, FloodBeforeLogin_LeavesAMatchBesideItRunning) {
         ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_MatchStart, kWait));
         player->Send(P::C2S_LoadingDone{});
     }
-    for (LoopbackClient* client : {&alice, &bob, &carol}) ASSERT_TRUE(client->WaitFor(P::MessageId::S2C_BattleStart, kWait));
+    for (LoopbackClient* client : {&alice, &bob, &carol})
+        ASSERT_TRUE(client->WaitFor(P::MessageId::S2C_BattleStart, kWait));
 
     const std::uint64_t peakBefore = server.PeakResidentKiB();
     int frames[3] = {};
@@ -213,10 +214,12 @@ TEST(ServerAbuse, BurstOfConnects_EachReceivesTheSeed) {
     loopback::WinSockSession session;
     constexpr int kClients = 100;
     std::vector<SOCKET> sockets;
-    for (int i = 0; i < kClients; ++i) sockets.push_back(StartConnect(static_cast<BYTE>(2 + i), server.Port()));
+    for (int i = 0; i < kClients; ++i)
+        sockets.push_back(StartConnect(static_cast<BYTE>(2 + i), server.Port()));
     std::vector<int> received(kClients, 0);
     const auto seeded = [&] {
-        return std::count(received.begin(), received.end(), static_cast<int>(gmlib::EncryptedStream::kSeedSize));
+        return std::count(received.begin(), received.end(),
+                          static_cast<int>(gmlib::EncryptedStream::kSeedSize));
     };
     loopback::WaitUntil(
         [&] {

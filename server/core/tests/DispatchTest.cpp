@@ -255,8 +255,9 @@ TEST(CApplicationDispatch, ReceiveEvent_ClosesAConnectionPastTheInputCapAtOnce) 
         std::size_t bytes;
         bool closed;
     };
-    for (const Case c : {Case{false, CApplication::kInputCap, false}, Case{false, CApplication::kInputCap + 1, true},
-                         Case{true, CApplication::kInputCap + 1, true}}) {
+    for (const Case c :
+         {Case{false, CApplication::kInputCap, false}, Case{false, CApplication::kInputCap + 1, true},
+          Case{true, CApplication::kInputCap + 1, true}}) {
         SCOPED_TRACE(::testing::Message() << c.loggedIn << " " << c.bytes);
         platform::ScopedFakeClock clock(1000);
         TestServer server;
