@@ -37,8 +37,8 @@ gmlib::smart_ptr<IExtra> CSprite::CreateFromMesh(int side, const D3DXVECTOR3& po
 
 std::uint32_t CSprite::Update() {
     previousPosition = position;
+    ++age;
     if (figure.IsEmpty()) {
-        ++age;
         if (age >= lifetime) dead = true;
         return age;
     }

@@ -1,0 +1,172 @@
+// The effects' test bench: the null device with a driver that also keeps each draw's vertex bytes,
+// the standard effect loaded from the project's source, the constants of every pass that binds, and
+// a host standing in for the running battle.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/battle/EffectHost.h"
+#include "graphics/Direct3D.h"
+#include "graphics/EffectLoader.h"
+#include "graphics/StandardEffect.h"
+#include "platform/d3d9/null/NullDriver.h"
+#include "platform/d3dx9/EffectData.h"
+
+namespace effects_test {
+
+// Vertex bytes of streams 0 and 1 of a draw (the readable range).
+struct DrawBytes {
+    std::vector<BYTE> stream[2];
+    template <class T>
+    std::vector<T> As(int s) const {
+        std::vector<T> out(stream[s].size() / sizeof(T));
+        if (!out.empty()) std::memcpy(out.data(), stream[s].data(), out.size() * sizeof(T));
+        return out;
+    }
+};
+
+class BytesDriver : public d3d9null::NullDriver {
+public:
+    std::vector<DrawBytes> bytes;
+    HRESULT Draw(const d3d9::DeviceState& state, const d3d9::DrawCall& call) override {
+        DrawBytes b;
+        for (int s = 0; s < 2; ++s) {
+            const d3d9::DrawStream& stream = call.streams[s];
+            if (stream.vertices != nullptr)
+                b.stream[s].assign(stream.vertices, stream.vertices + stream.stride * stream.vertexRange);
+        }
+        bytes.push_back(std::move(b));
+        return NullDriver::Draw(state, call);
+    }
+};
+
+class BytesAdapter : public d3d9null::NullAdapter {
+public:
+    std::unique_ptr<d3d9::Driver> CreateDriver(HWND window, DWORD behaviorFlags,
+                                               const D3DPRESENT_PARAMETERS& parameters, HRESULT* result) override {
+        d3d9null::NullAdapter::CreateDriver(window, behaviorFlags, parameters, result);
+        return std::make_unique<BytesDriver>();
+    }
+};
+
+inline std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline dxlib::Effect EffectFromText(const std::string& text) {
+    return dxlib::EffectLoader().Load(text.data(), static_cast<UINT>(text.size()), nullptr);
+}
+
+// "standard.fx" from the graphics library's sources.
+class SourceEffectLoader : public dxlib::INamedEffectLoader {
+public:
+    dxlib::Effect LoadByName(const std::wstring&, common::IFileLoader*) override {
+        return EffectFromText(ReadText(std::string(TEST_FIXTURES_DIR) + "/../../../../graphics/effects/standard.fx"));
+    }
+};
+
+// The constants of one bound pass.
+struct Bound {
+    std::string pass;
+    std::map<std::string, std::vector<float>> constants;
+};
+
+inline std::vector<float> Floats(const D3DXMATRIX& m) {
+    const float* f = &m._11;
+    return {f, f + 16};
+}
+
+// Records what effects ask of the battle; characters are plain positions and movements.
+class FakeHost : public game::IEffectHost {
+public:
+    struct Queued {
+        D3DXVECTOR3 position;
+        game::IAlphaDrawable* object;
+    };
+    std::vector<Queued> queue;
+    D3DXVECTOR3 positions[2] = {{0, 0, 0}, {0, 0, 0}};
+    D3DXVECTOR3 movements[2] = {{0, 0, 0}, {0, 0, 0}};
+    bool loaded[2] = {true, true};
+    gmlib::smart_ptr<dxlib::Mesh> meshes[2];
+    std::vector<std::pair<int, int>> meshAsks;
+
+    void AddAlphaDrawable(const D3DXVECTOR3& position, game::IAlphaDrawable* object) override {
+        queue.push_back({position, object});
+    }
+    const D3DXVECTOR3* GetCharacterPosition(int side) override { return loaded[side] ? &positions[side] : nullptr; }
+    const D3DXVECTOR3* GetCharacterMovement(int side) override { return loaded[side] ? &movements[side] : nullptr; }
+    gmlib::smart_ptr<dxlib::Mesh> GetCharacterMesh(int side, int index) override {
+        meshAsks.push_back({side, index});
+        return meshes[side];
+    }
+    // The battle's yaw: 0 along +z, pi/2 along +x.
+    float CalcYaw(const D3DXVECTOR3& v) override {
+        const float pi = 3.1415927f;
+        if (v.z != 0) {
+            const float a = std::atan(v.x / v.z);
+            if (v.z < 0) return v.x > 0 ? a + pi : a - pi;
+            return a;
+        }
+        return v.x > 0 ? pi / 2 : -pi / 2;
+    }
+};
+
+// A null device behind the Direct3D object, the standard effect loaded, the host installed.
+class EffectDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        d3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<BytesAdapter>()));
+        dxlib::D3DComPtr<IDirect3DDevice9> made(
+            dxlib::Direct3D::CreateDevice(d3d.get(), nullptr, 64, 32, D3DMULTISAMPLE_NONE));
+        ASSERT_TRUE(made);
+        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(made.get()));
+        device = made.get();
+        driver = static_cast<BytesDriver*>(d3d9null::Of(device));
+        SourceEffectLoader loader;
+        ASSERT_EQ(0, standard->Load(loader, nullptr));
+        d3dx9::fx::SetBindingObserver(&Observe, &bound);
+        game::SetEffectHost(&host);
+    }
+    void TearDown() override {
+        game::SetEffectHost(nullptr);
+        d3dx9::fx::SetBindingObserver(nullptr, nullptr);
+        standard->ReleaseEffect();
+        device->SetStreamSource(0, nullptr, 0, 0);
+        device->SetStreamSource(1, nullptr, 0, 0);
+        device->SetIndices(nullptr);
+        device->SetVertexDeclaration(nullptr);
+        device->SetTexture(0, nullptr);
+    }
+    static void Observe(void* context, const d3dx9::fx::Binding& binding) {
+        if (binding.pass == nullptr) return;
+        static_cast<std::vector<Bound>*>(context)->push_back({binding.pass->name, *binding.constants});
+    }
+    static ULONG Count(IUnknown* object) {
+        object->AddRef();
+        return object->Release();
+    }
+    IDirect3DTexture9* MakeTexture(UINT width, UINT height) {
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(D3D_OK,
+                  device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr));
+        return texture;
+    }
+
+    dxlib::D3DComPtr<IDirect3D9> d3d;
+    IDirect3DDevice9* device = nullptr;
+    BytesDriver* driver = nullptr;
+    dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
+    std::vector<Bound> bound;
+    FakeHost host;
+};
+
+}  // namespace effects_test
