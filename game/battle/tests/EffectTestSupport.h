@@ -25,6 +25,7 @@ namespace effects_test {
 // Vertex bytes of streams 0 and 1 of a draw (the readable range).
 struct DrawBytes {
     std::vector<BYTE> stream[2];
+    std::vector<WORD> indices;  // 16-bit indices of an indexed draw
     template <class T>
     std::vector<T> As(int s) const {
         std::vector<T> out(stream[s].size() / sizeof(T));
@@ -42,6 +43,10 @@ public:
             const d3d9::DrawStream& stream = call.streams[s];
             if (stream.vertices != nullptr)
                 b.stream[s].assign(stream.vertices, stream.vertices + stream.stride * stream.vertexRange);
+        }
+        if (call.indices != nullptr && call.indexFormat == D3DFMT_INDEX16) {
+            const auto* first = static_cast<const WORD*>(call.indices);
+            b.indices.assign(first, first + call.vertexCount);
         }
         bytes.push_back(std::move(b));
         return NullDriver::Draw(state, call);
