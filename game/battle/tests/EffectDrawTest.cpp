@@ -12,7 +12,6 @@
 #include "game/battle/ParticleGroup.h"
 #include "game/battle/Sprite.h"
 #include "game/battle/tests/EffectTestSupport.h"
-#include "graphics/MeshLoader.h"
 
 namespace {
 
@@ -20,59 +19,16 @@ using effects_test::Bound;
 using effects_test::EffectDeviceTest;
 using effects_test::Floats;
 
-class TextureFiles : public common::IFileLoader {
-public:
-    common::LoadResult Load(std::vector<std::uint8_t>& out, const std::wstring& name, std::uint32_t,
-                            std::uint32_t) override {
-        const std::string path = std::string(TEST_FIXTURES_DIR) + "/../../../../graphics/tests/fixtures/" +
-                                 std::string(name.begin(), name.end());
-        const std::string text = effects_test::ReadText(path);
-        out.assign(text.begin(), text.end());
-        return out.empty() ? 2 : 0;
-    }
-};
-
-// Two passes that tell themselves apart by name; the standard parameters.
-const char* kTwoPassEffect = R"(
-float4x4 mWVP;
-float4 MaterialDiffuse = {1.0, 1.0, 1.0, 1.0};
-texture DecaleTex;
-sampler DecaleSampler { texture = DecaleTex; }
-technique T {
-    pass P0 {
-        vertex <% in vec3 in_Position; void main() { gl_Position = vec4(in_Position, 1.0) * mWVP; } %>
-        fragment <% out vec4 color; void main() { color = MaterialDiffuse; } %>
-    }
-    pass P1 {
-        vertex <% in vec3 in_Position; void main() { gl_Position = vec4(in_Position, 1.0) * mWVP; } %>
-        fragment <% out vec4 color; void main() { color = MaterialDiffuse * texture(DecaleSampler, vec2(0.5)); } %>
-    }
-}
-)";
-
 class EffectDrawTest : public EffectDeviceTest {
 protected:
     void TearDown() override {
         game::CParticleGroup::ReleaseSharedBuffers();
         EffectDeviceTest::TearDown();
     }
-    // A mesh of three triangles, the second without texture; diffuse (0.1 i + 0.1, 0.5, 0.5, 0.8).
     gmlib::smart_ptr<dxlib::Mesh> Mesh(int subsets = 3) {
-        std::string text = "xof 0302txt 0032\nMesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; " + std::to_string(subsets) + ";";
-        for (int i = 0; i < subsets; ++i) text += std::string(i ? "," : "") + " 3;0,1,2;";
-        text += "; MeshMaterialList { " + std::to_string(subsets) + "; " + std::to_string(subsets) + ";";
-        for (int i = 0; i < subsets; ++i) text += std::string(i ? "," : " ") + std::to_string(i);
-        text += ";;\n";
-        for (int i = 0; i < subsets; ++i) {
-            text += "Material { 0." + std::to_string(i + 1) + ";0.5;0.5;0.8;; 1.0; 0;0;0;; 0;0;0;; ";
-            if (i != 1) text += "TextureFilename { \"rgb3x2.png\"; } ";
-            text += "}\n";
-        }
-        text += "} }";
-        TextureFiles files;
-        dxlib::Mesh* mesh = dxlib::MeshLoader().LoadFromMemory(text.data(), static_cast<UINT>(text.size()), &files);
-        EXPECT_NE(nullptr, mesh);
-        return gmlib::smart_ptr<dxlib::Mesh>(mesh);
+        auto mesh = effects_test::MeshFromText(effects_test::TriangleMeshText(subsets));
+        EXPECT_FALSE(mesh.IsEmpty());
+        return mesh;
     }
     void Draw(game::IAlphaDrawable& drawable) {
         ASSERT_EQ(D3D_OK, device->BeginScene());
@@ -237,29 +193,6 @@ TEST_F(EffectDrawTest, DashWave_WithoutMeshDrawsNothing) {
     EXPECT_TRUE(driver->draws.empty());
 }
 
-const char* kParticleEffect = R"(
-float4x4 mW;
-float4x4 mVP;
-float4 vPosArray[30];
-texture DecaleTex;
-sampler DecaleSampler { texture = DecaleTex; }
-technique T {
-    pass P0 {
-        vertex <%
-            in vec3 in_Position; in vec4 in_Color0; in vec2 in_TexCoord0;
-            out vec2 uv; out float alpha;
-            void main() {
-                vec4 p = vPosArray[int(in_Color0.r * 255.0 + 0.5)];
-                gl_Position = (vec4(p.xyz, 1.0) + vec4(in_Position * p.w, 0.0) * mW) * mVP;
-                uv = in_TexCoord0; alpha = in_Color0.a;
-            }
-        %>
-        fragment <% in vec2 uv; in float alpha; out vec4 color;
-                    void main() { color = texture(DecaleSampler, uv) * vec4(1.0, 1.0, 1.0, alpha); } %>
-    }
-}
-)";
-
 struct ParticleVertex {
     float x, y, z;
     D3DCOLOR colour;
@@ -268,7 +201,7 @@ struct ParticleVertex {
 TEST_F(EffectDrawTest, ParticleGroup_OneIndexedDrawFromTwoSharedStreams) {
     ASSERT_TRUE(game::CParticleGroup::CreateSharedBuffers());
     auto mesh = gmlib::smart_ptr<dxlib::Mesh>(new dxlib::Mesh());
-    mesh->effect = effects_test::EffectFromText(kParticleEffect);
+    mesh->effect = effects_test::EffectFromText(effects_test::kParticleEffect);
     ASSERT_NE(nullptr, mesh->effect.effect);
     IDirect3DTexture9* texture = MakeTexture(8, 8);
     mesh->textures.push_back(texture);  // the mesh's reference
@@ -361,7 +294,7 @@ TEST_F(EffectDrawTest, ParticleGroup_WithoutSharedBuffersOrMeshDrawsNothing) {
 
 TEST_F(EffectDrawTest, DrawMeshTextured_PassPerMaterialWithItsColourAndTexture) {
     auto mesh = Mesh(3);
-    mesh->effect = effects_test::EffectFromText(kTwoPassEffect);
+    mesh->effect = effects_test::EffectFromText(effects_test::kTwoPassEffect);
     ASSERT_NE(nullptr, mesh->effect.effect);
     ASSERT_EQ(D3D_OK, device->BeginScene());
     game::DrawMeshTextured(mesh);
@@ -381,7 +314,7 @@ TEST_F(EffectDrawTest, DrawMeshTextured_PassPerMaterialWithItsColourAndTexture) 
 
 TEST_F(EffectDrawTest, Sprite_StaticMeshGetsItsWorldViewProjection) {
     auto mesh = Mesh(2);
-    mesh->effect = effects_test::EffectFromText(kTwoPassEffect);
+    mesh->effect = effects_test::EffectFromText(effects_test::kTwoPassEffect);
     standard->viewProjection = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1);
     auto sprite = game::CSprite::CreateFromMesh(0, {1, 2, 3}, 0, 10, 2.0f, mesh);
     Draw(*sprite);

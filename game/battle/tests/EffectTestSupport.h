@@ -16,11 +16,92 @@
 #include "game/battle/EffectHost.h"
 #include "graphics/Direct3D.h"
 #include "graphics/EffectLoader.h"
+#include "graphics/MeshLoader.h"
 #include "graphics/StandardEffect.h"
 #include "platform/d3d9/null/NullDriver.h"
 #include "platform/d3dx9/EffectData.h"
 
 namespace effects_test {
+
+inline std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Textures named by meshes, from the graphics library's test pictures.
+class TextureFiles : public common::IFileLoader {
+public:
+    common::LoadResult Load(std::vector<std::uint8_t>& out, const std::wstring& name, std::uint32_t,
+                            std::uint32_t) override {
+        const std::string path = std::string(TEST_FIXTURES_DIR) + "/../../../../graphics/tests/fixtures/" +
+                                 std::string(name.begin(), name.end());
+        const std::string text = ReadText(path);
+        out.assign(text.begin(), text.end());
+        return out.empty() ? 2 : 0;
+    }
+};
+
+// Two passes that tell themselves apart by name; the standard parameters.
+inline const char* kTwoPassEffect = R"(
+float4x4 mWVP;
+float4 MaterialDiffuse = {1.0, 1.0, 1.0, 1.0};
+texture DecaleTex;
+sampler DecaleSampler { texture = DecaleTex; }
+technique T {
+    pass P0 {
+        vertex <% in vec3 in_Position; void main() { gl_Position = vec4(in_Position, 1.0) * mWVP; } %>
+        fragment <% out vec4 color; void main() { color = MaterialDiffuse; } %>
+    }
+    pass P1 {
+        vertex <% in vec3 in_Position; void main() { gl_Position = vec4(in_Position, 1.0) * mWVP; } %>
+        fragment <% out vec4 color; void main() { color = MaterialDiffuse * texture(DecaleSampler, vec2(0.5)); } %>
+    }
+}
+)";
+
+inline const char* kParticleEffect = R"(
+float4x4 mW;
+float4x4 mVP;
+float4 vPosArray[30];
+texture DecaleTex;
+sampler DecaleSampler { texture = DecaleTex; }
+technique T {
+    pass P0 {
+        vertex <%
+            in vec3 in_Position; in vec4 in_Color0; in vec2 in_TexCoord0;
+            out vec2 uv; out float alpha;
+            void main() {
+                vec4 p = vPosArray[int(in_Color0.r * 255.0 + 0.5)];
+                gl_Position = (vec4(p.xyz, 1.0) + vec4(in_Position * p.w, 0.0) * mW) * mVP;
+                uv = in_TexCoord0; alpha = in_Color0.a;
+            }
+        %>
+        fragment <% in vec2 uv; in float alpha; out vec4 color;
+                    void main() { color = texture(DecaleSampler, uv) * vec4(1.0, 1.0, 1.0, alpha); } %>
+    }
+}
+)";
+
+// Three-vertex triangles, one subset each; subset 1 without texture; diffuse (0.1 (i + 1), 0.5, 0.5, 0.8).
+inline std::string TriangleMeshText(int subsets) {
+    std::string text = "xof 0302txt 0032\nMesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; " + std::to_string(subsets) + ";";
+    for (int i = 0; i < subsets; ++i) text += std::string(i ? "," : "") + " 3;0,1,2;";
+    text += "; MeshMaterialList { " + std::to_string(subsets) + "; " + std::to_string(subsets) + ";";
+    for (int i = 0; i < subsets; ++i) text += std::string(i ? "," : " ") + std::to_string(i);
+    text += ";;\n";
+    for (int i = 0; i < subsets; ++i) {
+        text += "Material { 0." + std::to_string(i + 1) + ";0.5;0.5;0.8;; 1.0; 0;0;0;; 0;0;0;; ";
+        if (i != 1) text += "TextureFilename { \"rgb3x2.png\"; } ";
+        text += "}\n";
+    }
+    return text + "} }";
+}
+
+inline gmlib::smart_ptr<dxlib::Mesh> MeshFromText(const std::string& text) {
+    TextureFiles files;
+    return gmlib::smart_ptr<dxlib::Mesh>(
+        dxlib::MeshLoader().LoadFromMemory(text.data(), static_cast<UINT>(text.size()), &files));
+}
 
 // Vertex bytes of streams 0 and 1 of a draw (the readable range).
 struct DrawBytes {
@@ -61,11 +142,6 @@ public:
         return std::make_unique<BytesDriver>();
     }
 };
-
-inline std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline dxlib::Effect EffectFromText(const std::string& text) {
     return dxlib::EffectLoader().Load(text.data(), static_cast<UINT>(text.size()), nullptr);
