@@ -5,8 +5,9 @@
 
 namespace game {
 
-gmlib::smart_ptr<IExtra> CAfterimage::Create(int side, D3DCOLOR colour, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1,
-                                             const D3DXVECTOR3& p2, const D3DXVECTOR3& p3) {
+gmlib::smart_ptr<IExtra> CAfterimage::Create(int side, D3DCOLOR colour, const D3DXVECTOR3& p0,
+                                             const D3DXVECTOR3& p1, const D3DXVECTOR3& p2,
+                                             const D3DXVECTOR3& p3) {
     auto* image = new CAfterimage();
     image->owner = side;
     image->colour = colour;
@@ -31,10 +32,10 @@ void CAfterimage::DrawAlpha() {
     device->SetFVF(D3DFVF_XYZ);
     standard->SetTransform(nullptr);
     const float left = static_cast<float>(lifetime) - static_cast<float>(age);
-    const D3DXVECTOR4 diffuse(static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
-                              static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
-                              static_cast<float>(colour & 0xFF) / 255.0f,
-                              static_cast<float>(colour >> 24) / 255.0f * left / static_cast<float>(lifetime));
+    const D3DXVECTOR4 diffuse(
+        static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+        static_cast<float>(colour & 0xFF) / 255.0f,
+        static_cast<float>(colour >> 24) / 255.0f * left / static_cast<float>(lifetime));
     effect->SetVector(standard->materialDiffuse, &diffuse);
     standard->drawType = 0;
     effect->SetInt(standard->drawTypeHandle, 0);

@@ -12,8 +12,9 @@ namespace game {
 class CAfterimage : public IExtra {
 public:
     // Four corners in triangle-strip order; position = their mean.
-    static gmlib::smart_ptr<IExtra> Create(int side, D3DCOLOR colour, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1,
-                                           const D3DXVECTOR3& p2, const D3DXVECTOR3& p3);
+    static gmlib::smart_ptr<IExtra> Create(int side, D3DCOLOR colour, const D3DXVECTOR3& p0,
+                                           const D3DXVECTOR3& p1, const D3DXVECTOR3& p2,
+                                           const D3DXVECTOR3& p3);
     ~CAfterimage() override = default;
 
     void DrawAlpha() override;

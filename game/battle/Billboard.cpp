@@ -52,7 +52,8 @@ void CBillboard::DrawAlpha() {
     const float y = height / 2.0f;
     const float u0 = static_cast<float>(age) / static_cast<float>(cells);
     const float u1 = static_cast<float>(age + 1) / static_cast<float>(cells);
-    const BillboardVertex quad[4] = {{-x, y, 0, u0, 0}, {x, y, 0, u1, 0}, {x, -y, 0, u1, 1}, {-x, -y, 0, u0, 1}};
+    const BillboardVertex quad[4] = {
+        {-x, y, 0, u0, 0}, {x, y, 0, u1, 0}, {x, -y, 0, u1, 1}, {-x, -y, 0, u0, 1}};
 
     D3DXMATRIX world;
     dxlib::MatrixRotationZ(&world, roll);

@@ -39,6 +39,8 @@ HalfAdditiveBlend::HalfAdditiveBlend(IDirect3DDevice9* d) : device(d) {
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
 }
 
-HalfAdditiveBlend::~HalfAdditiveBlend() { device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA); }
+HalfAdditiveBlend::~HalfAdditiveBlend() {
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
 
 }  // namespace game

@@ -8,8 +8,12 @@ namespace {
 IEffectHost* g_host = nullptr;
 }  // namespace
 
-IEffectHost* GetEffectHost() { return g_host; }
-void SetEffectHost(IEffectHost* host) { g_host = host; }
+IEffectHost* GetEffectHost() {
+    return g_host;
+}
+void SetEffectHost(IEffectHost* host) {
+    g_host = host;
+}
 
 void IExtra::Draw() {
     if (IEffectHost* host = GetEffectHost()) host->AddAlphaDrawable(position, this);

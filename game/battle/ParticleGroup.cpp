@@ -74,8 +74,12 @@ void FillIndices(void* data) {
     auto* index = static_cast<WORD*>(data);
     for (int q = 0; q < CParticleGroup::kMaxParticles; ++q) {
         const WORD b = static_cast<WORD>(4 * q);
-        const WORD quad[6] = {b, static_cast<WORD>(b + 1), static_cast<WORD>(b + 3),
-                              static_cast<WORD>(b + 3), static_cast<WORD>(b + 1), static_cast<WORD>(b + 2)};
+        const WORD quad[6] = {b,
+                              static_cast<WORD>(b + 1),
+                              static_cast<WORD>(b + 3),
+                              static_cast<WORD>(b + 3),
+                              static_cast<WORD>(b + 1),
+                              static_cast<WORD>(b + 2)};
         std::memcpy(index + 6 * q, quad, sizeof quad);
     }
 }
@@ -92,16 +96,15 @@ bool CParticleGroup::CreateSharedBuffers() {
         {1, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
         D3DDECL_END()};
     SharedBuffers made;
-    const bool ok =
-        device->CreateVertexBuffer(kMaxParticles * 4 * sizeof(QuadVertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED,
-                                   &made.quads, nullptr) == D3D_OK &&
-        device->CreateVertexBuffer(kTexCoordQuads * 4 * sizeof(QuadTexCoord), D3DUSAGE_WRITEONLY, 0,
-                                   D3DPOOL_MANAGED, &made.texCoords, nullptr) == D3D_OK &&
-        device->CreateIndexBuffer(kMaxParticles * 6 * sizeof(WORD), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                  &made.indices, nullptr) == D3D_OK &&
-        device->CreateVertexDeclaration(elements, &made.declaration) == D3D_OK &&
-        FillBuffer(made.quads, FillQuads) && FillBuffer(made.texCoords, FillTexCoords) &&
-        FillBuffer(made.indices, FillIndices);
+    const bool ok = device->CreateVertexBuffer(kMaxParticles * 4 * sizeof(QuadVertex), D3DUSAGE_WRITEONLY, 0,
+                                               D3DPOOL_MANAGED, &made.quads, nullptr) == D3D_OK &&
+                    device->CreateVertexBuffer(kTexCoordQuads * 4 * sizeof(QuadTexCoord), D3DUSAGE_WRITEONLY,
+                                               0, D3DPOOL_MANAGED, &made.texCoords, nullptr) == D3D_OK &&
+                    device->CreateIndexBuffer(kMaxParticles * 6 * sizeof(WORD), 0, D3DFMT_INDEX16,
+                                              D3DPOOL_MANAGED, &made.indices, nullptr) == D3D_OK &&
+                    device->CreateVertexDeclaration(elements, &made.declaration) == D3D_OK &&
+                    FillBuffer(made.quads, FillQuads) && FillBuffer(made.texCoords, FillTexCoords) &&
+                    FillBuffer(made.indices, FillIndices);
     g_shared = made;
     if (!ok) ReleaseSharedBuffers();
     return ok;
@@ -153,7 +156,8 @@ void CParticleGroup::Draw() {
 }
 
 void CParticleGroup::DrawAlpha() {
-    if (count == 0 || g_shared.declaration == nullptr || mesh.IsEmpty() || mesh->effect.effect == nullptr) return;
+    if (count == 0 || g_shared.declaration == nullptr || mesh.IsEmpty() || mesh->effect.effect == nullptr)
+        return;
     ID3DXEffect* effect = mesh->effect.effect;
     const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
     const D3DXMATRIX facing = CameraFacingMatrix(device.get());

@@ -105,11 +105,12 @@ TEST_F(EffectDrawTest, Billboard_CellOfItsAgeOnAQuadFacingTheCameraHalfAdditive)
         const auto quad = driver->bytes[0].As<BillboardVertex>(0);
         ASSERT_EQ(4u, quad.size());
         const float u0 = age / 4.0f, u1 = (age + 1) / 4.0f;
-        const BillboardVertex expected[4] = {{-1, 0.5f, 0, u0, 0}, {1, 0.5f, 0, u1, 0}, {1, -0.5f, 0, u1, 1},
-                                             {-1, -0.5f, 0, u0, 1}};
+        const BillboardVertex expected[4] = {
+            {-1, 0.5f, 0, u0, 0}, {1, 0.5f, 0, u1, 0}, {1, -0.5f, 0, u1, 1}, {-1, -0.5f, 0, u0, 1}};
         const auto& world = bound.at(0).constants.at("mW");
-        const D3DXMATRIX w(world[0], world[1], world[2], world[3], world[4], world[5], world[6], world[7], world[8],
-                           world[9], world[10], world[11], world[12], world[13], world[14], world[15]);
+        const D3DXMATRIX w(world[0], world[1], world[2], world[3], world[4], world[5], world[6], world[7],
+                           world[8], world[9], world[10], world[11], world[12], world[13], world[14],
+                           world[15]);
         D3DXVECTOR3 centre;
         dxlib::Vec3TransformCoord(&centre, &at, &view);
         for (int i = 0; i < 4; ++i) {
@@ -209,8 +210,8 @@ TEST_F(EffectDrawTest, ParticleGroup_OneIndexedDrawFromTwoSharedStreams) {
     game::CParticleGroup group;
     group.EmitAtPlayer(1, 0, 0, 0, 30);
     for (int i = 0; i < 32; ++i) group.AddParticle(static_cast<float>(i), 1, 2, 0.25f);  // keeps 2..31
-    D3DXMATRIX view(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1), projection(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 1,
-                                                                             0, 0, -1, 0);
+    D3DXMATRIX view(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 4, 5, 1),
+        projection(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 1, 0, 0, -1, 0);
     device->SetTransform(D3DTS_VIEW, &view);
     device->SetTransform(D3DTS_PROJECTION, &projection);
     Draw(group);
@@ -307,7 +308,8 @@ TEST_F(EffectDrawTest, DrawMeshTextured_PassPerMaterialWithItsColourAndTexture) 
         EXPECT_FLOAT_EQ(0.1f * static_cast<float>(i + 1), bound[i].constants.at("MaterialDiffuse")[0]);
     }
     ASSERT_EQ(3u, driver->draws.size());
-    EXPECT_EQ(mesh->textures[0], driver->draws[1].texture0) << "an untextured material keeps the last texture";
+    EXPECT_EQ(mesh->textures[0], driver->draws[1].texture0)
+        << "an untextured material keeps the last texture";
     EXPECT_EQ(mesh->textures[2], driver->draws[2].texture0);
     game::DrawMeshTextured({});  // nothing, no crash
 }
@@ -346,7 +348,8 @@ public:
 TEST_F(EffectDrawTest, Sprite_SkinnedFigureDrawnWithTheDeviceWorld) {
     auto* figure = new DrawnFigure();
     figure->device = device;
-    auto sprite = game::CSprite::Create(0, {4, 5, 6}, 3.1415927f, 0.5f, gmlib::smart_ptr<game::ISpriteFigure>(figure));
+    auto sprite =
+        game::CSprite::Create(0, {4, 5, 6}, 3.1415927f, 0.5f, gmlib::smart_ptr<game::ISpriteFigure>(figure));
     Draw(*sprite);
     EXPECT_EQ(1, figure->drawn);
     EXPECT_NEAR(0.5f, figure->worldWhenDrawn._11, 1e-6f) << "two half turns";

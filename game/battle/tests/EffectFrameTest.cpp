@@ -18,13 +18,15 @@ std::string RingMeshText() {
     std::string text = "xof 0302txt 0032\nMesh { " + std::to_string(2 * n) + ";";
     for (int i = 0; i < 2 * n; ++i) {
         const double a = (i / 2) * 6.283185307 / n, r = (i % 2) ? 0.5 : 0.3;
-        text += (i ? ", " : " ") + std::to_string(r * std::cos(a)) + ";0;" + std::to_string(r * std::sin(a)) + ";";
+        text += (i ? ", " : " ") + std::to_string(r * std::cos(a)) + ";0;" + std::to_string(r * std::sin(a)) +
+                ";";
     }
     text += "; " + std::to_string(2 * n) + ";";
     for (int i = 0; i < n; ++i) {
         const int a = 2 * i, b = 2 * i + 1, c = (2 * i + 2) % (2 * n), d = (2 * i + 3) % (2 * n);
         text += (i ? ", " : " ") + std::string("3;") + std::to_string(a) + "," + std::to_string(b) + "," +
-                std::to_string(d) + ";, 3;" + std::to_string(a) + "," + std::to_string(d) + "," + std::to_string(c) + ";";
+                std::to_string(d) + ";, 3;" + std::to_string(a) + "," + std::to_string(d) + "," +
+                std::to_string(c) + ";";
     }
     text += "; MeshMaterialList { 1; " + std::to_string(2 * n) + ";";
     for (int i = 0; i < 2 * n; ++i) text += i ? ",0" : " 0";
@@ -62,7 +64,8 @@ protected:
     // A strip of four cells: red, green, blue, white, each a disc fading to transparent.
     IDirect3DTexture9* StripTexture() {
         IDirect3DTexture9* texture = nullptr;
-        EXPECT_EQ(D3D_OK, device->CreateTexture(64, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr));
+        EXPECT_EQ(D3D_OK,
+                  device->CreateTexture(64, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr));
         D3DLOCKED_RECT locked{};
         EXPECT_EQ(D3D_OK, texture->LockRect(0, &locked, nullptr, 0));
         const DWORD colours[4] = {0xFF4040, 0x40FF40, 0x4040FF, 0xFFFFFF};
@@ -94,8 +97,8 @@ TEST_F(EffectFrame, EachEffect) {
     dxlib::MatrixMultiplyOutOfPlace(&standard->viewProjection, &view, &projection);
     ASSERT_TRUE(game::CParticleGroup::CreateSharedBuffers());
 
-    auto image = game::CAfterimage::Create(0, 0xC0FF8040, {-2.2f, 0.2f, 0}, {-1.2f, 0.2f, 0}, {-2.2f, 1.4f, 0.3f},
-                                           {-1.2f, 1.4f, 0.3f});
+    auto image = game::CAfterimage::Create(0, 0xC0FF8040, {-2.2f, 0.2f, 0}, {-1.2f, 0.2f, 0},
+                                           {-2.2f, 1.4f, 0.3f}, {-1.2f, 1.4f, 0.3f});
     image->age = 10;
     IDirect3DTexture9* strip = StripTexture();
     auto board = game::CBillboard::Create(0, {0, 1.8f, 0}, strip, 0.8f, 0.8f, 0.3f);
@@ -125,8 +128,8 @@ TEST_F(EffectFrame, EachEffect) {
     wave->Draw();
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    for (game::IAlphaDrawable* drawable : std::initializer_list<game::IAlphaDrawable*>{
-             image.get(), board.get(), &group, sprite.get()})
+    for (game::IAlphaDrawable* drawable :
+         std::initializer_list<game::IAlphaDrawable*>{image.get(), board.get(), &group, sprite.get()})
         drawable->DrawAlpha();
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);

@@ -137,7 +137,8 @@ public:
 class BytesAdapter : public d3d9null::NullAdapter {
 public:
     std::unique_ptr<d3d9::Driver> CreateDriver(HWND window, DWORD behaviorFlags,
-                                               const D3DPRESENT_PARAMETERS& parameters, HRESULT* result) override {
+                                               const D3DPRESENT_PARAMETERS& parameters,
+                                               HRESULT* result) override {
         d3d9null::NullAdapter::CreateDriver(window, behaviorFlags, parameters, result);
         return std::make_unique<BytesDriver>();
     }
@@ -151,7 +152,8 @@ inline dxlib::Effect EffectFromText(const std::string& text) {
 class SourceEffectLoader : public dxlib::INamedEffectLoader {
 public:
     dxlib::Effect LoadByName(const std::wstring&, common::IFileLoader*) override {
-        return EffectFromText(ReadText(std::string(TEST_FIXTURES_DIR) + "/../../../../graphics/effects/standard.fx"));
+        return EffectFromText(
+            ReadText(std::string(TEST_FIXTURES_DIR) + "/../../../../graphics/effects/standard.fx"));
     }
 };
 
@@ -183,8 +185,12 @@ public:
     void AddAlphaDrawable(const D3DXVECTOR3& position, game::IAlphaDrawable* object) override {
         queue.push_back({position, object});
     }
-    const D3DXVECTOR3* GetCharacterPosition(int side) override { return loaded[side] ? &positions[side] : nullptr; }
-    const D3DXVECTOR3* GetCharacterMovement(int side) override { return loaded[side] ? &movements[side] : nullptr; }
+    const D3DXVECTOR3* GetCharacterPosition(int side) override {
+        return loaded[side] ? &positions[side] : nullptr;
+    }
+    const D3DXVECTOR3* GetCharacterMovement(int side) override {
+        return loaded[side] ? &movements[side] : nullptr;
+    }
     gmlib::smart_ptr<dxlib::Mesh> GetCharacterMesh(int side, int index) override {
         meshAsks.push_back({side, index});
         return meshes[side];
@@ -237,8 +243,8 @@ protected:
     }
     IDirect3DTexture9* MakeTexture(UINT width, UINT height) {
         IDirect3DTexture9* texture = nullptr;
-        EXPECT_EQ(D3D_OK,
-                  device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr));
+        EXPECT_EQ(D3D_OK, device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                                &texture, nullptr));
         return texture;
     }
 

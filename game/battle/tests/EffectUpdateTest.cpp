@@ -80,9 +80,9 @@ TEST_F(EffectUpdateTest, DashWave_FollowsItsOwnerAndKeepsItsYawWhileTheOwnerStan
         D3DXVECTOR3 position, movement;
         float yaw;
     } steps[] = {
-        {{1.5f, 0, 2}, {0, 0, -1}, -3.1415927f},  // turned
+        {{1.5f, 0, 2}, {0, 0, -1}, -3.1415927f},           // turned
         {{1.5f, 0, 3}, {0.005f, 0, 0.005f}, -3.1415927f},  // 0.007 long: too short to turn
-        {{1.5f, 0, 3}, {0, 0, 0}, -3.1415927f},  // standing still
+        {{1.5f, 0, 3}, {0, 0, 0}, -3.1415927f},            // standing still
         {{2, 0, 3}, {0, 0, 0.02f}, 0},
     };
     D3DXVECTOR3 before = wave->position;
