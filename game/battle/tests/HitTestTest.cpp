@@ -134,23 +134,21 @@ TEST(IntersectCollisions, ListsPairInOrderUntilTheirEndRecords) {
 }
 
 // A list whose end record is only its kind word, at the very end of its allocation: the sanitizer
-// build catches any read past that word.
+// build catches any read past that word. Nothing meets, so both loops run to that word.
 TEST(IntersectCollisions, ReadsOnlyTheKindWordOfTheEndRecord) {
     const std::size_t size = 2 * sizeof(CollisionRecord) + sizeof(std::int32_t);
     auto storage = std::make_unique<unsigned char[]>(size);
     auto* records = reinterpret_cast<CollisionRecord*>(storage.get());
     new (&records[0]) CollisionRecord(Still(100, 0, 0, 1));
-    new (&records[1]) CollisionRecord(Sweep(-2, 0, 0, 2, 0, 0, 0.5f));
+    new (&records[1]) CollisionRecord(Sweep(-2, 5, 0, 2, 5, 0, 0.5f));
     const std::int32_t end = kCollisionEnd;
     std::memcpy(storage.get() + 2 * sizeof(CollisionRecord), &end, sizeof(end));
 
-    const CollisionRecord target[] = {Still(0, 0, 0, 0.5f), kEnd};
+    const CollisionRecord target[] = {Still(0, 0, 0, 0.5f), Still(0, -5, 0, 0.5f), kEnd};
     float t = kUntouched;
-    EXPECT_TRUE(game::IntersectCollisions(records, target, &t));
-    EXPECT_EQ(0.25f, t);
-    t = kUntouched;
-    EXPECT_TRUE(game::IntersectCollisions(target, records, &t));
-    EXPECT_EQ(0.25f, t);
+    EXPECT_FALSE(game::IntersectCollisions(records, target, &t));
+    EXPECT_FALSE(game::IntersectCollisions(target, records, &t));
+    EXPECT_EQ(kUntouched, t);
 }
 
 }  // namespace
