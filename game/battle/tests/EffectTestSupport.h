@@ -153,7 +153,7 @@ class SourceEffectLoader : public dxlib::INamedEffectLoader {
 public:
     dxlib::Effect LoadByName(const std::wstring&, common::IFileLoader*) override {
         return EffectFromText(
-            ReadText(std::string(TEST_FIXTURES_DIR) + "/../../../../graphics/effects/standard.fx"));
+            ReadText(std::string(TEST_FIXTURES_DIR) + "/../../../../content/effects/standard.fx"));
     }
 };
 
