@@ -301,10 +301,10 @@ TEST_F(EffectDrawTest, DrawMeshTextured_PassPerMaterialWithItsColourAndTexture) 
     game::DrawMeshTextured(mesh);
     device->EndScene();
     ASSERT_EQ(3u, bound.size());
-    const char* passes[] = {"P0", "P1", "P0"};  // a material beyond the passes takes pass 0
+    const bool secondPass[] = {false, true, false};  // a material beyond the passes takes pass 0
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(passes[i], bound[i].pass);
+        EXPECT_EQ(secondPass[i], bound[i].fragment.find("texture(DecaleSampler") != std::string::npos);
         EXPECT_FLOAT_EQ(0.1f * static_cast<float>(i + 1), bound[i].constants.at("MaterialDiffuse")[0]);
     }
     ASSERT_EQ(3u, driver->draws.size());

@@ -12,7 +12,8 @@
 
 namespace {
 
-// A flat ring in the XZ plane, 16 segments, radii 0.3 and 0.5, textured.
+// A flat ring in the XZ plane, 16 segments, radii 0.3 and 0.5, facing up, textured (u round the
+// ring, v from the inner to the outer edge).
 std::string RingMeshText() {
     const int n = 16;
     std::string text = "xof 0302txt 0032\nMesh { " + std::to_string(2 * n) + ";";
@@ -28,7 +29,12 @@ std::string RingMeshText() {
                 std::to_string(d) + ";, 3;" + std::to_string(a) + "," + std::to_string(d) + "," +
                 std::to_string(c) + ";";
     }
-    text += "; MeshMaterialList { 1; " + std::to_string(2 * n) + ";";
+    text += "; MeshTextureCoords { " + std::to_string(2 * n) + ";";
+    for (int i = 0; i < 2 * n; ++i)
+        text += (i ? ", " : " ") + std::to_string((i / 2) / static_cast<double>(n)) + ";" +
+                ((i % 2) ? "1" : "0") + ";";
+    text += "; }";
+    text += " MeshMaterialList { 1; " + std::to_string(2 * n) + ";";
     for (int i = 0; i < 2 * n; ++i) text += i ? ",0" : " 0";
     text += ";; Material { 0.3;0.9;1.0;0.9;; 1.0; 0;0;0;; 0;0;0;; TextureFilename { \"rgb3x2.png\"; } } } }";
     return text;
@@ -61,21 +67,22 @@ protected:
         dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
         FrameTest::TearDown();
     }
-    // A strip of four cells: red, green, blue, white, each a disc fading to transparent.
-    IDirect3DTexture9* StripTexture() {
+    // A strip of four cells (red, green, blue, white) or one white cell, each a disc fading to
+    // transparent.
+    IDirect3DTexture9* StripTexture(UINT cells = 4) {
         IDirect3DTexture9* texture = nullptr;
-        EXPECT_EQ(D3D_OK,
-                  device->CreateTexture(64, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr));
+        EXPECT_EQ(D3D_OK, device->CreateTexture(16 * cells, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                                &texture, nullptr));
         D3DLOCKED_RECT locked{};
         EXPECT_EQ(D3D_OK, texture->LockRect(0, &locked, nullptr, 0));
         const DWORD colours[4] = {0xFF4040, 0x40FF40, 0x4040FF, 0xFFFFFF};
         for (UINT y = 0; y < 16; ++y) {
             auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
-            for (UINT x = 0; x < 64; ++x) {
+            for (UINT x = 0; x < 16 * cells; ++x) {
                 const float dx = static_cast<float>(x % 16) - 7.5f, dy = static_cast<float>(y) - 7.5f;
                 const float d = std::sqrt(dx * dx + dy * dy) / 8.0f;
                 const DWORD alpha = d >= 1 ? 0 : static_cast<DWORD>(255 * (1 - d));
-                row[x] = (alpha << 24) | colours[x / 16];
+                row[x] = (alpha << 24) | colours[(x / 16 + 3 * (cells == 1)) % 4];
             }
         }
         texture->UnlockRect(0);
@@ -106,18 +113,20 @@ TEST_F(EffectFrame, EachEffect) {
     board->age = 1;
     host.positions[1] = {1.6f, 0.05f, 0};
     host.movements[1] = {0, 0, 1};
-    auto wave = game::CDashWave::Create(1, 0.35f, effects_test::MeshFromText(RingMeshText()));
+    const auto ring = effects_test::MeshFromText(RingMeshText());
+    ASSERT_FALSE(ring.IsEmpty());
+    auto wave = game::CDashWave::Create(1, 0.35f, ring);
     wave->age = 6;
 
     auto particleMesh = gmlib::smart_ptr<dxlib::Mesh>(new dxlib::Mesh());
     particleMesh->effect = effects_test::EffectFromText(effects_test::kParticleEffect);
-    particleMesh->textures.push_back(StripTexture());
+    particleMesh->textures.push_back(StripTexture(1));  // one white disc
     host.meshes[0] = particleMesh;
     game::CParticleGroup group;
     group.EmitAtPlayer(0, 0, 0, 0, 12);
     for (int i = 0; i < 12; ++i)
         group.AddParticle(-0.9f + 0.15f * static_cast<float>(i), 0.3f + 0.05f * static_cast<float>(i), -0.5f,
-                          0.08f + 0.01f * static_cast<float>(i));
+                          0.12f + 0.02f * static_cast<float>(i));
 
     auto spriteMesh = effects_test::MeshFromText(effects_test::TriangleMeshText(3));
     spriteMesh->effect = effects_test::EffectFromText(effects_test::kTwoPassEffect);
@@ -125,6 +134,7 @@ TEST_F(EffectFrame, EachEffect) {
 
     ASSERT_EQ(D3D_OK, device->BeginScene());
     ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF182030, 1.0f, 0));
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);  // the test ring is seen from either side
     wave->Draw();
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);

@@ -19,7 +19,6 @@
 #include "graphics/MeshLoader.h"
 #include "graphics/StandardEffect.h"
 #include "platform/d3d9/null/NullDriver.h"
-#include "platform/d3dx9/EffectData.h"
 
 namespace effects_test {
 
@@ -49,16 +48,17 @@ texture DecaleTex;
 sampler DecaleSampler { texture = DecaleTex; }
 technique T {
     pass P0 {
-        vertex <% in vec3 in_Position; void main() { gl_Position = vec4(in_Position, 1.0) * mWVP; } %>
-        fragment <% out vec4 color; void main() { color = MaterialDiffuse; } %>
+        vertex <% void VertexMain() { gl_Position = mWVP * vec4(inPosition.xyz, 1.0); } %>
+        fragment <% vec4 PixelMain() { return MaterialDiffuse; } %>
     }
     pass P1 {
-        vertex <% in vec3 in_Position; void main() { gl_Position = vec4(in_Position, 1.0) * mWVP; } %>
-        fragment <% out vec4 color; void main() { color = MaterialDiffuse * texture(DecaleSampler, vec2(0.5)); } %>
+        vertex <% void VertexMain() { gl_Position = mWVP * vec4(inPosition.xyz, 1.0); } %>
+        fragment <% vec4 PixelMain() { return MaterialDiffuse * texture(DecaleSampler, vec2(0.5)); } %>
     }
 }
 )";
 
+// Particles: the quad's colour names its entry of "vPosArray"; w scales the quad.
 inline const char* kParticleEffect = R"(
 float4x4 mW;
 float4x4 mVP;
@@ -68,16 +68,21 @@ sampler DecaleSampler { texture = DecaleTex; }
 technique T {
     pass P0 {
         vertex <%
-            in vec3 in_Position; in vec4 in_Color0; in vec2 in_TexCoord0;
-            out vec2 uv; out float alpha;
-            void main() {
-                vec4 p = vPosArray[int(in_Color0.r * 255.0 + 0.5)];
-                gl_Position = (vec4(p.xyz, 1.0) + vec4(in_Position * p.w, 0.0) * mW) * mVP;
-                uv = in_TexCoord0; alpha = in_Color0.a;
+            out vec2 uv;
+            out float alpha;
+            void VertexMain() {
+                vec4 p = vPosArray[int(inColor0.r * 255.0 + 0.5)];
+                vec4 corner = mW * vec4(inPosition.xyz * p.w, 0.0);
+                gl_Position = mVP * vec4(p.xyz + corner.xyz, 1.0);
+                uv = inTexCoord0.xy;
+                alpha = inColor0.a;
             }
         %>
-        fragment <% in vec2 uv; in float alpha; out vec4 color;
-                    void main() { color = texture(DecaleSampler, uv) * vec4(1.0, 1.0, 1.0, alpha); } %>
+        fragment <%
+            in vec2 uv;
+            in float alpha;
+            vec4 PixelMain() { return texture(DecaleSampler, uv) * vec4(1.0, 1.0, 1.0, 2.0 * alpha); }
+        %>
     }
 }
 )";
@@ -115,9 +120,17 @@ struct DrawBytes {
     }
 };
 
+// What the effect's program read in one draw: its fragment source and its constants (integers as
+// floats).
+struct Bound {
+    std::string fragment;
+    std::map<std::string, std::vector<float>> constants;
+};
+
 class BytesDriver : public d3d9null::NullDriver {
 public:
     std::vector<DrawBytes> bytes;
+    std::vector<Bound>* bound = nullptr;  // filled for draws with a program
     HRESULT Draw(const d3d9::DeviceState& state, const d3d9::DrawCall& call) override {
         DrawBytes b;
         for (int s = 0; s < 2; ++s) {
@@ -130,6 +143,16 @@ public:
             b.indices.assign(first, first + call.vertexCount);
         }
         bytes.push_back(std::move(b));
+        if (bound != nullptr && state.program != d3d9::kNoProgram && state.constants != nullptr) {
+            Bound seen{programs[state.program].fragment, {}};
+            for (const d3d9::ProgramConstant& c : state.constants->Values()) {
+                if (c.type == d3d9::ConstantType::Int)
+                    seen.constants[c.name].assign(c.ints.begin(), c.ints.end());
+                else if (c.type != d3d9::ConstantType::Sampler)
+                    seen.constants[c.name] = c.floats;
+            }
+            bound->push_back(std::move(seen));
+        }
         return NullDriver::Draw(state, call);
     }
 };
@@ -155,12 +178,6 @@ public:
         return EffectFromText(
             ReadText(std::string(TEST_FIXTURES_DIR) + "/../../../../content/effects/standard.fx"));
     }
-};
-
-// The constants of one bound pass.
-struct Bound {
-    std::string pass;
-    std::map<std::string, std::vector<float>> constants;
 };
 
 inline std::vector<float> Floats(const D3DXMATRIX& m) {
@@ -220,22 +237,17 @@ protected:
         driver = static_cast<BytesDriver*>(d3d9null::Of(device));
         SourceEffectLoader loader;
         ASSERT_EQ(0, standard->Load(loader, nullptr));
-        d3dx9::fx::SetBindingObserver(&Observe, &bound);
+        driver->bound = &bound;
         game::SetEffectHost(&host);
     }
     void TearDown() override {
         game::SetEffectHost(nullptr);
-        d3dx9::fx::SetBindingObserver(nullptr, nullptr);
         standard->ReleaseEffect();
         device->SetStreamSource(0, nullptr, 0, 0);
         device->SetStreamSource(1, nullptr, 0, 0);
         device->SetIndices(nullptr);
         device->SetVertexDeclaration(nullptr);
         device->SetTexture(0, nullptr);
-    }
-    static void Observe(void* context, const d3dx9::fx::Binding& binding) {
-        if (binding.pass == nullptr) return;
-        static_cast<std::vector<Bound>*>(context)->push_back({binding.pass->name, *binding.constants});
     }
     static ULONG Count(IUnknown* object) {
         object->AddRef();
