@@ -12,7 +12,7 @@
 
 namespace {
 
-// A flat ring in the XZ plane, 16 segments, radii 0.3 and 0.5, facing up, textured (u round the
+// A flat ring in the XZ plane, 16 segments, radii 0.3 and 0.5, its front facing up, textured (u round the
 // ring, v from the inner to the outer edge).
 std::string RingMeshText() {
     const int n = 16;
@@ -25,9 +25,9 @@ std::string RingMeshText() {
     text += "; " + std::to_string(2 * n) + ";";
     for (int i = 0; i < n; ++i) {
         const int a = 2 * i, b = 2 * i + 1, c = (2 * i + 2) % (2 * n), d = (2 * i + 3) % (2 * n);
-        text += (i ? ", " : " ") + std::string("3;") + std::to_string(a) + "," + std::to_string(b) + "," +
-                std::to_string(d) + ";, 3;" + std::to_string(a) + "," + std::to_string(d) + "," +
-                std::to_string(c) + ";";
+        text += (i ? ", " : " ") + std::string("3;") + std::to_string(a) + "," + std::to_string(d) + "," +
+                std::to_string(b) + ";, 3;" + std::to_string(a) + "," + std::to_string(c) + "," +
+                std::to_string(d) + ";";
     }
     text += "; MeshTextureCoords { " + std::to_string(2 * n) + ";";
     for (int i = 0; i < 2 * n; ++i)
@@ -134,8 +134,7 @@ TEST_F(EffectFrame, EachEffect) {
 
     ASSERT_EQ(D3D_OK, device->BeginScene());
     ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF182030, 1.0f, 0));
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);  // the test ring is seen from either side
-    wave->Draw();
+    wave->Draw();  // under the game's counter-clockwise culling
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     for (game::IAlphaDrawable* drawable :
