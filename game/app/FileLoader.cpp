@@ -40,7 +40,11 @@ void FileLoader::Mount(const std::wstring& folder, bool cacheWhole) {
     std::wstring base = folder;
     if (!base.empty() && base.back() != L'/' && base.back() != L'\\') base += L'/';
     if (!cacheWhole) {
-        for (const wchar_t* name : kArchiveNames) (void)Mount(OpenArchive(base + name, false), kMountPoint);
+        for (const wchar_t* name : kArchiveNames) {
+            std::shared_ptr<common::IFileLoader> archive = OpenArchive(base + name, false);
+            if (name == kArchiveNames[0]) hasDataArchive = archive != nullptr;
+            (void)Mount(archive, kMountPoint);
+        }
         return;
     }
     std::lock_guard lock(cachedMutex);
@@ -48,6 +52,7 @@ void FileLoader::Mount(const std::wstring& folder, bool cacheWhole) {
     if (cached.empty()) {
         for (const wchar_t* name : kArchiveNames) cached.push_back(OpenArchive(base + name, true));
     }
+    hasDataArchive = cached[0] != nullptr;
     for (const auto& archive : cached) (void)Mount(archive, kMountPoint);
 }
 

@@ -130,6 +130,8 @@ bool GameThread::CreateDevice() {
 }
 
 bool GameThread::CheckPatches() {
+    // Without the main archive nothing could be shown either: reported like a missing patch.
+    if (!FileLoader::GetInstance().HasDataArchive()) return false;
     for (int n = 0; n < 8; ++n) {
         const std::string name = FormatString("patch%02d", n);
         std::string text;
