@@ -47,7 +47,8 @@ void WriteNetworkDefaults(const std::wstring& path) {
     if (wrote) WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());
 }
 
-CApplication::CApplication(std::vector<std::string> replayFiles, gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory)
+CApplication::CApplication(std::vector<std::string> replayFiles,
+                           gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory)
     : replayFiles(std::move(replayFiles)), sceneFactory(sceneFactory) {}
 
 CApplication::~CApplication() {
@@ -58,7 +59,8 @@ CApplication::~CApplication() {
     pad.Release();
     virtualKey.Release();
     screenWindow.Release();
-    if (!mainWindow.IsEmpty()) mainWindow->RemoveWindowProc(gmlib::smart_ptr<gmlib::IWindowProc>(this, false));
+    if (!mainWindow.IsEmpty())
+        mainWindow->RemoveWindowProc(gmlib::smart_ptr<gmlib::IWindowProc>(this, false));
     mainWindow.Release();
 }
 
@@ -100,10 +102,11 @@ LRESULT CApplication::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         case WM_SYSCOMMAND:
             return (wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER ? 1 : 0;
         case WM_SIZE: {
-            const RECT fit = FitScreenRect(static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF));
+            const RECT fit =
+                FitScreenRect(static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF));
             if (!screenWindow.IsEmpty())
-                MoveWindow(screenWindow->GetHandle(), fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top,
-                           TRUE);
+                MoveWindow(screenWindow->GetHandle(), fit.left, fit.top, fit.right - fit.left,
+                           fit.bottom - fit.top, TRUE);
             return 0;
         }
         case WM_CLOSE:

@@ -30,7 +30,8 @@ public:
     CApplication& operator=(const CApplication&) = delete;
 
     // Always 0. The window classes can be registered once per process.
-    int Initialize(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand) override;
+    int Initialize(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
+                   int showCommand) override;
     int Update() override { return 0; }
     LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -34,15 +34,15 @@ public:
 
     // Settings of "config.ini".
     bool DrawPlayerProfileLine = false;
-    int DrawSkip = 0;        // 1: draw every second frame only
-    int DrawShadow = 0;      // 2 full shadows, 1 reduced
+    int DrawSkip = 0;    // 1: draw every second frame only
+    int DrawShadow = 0;  // 2 full shadows, 1 reduced
     int BackBufferWidth = 0;
     int BackBufferHeight = 0;
     bool AntiAliasing = false;
     int PlayCount = 0;
-    int CpuLevel = 0;        // 0 easy, 1 normal, 2 hard
-    int SoundVolume = 0;     // hundredths of a decibel, -10000..0
-    int Width = 0;           // client size of the main window
+    int CpuLevel = 0;     // 0 easy, 1 normal, 2 hard
+    int SoundVolume = 0;  // hundredths of a decibel, -10000..0
+    int Width = 0;        // client size of the main window
     int Height = 0;
     bool FullScreen = false;
     int InputDelay = 0;      // network input delay in frames, 3..11 (11: the older scheduling)
@@ -64,11 +64,11 @@ public:
     bool battleOptionB = false;     // the round clock runs
     int roundsToWin = 0;
     bool selectTimerEnabled = false;
-    bool battleOptionC = false;     // the instant replay runs
-    int inputPollRate = 0;          // pad polls per second
-    int selectStartCursor = 0;      // >= 0: the character select's first cursor slot
-    bool cameraAltMode = false;     // fixed camera
-    bool longView = false;          // far plane 500 instead of 150
+    bool battleOptionC = false;  // the instant replay runs
+    int inputPollRate = 0;       // pad polls per second
+    int selectStartCursor = 0;   // >= 0: the character select's first cursor slot
+    bool cameraAltMode = false;  // fixed camera
+    bool longView = false;       // far plane 500 instead of 150
 
     // State of the run.
     bool twinStick = false;                // "key.ini" asks for the twin-stick control type

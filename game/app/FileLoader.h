@@ -44,8 +44,8 @@ public:
 protected:
     // An absolute name is read as it is, a relative one below the current folder; every mount is
     // asked from the newest (its mount point followed by the name). 0, or 2 when no mount has it.
-    common::LoadResult LoadImpl(std::vector<std::uint8_t>& out, const std::wstring& name, std::uint32_t offset,
-                                std::uint32_t length) override;
+    common::LoadResult LoadImpl(std::vector<std::uint8_t>& out, const std::wstring& name,
+                                std::uint32_t offset, std::uint32_t length) override;
 
 private:
     bool hasDataArchive = false;

@@ -24,7 +24,8 @@ int ShowError(HWND owner, const wchar_t* text, UINT type) {
 
 }  // namespace
 
-GameThread::GameThread(HWND mainWindow, HWND screenWindow, gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory)
+GameThread::GameThread(HWND mainWindow, HWND screenWindow,
+                       gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory)
     : mainWindow(mainWindow), screenWindow(screenWindow), sceneFactory(sceneFactory) {
     InitializeCriticalSection(&lock);
     history.assign(kHistoryLength, InputEntry{});
@@ -114,12 +115,14 @@ bool GameThread::CreateDevice() {
     const CConfig& config = CConfig::GetInstance();
     d3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (d3d == nullptr) return Fail(L"Direct3Dの初期化に失敗しました。");
-    device = dxlib::Direct3D::CreateDevice(d3d, screenWindow, static_cast<unsigned>(config.BackBufferWidth),
-                                           static_cast<unsigned>(config.BackBufferHeight),
-                                           config.AntiAliasing ? D3DMULTISAMPLE_2_SAMPLES : D3DMULTISAMPLE_NONE);
+    device =
+        dxlib::Direct3D::CreateDevice(d3d, screenWindow, static_cast<unsigned>(config.BackBufferWidth),
+                                      static_cast<unsigned>(config.BackBufferHeight),
+                                      config.AntiAliasing ? D3DMULTISAMPLE_2_SAMPLES : D3DMULTISAMPLE_NONE);
     if (device != nullptr) (void)dxlib::Direct3D::GetInstance()->SetDevice(device);
     D3DCAPS9 caps{};
-    if (d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps) != D3D_OK || caps.PixelShaderVersion < D3DPS_VERSION(2, 0)) {
+    if (d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps) != D3D_OK ||
+        caps.PixelShaderVersion < D3DPS_VERSION(2, 0)) {
         exitStatus = 1;
         ShowError(screenWindow, L"動作必須条件である「PixelShader2.0以上」を満たしていません。", MB_OK);
         return false;

@@ -16,11 +16,11 @@
 
 #include "framework/Scene.h"
 #include "framework/Socket.h"
+#include "framework/Thread.h"
 #include "game/app/ServerFrameScheduler.h"
 #include "graphics/Direct3D.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/Thread.h"
-#include "framework/Thread.h"
 
 namespace game {
 
@@ -30,8 +30,9 @@ public:
     static constexpr std::size_t kHistoryLength = 60;
 
     // Registers with the device object's reset callbacks. `sceneFactory` empty: the game's own.
-    GameThread(HWND mainWindow, HWND screenWindow,
-               gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory = gmlib::smart_ptr<gmlib::ISceneFactory>());
+    GameThread(
+        HWND mainWindow, HWND screenWindow,
+        gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory = gmlib::smart_ptr<gmlib::ISceneFactory>());
     ~GameThread() override;
 
     virtual void Lock();

@@ -26,8 +26,8 @@ void GameThread::PushInput(std::uint32_t buttons, std::uint32_t extra, std::uint
     Lock();
     const bool connected = HasConnection();
     if (connected && networkBattle == 1) {
-        const MatchServerProtocol::Message message =
-            MatchServerProtocol::Build(messageSerial++, MatchServerProtocol::C2S_Input{.pad = buttons, .clientTime = timeGetTime()});
+        const MatchServerProtocol::Message message = MatchServerProtocol::Build(
+            messageSerial++, MatchServerProtocol::C2S_Input{.pad = buttons, .clientTime = timeGetTime()});
         socket->Send(message.data(), static_cast<int>(message.size));
     } else {
         inputQueue.push_back({buttons, extra});

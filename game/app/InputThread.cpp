@@ -33,10 +33,11 @@ void InputThread::Run() {
         const DWORD stamp = gameThread->GetFrameStamp();
         if (stamp != 0 && now - stamp > kFreezeMs) {
             gameThread->WriteRunningBattleReplay();
-            MessageBoxW(screenWindow,
-                        L"ゲームスレッドが5秒以上停止しました。何かエラーが起きたと考えられます。"
-                        L"対戦中だった場合はリプレイファイルが生成されました。開発元へ報告をいただけると幸いです。",
-                        L"Error", MB_OK);
+            MessageBoxW(
+                screenWindow,
+                L"ゲームスレッドが5秒以上停止しました。何かエラーが起きたと考えられます。"
+                L"対戦中だった場合はリプレイファイルが生成されました。開発元へ報告をいただけると幸いです。",
+                L"Error", MB_OK);
             return;
         }
         const std::int64_t waitUs = static_cast<std::int64_t>(next - nowUs);

@@ -72,7 +72,8 @@ KeyBindings ReadKeyBindings(const std::wstring& path) {
 }
 
 void ApplyKeyBindings(const KeyBindings& bindings, ProxyPad& pad) {
-    for (int bit = 0; bit < KeyBindings::kBits; ++bit) pad.Bind(bit, bindings.bits[bit].device, bindings.bits[bit].code);
+    for (int bit = 0; bit < KeyBindings::kBits; ++bit)
+        pad.Bind(bit, bindings.bits[bit].device, bindings.bits[bit].code);
 }
 
 }  // namespace game

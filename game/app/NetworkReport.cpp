@@ -25,20 +25,22 @@ std::tm LocalNow() {
 }  // namespace
 
 std::string FormatBurstReport(int hour, int minute, int second, int skippedFrames) {
-    return ToShiftJis(FormatWString(L"◆%02d:%02d:%02d\n"
-                                    L"サーバーから大量のデータがまとまって届きました。フレームスキップします。\n"
-                                    L"%d フレーム分描画がスキップされました。\n\n",
-                                    hour, minute, second, skippedFrames));
+    return ToShiftJis(
+        FormatWString(L"◆%02d:%02d:%02d\n"
+                      L"サーバーから大量のデータがまとまって届きました。フレームスキップします。\n"
+                      L"%d フレーム分描画がスキップされました。\n\n",
+                      hour, minute, second, skippedFrames));
 }
 
 std::string FormatSilenceReport(int hour, int minute, int second, int silentMs, int stoppedMs) {
-    return ToShiftJis(FormatWString(L"◆%02d:%02d:%02d\n"
-                                    L"長時間、サーバーからデータが届きませんでした。\n"
-                                    L"%d ミリ秒の間データが届きませんでした。\n"
-                                    L"%d ミリ秒の間ゲームがストップしました。\n"
-                                    L"頻繁に起こる場合、現在の「入力遅延」より %d ms以上多い「入力遅延」を選択してください。\n"
-                                    L"もしそうしていれば、この問題は発生しませんでした。\n\n",
-                                    hour, minute, second, silentMs, stoppedMs, stoppedMs));
+    return ToShiftJis(FormatWString(
+        L"◆%02d:%02d:%02d\n"
+        L"長時間、サーバーからデータが届きませんでした。\n"
+        L"%d ミリ秒の間データが届きませんでした。\n"
+        L"%d ミリ秒の間ゲームがストップしました。\n"
+        L"頻繁に起こる場合、現在の「入力遅延」より %d ms以上多い「入力遅延」を選択してください。\n"
+        L"もしそうしていれば、この問題は発生しませんでした。\n\n",
+        hour, minute, second, silentMs, stoppedMs, stoppedMs));
 }
 
 void CNetworkReportFile::Burst(int skippedFrames) {

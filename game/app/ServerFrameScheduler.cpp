@@ -13,9 +13,9 @@ void RunFront(std::deque<ServerFrame>& frames, std::deque<InputEntry>& inputs) {
 
 }  // namespace
 
-void ServerFrameScheduler::Schedule(std::deque<ServerFrame>& frames, std::deque<InputEntry>& inputs, int delay,
-                                    bool reportOn, bool battleOnTop, const std::deque<DWORD>& arrivals,
-                                    INetworkReport& report) {
+void ServerFrameScheduler::Schedule(std::deque<ServerFrame>& frames, std::deque<InputEntry>& inputs,
+                                    int delay, bool reportOn, bool battleOnTop,
+                                    const std::deque<DWORD>& arrivals, INetworkReport& report) {
     const DWORD now = timeGetTime();
     const int queued = static_cast<int>(frames.size());
     if (delay == 11) {

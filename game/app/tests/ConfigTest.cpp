@@ -1,7 +1,6 @@
-#include "game/app/Config.h"
-
 #include <gtest/gtest.h>
 
+#include "game/app/Config.h"
 #include "game/app/tests/TestFiles.h"
 
 namespace {
@@ -13,10 +12,8 @@ struct FitCase {
 
 TEST(Config, FitBackBuffer_LargestFourByThreeWithinDesktop) {
     const FitCase cases[] = {
-        {1366, 768, 1366, 768, 1024, 768},
-        {1920, 1080, 1920, 1080, 1440, 1080},
-        {2048, 1536, 1280, 1024, 1280, 960},
-        {640, 480, 1280, 1024, 640, 480},
+        {1366, 768, 1366, 768, 1024, 768},   {1920, 1080, 1920, 1080, 1440, 1080},
+        {2048, 1536, 1280, 1024, 1280, 960}, {640, 480, 1280, 1024, 640, 480},
         {641, 482, 1280, 1024, 640, 480},   // rounded down to 4 and 3 first
         {800, 1000, 1280, 1024, 800, 600},  // too tall: the height follows the width
         {1024, 768, 0, 0, 1024, 768},       // no known desktop: no limit
@@ -43,7 +40,8 @@ TEST(Config, Load_NoFile_WritesAllSeventeenKeysWithDefaults) {
     EXPECT_EQ(60, config.inputPollRate);
     EXPECT_FLOAT_EQ(6.5f, config.cameraParams[0]);
     EXPECT_EQ(
-        "[VIEW]\nDrawPlayerProfileLine=1\nDrawSkip=0\nDrawShadow=2\nBackBufferWidth=640\nBackBufferHeight=480\n"
+        "[VIEW]\nDrawPlayerProfileLine=1\nDrawSkip=0\nDrawShadow=2\nBackBufferWidth=640\nBackBufferHeight="
+        "480\n"
         "AntiAliasing=1\n[GAME]\nPlayCount=0\nCpuLevel=0\n[SOUND]\nSoundVolume=-1000\n[WINDOW]\nWidth=640\n"
         "Height=480\nFullScreen=0\n[SYSTEM]\nInputDelay=3\nThreadPriority=0\n[DEBUG]\nNetworkReport=0\n"
         "FileCache=0\n[EXTENSION]\nReplayModeBGM=1\n",

@@ -1,9 +1,8 @@
-#include "game/app/FileLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "game/app/FileLoader.h"
 #include "game/app/tests/TestFiles.h"
 #include "tools/arctool/ArcTool.h"
 

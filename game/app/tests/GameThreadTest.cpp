@@ -1,5 +1,3 @@
-#include "game/app/GameThread.h"
-
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -7,6 +5,7 @@
 
 #include "framework/ui/VirtualKey.h"
 #include "game/app/Config.h"
+#include "game/app/GameThread.h"
 #include "game/app/InputThread.h"
 #include "game/app/tests/TestFiles.h"
 #include "platform/win32/Time.h"
@@ -29,12 +28,10 @@ TEST(GameThread, IsButtonTriggered_OnlyInTheFrameTheBitsCompleted) {
         std::uint32_t mask, word;
         bool expected;
     } const cases[] = {
-        {{0x10, 0x00}, 0x10, 0, true},
-        {{0x10, 0x10}, 0x10, 0, false},   // held
-        {{0x30, 0x00}, 0x30, 0, true},
-        {{0x30, 0x10}, 0x30, 0, false},   // one of them was there before
-        {{0x10, 0x00}, 0x30, 0, false},   // not complete
-        {{0x10, 0x00}, 0x100, 1, true},   // extra holds buttons << 4 here
+        {{0x10, 0x00}, 0x10, 0, true},  {{0x10, 0x10}, 0x10, 0, false},  // held
+        {{0x30, 0x00}, 0x30, 0, true},  {{0x30, 0x10}, 0x30, 0, false},  // one of them was there before
+        {{0x10, 0x00}, 0x30, 0, false},                                  // not complete
+        {{0x10, 0x00}, 0x100, 1, true},                                  // extra holds buttons << 4 here
         {{0x00, 0x00}, 0x10, 0, false},
     };
     for (const Case& c : cases) {
@@ -95,11 +92,12 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ASSERT_TRUE(platform::winui::Install());
-        platform::winui::SetMessageBoxHook([this](HWND, const std::wstring& text, const std::wstring& caption, UINT) {
-            std::lock_guard guard(mutex);
-            boxes.push_back(caption + L": " + text);
-            return IDOK;
-        });
+        platform::winui::SetMessageBoxHook(
+            [this](HWND, const std::wstring& text, const std::wstring& caption, UINT) {
+                std::lock_guard guard(mutex);
+                boxes.push_back(caption + L": " + text);
+                return IDOK;
+            });
         virtualKey.SetDevice(&pad);
     }
     void TearDown() override {
@@ -153,9 +151,10 @@ TEST_F(InputThreadTest, Watchdog_TripsOnlyOnAStampOlderThan5s) {
     while (input.IsRunning()) std::this_thread::yield();
     EXPECT_EQ(1u, input.GetTicks());
     ASSERT_EQ(1u, Boxes());
-    EXPECT_EQ(L"Error: ゲームスレッドが5秒以上停止しました。何かエラーが起きたと考えられます。"
-              L"対戦中だった場合はリプレイファイルが生成されました。開発元へ報告をいただけると幸いです。",
-              boxes[0]);
+    EXPECT_EQ(
+        L"Error: ゲームスレッドが5秒以上停止しました。何かエラーが起きたと考えられます。"
+        L"対戦中だった場合はリプレイファイルが生成されました。開発元へ報告をいただけると幸いです。",
+        boxes[0]);
 }
 
 }  // namespace

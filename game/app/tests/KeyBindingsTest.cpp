@@ -1,7 +1,6 @@
-#include "game/app/KeyBindings.h"
-
 #include <gtest/gtest.h>
 
+#include "game/app/KeyBindings.h"
 #include "game/app/tests/TestFiles.h"
 #include "platform/winmm/Joystick.h"
 
@@ -12,17 +11,12 @@ TEST(KeyBindings, ParseKeyBinding_Table) {
         const wchar_t* value;
         std::uint32_t device, code;
     } const cases[] = {
-        {L"keyboard65", 0, 65},
-        {L"keyboard32x", 0, 32},  // read like a scan: the number, then anything
-        {L"joystick2_17", 3, 17},
-        {L"joystick0_0", 1, 0},
-        {L"joystick15_31", 16, 31},
-        {L"joystick16_1", 0, 0},   // only the 16 joysticks the pad opens
-        {L"joystick-1_1", 0, 0},
-        {L"joystick3", 0, 0},
-        {L"Keyboard65", 0, 0},     // the word is case-sensitive
-        {L"keyboard", 0, 0},
-        {L"", 0, 0},
+        {L"keyboard65", 0, 65},     {L"keyboard32x", 0, 32},  // read like a scan: the number, then anything
+        {L"joystick2_17", 3, 17},   {L"joystick0_0", 1, 0},
+        {L"joystick15_31", 16, 31}, {L"joystick16_1", 0, 0},  // only the 16 joysticks the pad opens
+        {L"joystick-1_1", 0, 0},    {L"joystick3", 0, 0},
+        {L"Keyboard65", 0, 0},  // the word is case-sensitive
+        {L"keyboard", 0, 0},        {L"", 0, 0},
         {L"mouse1", 0, 0},
     };
     for (const Case& c : cases) {
@@ -52,8 +46,8 @@ TEST(KeyBindings, Read_TwinStickNamesAndOverrides) {
     EXPECT_EQ(1, bindings.controlType);
     EXPECT_EQ(3u, bindings.bits[0].device);  // "LStick Left"; "Left Key" is not a twin-stick name
     EXPECT_EQ(17u, bindings.bits[0].code);
-    EXPECT_EQ(78u, bindings.bits[4].code);   // "Stick Right Weapon" default N
-    EXPECT_EQ(0u, bindings.bits[12].code);   // an empty value binds nothing
+    EXPECT_EQ(78u, bindings.bits[4].code);  // "Stick Right Weapon" default N
+    EXPECT_EQ(0u, bindings.bits[12].code);  // an empty value binds nothing
 }
 
 TEST(KeyBindings, Read_LowerCaseTwinStick_IsStandard) {

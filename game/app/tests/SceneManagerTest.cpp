@@ -1,10 +1,9 @@
-#include "game/app/SceneManager.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "game/app/SceneFactory.h"
+#include "game/app/SceneManager.h"
 
 namespace {
 
@@ -26,7 +25,8 @@ private:
 class LoggingFactory : public gmlib::ISceneFactory {
 public:
     gmlib::smart_ptr<gmlib::IScene>& Create(gmlib::smart_ptr<gmlib::IScene>& scene, int id) override {
-        scene = id == 8 ? gmlib::smart_ptr<gmlib::IScene>() : gmlib::smart_ptr<gmlib::IScene>(new LoggingScene(id));
+        scene = id == 8 ? gmlib::smart_ptr<gmlib::IScene>()
+                        : gmlib::smart_ptr<gmlib::IScene>(new LoggingScene(id));
         return scene;
     }
 };

@@ -1,11 +1,10 @@
-#include "game/app/ServerFrameScheduler.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "framework/StringUtil.h"
+#include "game/app/ServerFrameScheduler.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Time.h"
 
@@ -28,11 +27,12 @@ TEST(NetworkReport, Texts_ByteForByte) {
               burst);
     // The mark is the Shift-JIS diamond.
     EXPECT_EQ("\x81\x9f", burst.substr(0, 2));
-    EXPECT_EQ(ShiftJis("◆23:59:00\n長時間、サーバーからデータが届きませんでした。\n"
-                       "1500 ミリ秒の間データが届きませんでした。\n1480 ミリ秒の間ゲームがストップしました。\n"
-                       "頻繁に起こる場合、現在の「入力遅延」より 1480 ms以上多い「入力遅延」を選択してください。\n"
-                       "もしそうしていれば、この問題は発生しませんでした。\n\n"),
-              game::FormatSilenceReport(23, 59, 0, 1500, 1480));
+    EXPECT_EQ(
+        ShiftJis("◆23:59:00\n長時間、サーバーからデータが届きませんでした。\n"
+                 "1500 ミリ秒の間データが届きませんでした。\n1480 ミリ秒の間ゲームがストップしました。\n"
+                 "頻繁に起こる場合、現在の「入力遅延」より 1480 ms以上多い「入力遅延」を選択してください。\n"
+                 "もしそうしていれば、この問題は発生しませんでした。\n\n"),
+        game::FormatSilenceReport(23, 59, 0, 1500, 1480));
 }
 
 // Reports as the file would get them, at a fixed time.
@@ -48,7 +48,8 @@ public:
 class SchedulerTest : public ::testing::Test {
 protected:
     void Arrive(int count, DWORD at) {
-        for (int i = 0; i < count; ++i) frames.push_back({{static_cast<std::uint32_t>(frames.size()), 0}, at});
+        for (int i = 0; i < count; ++i)
+            frames.push_back({{static_cast<std::uint32_t>(frames.size()), 0}, at});
         arrivals.push_front(at);
         if (arrivals.size() > 2) arrivals.pop_back();
     }
@@ -72,13 +73,9 @@ TEST_F(SchedulerTest, Burst_RunsUntilFewerThanTheDelayRemain) {
         std::size_t ran;
         std::vector<int> reported;  // burst counts
     } const cases[] = {
-        {5, 9, true, true, 5, {5}},
-        {5, 8, true, true, 0, {}},  // not more than D + 3
-        {3, 7, true, true, 5, {5}},
-        {5, 9, false, true, 5, {}},
-        {5, 9, true, false, 5, {}},
-        {11, 7, true, true, 7, {6}},
-        {11, 5, true, true, 5, {}},
+        {5, 9, true, true, 5, {5}},  {5, 8, true, true, 0, {}},  // not more than D + 3
+        {3, 7, true, true, 5, {5}},  {5, 9, false, true, 5, {}}, {5, 9, true, false, 5, {}},
+        {11, 7, true, true, 7, {6}}, {11, 5, true, true, 5, {}},
     };
     for (const Case& c : cases) {
         frames.clear();

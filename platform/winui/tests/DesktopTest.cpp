@@ -1,7 +1,6 @@
-#include "platform/winui/Desktop.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/winui/Desktop.h"
 
 namespace {
 

@@ -28,7 +28,8 @@ fs::path FreshGameFolder(const std::string& name, bool withArchives) {
     fs::create_directories(folder);
     if (withArchives) {
         for (const auto& entry : fs::directory_iterator(CONTENT_GAME_DIR))
-            if (entry.path().extension() == ".arc") fs::copy_file(entry.path(), folder / entry.path().filename());
+            if (entry.path().extension() == ".arc")
+                fs::copy_file(entry.path(), folder / entry.path().filename());
     }
     return folder;
 }
@@ -42,7 +43,8 @@ std::string ReadAll(const fs::path& path) {
 int RunProgram(const fs::path& folder, std::string& errors) {
     const std::string command = "cd '" + folder.string() +
                                 "' && SDL_VIDEODRIVER=offscreen TORNELIX_D3D9=null TORNELIX_JOYSTICK=null '" +
-                                TORNELIX_EXE + "' --run-dir '" + folder.string() + "' 2>errors.txt; echo $? >status.txt";
+                                TORNELIX_EXE + "' --run-dir '" + folder.string() +
+                                "' 2>errors.txt; echo $? >status.txt";
     EXPECT_EQ(0, std::system(command.c_str()));
     errors = ReadAll(folder / "errors.txt");
     return std::atoi(ReadAll(folder / "status.txt").c_str());
@@ -59,7 +61,8 @@ TEST(Startup, RealProgram_WithEveryArchive_EndsCleanlyWithoutATitleScene) {
 
 TEST(Startup, RealProgram_MissingPatchOrArchives_StopsWithThePatchMessage) {
     for (const char* removed : {"patch05.arc", "data.arc", "*"}) {
-        const fs::path folder = FreshGameFolder(std::string("missing_") + (removed[0] == '*' ? "all" : removed), true);
+        const fs::path folder =
+            FreshGameFolder(std::string("missing_") + (removed[0] == '*' ? "all" : removed), true);
         if (removed[0] == '*') {
             for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
         } else {
@@ -91,7 +94,8 @@ public:
 class CountingFactory : public gmlib::ISceneFactory {
 public:
     gmlib::smart_ptr<gmlib::IScene>& Create(gmlib::smart_ptr<gmlib::IScene>& scene, int id) override {
-        scene = id == 0 ? gmlib::smart_ptr<gmlib::IScene>(new CountingScene) : gmlib::smart_ptr<gmlib::IScene>();
+        scene =
+            id == 0 ? gmlib::smart_ptr<gmlib::IScene>(new CountingScene) : gmlib::smart_ptr<gmlib::IScene>();
         return scene;
     }
 };
@@ -145,18 +149,22 @@ TEST(Startup, InProcess_RunsTheTestSceneAndEndsOnClose) {
         EXPECT_EQ(640, client.right);
         EXPECT_EQ(480, client.bottom);
         RECT rect = ChildRect(screen);
-        EXPECT_EQ((std::vector<LONG>{0, 0, 640, 480}), (std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}));
+        EXPECT_EQ((std::vector<LONG>{0, 0, 640, 480}),
+                  (std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}));
 
         // The 4:3 letterbox follows the client size.
         RECT outer{};
         GetWindowRect(main, &outer);
-        const int frameWidth = (outer.right - outer.left) - 640, frameHeight = (outer.bottom - outer.top) - 480;
+        const int frameWidth = (outer.right - outer.left) - 640,
+                  frameHeight = (outer.bottom - outer.top) - 480;
         SetWindowPos(main, nullptr, 0, 0, 800 + frameWidth, 480 + frameHeight, SWP_NOMOVE | SWP_NOZORDER);
         rect = ChildRect(screen);
-        EXPECT_EQ((std::vector<LONG>{80, 0, 720, 480}), (std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}));
+        EXPECT_EQ((std::vector<LONG>{80, 0, 720, 480}),
+                  (std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}));
         SetWindowPos(main, nullptr, 0, 0, 640 + frameWidth, 600 + frameHeight, SWP_NOMOVE | SWP_NOZORDER);
         rect = ChildRect(screen);
-        EXPECT_EQ((std::vector<LONG>{0, 60, 640, 540}), (std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}));
+        EXPECT_EQ((std::vector<LONG>{0, 60, 640, 540}),
+                  (std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}));
 
         // Alt+Enter covers the desktop; a repeat does nothing; the next press restores the rectangle.
         GetWindowRect(main, &outer);
