@@ -2,6 +2,7 @@
 // --run-dir) becomes the current directory, where the archives, "config.ini", "key.ini" and
 // "network.ini" are; the remaining arguments are replay files to play.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,7 +38,11 @@ int main(int argc, char** argv) {
         std::string name;
         if (gmlib::ToNarrow(platform::FromHostPath(argv[i]).c_str(), name) == 0) replayFiles.push_back(name);
     }
-    if (!platform::winui::Install(true)) {
+    // The null Direct3D back end draws nothing: plain windows then, so that no OpenGL library is
+    // loaded (its driver keeps allocations that a leak check would report at exit).
+    const char* backEnd = std::getenv("TORNELIX_D3D9");
+    const bool openGl = backEnd == nullptr || std::strcmp(backEnd, "null") != 0;
+    if (!platform::winui::Install(openGl)) {
         std::fprintf(stderr, "tornelix: no window system\n");
         return 2;
     }

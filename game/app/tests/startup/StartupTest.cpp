@@ -116,7 +116,7 @@ TEST(Startup, InProcess_RunsTheTestSceneAndEndsOnClose) {
     setenv("TORNELIX_JOYSTICK", "null", 1);
     // Before the settings object exists: its program folder is the current directory.
     ASSERT_TRUE(SetCurrentDirectoryW(platform::FromHostPath(folder.string()).c_str()));
-    ASSERT_TRUE(platform::winui::Install(true));
+    ASSERT_TRUE(platform::winui::Install(false));
     int exitCode = -1;
     {
         game::CApplication application({}, gmlib::smart_ptr<gmlib::ISceneFactory>(new CountingFactory));
