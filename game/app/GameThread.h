@@ -66,6 +66,11 @@ public:
     // writes its replay. True when a replay was written.
     bool WriteRunningBattleReplay();
 
+    // True when the program was started for the first time ("PlayCount" 1); the title scene shows
+    // its information picture once and clears it.
+    bool IsFirstStart() const { return firstStart; }
+    void ClearFirstStart() { firstStart = false; }
+
     // Replay files named on the command line (Shift-JIS); taken at start-up. Before Start.
     void SetCommandLineFiles(std::vector<std::string> files) { commandLineFiles = std::move(files); }
 

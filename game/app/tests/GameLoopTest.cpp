@@ -45,33 +45,28 @@ private:
 
 class GameLoopTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        setenv("TORNELIX_D3D9", "null", 1);
-        folder =
-            new std::filesystem::path(std::filesystem::path(::testing::TempDir()) / "game_app" / "GameLoop");
-        std::filesystem::remove_all(*folder);
+    // Small archives of this test's own: the eight patch files and one data file.
+    void SetUp() override {
+        folder = testfiles::FreshFolder();
         for (int n = 0; n < 8; ++n) {
             char name[8];
             std::snprintf(name, sizeof name, "patch%02d", n);
-            const auto source = *folder / (std::string("src_") + name);
+            const auto source = folder / (std::string("src_") + name);
             testfiles::WriteFile(source / "resource" / (std::string(name) + ".txt"), name);
             std::ostringstream out, err;
             ASSERT_EQ(
-                0, arctool::Run({"pack", (*folder / (std::string(name) + ".arc")).string(), source.string()},
+                0, arctool::Run({"pack", (folder / (std::string(name) + ".arc")).string(), source.string()},
                                 out, err));
         }
-        testfiles::WriteFile(*folder / "src_data" / "resource" / "a.txt", "a");
+        testfiles::WriteFile(folder / "src_data" / "resource" / "a.txt", "a");
         std::ostringstream out, err;
-        ASSERT_EQ(0, arctool::Run({"pack", (*folder / "data.arc").string(), (*folder / "src_data").string()},
+        ASSERT_EQ(0, arctool::Run({"pack", (folder / "data.arc").string(), (folder / "src_data").string()},
                                   out, err));
-    }
-    static void TearDownTestSuite() { delete folder; }
-
-    void SetUp() override {
+        setenv("TORNELIX_D3D9", "null", 1);
         game::CConfig& config = game::CConfig::GetInstance();
         savedFolder = config.programFolder;
-        config.programFolder = testfiles::Win(*folder) + L"\\";
-        config.Load(testfiles::Win(testfiles::FreshFolder() / "config.ini"), 0, 0);
+        config.programFolder = testfiles::Win(folder) + L"\\";
+        config.Load(testfiles::Win(folder / "config.ini"), 0, 0);
     }
     void TearDown() override { game::CConfig::GetInstance().programFolder = savedFolder; }
 
@@ -92,12 +87,11 @@ protected:
         while (counts.updates < target) std::this_thread::yield();
     }
 
-    static std::filesystem::path* folder;
+    std::filesystem::path folder;
     std::wstring savedFolder;
     Counts counts;
     std::unique_ptr<game::GameThread> thread;
 };
-std::filesystem::path* GameLoopTest::folder = nullptr;
 
 TEST_F(GameLoopTest, DrawSkip_Table) {
     struct Case {

@@ -137,8 +137,10 @@ TEST(Startup, InProcess_RunsTheTestSceneAndEndsOnClose) {
         EXPECT_EQ(0, exitCode);
         EXPECT_EQ(1, counts.inits);
         EXPECT_GE(counts.updates, kFrames);
-        EXPECT_EQ(counts.updates, counts.draws);  // DrawSkip 0 draws every frame
-        EXPECT_EQ(1, counts.destroyed);           // the scene went with the game thread's manager
+        // Real-time pacing: inputs that pile up while the machine is busy are run without drawing.
+        EXPECT_GE(counts.draws, 1);
+        EXPECT_LE(counts.draws, counts.updates);
+        EXPECT_EQ(1, counts.destroyed);  // the scene went with the game thread's manager
         EXPECT_FALSE(application.GetGameThread()->IsRunning());
         // The window is hidden, not destroyed.
         EXPECT_TRUE(IsWindow(main));
