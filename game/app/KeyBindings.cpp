@@ -1,6 +1,8 @@
 #include "game/app/KeyBindings.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <limits>
 
 #include "framework/IniFile.h"
 
@@ -46,16 +48,33 @@ const std::array<KeyBindingName, KeyBindings::kBits>& KeyBindingNames(int contro
     return controlType == 1 ? kTwinStick : kStandard;
 }
 
+namespace {
+
+// A "%d" conversion at `text`: blanks, a sign and digits; a number beyond int saturates (a scan's
+// overflow is undefined). Null when there are no digits; else just past them.
+const wchar_t* ScanInt(const wchar_t* text, int& out) {
+    wchar_t* end = nullptr;
+    const long value = std::wcstol(text, &end, 10);
+    if (end == text) return nullptr;
+    out = static_cast<int>(
+        std::clamp<long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return end;
+}
+
+}  // namespace
+
 PadBinding ParseKeyBinding(const std::wstring& value) {
     int first = 0;
     int second = 0;
-    if (value.compare(0, 8, L"keyboard") == 0 && std::swscanf(value.c_str(), L"keyboard%d", &first) == 1)
+    if (value.compare(0, 8, L"keyboard") == 0 && ScanInt(value.c_str() + 8, first) != nullptr)
         return {0, static_cast<std::uint32_t>(first)};
-    // Only the 16 joysticks the pad opens; another number would index past them.
-    if (value.compare(0, 8, L"joystick") == 0 &&
-        std::swscanf(value.c_str(), L"joystick%d_%d", &first, &second) == 2 && first >= 0 &&
-        first < ProxyPad::kJoysticks)
-        return {static_cast<std::uint32_t>(first) + 1, static_cast<std::uint32_t>(second)};
+    if (value.compare(0, 8, L"joystick") == 0) {
+        const wchar_t* rest = ScanInt(value.c_str() + 8, first);
+        // Only the 16 joysticks the pad opens; another number would index past them.
+        if (rest != nullptr && *rest == L'_' && ScanInt(rest + 1, second) != nullptr && first >= 0 &&
+            first < ProxyPad::kJoysticks)
+            return {static_cast<std::uint32_t>(first) + 1, static_cast<std::uint32_t>(second)};
+    }
     return {};
 }
 
