@@ -32,13 +32,21 @@ bool OutsideHexagon(float x, float z, float d) {
 
 }  // namespace
 
-CField::CField() { SetLight(-0.5f, 1.0f, -0.5f, 0.4f); }
+CField::CField() {
+    SetLight(-0.5f, 1.0f, -0.5f, 0.4f);
+}
 
-gmlib::smart_ptr<IField> CField::Clone() const { return gmlib::smart_ptr<IField>(new CField(*this)); }
+gmlib::smart_ptr<IField> CField::Clone() const {
+    return gmlib::smart_ptr<IField>(new CField(*this));
+}
 
 int CField::Load(IFieldFileLoader* files) {
     LoadCommon(files,
-               {{"sky.x", &sky}, {"far.x", &far}, {"floor.x", &floor}, {"box_a.x", &boxA}, {"box_b.x", &boxB},
+               {{"sky.x", &sky},
+                {"far.x", &far},
+                {"floor.x", &floor},
+                {"box_a.x", &boxA},
+                {"box_b.x", &boxB},
                 {"box_c.x", &boxC}},
                {}, false);
     return 0;
@@ -64,7 +72,8 @@ float CField::GetHeight(const dxlib::Vector3& pos, float r) const {
 float CField::GetHeight2(const dxlib::Vector3& pos, float r) const {
     const float x = pos.x;
     const float z = pos.z;
-    if (x <= -outerWidth / 2 || x >= outerWidth / 2 || z <= -outerDepth / 2 || z >= outerDepth / 2) return kFieldWall;
+    if (x <= -outerWidth / 2 || x >= outerWidth / 2 || z <= -outerDepth / 2 || z >= outerDepth / 2)
+        return kFieldWall;
     const float box = BoxHeight(x, z, r);
     if (box >= 0.0f) return box;
     if (!OutsideHexagon(x, z, 25.0f - r)) return 0.0f;

@@ -11,7 +11,7 @@ constexpr float kDegree = 0.017453293f;
 struct Place {
     float x, z;
 };
-constexpr Place kContainers[8] = {{-1.2f, 5.5f},   {1.2f, 5.5f},   {-1.2f, -5.5f}, {1.2f, -5.5f},
+constexpr Place kContainers[8] = {{-1.2f, 5.5f},   {1.2f, 5.5f},    {-1.2f, -5.5f},  {1.2f, -5.5f},
                                   {-15.5f, 12.5f}, {-15.5f, 14.9f}, {15.5f, -12.5f}, {15.5f, -14.9f}};
 
 }  // namespace
@@ -21,12 +21,19 @@ CField::CField() {
     propsReady = true;
 }
 
-gmlib::smart_ptr<IField> CField::Clone() const { return gmlib::smart_ptr<IField>(new CField(*this)); }
+gmlib::smart_ptr<IField> CField::Clone() const {
+    return gmlib::smart_ptr<IField>(new CField(*this));
+}
 
 int CField::Load(IFieldFileLoader* files) {
     LoadCommon(files,
-               {{"sky.x", &sky}, {"far.x", &far}, {"near.x", &near}, {"floor.x", &floor}, {"container.x", &container},
-                {"aircraft.x", &aircraft}, {"cars.x", &cars}},
+               {{"sky.x", &sky},
+                {"far.x", &far},
+                {"near.x", &near},
+                {"floor.x", &floor},
+                {"container.x", &container},
+                {"aircraft.x", &aircraft},
+                {"cars.x", &cars}},
                {}, false);
     return 0;
 }
@@ -47,7 +54,8 @@ void CField::PlaceRow(std::uint32_t xKey, std::uint32_t yKey, std::uint32_t zKey
     // Only props that all four arrays describe are placed: a shorter array is never read past.
     const std::size_t count = std::min({xs.size(), ys.size(), zs.size(), angles.size()});
     for (std::size_t i = 0; i < count; ++i)
-        propsB.push_back(MakeFieldProp(1, 1, 1, 0, angles[i] * kDegree, 0, xs[i], ys[i], zs[i], 10.0f, true, mesh));
+        propsB.push_back(
+            MakeFieldProp(1, 1, 1, 0, angles[i] * kDegree, 0, xs[i], ys[i], zs[i], 10.0f, true, mesh));
 }
 
 void CField::Reset() {
@@ -55,7 +63,8 @@ void CField::Reset() {
     propsA.clear();
     propsB.clear();
     for (const Place& place : kContainers)
-        propsA.push_back(MakeFieldProp(2.4f, 1.3f, 2.4f, 0, 0, 0, place.x, 0, place.z, 10.0f, true, container));
+        propsA.push_back(
+            MakeFieldProp(2.4f, 1.3f, 2.4f, 0, 0, 0, place.x, 0, place.z, 10.0f, true, container));
     PlaceRow(kAircraftXKey, kAircraftYKey, kAircraftZKey, kAircraftAngleKey, aircraft);
     PlaceRow(kCarXKey, kCarYKey, kCarZKey, kCarAngleKey, cars);
     // A sky array of fewer than three angles leaves the sky as it is.
@@ -82,7 +91,8 @@ float CField::GetHeight(const dxlib::Vector3& pos, float r) const {
 float CField::GetHeight2(const dxlib::Vector3& pos, float r) const {
     const float x = pos.x;
     const float z = pos.z;
-    if (!(-outerWidth / 2 < x && x < outerWidth / 2 && -outerDepth / 2 < z && z < outerDepth / 2)) return kFieldWall;
+    if (!(-outerWidth / 2 < x && x < outerWidth / 2 && -outerDepth / 2 < z && z < outerDepth / 2))
+        return kFieldWall;
     if (-innerWidth / 2 <= x && x <= innerWidth / 2 && -innerDepth / 2 <= z && z <= innerDepth / 2)
         return ContainerHeight(x, z, r);
     return LookupHeightMap(x, z);

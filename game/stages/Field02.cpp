@@ -4,14 +4,18 @@
 
 namespace game::field02 {
 
-CField::CField() { SetLight(-1.0f, 1.0f, -1.0f, 0.5f); }
+CField::CField() {
+    SetLight(-1.0f, 1.0f, -1.0f, 0.5f);
+}
 
-gmlib::smart_ptr<IField> CField::Clone() const { return gmlib::smart_ptr<IField>(new CField(*this)); }
+gmlib::smart_ptr<IField> CField::Clone() const {
+    return gmlib::smart_ptr<IField>(new CField(*this));
+}
 
 int CField::Load(IFieldFileLoader* files) {
     LoadCommon(files,
-               {{"sky.x", &sky}, {"far.x", &far}, {"near.x", &near}, {"floor.x", &floor}, {"pole.x", &pole}}, {},
-               true);
+               {{"sky.x", &sky}, {"far.x", &far}, {"near.x", &near}, {"floor.x", &floor}, {"pole.x", &pole}},
+               {}, true);
     if (loader == nullptr) return 0;
     tree = LoadTexture("tree.png");
     loader->Pop();
@@ -35,8 +39,8 @@ void CField::Reset() {
     const float d = poleOffset;
     const float places[4][2] = {{-d, d}, {-d, -d}, {d, d}, {d, -d}};
     for (const auto& place : places)
-        propsA.push_back(MakeFieldProp(poleSize[0], poleSize[1], poleSize[2], 0, 0, 0, place[0], 0, place[1], 10.0f,
-                                       true, pole));
+        propsA.push_back(MakeFieldProp(poleSize[0], poleSize[1], poleSize[2], 0, 0, 0, place[0], 0, place[1],
+                                       10.0f, true, pole));
 }
 
 bool CField::OnPole(float x, float z, float r) const {
@@ -59,7 +63,8 @@ float CField::GetHeight(const dxlib::Vector3& pos, float r) const {
 float CField::GetHeight2(const dxlib::Vector3& pos, float r) const {
     const float x = pos.x;
     const float z = pos.z;
-    if (!(-outerWidth / 2 < x && x < outerWidth / 2 && -outerDepth / 2 < z && z < outerDepth / 2)) return kFieldWall;
+    if (!(-outerWidth / 2 < x && x < outerWidth / 2 && -outerDepth / 2 < z && z < outerDepth / 2))
+        return kFieldWall;
     if (!(-innerWidth / 2 <= x && x <= innerWidth / 2 && -innerDepth / 2 <= z && z <= innerDepth / 2))
         return LookupHeightMap(x, z);
     return OnPole(x, z, r) ? poleSize[1] : 0.0f;

@@ -31,18 +31,29 @@ bool InsideOctagon(float x, float z, float e) {
     return az <= (e - ax) * kTan3 && az <= e - kTan1 * ax;
 }
 
-dxlib::Matrix Translation(float x, float y, float z) { return dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1); }
+dxlib::Matrix Translation(float x, float y, float z) {
+    return dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1);
+}
 
 }  // namespace
 
-CField::CField() { SetLight(-1.0f, 1.0f, -1.0f, 0.15f); }
+CField::CField() {
+    SetLight(-1.0f, 1.0f, -1.0f, 0.15f);
+}
 
-gmlib::smart_ptr<IField> CField::Clone() const { return gmlib::smart_ptr<IField>(new CField(*this)); }
+gmlib::smart_ptr<IField> CField::Clone() const {
+    return gmlib::smart_ptr<IField>(new CField(*this));
+}
 
 int CField::Load(IFieldFileLoader* files) {
     LoadCommon(files,
-               {{"far.x", &far}, {"near.x", &near}, {"floor.x", &floor}, {"crystal.x", &crystal},
-                {"statue.x", &statue}, {"tape.x", &ribbon}, {"box.x", &block}},
+               {{"far.x", &far},
+                {"near.x", &near},
+                {"floor.x", &floor},
+                {"crystal.x", &crystal},
+                {"statue.x", &statue},
+                {"tape.x", &ribbon},
+                {"box.x", &block}},
                {{"tex00_a.png", &farMagic}, {"tex02_a.png", &floorMagic}}, false);
     return 0;
 }
@@ -80,13 +91,15 @@ void CField::Draw() {
     const float p = (std::sin(kTwoPi * static_cast<float>(now % 256) / 255.0f) + 1.0f) * 0.5f;
     if (floor.get() != nullptr && floor->effect.effect != nullptr) {
         floor->effect.effect->SetFloat("Power", 0.2f + 0.8f * p);
-        floor->effect.effect->SetTexture("MagicTex", floorMagic.get() != nullptr ? floorMagic->texture : nullptr);
+        floor->effect.effect->SetTexture("MagicTex",
+                                         floorMagic.get() != nullptr ? floorMagic->texture : nullptr);
     }
     if (far.get() != nullptr && far->effect.effect != nullptr) {
         far->effect.effect->SetFloat("Power", 0.2f + 0.8f * p);
         far->effect.effect->SetTexture("MagicTex", farMagic.get() != nullptr ? farMagic->texture : nullptr);
     }
-    if (block.get() != nullptr && block->effect.effect != nullptr) block->effect.effect->SetFloat("Power", 0.5f + 0.5f * p);
+    if (block.get() != nullptr && block->effect.effect != nullptr)
+        block->effect.effect->SetFloat("Power", 0.5f + 0.5f * p);
     dxlib::D3DComPtr<IDirect3DDevice9> device = dxlib::Direct3D::GetInstance()->GetDevice();
     if (device) device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
 
@@ -123,7 +136,8 @@ void CField::Draw() {
         const struct {
             const dxlib::Matrix* matrix;
             DWORD cull;
-        } passes[4] = {{&world, D3DCULL_CW}, {&mirror, D3DCULL_CW}, {&world, D3DCULL_CCW}, {&mirror, D3DCULL_CCW}};
+        } passes[4] = {
+            {&world, D3DCULL_CW}, {&mirror, D3DCULL_CW}, {&world, D3DCULL_CCW}, {&mirror, D3DCULL_CCW}};
         for (const auto& pass : passes) {
             dxlib::Matrix wvp;
             dxlib::MatrixMultiply(&wvp, pass.matrix, &transform);
@@ -139,8 +153,8 @@ void CField::DrawMesh2(int drawType) {
     CFieldBase::DrawMesh2(drawType);
     if (statue.get() == nullptr || statue->effect.effect == nullptr) return;
     // Missing statue coordinates read as 0.
-    const dxlib::Matrix world = Translation(ParamEntry(kStatueKey, 0), ParamEntry(kStatueKey, 1),
-                                            ParamEntry(kStatueKey, 2));
+    const dxlib::Matrix world =
+        Translation(ParamEntry(kStatueKey, 0), ParamEntry(kStatueKey, 1), ParamEntry(kStatueKey, 2));
     dxlib::Matrix transform;
     const dxlib::Matrix view = DeviceView();
     dxlib::MatrixMultiply(&transform, &view, &farProjection);
@@ -187,7 +201,8 @@ float CField::GetHeight(const dxlib::Vector3& pos, float r) const {
 float CField::GetHeight2(const dxlib::Vector3& pos, float r) const {
     const float x = pos.x;
     const float z = pos.z;
-    if (!(-outerWidth / 2 < x && x < outerWidth / 2 && -outerDepth / 2 < z && z < outerDepth / 2)) return kFieldWall;
+    if (!(-outerWidth / 2 < x && x < outerWidth / 2 && -outerDepth / 2 < z && z < outerDepth / 2))
+        return kFieldWall;
     float height = 0.0f;
     if (BlockHeight(x, z, r, &height)) return height;
     if (!InsideOctagon(x, z, 23.5f - r)) return -100.0f;

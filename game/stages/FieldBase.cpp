@@ -15,12 +15,14 @@ dxlib::Matrix Identity() {
     return dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 }
 
-std::wstring Widen(const std::string& name) { return std::wstring(name.begin(), name.end()); }
+std::wstring Widen(const std::string& name) {
+    return std::wstring(name.begin(), name.end());
+}
 
 }  // namespace
 
-FieldProp MakeFieldProp(float sx, float sy, float sz, float rx, float ry, float rz, float px, float py, float pz,
-                        float radius, bool cull, const gmlib::smart_ptr<dxlib::Mesh>& mesh) {
+FieldProp MakeFieldProp(float sx, float sy, float sz, float rx, float ry, float rz, float px, float py,
+                        float pz, float radius, bool cull, const gmlib::smart_ptr<dxlib::Mesh>& mesh) {
     FieldProp prop;
     prop.mesh = mesh;
     dxlib::Matrix scale;
@@ -100,8 +102,8 @@ int CFieldBase::LoadParam(IFieldFileLoader* files) {
     std::vector<std::uint8_t> bytes;
     if (files == nullptr || files->Load(bytes, L"param.txt", 0, 0) != 0 || bytes.empty()) return 1;
     std::string error;
-    gmlib::CParam* parsed =
-        gmlib::CParam::LoadFile(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()), &error);
+    gmlib::CParam* parsed = gmlib::CParam::LoadFile(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<unsigned>(bytes.size()), &error);
     if (parsed == nullptr) {
         dxlib::ShowErrorBox(error.c_str(), "error");
         return 1;
@@ -143,7 +145,8 @@ gmlib::smart_ptr<dxlib::Mesh> CFieldBase::LoadMesh(const std::string& name) {
 gmlib::smart_ptr<dxlib::Texture> CFieldBase::LoadTexture(const std::string& name) {
     IFieldResourceLoader* resources = GetFieldResourceLoader();
     dxlib::Texture* texture = resources != nullptr ? resources->LoadTexture(Widen(name), 0, loader) : nullptr;
-    return texture != nullptr ? gmlib::smart_ptr<dxlib::Texture>(texture) : gmlib::smart_ptr<dxlib::Texture>();
+    return texture != nullptr ? gmlib::smart_ptr<dxlib::Texture>(texture)
+                              : gmlib::smart_ptr<dxlib::Texture>();
 }
 
 dxlib::Effect CFieldBase::LoadEffect(const std::string& name) {

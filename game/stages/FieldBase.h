@@ -31,8 +31,8 @@ struct FieldProp {
     float radius = 0.0f;
     bool cull = false;
 };
-FieldProp MakeFieldProp(float sx, float sy, float sz, float rx, float ry, float rz, float px, float py, float pz,
-                        float radius, bool cull, const gmlib::smart_ptr<dxlib::Mesh>& mesh);
+FieldProp MakeFieldProp(float sx, float sy, float sz, float rx, float ry, float rz, float px, float py,
+                        float pz, float radius, bool cull, const gmlib::smart_ptr<dxlib::Mesh>& mesh);
 
 class CFieldBase : public IField {
 public:
@@ -117,7 +117,8 @@ protected:
     // The flat-shadow or props pass's visibility test of a list-B prop.
     bool IsVisible(const FieldProp& prop, const dxlib::Matrix& view) const;
     // Sets "mW" and "mWVP" on a mesh's effect.
-    static void SetWorld(const dxlib::Mesh& mesh, const dxlib::Matrix& world, const dxlib::Matrix& viewProjection);
+    static void SetWorld(const dxlib::Mesh& mesh, const dxlib::Matrix& world,
+                         const dxlib::Matrix& viewProjection);
     static void SetDrawType(const dxlib::Mesh& mesh, int drawType);
 
     std::shared_ptr<gmlib::IParam> param;

@@ -28,7 +28,8 @@ dxlib::Matrix CFieldBase::DeviceView() {
     return view;
 }
 
-void CFieldBase::SetWorld(const dxlib::Mesh& mesh, const dxlib::Matrix& world, const dxlib::Matrix& viewProjection) {
+void CFieldBase::SetWorld(const dxlib::Mesh& mesh, const dxlib::Matrix& world,
+                          const dxlib::Matrix& viewProjection) {
     if (mesh.effect.effect == nullptr) return;
     const dxlib::Matrix wvp = Product(world, viewProjection);
     mesh.effect.effect->SetMatrix("mW", &world);

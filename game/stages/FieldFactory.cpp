@@ -7,17 +7,17 @@ namespace game {
 
 gmlib::smart_ptr<IField> CreateField(int number) {
     switch (number) {
-    case 0:
-        return gmlib::smart_ptr<IField>(new field00::CField());
-    case 1:
-        return gmlib::smart_ptr<IField>(new field01::CField());
-    case 2:
-        return gmlib::smart_ptr<IField>(new field02::CField());
-    case 4:
-        return gmlib::smart_ptr<IField>(new field04::CField());
-    default:
-        // 3, 5, 6 and 7 are not built yet; anything outside 0..7 is no stage.
-        return gmlib::smart_ptr<IField>();
+        case 0:
+            return gmlib::smart_ptr<IField>(new field00::CField());
+        case 1:
+            return gmlib::smart_ptr<IField>(new field01::CField());
+        case 2:
+            return gmlib::smart_ptr<IField>(new field02::CField());
+        case 4:
+            return gmlib::smart_ptr<IField>(new field04::CField());
+        default:
+            // 3, 5, 6 and 7 are not built yet; anything outside 0..7 is no stage.
+            return gmlib::smart_ptr<IField>();
     }
 }
 

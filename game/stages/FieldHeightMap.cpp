@@ -31,7 +31,8 @@ float CFieldBase::LookupHeightMap(float x, float z) const {
     const float fj = (outerDepth / 2 + z) * map->scaleZ;
     // Truncation toward zero keeps (-1, 0) in cell 0; anything else outside (and NaN) is a wall,
     // tested before the conversion so that no out-of-range float becomes an integer.
-    if (!(fi > -1.0f && fi < static_cast<float>(map->width) && fj > -1.0f && fj < static_cast<float>(map->height)))
+    if (!(fi > -1.0f && fi < static_cast<float>(map->width) && fj > -1.0f &&
+          fj < static_cast<float>(map->height)))
         return kFieldWall;
     const auto i = static_cast<std::uint32_t>(static_cast<int>(fi));
     const auto j = static_cast<std::uint32_t>(static_cast<int>(fj));
@@ -41,8 +42,10 @@ float CFieldBase::LookupHeightMap(float x, float z) const {
 float CFieldBase::GetFloorHeight(const dxlib::Vector3& pos) const {
     const float x = pos.x;
     const float z = pos.z;
-    if (x <= -outerWidth / 2 || x >= outerWidth / 2 || z <= -outerDepth / 2 || z >= outerDepth / 2) return kFieldWall;
-    if (-innerWidth / 2 <= x && x <= innerWidth / 2 && -innerDepth / 2 <= z && z <= innerDepth / 2) return 0.0f;
+    if (x <= -outerWidth / 2 || x >= outerWidth / 2 || z <= -outerDepth / 2 || z >= outerDepth / 2)
+        return kFieldWall;
+    if (-innerWidth / 2 <= x && x <= innerWidth / 2 && -innerDepth / 2 <= z && z <= innerDepth / 2)
+        return 0.0f;
     return LookupHeightMap(x, z);
 }
 
@@ -106,8 +109,8 @@ int CFieldBase::BuildHeightMap() {
         D3DLOCKED_RECT locked{};
         if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
             gmlib::smart_ptr<StageHeightMap> map(new StageHeightMap());
-            ReadHeightPixels(*map, static_cast<const std::uint8_t*>(locked.pBits), kHeightMapSize, kHeightMapSize,
-                             locked.Pitch, outerWidth, outerDepth);
+            ReadHeightPixels(*map, static_cast<const std::uint8_t*>(locked.pBits), kHeightMapSize,
+                             kHeightMapSize, locked.Pitch, outerWidth, outerDepth);
             copy->UnlockRect();
             heightMap = map;
             result = 0;

@@ -8,11 +8,23 @@ FieldSettings fieldSettings;
 IFieldResourceLoader* fieldResources = nullptr;
 }  // namespace
 
-void SetFieldHost(IFieldHost* host) { fieldHost = host; }
-IFieldHost* GetFieldHost() { return fieldHost; }
-void SetFieldSettings(const FieldSettings& settings) { fieldSettings = settings; }
-const FieldSettings& GetFieldSettings() { return fieldSettings; }
-void SetFieldResourceLoader(IFieldResourceLoader* resources) { fieldResources = resources; }
-IFieldResourceLoader* GetFieldResourceLoader() { return fieldResources; }
+void SetFieldHost(IFieldHost* host) {
+    fieldHost = host;
+}
+IFieldHost* GetFieldHost() {
+    return fieldHost;
+}
+void SetFieldSettings(const FieldSettings& settings) {
+    fieldSettings = settings;
+}
+const FieldSettings& GetFieldSettings() {
+    return fieldSettings;
+}
+void SetFieldResourceLoader(IFieldResourceLoader* resources) {
+    fieldResources = resources;
+}
+IFieldResourceLoader* GetFieldResourceLoader() {
+    return fieldResources;
+}
 
 }  // namespace game

@@ -29,10 +29,10 @@ IFieldHost* GetFieldHost();
 
 // The settings the stages read (the defaults are those of a fresh settings object).
 struct FieldSettings {
-    int drawShadow = 1;              // 2: shadow-map pass; anything else: flat prop shadows
-    bool longView = false;           // far plane 500 instead of 150
-    bool backgroundEnabled = true;   // far and near layers
-    bool floorEnabled = true;        // floor layer
+    int drawShadow = 1;             // 2: shadow-map pass; anything else: flat prop shadows
+    bool longView = false;          // far plane 500 instead of 150
+    bool backgroundEnabled = true;  // far and near layers
+    bool floorEnabled = true;       // floor layer
 };
 void SetFieldSettings(const FieldSettings& settings);
 const FieldSettings& GetFieldSettings();

@@ -17,7 +17,8 @@ namespace {
 using fieldtest::MemoryLoader;
 
 const char* const kSizes =
-    "outer_width_eogxldc 64.0f\nouter_depth_rfljhno 32.0f\ninner_width_izgcpma 20.0f\ninner_depth_mnnhdeb 10.0f\n";
+    "outer_width_eogxldc 64.0f\nouter_depth_rfljhno 32.0f\ninner_width_izgcpma 20.0f\ninner_depth_mnnhdeb "
+    "10.0f\n";
 
 // Catches message boxes for the life of the object.
 class ErrorBoxes {
@@ -202,9 +203,9 @@ TEST(FieldHeightMapRead, RowPitchIsHonouredAndTheTopRowIsTheFarEdge) {
     };
     for (std::uint32_t row = 0; row < height; ++row)
         for (std::uint32_t column = 0; column < width; ++column) put(row, column, 0, 0, 0);
-    put(0, 0, 128, 0, 0);       // v = 0.5: 10 - 17.5
-    put(1, 2, 255, 255, 255);   // uncovered: a pit just above -25
-    put(1, 1, 0, 128, 0);       // v = 1/512
+    put(0, 0, 128, 0, 0);      // v = 0.5: 10 - 17.5
+    put(1, 2, 255, 255, 255);  // uncovered: a pit just above -25
+    put(1, 1, 0, 128, 0);      // v = 1/512
     game::CFieldBase::StageHeightMap map;
     game::CFieldBase::ReadHeightPixels(map, pixels.data(), width, height, pitch, 30.0f, 20.0f);
     EXPECT_EQ(3u, map.width);
@@ -242,7 +243,7 @@ TEST(FieldHeightMapLookup, CellsBordersAndOutside) {
         {-30.0f, -15.5f, 2.0f, 2.0f},
         {31.9f, 15.9f, 63 + 3100.0f, 63 + 3100.0f},
         {-32.5f, 0, 1600.0f, 100.0f},  // column -0.5 truncates to 0; the floor query calls it outside
-        {32.0f, 0, 100.0f, 100.0f},  // column 64
+        {32.0f, 0, 100.0f, 100.0f},    // column 64
         {-33.5f, 0, 100.0f, 100.0f},
         {10.0f, 5.0f, 42 + 2100.0f, 0.0f},  // the inner border is flat floor
         {10.5f, 0, 42 + 1600.0f, 42 + 1600.0f},
@@ -269,13 +270,14 @@ TEST(FieldProps, WorldIsScaleThenRollPitchYawThenTranslation) {
         float sx, rx, ry, rz;
         dxlib::Vector3 expected;  // where (1, 0, 0) goes, before the translation (5, 0, 0)
     } cases[] = {
-        {1, 0, half, 0, {0, 0, -1}},     // yaw
-        {1, 0, half, half, {0, 1, 0}},   // rolled about z first, then turned about y
-        {1, half, 0, half, {0, 0, 1}},   // rolled, then pitched about x
-        {2, 0, half, 0, {0, 0, -2}},     // scaled before turning
+        {1, 0, half, 0, {0, 0, -1}},    // yaw
+        {1, 0, half, half, {0, 1, 0}},  // rolled about z first, then turned about y
+        {1, half, 0, half, {0, 0, 1}},  // rolled, then pitched about x
+        {2, 0, half, 0, {0, 0, -2}},    // scaled before turning
     };
     for (const auto& c : cases) {
-        const game::FieldProp prop = game::MakeFieldProp(c.sx, c.sx, c.sx, c.rx, c.ry, c.rz, 5, 0, 0, 1.0f, false, none);
+        const game::FieldProp prop =
+            game::MakeFieldProp(c.sx, c.sx, c.sx, c.rx, c.ry, c.rz, 5, 0, 0, 1.0f, false, none);
         const dxlib::Vector3 point(1, 0, 0);
         dxlib::Vector3 out;
         dxlib::Vec3TransformCoord(&out, &point, &prop.world);
@@ -295,8 +297,8 @@ TEST(Field00Scroll, WrapsIntoItsRangeAndEndsOnBadSpeeds) {
         {"0.5f", 149, 74.5f},
         {"0.5f", 150, -75.0f},  // 75 wraps
         {"0.5f", 450, -75.0f},
-        {"-1.0f", 100, -100.0f},  // a negative offset is left as it is
-        {"1000000000000000000000000000000.0f", 1, 0.0f},     // would never wrap by subtraction
+        {"-1.0f", 100, -100.0f},                          // a negative offset is left as it is
+        {"1000000000000000000000000000000.0f", 1, 0.0f},  // would never wrap by subtraction
         {"0.0f", 10, 0.0f},
     };
     for (const auto& c : cases) {
@@ -350,7 +352,8 @@ TEST(Field01Props, ShortArraysPlaceOnlyWhatTheyDescribe) {
         std::size_t props;
     } cases[] = {
         {"", 0},  // no arrays: no aircraft, no cars, still eight containers
-        {"aircraft_x_ckzfsfd 1.0f, 2.0f, 3.0f\naircraft_y_pfilxvw 0.0f, 0.0f\naircraft_z_jdbrtlfa 0.0f, 0.0f, "
+        {"aircraft_x_ckzfsfd 1.0f, 2.0f, 3.0f\naircraft_y_pfilxvw 0.0f, 0.0f\naircraft_z_jdbrtlfa 0.0f, "
+         "0.0f, "
          "0.0f\naircraft_yaw_ukxyftb 0.0f, 0.0f, 0.0f\n",
          2},
         {"car_x_nvhcvrc 1.0f\ncar_y_athlzxf 0.0f\ncar_z_kivpnuca 0.0f\n", 0},

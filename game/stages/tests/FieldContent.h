@@ -37,23 +37,31 @@ public:
         std::string base(name.begin(), name.end());
         base = base.substr(0, base.size() - 2);
         meshes.push_back(number + "/" + base);
-        const std::string description = ReadText(std::string(CONTENT_DIR) + "/models/field/" + number + "_" + base + ".txt");
+        const std::string description =
+            ReadText(std::string(CONTENT_DIR) + "/models/field/" + number + "_" + base + ".txt");
         if (description.empty()) return nullptr;
         std::string x;
         if (!xgen::Generate(description, x).empty()) return nullptr;
-        dxlib::Mesh* mesh = dxlib::MeshLoader().LoadFromMemory(x.data(), static_cast<UINT>(x.size()), nullptr);
-        if (mesh != nullptr) mesh->effect = EffectFromFile(std::string(CONTENT_DIR) + "/resource/field/stage.fx");
+        dxlib::Mesh* mesh =
+            dxlib::MeshLoader().LoadFromMemory(x.data(), static_cast<UINT>(x.size()), nullptr);
+        if (mesh != nullptr)
+            mesh->effect = EffectFromFile(std::string(CONTENT_DIR) + "/resource/field/stage.fx");
         return mesh;
     }
-    dxlib::Texture* LoadTexture(const std::wstring&, D3DCOLOR, common::IFileLoader*) override { return nullptr; }
+    dxlib::Texture* LoadTexture(const std::wstring&, D3DCOLOR, common::IFileLoader*) override {
+        return nullptr;
+    }
     dxlib::Effect LoadEffect(const std::wstring& name, common::IFileLoader*) override {
-        return EffectFromFile(std::string(CONTENT_DIR) + "/resource/field/" + std::string(name.begin(), name.end()));
+        return EffectFromFile(std::string(CONTENT_DIR) + "/resource/field/" +
+                              std::string(name.begin(), name.end()));
     }
 };
 
 class ScopedResources {
 public:
-    explicit ScopedResources(game::IFieldResourceLoader* resources) { game::SetFieldResourceLoader(resources); }
+    explicit ScopedResources(game::IFieldResourceLoader* resources) {
+        game::SetFieldResourceLoader(resources);
+    }
     ~ScopedResources() { game::SetFieldResourceLoader(nullptr); }
 };
 

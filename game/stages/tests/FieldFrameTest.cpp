@@ -105,15 +105,13 @@ TEST_F(StageFrame, HeightMapFromTheGpuMatchesTheGeometry) {
         int number;
         float x, z, height;
     } cases[] = {
-        {0, 0.0f, 26.0f, 0.0f},       // the platform's rim beyond the inner hexagon
-        {0, 31.0f, 31.0f, -25.0f},    // nothing below: a pit
-        {1, 25.0f, 0.0f, -0.02f},     // the wider deck
-        {1, 32.0f, 4.0f, 12.0f},      // the island tower
-        {1, 39.0f, 39.5f, -25.0f},
-        {2, 0.0f, 21.0f, 3.0f},       // the ruined wall
-        {2, 21.0f, 10.0f, 2.5f},
-        {2, 30.0f, 30.0f, -0.2f},     // the ground beyond
-        {4, 0.0f, 23.2f, 0.0f},       // the platform's rim
+        {0, 0.0f, 26.0f, 0.0f},                               // the platform's rim beyond the inner hexagon
+        {0, 31.0f, 31.0f, -25.0f},                            // nothing below: a pit
+        {1, 25.0f, 0.0f, -0.02f},                             // the wider deck
+        {1, 32.0f, 4.0f, 12.0f},                              // the island tower
+        {1, 39.0f, 39.5f, -25.0f}, {2, 0.0f, 21.0f, 3.0f},    // the ruined wall
+        {2, 21.0f, 10.0f, 2.5f},   {2, 30.0f, 30.0f, -0.2f},  // the ground beyond
+        {4, 0.0f, 23.2f, 0.0f},                               // the platform's rim
         {4, 25.0f, 25.0f, -25.0f},
     };
     for (int number : {0, 1, 2, 4}) {

@@ -26,8 +26,8 @@ void ExpectHeights(const game::CFieldBase& field, const std::vector<HeightCase>&
     for (const HeightCase& c : cases) {
         const dxlib::Vector3 position(c.x, 0.0f, c.z);
         const float got = second ? field.GetHeight2(position, c.r) : field.GetHeight(position, c.r);
-        EXPECT_FLOAT_EQ(c.height, got) << (second ? "GetHeight2" : "GetHeight") << " at (" << c.x << ", " << c.z
-                                       << ") r " << c.r;
+        EXPECT_FLOAT_EQ(c.height, got)
+            << (second ? "GetHeight2" : "GetHeight") << " at (" << c.x << ", " << c.z << ") r " << c.r;
     }
 }
 
@@ -39,12 +39,17 @@ TEST(Field00Height, HexagonAndBoxes) {
                       {0, 0, 0, 1.3f},        // centre box
                       {0.9f, 0.9f, 0, 1.3f},  // its corner, inclusive
                       {0.95f, 0, 0, 0.0f},
-                      {14, 0, 0, 0.6f},  {-14, 0, 0, 0.6f}, {13, 2, 0, 0.6f},  {15.05f, 0, 0, 0.0f},
-                      {0, 14, 0, 1.3f},  {0, -14, 0, 1.3f}, {1.8f, 13.1f, 0, 1.3f},
+                      {14, 0, 0, 0.6f},
+                      {-14, 0, 0, 0.6f},
+                      {13, 2, 0, 0.6f},
+                      {15.05f, 0, 0, 0.0f},
+                      {0, 14, 0, 1.3f},
+                      {0, -14, 0, 1.3f},
+                      {1.8f, 13.1f, 0, 1.3f},
                       {0, 20, 0, 0.0f},
-                      {0, 27.5f, 0, 0.0f},     // the corner of the hexagon is inside
-                      {23.9f, 0, 0, 100.0f},   // beyond the flat side
-                      {0, 26.6f, 1, 100.0f},   // a body of radius 1 meets the wall sooner
+                      {0, 27.5f, 0, 0.0f},    // the corner of the hexagon is inside
+                      {23.9f, 0, 0, 100.0f},  // beyond the flat side
+                      {0, 26.6f, 1, 100.0f},  // a body of radius 1 meets the wall sooner
                       {0, 1.9f, 1, 1.3f},
                       {22, 0, 0, 0.0f},
                   },
@@ -53,11 +58,11 @@ TEST(Field00Height, HexagonAndBoxes) {
                   {
                       {0, 0, 0, 1.3f},
                       {14, 0, 0, 0.6f},
-                      {0, 24, 0, 0.0f},     // inside the hexagon of corner 25
-                      {0, 26, 0, kMap},     // outside it: the height map, though GetHeight says 0
+                      {0, 24, 0, 0.0f},  // inside the hexagon of corner 25
+                      {0, 26, 0, kMap},  // outside it: the height map, though GetHeight says 0
                       {22, 0, 0, kMap},
                       {31.9f, 0, 0, kMap},
-                      {32, 0, 0, 100.0f},   // the outer border is outside
+                      {32, 0, 0, 100.0f},  // the outer border is outside
                       {0, -32, 0, 100.0f},
                   },
                   true);
@@ -126,7 +131,8 @@ TEST(Field02Height, CourtAndPoles) {
 TEST(Field02Height, ZeroOffsetPutsEveryPoleAtTheOrigin) {
     fieldtest::MemoryLoader loader;
     loader.files["param.txt"] =
-        "inner_width_izgcpma 40.0f\ninner_depth_mnnhdeb 40.0f\npole_offset_eybalpj 0.0f\npole_size_uqqtspu 2.0f, 3.0f, "
+        "inner_width_izgcpma 40.0f\ninner_depth_mnnhdeb 40.0f\npole_offset_eybalpj 0.0f\npole_size_uqqtspu "
+        "2.0f, 3.0f, "
         "2.0f\n";
     game::field02::CField field;
     ASSERT_EQ(0, field.LoadParam(&loader));
@@ -156,7 +162,7 @@ TEST(Field04Height, OctagonBlocksAndVoid) {
                   {
                       {9.2f, 9.2f, 0, 0.5f},
                       {0, 22.9f, 0, 0.0f},
-                      {0, 23.2f, 0, 0.18f},   // the rim band
+                      {0, 23.2f, 0, 0.18f},    // the rim band
                       {0, 23.6f, 0, -100.0f},  // the void, where GetHeight answers 100
                       {17, 17, 0, -100.0f},
                       {29.9f, 29.9f, 0, -100.0f},

@@ -14,7 +14,9 @@
 namespace fieldtest {
 
 // The folder of the checked-in stage data.
-inline std::string ContentResource() { return std::string(CONTENT_DIR) + "/resource"; }
+inline std::string ContentResource() {
+    return std::string(CONTENT_DIR) + "/resource";
+}
 
 // Relative names are read below the top of the path stack ("\" separators become "/").
 class PathLoader : public game::IFieldFileLoader {
