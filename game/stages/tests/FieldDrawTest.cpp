@@ -22,7 +22,14 @@ protected:
         fieldtest::StandardSource source;
         ASSERT_EQ(0, dxlib::StandardEffect::GetInstance()->Load(source, nullptr));
     }
-    void TearDown() override { dxlib::StandardEffect::GetInstance()->ReleaseEffect(); }
+    void TearDown() override {
+        dxlib::StandardEffect::GetInstance()->ReleaseEffect();
+        // Buffers and textures still bound would hold the device that holds them.
+        device->SetStreamSource(0, nullptr, 0, 0);
+        device->SetIndices(nullptr);
+        device->SetVertexDeclaration(nullptr);
+        for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
+    }
 
     // The stage of `number` loaded from the checked-in content and Reset.
     gmlib::smart_ptr<game::IField> Loaded(int number) {
