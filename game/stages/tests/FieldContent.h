@@ -45,14 +45,14 @@ public:
         dxlib::Mesh* mesh =
             dxlib::MeshLoader().LoadFromMemory(x.data(), static_cast<UINT>(x.size()), nullptr);
         if (mesh != nullptr)
-            mesh->effect = EffectFromFile(std::string(CONTENT_DIR) + "/resource/field/stage.fx");
+            mesh->effect = EffectFromFile(std::string(CONTENT_DIR) + "/effects/field/stage.fx");
         return mesh;
     }
     dxlib::Texture* LoadTexture(const std::wstring&, D3DCOLOR, common::IFileLoader*) override {
         return nullptr;
     }
     dxlib::Effect LoadEffect(const std::wstring& name, common::IFileLoader*) override {
-        return EffectFromFile(std::string(CONTENT_DIR) + "/resource/field/" +
+        return EffectFromFile(std::string(CONTENT_DIR) + "/effects/field/" +
                               std::string(name.begin(), name.end()));
     }
 };
@@ -65,11 +65,11 @@ public:
     ~ScopedResources() { game::SetFieldResourceLoader(nullptr); }
 };
 
-// Loads "standard.fx" of the graphics library into the shared standard effect.
+// Loads "standard.fx" into the shared standard effect.
 class StandardSource : public dxlib::INamedEffectLoader {
 public:
     dxlib::Effect LoadByName(const std::wstring&, common::IFileLoader*) override {
-        return EffectFromFile(std::string(CONTENT_DIR) + "/../graphics/effects/standard.fx");
+        return EffectFromFile(std::string(CONTENT_DIR) + "/effects/standard.fx");
     }
 };
 

@@ -169,7 +169,7 @@ TEST_F(FieldDraw, GeometryPassDrawsLayersAndListBOnly) {
     gmlib::smart_ptr<game::IField> field = Loaded(1);
     auto* base = dynamic_cast<game::CFieldBase*>(field.get());
     fieldtest::ScopedSettings off(game::FieldSettings{1, false, false, false});  // switches do not apply
-    dxlib::Effect effect = fieldtest::EffectFromFile(std::string(CONTENT_DIR) + "/resource/field/height.fx");
+    dxlib::Effect effect = fieldtest::EffectFromFile(std::string(CONTENT_DIR) + "/effects/field/height.fx");
     ASSERT_NE(nullptr, effect.effect);
     const ULONG references = Count(effect.effect);
     const dxlib::Matrix identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
