@@ -10,22 +10,20 @@ float distance = 35.0;
 technique T0 {
     pass P0 {
         vertex <%
-            in vec3 in_Position;
             out float depth;
-            void main() {
-                gl_Position = vec4(in_Position, 1.0) * mWVP;
+            void VertexMain() {
+                gl_Position = mWVP * vec4(inPosition.xyz, 1.0);
                 depth = gl_Position.z / gl_Position.w;
             }
         %>
         fragment <%
             in float depth;
-            out vec4 color;
-            void main() {
+            vec4 PixelMain() {
                 float t = min(floor(clamp(depth, 0.0, 1.0) * 16777216.0 + 0.5), 16777215.0);
                 float r = floor(t / 65536.0);
                 float g = floor((t - r * 65536.0) / 256.0);
                 float b = t - r * 65536.0 - g * 256.0;
-                color = vec4(r / 255.0, g / 255.0, b / 255.0, 1.0);
+                return vec4(r / 255.0, g / 255.0, b / 255.0, 1.0);
             }
         %>
     }

@@ -5,17 +5,15 @@ float4x4 mWVP;
 technique T0 {
     pass P0 {
         vertex <%
-            in vec3 in_Position;
             out float depth;
-            void main() {
-                gl_Position = vec4(in_Position, 1.0) * mWVP;
+            void VertexMain() {
+                gl_Position = mWVP * vec4(inPosition.xyz, 1.0);
                 depth = gl_Position.z / gl_Position.w;
             }
         %>
         fragment <%
             in float depth;
-            out vec4 color;
-            void main() { color = vec4(depth, depth, depth, 1.0); }
+            vec4 PixelMain() { return vec4(depth, depth, depth, 1.0); }
         %>
     }
 }

@@ -19,108 +19,96 @@ technique Stage {
     pass P0 {
         CullMode = None;
         vertex <%
-            in vec3 in_Position;
-            in vec3 in_Normal;
-            in vec2 in_TexCoord0;
             out vec4 diffuse;
             out vec2 uv;
-            void main() {
-                gl_Position = vec4(in_Position, 1.0) * mWVP;
-                vec3 normal = normalize((vec4(in_Normal, 0.0) * mW).xyz);
+            void VertexMain() {
+                gl_Position = mWVP * vec4(inPosition.xyz, 1.0);
+                vec3 normal = normalize((mW * vec4(inNormal.xyz, 0.0)).xyz);
                 float lit = DrawType != 0 ? 0.6 + 0.4 * max(dot(normal, normalize(vLightDir.xyz)), 0.0) : 1.0;
                 diffuse = vec4(MaterialDiffuse.rgb * lit, MaterialDiffuse.a);
-                uv = in_TexCoord0 + vec2(0.0, scroll);
+                uv = inTexCoord0.xy + vec2(0.0, scroll);
             }
         %>
         fragment <%
             in vec4 diffuse;
             in vec2 uv;
-            out vec4 color;
-            void main() {
-                color = diffuse;
+            vec4 PixelMain() {
+                vec4 color = diffuse;
                 if ((DrawType & 4) != 0) color *= texture(DecaleSampler, uv);
                 color.rgb += Power * 0.25 * texture(MagicSampler, uv).rgb;
+                return color;
             }
         %>
     }
     pass P1 {
         CullMode = None;
         vertex <%
-            in vec3 in_Position;
-            in vec3 in_Normal;
-            in vec2 in_TexCoord0;
             out vec4 diffuse;
             out vec2 uv;
-            void main() {
-                gl_Position = vec4(in_Position, 1.0) * mWVP;
-                vec3 normal = normalize((vec4(in_Normal, 0.0) * mW).xyz);
+            void VertexMain() {
+                gl_Position = mWVP * vec4(inPosition.xyz, 1.0);
+                vec3 normal = normalize((mW * vec4(inNormal.xyz, 0.0)).xyz);
                 float lit = DrawType != 0 ? 0.6 + 0.4 * max(dot(normal, normalize(vLightDir.xyz)), 0.0) : 1.0;
                 diffuse = vec4(MaterialDiffuse.rgb * lit, MaterialDiffuse.a);
-                uv = in_TexCoord0 + vec2(0.0, scroll);
+                uv = inTexCoord0.xy + vec2(0.0, scroll);
             }
         %>
         fragment <%
             in vec4 diffuse;
             in vec2 uv;
-            out vec4 color;
-            void main() {
-                color = diffuse;
+            vec4 PixelMain() {
+                vec4 color = diffuse;
                 if ((DrawType & 4) != 0) color *= texture(DecaleSampler, uv);
                 color.rgb += Power * 0.25 * texture(MagicSampler, uv).rgb;
+                return color;
             }
         %>
     }
     pass P2 {
         CullMode = None;
         vertex <%
-            in vec3 in_Position;
-            in vec3 in_Normal;
-            in vec2 in_TexCoord0;
             out vec4 diffuse;
             out vec2 uv;
-            void main() {
-                gl_Position = vec4(in_Position, 1.0) * mWVP;
-                vec3 normal = normalize((vec4(in_Normal, 0.0) * mW).xyz);
+            void VertexMain() {
+                gl_Position = mWVP * vec4(inPosition.xyz, 1.0);
+                vec3 normal = normalize((mW * vec4(inNormal.xyz, 0.0)).xyz);
                 float lit = DrawType != 0 ? 0.6 + 0.4 * max(dot(normal, normalize(vLightDir.xyz)), 0.0) : 1.0;
                 diffuse = vec4(MaterialDiffuse.rgb * lit, MaterialDiffuse.a);
-                uv = in_TexCoord0 + vec2(0.0, scroll);
+                uv = inTexCoord0.xy + vec2(0.0, scroll);
             }
         %>
         fragment <%
             in vec4 diffuse;
             in vec2 uv;
-            out vec4 color;
-            void main() {
-                color = diffuse;
+            vec4 PixelMain() {
+                vec4 color = diffuse;
                 if ((DrawType & 4) != 0) color *= texture(DecaleSampler, uv);
                 color.rgb += Power * 0.25 * texture(MagicSampler, uv).rgb;
+                return color;
             }
         %>
     }
     pass P3 {
         CullMode = None;
         vertex <%
-            in vec3 in_Position;
-            in vec3 in_Normal;
-            in vec2 in_TexCoord0;
             out vec4 diffuse;
             out vec2 uv;
-            void main() {
-                gl_Position = vec4(in_Position, 1.0) * mWVP;
-                vec3 normal = normalize((vec4(in_Normal, 0.0) * mW).xyz);
+            void VertexMain() {
+                gl_Position = mWVP * vec4(inPosition.xyz, 1.0);
+                vec3 normal = normalize((mW * vec4(inNormal.xyz, 0.0)).xyz);
                 float lit = DrawType != 0 ? 0.6 + 0.4 * max(dot(normal, normalize(vLightDir.xyz)), 0.0) : 1.0;
                 diffuse = vec4(MaterialDiffuse.rgb * lit, MaterialDiffuse.a);
-                uv = in_TexCoord0 + vec2(0.0, scroll);
+                uv = inTexCoord0.xy + vec2(0.0, scroll);
             }
         %>
         fragment <%
             in vec4 diffuse;
             in vec2 uv;
-            out vec4 color;
-            void main() {
-                color = diffuse;
+            vec4 PixelMain() {
+                vec4 color = diffuse;
                 if ((DrawType & 4) != 0) color *= texture(DecaleSampler, uv);
                 color.rgb += Power * 0.25 * texture(MagicSampler, uv).rgb;
+                return color;
             }
         %>
     }
