@@ -5,22 +5,15 @@
 #include <string>
 
 #include "framework/StringUtil.h"
+#include "game/characters/SystemText.h"
 #include "graphics/ErrorBox.h"
 
 namespace game {
 
 namespace {
 
-// The texts of the boxes, in the program's code page.
-std::string Text(const wchar_t* text) {
-    std::string out;
-    // A caption that cannot be converted is shown empty.
-    static_cast<void>(gmlib::ToNarrow(text, out));
-    return out;
-}
-
 void Report(const std::string& text, const wchar_t* caption) {
-    dxlib::ShowErrorBox(text.c_str(), Text(caption).c_str());
+    dxlib::ShowErrorBox(text.c_str(), SystemText(caption).c_str());
 }
 
 constexpr const wchar_t* kDuplicate = L"多重登録エラー";
