@@ -33,8 +33,8 @@ std::unique_ptr<gmlib::CParam> LoadScript(common::IFileLoader* loader, const wch
         return nullptr;
     }
     std::string error;
-    std::unique_ptr<gmlib::CParam> script(gmlib::CParam::LoadFile(reinterpret_cast<const char*>(bytes.data()),
-                                                                  static_cast<unsigned>(bytes.size()), &error));
+    std::unique_ptr<gmlib::CParam> script(gmlib::CParam::LoadFile(
+        reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()), &error));
     if (!script) dxlib::ShowErrorBox(error.c_str(), kErrorCaption);
     return script;
 }
@@ -109,7 +109,8 @@ void IPlayer::LoadColorTable(common::IFileLoader* loader) {
 
 void IPlayer::ResetRound(int lifePercent, int secondPercent_) {
     secondPercent = secondPercent_;
-    maxLife = life = static_cast<std::uint32_t>(ParamInt(kKeyLife)) * static_cast<std::uint32_t>(lifePercent) / 100u;
+    maxLife = life =
+        static_cast<std::uint32_t>(ParamInt(kKeyLife)) * static_cast<std::uint32_t>(lifePercent) / 100u;
     for (int i = 0; i < 3; ++i) {
         gauge[i] = kGaugeFull;
         gaugeShortTimer[i] = 0;

@@ -22,7 +22,9 @@ bool InRanges(std::uint32_t m, std::initializer_list<std::pair<std::uint32_t, st
 
 CPlayerBase::CPlayerBase(int side) : IPlayer(side) {}
 
-CPlayerBase::~CPlayerBase() { chains.clear(); }
+CPlayerBase::~CPlayerBase() {
+    chains.clear();
+}
 
 void CPlayerBase::SetMotion(std::uint32_t motion_, std::uint32_t time, std::uint32_t fadeFrames) {
     previousMotion = motion;
@@ -54,13 +56,21 @@ bool CPlayerBase::IsAirborne() {
     return OneOf(motion, {29, 32, 33, 36, 37, 57, 76, 95, 108, 109});
 }
 
-bool CPlayerBase::IsDownMotion() { return OneOf(motion, {31, 32, 33, 34, 36, 37}); }
+bool CPlayerBase::IsDownMotion() {
+    return OneOf(motion, {31, 32, 33, 34, 36, 37});
+}
 
-bool CPlayerBase::IsStandingMotion() { return OneOf(motion, {0, 1, 2, 39, 58, 77}); }
+bool CPlayerBase::IsStandingMotion() {
+    return OneOf(motion, {0, 1, 2, 39, 58, 77});
+}
 
-bool CPlayerBase::IsWalkMotion() { return InRanges(motion, {{3, 10}, {40, 47}, {59, 66}, {78, 85}}); }
+bool CPlayerBase::IsWalkMotion() {
+    return InRanges(motion, {{3, 10}, {40, 47}, {59, 66}, {78, 85}});
+}
 
-bool CPlayerBase::IsDashMotion() { return InRanges(motion, {{11, 26}, {48, 55}, {67, 74}, {86, 93}}); }
+bool CPlayerBase::IsDashMotion() {
+    return InRanges(motion, {{11, 26}, {48, 55}, {67, 74}, {86, 93}});
+}
 
 bool CPlayerBase::GetMotionParam(int* out) {
     int value;
@@ -124,7 +134,9 @@ void CPlayerBase::ResetToPose() {
     PlaceOnStage();
 }
 
-void CPlayerBase::StopAndLand() { PlaceOnStage(); }
+void CPlayerBase::StopAndLand() {
+    PlaceOnStage();
+}
 
 void CPlayerBase::CountDown() {
     if (decayDelay != 0) --decayDelay;

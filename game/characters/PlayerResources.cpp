@@ -21,7 +21,9 @@ dxlib::Texture* LoadTextureFile(const std::wstring& name, common::IFileLoader* l
 
 }  // namespace
 
-std::wstring IPlayer::ColorFolder() const { return FormatWString(L"%02d/", side); }
+std::wstring IPlayer::ColorFolder() const {
+    return FormatWString(L"%02d/", side);
+}
 
 template <class T, class Load>
 void IPlayer::LoadFromColorFolder(gmlib::smart_ptr<T>& entry, const std::wstring& name, Load load) {
@@ -35,7 +37,8 @@ void IPlayer::LoadFromColorFolder(gmlib::smart_ptr<T>& entry, const std::wstring
 }
 
 void IPlayer::LoadTexture(std::size_t i, const std::wstring& name) {
-    LoadFromColorFolder(textures.at(i), name, [this](const std::wstring& file) { return LoadTextureFile(file, fileLoader); });
+    LoadFromColorFolder(textures.at(i), name,
+                        [this](const std::wstring& file) { return LoadTextureFile(file, fileLoader); });
 }
 
 void IPlayer::LoadMesh(std::size_t i, const std::wstring& name) {
