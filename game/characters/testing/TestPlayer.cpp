@@ -19,6 +19,16 @@ bool TestPlayer::Load(common::IFileLoader* loader, gmlib::IPathManager* paths, P
     return true;
 }
 
+bool TestPlayer::LoadScripts(common::IFileLoader* loader) {
+    if (!CPlayerBase::LoadScripts(loader)) return false;
+    chains.clear();
+    if (ParamFloat(ChainPhysics::kKeyNodeCount) != 0.0f) {
+        chains.resize(2);
+        for (ChainPhysics& chain : chains) chain.LoadParams(*param);
+    }
+    return true;
+}
+
 const CollisionRecord* TestPlayer::GetCollision(int) {
     const float radius = GetRadius();
     for (int i = 0; i < 3; ++i) {

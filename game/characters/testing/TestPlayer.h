@@ -17,6 +17,9 @@ public:
     // character folder ("player/99/") current on `paths`. False when the scripts do not load.
     bool Load(common::IFileLoader* loader, gmlib::IPathManager* paths, PlayerFigure* model);
 
+    // The common script loading, then two chains (the second mirrored when driven) from the
+    // script's chain keys when it has them.
+    bool LoadScripts(common::IFileLoader* loader) override;
     const CollisionRecord* GetCollision(int query) override;
     IPlayer* Clone() override;
     int GetCharacterId() override { return kCharacterId; }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "framework/Param.h"
 #include "game/characters/ChainPhysics.h"
@@ -225,6 +227,44 @@ TEST(ChainPhysics, Slerp) {
     EXPECT_NEAR(0.70710677f, half.y, 1e-6);
     const Vector3 same = game::Vec3Slerp(a, a, 0.5f);  // acos input at 1 after rounding
     EXPECT_NEAR(1.0f, same.x, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChainPhysics, LoadParams_ReadsTheKeysAndTruncatesTheCount) {
+    const std::string script =
+        "node_mass_kcypogu 2\nspring_kcldirc 100\ndamping_powyopa 1\nchain_gravity_flvysvc 9.5\n"
+        "time_step_gnmhleh 0.01\nframe_time_ssziiwy 0.02\nrest_length_kolvmaq 0.5, 0.25, 0.125\n"
+        "max_angle_kxkaxtb 20, 25\nbend_vwjumji 1, 2\nfollow_swujmena 1, 0.5, 0\nnode_count_lmawgfi 3.9\n";
+    std::string error;
+    std::unique_ptr<gmlib::CParam> param(
+        gmlib::CParam::LoadFile(script.data(), static_cast<unsigned>(script.size()), &error));
+    ASSERT_TRUE(param) << error;
+    game::ChainPhysics chain;
+    chain.LoadParams(*param);
+    EXPECT_EQ(3, chain.nodeCount);
+    EXPECT_EQ(2.0f, chain.nodeMass);
+    EXPECT_EQ(100.0f, chain.springConstant);
+    EXPECT_EQ(9.5f, chain.gravity);
+    EXPECT_EQ(0.02f, chain.frameTime);
+    EXPECT_EQ(25.0f, chain.maxAngles[1]);
+    EXPECT_EQ(2.0f, chain.bendStiffness[1]);
+    EXPECT_EQ(0.5f, chain.followWeights[1]);
+    ASSERT_EQ(3u, chain.nodes.size());
+    EXPECT_EQ(0.75f, chain.nodes[2].position.z);
+    EXPECT_EQ(2.0f, chain.nodes[2].mass);
+    EXPECT_TRUE(chain.IsUsable());
+
+    // A script without the keys gives a chain that is skipped.
+    const std::string none = "life 1\n";
+    std::unique_ptr<gmlib::CParam> empty(
+        gmlib::CParam::LoadFile(none.data(), static_cast<unsigned>(none.size()), &error));
+    ASSERT_TRUE(empty);
+    game::ChainPhysics unused;
+    unused.LoadParams(*empty);
+    EXPECT_FALSE(unused.IsUsable());
 }
 
 }  // namespace
