@@ -73,4 +73,46 @@ TEST_F(PlayerResourcesTest, Textures_AnEntryIsLoadedOnce) {
     EXPECT_TRUE(player.GetSound(-1).IsEmpty());
 }
 
+// A mesh of one triangle per material, each naming its texture.
+std::string MeshText(const char* first, const char* second) {
+    std::string text = "xof 0302txt 0032\nMesh {\n3; 0;0;0;, 0;1;0;, 1;0;0;;\n2;\n3;0,1,2;,3;0,1,2;;\n";
+    text += "MeshNormals { 1; 0;0;-1;; 2; 3;0,0,0;,3;0,0,0;; }\nMeshMaterialList { 2; 2; 0,1;;\n";
+    for (const char* texture : {first, second})
+        text += std::string("Material { 1;1;1;1;; 1.0; 0;0;0;; 0;0;0;; TextureFilename { \"") + texture +
+                "\"; } }\n";
+    return text + "}\n}\n";
+}
+
+UINT Width(IDirect3DTexture9* texture) {
+    D3DSURFACE_DESC desc{};
+    texture->GetLevelDesc(0, &desc);
+    return desc.Width;
+}
+
+TEST_F(PlayerResourcesTest, Meshes_TakeTheColourFoldersTexturesWhereItHasThem) {
+    files.Add(L"player/99/body.x", MeshText("skin.bmp", "eye.bmp"));
+    files.Add(L"player/99/skin.bmp", Bmp(1));
+    files.Add(L"player/99/eye.bmp", Bmp(1));
+    files.Add(L"player/99/01/skin.bmp", Bmp(2));
+    struct Case {
+        int side;
+        UINT skin, eye;
+    };
+    for (const Case& c : {Case{0, 1, 1}, Case{1, 2, 1}}) {
+        TestPlayer player(c.side);
+        player.SetFileLoader(&loader, &loader);
+        player.meshes.resize(1);
+        player.LoadMesh(0, L"body.x");
+        ASSERT_FALSE(player.GetMesh(0).IsEmpty()) << c.side;
+        const dxlib::Mesh& mesh = *player.GetMesh(0);
+        ASSERT_EQ(2u, mesh.textures.size());
+        ASSERT_NE(nullptr, mesh.textures[0]);
+        ASSERT_NE(nullptr, mesh.textures[1]);
+        EXPECT_EQ(c.skin, Width(mesh.textures[0])) << "side " << c.side;
+        EXPECT_EQ(c.eye, Width(mesh.textures[1])) << "side " << c.side;
+        EXPECT_EQ(1u, Count(mesh.textures[0])) << "the mesh holds one reference";
+    }
+    EXPECT_STREQ(L"player\\99\\", loader.GetCurrent());
+}
+
 }  // namespace
