@@ -63,8 +63,10 @@ bool ReadInteractions(common::IFileLoader* loader, int own, int other, const Nam
 
     std::set<std::string> setNames;  // own weapons that a "$" line gave
     std::vector<int> rows;
-    std::map<std::string, std::vector<int>> groups;
-    std::vector<int>* group = nullptr;
+    // A group's members as a set: a group named inside itself (or twice) adds nothing, so hostile
+    // files cannot make a group grow without bound.
+    std::map<std::string, std::set<int>> groups;
+    std::set<int>* group = nullptr;
     // After a "$" line with an unknown name, the lines up to the next "$" or "&" line belong to a
     // block that cannot be used.
     bool skipping = false;
@@ -102,7 +104,7 @@ bool ReadInteractions(common::IFileLoader* loader, int own, int other, const Nam
         if (const auto weapon = otherNames.ids.find(line); weapon != otherNames.ids.end()) {
             ids.push_back(weapon->second);
         } else if (const auto named = groups.find(line); named != groups.end()) {
-            ids = named->second;
+            ids.assign(named->second.begin(), named->second.end());
         } else {
             Report(line, kUnknown);
             continue;
@@ -111,7 +113,7 @@ bool ReadInteractions(common::IFileLoader* loader, int own, int other, const Nam
             for (int row : rows)
                 for (int column : ids) matrix[row][column] = 1;
         } else if (group != nullptr) {
-            group->insert(group->end(), ids.begin(), ids.end());
+            group->insert(ids.begin(), ids.end());
         } else {
             // Before any "$" or "&" line the name has nowhere to go.
             Report(line, kUnknown);

@@ -107,6 +107,10 @@ TEST_F(WeaponIdTableTest, ProblemsAreReportedAndLeftOut) {
          "&g\nx\n&g\ny\n$shot_a, shot_b, shot_c\ng\n",
          {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {3, 0}, {3, 1}},
          {{"&g", kDuplicate}}},
+        {"a group named inside itself adds nothing",
+         "&g\nx\ng\ng\ng\ng\n$shot_a, shot_b, shot_c\ng\n",
+         {{0, 0}, {1, 0}, {3, 0}},
+         {}},
         {"own weapons that no $ line names", "$shot_b\nz\n", {{1, 2}}, {{"chrId=1, 2", kUnset}}},
         {"a line longer than any fixed buffer", longLine, {{0, 1}, {1, 1}, {3, 1}}, {}},
     };
