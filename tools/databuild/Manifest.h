@@ -12,8 +12,10 @@
 //   png W H COMMANDS   a picture drawn by texgen (commands separated by ";")
 //   wav COMMAND ARGS   a sound synthesized by wavgen
 //   x SOURCE           a skinned model written by xgen from the description content/SOURCE
-//   fxc SOURCE, xa SOURCE   hooks for compiled effects and animation images: refused until their
-//                      compiler and packer are connected to this build
+//   fxc SOURCE         an effect compiled by fxtool from content/SOURCE (its #include names
+//                      relative to its folder), each pass's GLSL checked with glslangValidator
+//                      when that is installed
+//   xa SOURCE          hook for animation images: refused until their packer is connected
 // The same grammar, with the brace parts and $N, serves the list of files the game reads
 // (content/reads.txt, see Validate.h).
 #pragma once

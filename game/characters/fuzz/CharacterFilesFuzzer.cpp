@@ -1,7 +1,9 @@
 // libFuzzer entry: a character's own text files from the archives, where a patch can put anything.
 // The input is split at zero bytes into the two weapon-name lists, the two interaction files and a
 // colour table; the weapon tables must be built and the colours applied without reading outside
-// any list, and every matrix must have its full size.
+// any list, and every matrix must have its full size. Also compiled into the character tests (with
+// TORNELIX_FUZZ_IN_TESTS, which leaves out the libFuzzer entry), which replay the checked-in corpus
+// through CharacterFilesFuzzOne.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +17,7 @@
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/ErrorBox.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int CharacterFilesFuzzOne(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = [] {
         dxlib::SetErrorBoxHook([](const std::string&, const std::string&) {});
         return true;
@@ -49,3 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     player.LoadColorTable(&files);
     return 0;
 }
+
+#ifndef TORNELIX_FUZZ_IN_TESTS
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return CharacterFilesFuzzOne(data, size);
+}
+#endif

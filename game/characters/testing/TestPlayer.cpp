@@ -5,7 +5,7 @@
 namespace game::testing {
 
 TestPlayer::TestPlayer(int side) : CPlayerBase(side) {
-    for (int i = 0; i < 3; ++i) collision[i].kind = CollisionRecord::kSweptSphere;
+    for (int i = 0; i < 3; ++i) collision[i].kind = kCollisionSweptSphere;
 }
 
 bool TestPlayer::Load(common::IFileLoader* loader, gmlib::IPathManager* paths, PlayerFigure* model) {
@@ -33,7 +33,7 @@ const CollisionRecord* TestPlayer::GetCollision(int) {
     const float radius = GetRadius();
     for (int i = 0; i < 3; ++i) {
         const dxlib::Vector3 at(position.x, position.y + radius * static_cast<float>(2 * i + 1), position.z);
-        collision[i].start = collision[i].end = at;
+        collision[i].from = collision[i].to = at;
         collision[i].radius = radius;
     }
     return collision;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+int CharacterFilesFuzzOne(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
@@ -18,7 +18,7 @@ TEST(CharacterFilesFuzzCorpus, EveryCorpusFileIsHandled) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         EXPECT_EQ(0,
-                  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+                  CharacterFilesFuzzOne(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
         ++files;
     }
     EXPECT_GT(files, 0);
