@@ -11,7 +11,8 @@ TestPlayer::TestPlayer(int side) : CPlayerBase(side) {
 bool TestPlayer::Load(common::IFileLoader* loader, gmlib::IPathManager* paths, PlayerFigure* model) {
     SetFileLoader(loader, paths);
     figure = gmlib::smart_ptr<PlayerFigure>(model != nullptr ? model->Clone() : nullptr);
-    if (!LoadScripts(loader)) return false;
+    // Without a model the character cannot be used: the load stops here.
+    if (figure.IsEmpty() || !LoadScripts(loader)) return false;
     LoadResources();
     static_cast<void>(paths->Push(FormatWString(L"%02d/", side)));
     LoadColorTable(loader);

@@ -98,6 +98,12 @@ TEST_F(PlayerTest, LoadScripts_FailuresStopTheLoadWithABox) {
     }
 }
 
+TEST_F(PlayerTest, Load_StopsWithoutAModel) {
+    TestPlayer player(0);
+    EXPECT_FALSE(player.Load(&loader, &loader, nullptr));
+    EXPECT_TRUE(player.motionRemap.empty()) << "no script was read";
+}
+
 TEST_F(PlayerTest, ColorTable_OverwritesWholeMaterialsOnly) {
     struct Case {
         const char* what;
