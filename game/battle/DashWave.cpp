@@ -2,21 +2,30 @@
 
 #include <cmath>
 
+#include "game/battle/Battle.h"
 #include "game/battle/EffectDrawing.h"
-#include "game/battle/EffectHost.h"
+#include "game/battle/Geometry.h"
+#include "game/characters/Player.h"
 #include "graphics/Direct3D.h"
 #include "graphics/StandardEffect.h"
 
 namespace game {
+
+namespace {
+IPlayer* OwnerCharacter(int side) {
+    IBattle* battle = GetRunningBattle();
+    return battle != nullptr ? battle->GetPlayer(side) : nullptr;
+}
+}  // namespace
 
 gmlib::smart_ptr<IExtra> CDashWave::Create(int side, float size, const gmlib::smart_ptr<dxlib::Mesh>& mesh) {
     auto* wave = new CDashWave();
     wave->owner = side;
     wave->size = size;
     wave->mesh = mesh;
-    if (IEffectHost* host = GetEffectHost()) {
-        if (const D3DXVECTOR3* p = host->GetCharacterPosition(side)) wave->position = *p;
-        if (const D3DXVECTOR3* v = host->GetCharacterMovement(side)) wave->yaw = host->CalcYaw(*v);
+    if (IPlayer* character = OwnerCharacter(side)) {
+        wave->position = character->position;
+        wave->yaw = CalcYaw(character->velocity);
     }
     wave->previousPosition = wave->position;
     return gmlib::smart_ptr<IExtra>(wave);
@@ -26,12 +35,11 @@ std::uint32_t CDashWave::Update() {
     previousPosition = position;
     ++age;
     if (age >= lifetime) dead = true;
-    IEffectHost* host = GetEffectHost();
-    if (host == nullptr) return age;
-    if (const D3DXVECTOR3* v = host->GetCharacterMovement(owner)) {
-        if (std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z) > 0.01f) yaw = host->CalcYaw(*v);
-    }
-    if (const D3DXVECTOR3* p = host->GetCharacterPosition(owner)) position = *p;
+    IPlayer* character = OwnerCharacter(owner);
+    if (character == nullptr) return age;
+    const dxlib::Vector3& v = character->velocity;
+    if (std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) > 0.01f) yaw = CalcYaw(v);
+    position = character->position;
     return age;
 }
 

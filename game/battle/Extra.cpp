@@ -1,22 +1,11 @@
 #include "game/battle/Extra.h"
 
-#include "game/battle/EffectHost.h"
+#include "game/battle/Battle.h"
 
 namespace game {
 
-namespace {
-IEffectHost* g_host = nullptr;
-}  // namespace
-
-IEffectHost* GetEffectHost() {
-    return g_host;
-}
-void SetEffectHost(IEffectHost* host) {
-    g_host = host;
-}
-
 void IExtra::Draw() {
-    if (IEffectHost* host = GetEffectHost()) host->AddAlphaDrawable(position, this);
+    if (IBattle* battle = GetRunningBattle()) battle->AddAlphaDrawable(&position, this);
 }
 
 }  // namespace game

@@ -1,19 +1,12 @@
-// What the battle draws in its translucent pass, and the short-lived effects that characters and
-// weapons hand to it.
+// The short-lived effects that characters and weapons hand to the battle.
 #pragma once
 
 #include <cstdint>
 
+#include "game/battle/AlphaDrawable.h"
 #include "platform/d3dx9/D3DXMath.h"
 
 namespace game {
-
-// Anything drawn in the translucent pass; the battle calls DrawAlpha back, farthest first.
-class IAlphaDrawable {
-public:
-    virtual ~IAlphaDrawable() = default;
-    virtual void DrawAlpha() {}
-};
 
 // An effect: updated once per simulated frame, removed by the battle once `dead` is set.
 class IExtra : public IAlphaDrawable {
@@ -22,6 +15,9 @@ public:
     IExtra(const IExtra&) = delete;
     IExtra& operator=(const IExtra&) = delete;
     ~IExtra() override = default;
+
+    // Most effects have a translucent part; the others draw nothing here.
+    void DrawAlpha() override {}
 
     // Queues the effect at its position on the running battle's translucent queue.
     virtual void Draw();

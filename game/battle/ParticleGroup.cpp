@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/battle/Battle.h"
 #include "game/battle/EffectDrawing.h"
-#include "game/battle/EffectHost.h"
+#include "game/characters/Player.h"
 #include "graphics/Direct3D.h"
 
 namespace game {
@@ -121,7 +122,10 @@ void CParticleGroup::EmitAtPlayer(int side, float x, float y, float z, int group
     owner = side;
     position = D3DXVECTOR3(x, y, z);
     previousPosition = position;
-    if (IEffectHost* host = GetEffectHost()) mesh = host->GetCharacterMesh(side, 8);
+    IBattle* battle = GetRunningBattle();
+    if (IPlayer* character = battle != nullptr ? battle->GetPlayer(side) : nullptr) {
+        if (character->meshes.size() > 8) mesh = character->GetMesh(8);
+    }
     capacity = std::clamp(groupCapacity, 1, kMaxParticles);
 }
 

@@ -23,8 +23,8 @@ public:
     static bool CreateSharedBuffers();
     static void ReleaseSharedBuffers();
 
-    // Starts the group at (x, y, z) with `side`'s character's mesh 8 (its effect and texture);
-    // capacity clamped to 1..30.
+    // Starts the group at (x, y, z) with `side`'s character's mesh 8 (its effect and texture; none
+    // when the character has fewer meshes); capacity clamped to 1..30.
     void EmitAtPlayer(int side, float x, float y, float z, int capacity);
     // Appends a particle, first dropping the oldest while the group is full.
     void AddParticle(float x, float y, float z, float w);

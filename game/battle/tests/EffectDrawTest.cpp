@@ -156,8 +156,8 @@ TEST_F(EffectDrawTest, Billboard_WithoutTextureDrawsNothing) {
 
 TEST_F(EffectDrawTest, DashWave_DrawsAtOnceWithoutDepthWritesFadingAndFlattening) {
     auto mesh = Mesh();
-    host.positions[0] = {1, 0, 2};
-    host.movements[0] = {0, 0, 1};
+    host.characters[0].position = {1, 0, 2};
+    host.characters[0].velocity = {0, 0, 1};
     auto wave = game::CDashWave::Create(0, 0.5f, mesh);
     for (std::uint32_t age : {0u, 10u, 29u}) {
         SCOPED_TRACE(age);
@@ -167,7 +167,7 @@ TEST_F(EffectDrawTest, DashWave_DrawsAtOnceWithoutDepthWritesFadingAndFlattening
         ASSERT_EQ(D3D_OK, device->BeginScene());
         wave->Draw();
         device->EndScene();
-        EXPECT_TRUE(host.queue.empty()) << "not queued";
+        EXPECT_TRUE(host.battle.alphaDrawables.empty()) << "not queued";
         ASSERT_EQ(3u, driver->draws.size());
         ASSERT_EQ(3u, bound.size());
         const float fade = (30.0f - static_cast<float>(age)) / 30.0f;
@@ -206,7 +206,8 @@ TEST_F(EffectDrawTest, ParticleGroup_OneIndexedDrawFromTwoSharedStreams) {
     ASSERT_NE(nullptr, mesh->effect.effect);
     IDirect3DTexture9* texture = MakeTexture(8, 8);
     mesh->textures.push_back(texture);  // the mesh's reference
-    host.meshes[1] = mesh;
+    host.characters[1].meshes.resize(9);
+    host.characters[1].meshes[8] = mesh;
     game::CParticleGroup group;
     group.EmitAtPlayer(1, 0, 0, 0, 30);
     for (int i = 0; i < 32; ++i) group.AddParticle(static_cast<float>(i), 1, 2, 0.25f);  // keeps 2..31

@@ -48,11 +48,9 @@ protected:
         ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
         effects_test::SourceEffectLoader loader;
         ASSERT_EQ(0, standard->Load(loader, nullptr));
-        game::SetEffectHost(&host);
     }
     void TearDown() override {
-        game::SetEffectHost(nullptr);
-        for (auto& mesh : host.meshes) mesh.Release();
+        for (auto& character : host.characters) character.meshes.clear();
         game::CParticleGroup::ReleaseSharedBuffers();
         standard->ReleaseEffect();
         device->SetStreamSource(0, nullptr, 0, 0);
@@ -111,8 +109,8 @@ TEST_F(EffectFrame, EachEffect) {
     auto board = game::CBillboard::Create(0, {0, 1.8f, 0}, strip, 0.8f, 0.8f, 0.3f);
     strip->Release();
     board->age = 1;
-    host.positions[1] = {1.6f, 0.05f, 0};
-    host.movements[1] = {0, 0, 1};
+    host.characters[1].position = {1.6f, 0.05f, 0};
+    host.characters[1].velocity = {0, 0, 1};
     const auto ring = effects_test::MeshFromText(RingMeshText());
     ASSERT_FALSE(ring.IsEmpty());
     auto wave = game::CDashWave::Create(1, 0.35f, ring);
@@ -121,7 +119,8 @@ TEST_F(EffectFrame, EachEffect) {
     auto particleMesh = gmlib::smart_ptr<dxlib::Mesh>(new dxlib::Mesh());
     particleMesh->effect = effects_test::EffectFromText(effects_test::kParticleEffect);
     particleMesh->textures.push_back(StripTexture(1));  // one white disc
-    host.meshes[0] = particleMesh;
+    host.characters[0].meshes.resize(9);
+    host.characters[0].meshes[8] = particleMesh;
     game::CParticleGroup group;
     group.EmitAtPlayer(0, 0, 0, 0, 12);
     for (int i = 0; i < 12; ++i)

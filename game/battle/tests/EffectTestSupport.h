@@ -1,6 +1,6 @@
 // The effects' test bench: the null device with a driver that also keeps each draw's vertex bytes,
 // the standard effect loaded from the project's source, the constants of every pass that binds, and
-// a host standing in for the running battle.
+// a fake running battle with two test characters.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/EffectHost.h"
+#include "game/battle/testing/FakeBattle.h"
+#include "game/characters/testing/TestPlayer.h"
 #include "graphics/Direct3D.h"
 #include "graphics/EffectLoader.h"
 #include "graphics/MeshLoader.h"
@@ -185,46 +186,17 @@ inline std::vector<float> Floats(const D3DXMATRIX& m) {
     return {f, f + 16};
 }
 
-// Records what effects ask of the battle; characters are plain positions and movements.
-class FakeHost : public game::IEffectHost {
-public:
-    struct Queued {
-        D3DXVECTOR3 position;
-        game::IAlphaDrawable* object;
-    };
-    std::vector<Queued> queue;
-    D3DXVECTOR3 positions[2] = {{0, 0, 0}, {0, 0, 0}};
-    D3DXVECTOR3 movements[2] = {{0, 0, 0}, {0, 0, 0}};
-    bool loaded[2] = {true, true};
-    gmlib::smart_ptr<dxlib::Mesh> meshes[2];
-    std::vector<std::pair<int, int>> meshAsks;
-
-    void AddAlphaDrawable(const D3DXVECTOR3& position, game::IAlphaDrawable* object) override {
-        queue.push_back({position, object});
+// The running battle for the effects: the fake battle with two test characters.
+struct FakeHost {
+    FakeHost() {
+        battle.players[0] = &characters[0];
+        battle.players[1] = &characters[1];
     }
-    const D3DXVECTOR3* GetCharacterPosition(int side) override {
-        return loaded[side] ? &positions[side] : nullptr;
-    }
-    const D3DXVECTOR3* GetCharacterMovement(int side) override {
-        return loaded[side] ? &movements[side] : nullptr;
-    }
-    gmlib::smart_ptr<dxlib::Mesh> GetCharacterMesh(int side, int index) override {
-        meshAsks.push_back({side, index});
-        return meshes[side];
-    }
-    // The battle's yaw: 0 along +z, pi/2 along +x.
-    float CalcYaw(const D3DXVECTOR3& v) override {
-        const float pi = 3.1415927f;
-        if (v.z != 0) {
-            const float a = std::atan(v.x / v.z);
-            if (v.z < 0) return v.x > 0 ? a + pi : a - pi;
-            return a;
-        }
-        return v.x > 0 ? pi / 2 : -pi / 2;
-    }
+    game::testing::FakeBattle battle;  // the running battle while it lives
+    game::testing::TestPlayer characters[2]{game::testing::TestPlayer(0), game::testing::TestPlayer(1)};
 };
 
-// A null device behind the Direct3D object, the standard effect loaded, the host installed.
+// A null device behind the Direct3D object, the standard effect loaded, the fake battle running.
 class EffectDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -238,10 +210,8 @@ protected:
         SourceEffectLoader loader;
         ASSERT_EQ(0, standard->Load(loader, nullptr));
         driver->bound = &bound;
-        game::SetEffectHost(&host);
     }
     void TearDown() override {
-        game::SetEffectHost(nullptr);
         standard->ReleaseEffect();
         device->SetStreamSource(0, nullptr, 0, 0);
         device->SetStreamSource(1, nullptr, 0, 0);

@@ -13,7 +13,6 @@
 namespace {
 
 using effects_test::EffectDeviceTest;
-using effects_test::FakeHost;
 using game::IExtra;
 
 // Updates until dead (at most `limit` times); the number of updates it took, 0 when it lived on.
@@ -69,8 +68,8 @@ TEST_F(EffectUpdateTest, Billboard_WithoutTextureLivesOneFrame) {
 }
 
 TEST_F(EffectUpdateTest, DashWave_FollowsItsOwnerAndKeepsItsYawWhileTheOwnerStandsStill) {
-    host.positions[1] = {1, 0, 2};
-    host.movements[1] = {1, 0, 0};
+    host.characters[1].position = {1, 0, 2};
+    host.characters[1].velocity = {1, 0, 0};
     auto wave = game::CDashWave::Create(1, 0.5f, {});
     EXPECT_FLOAT_EQ(1.0f, wave->position.x);
     EXPECT_FLOAT_EQ(2.0f, wave->previousPosition.z);
@@ -87,8 +86,8 @@ TEST_F(EffectUpdateTest, DashWave_FollowsItsOwnerAndKeepsItsYawWhileTheOwnerStan
     };
     D3DXVECTOR3 before = wave->position;
     for (const Step& s : steps) {
-        host.positions[1] = s.position;
-        host.movements[1] = s.movement;
+        host.characters[1].position = s.position;
+        host.characters[1].velocity = s.movement;
         wave->Update();
         EXPECT_FLOAT_EQ(s.yaw, wave->yaw);
         EXPECT_EQ(s.position.z, wave->position.z);
@@ -99,13 +98,16 @@ TEST_F(EffectUpdateTest, DashWave_FollowsItsOwnerAndKeepsItsYawWhileTheOwnerStan
 }
 
 TEST_F(EffectUpdateTest, DashWave_WithoutItsCharacterStaysPut) {
-    host.loaded[0] = false;
+    host.battle.players[0] = nullptr;
     auto wave = game::CDashWave::Create(0, 1, {});
     EXPECT_EQ(0.0f, wave->position.x);
     EXPECT_EQ(30u, UpdatesToDeath(*wave));
 }
 
 TEST_F(EffectUpdateTest, ParticleGroup_CapacityClampedAndMeshEightOfItsSide) {
+    gmlib::smart_ptr<dxlib::Mesh> eighth(new dxlib::Mesh());
+    host.characters[1].meshes.resize(9);
+    host.characters[1].meshes[8] = eighth;
     struct Case {
         int asked, capacity;
     } cases[] = {{-3, 1}, {0, 1}, {1, 1}, {10, 10}, {30, 30}, {31, 30}, {1000, 30}};
@@ -115,13 +117,16 @@ TEST_F(EffectUpdateTest, ParticleGroup_CapacityClampedAndMeshEightOfItsSide) {
         group.EmitAtPlayer(1, 1, 2, 3, c.asked);
         EXPECT_EQ(c.capacity, group.capacity);
         EXPECT_EQ(1, group.owner);
+        EXPECT_EQ(eighth.get(), group.mesh.get());
         EXPECT_FLOAT_EQ(3.0f, group.previousPosition.z);
         for (int i = 0; i < 40; ++i) group.AddParticle(static_cast<float>(i), 0, 0, 0);
         EXPECT_EQ(c.capacity, group.Count());
         EXPECT_EQ(40.0f - static_cast<float>(c.capacity), group.Particle(0).x) << "the oldest were dropped";
         EXPECT_EQ(39.0f, group.Particle(c.capacity - 1).x);
     }
-    EXPECT_EQ((std::pair<int, int>(1, 8)), host.meshAsks.front());
+    game::CParticleGroup fewMeshes;
+    fewMeshes.EmitAtPlayer(0, 0, 0, 0, 5);
+    EXPECT_TRUE(fewMeshes.mesh.IsEmpty()) << "a character without a ninth mesh gives none";
 }
 
 TEST_F(EffectUpdateTest, ParticleGroup_WithoutParticlesDiesOnItsFirstUpdate) {
@@ -192,12 +197,12 @@ TEST_F(EffectUpdateTest, Draw_QueuesAtThePositionOnTheRunningHost) {
     image->Draw();
     game::CParticleGroup empty;
     empty.Draw();
-    ASSERT_EQ(1u, host.queue.size()) << "an empty particle group is not queued";
-    EXPECT_EQ(image.get(), host.queue[0].object);
-    EXPECT_EQ(1.0f, host.queue[0].position.y);
-    game::SetEffectHost(nullptr);
+    ASSERT_EQ(1u, host.battle.alphaDrawables.size()) << "an empty particle group is not queued";
+    EXPECT_EQ(image.get(), host.battle.alphaDrawables[0].second);
+    EXPECT_EQ(1.0f, host.battle.alphaDrawables[0].first.y);
+    game::SetRunningBattle(nullptr);
     image->Draw();
-    EXPECT_EQ(1u, host.queue.size());
+    EXPECT_EQ(1u, host.battle.alphaDrawables.size());
 }
 
 }  // namespace
