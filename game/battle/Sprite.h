@@ -1,0 +1,48 @@
+// A mesh shown for a while: a skinned figure that plays its animation once, or a static mesh that
+// stays for a given number of frames.
+#pragma once
+
+#include "framework/SmartPtr.h"
+#include "game/battle/Extra.h"
+#include "graphics/Mesh.h"
+
+namespace game {
+
+// What a sprite uses of a skinned figure. Stand-in until the graphics library's skinned figure
+// exists; that figure will answer it.
+class ISpriteFigure {
+public:
+    virtual ~ISpriteFigure() = default;
+    // One frame of the current animation.
+    virtual void AdvanceFrame() = 0;
+    virtual double GetAnimationTime() = 0;
+    // Length of the current animation track.
+    virtual double GetAnimationPeriod() = 0;
+    // Frame matrices from the root frame with an identity parent.
+    virtual void UpdateCombinedMatrices() = 0;
+    // Draws with the device's world transform.
+    virtual void Draw() = 0;
+};
+
+class CSprite : public IExtra {
+public:
+    static gmlib::smart_ptr<IExtra> Create(int side, const D3DXVECTOR3& position, float yaw, float size,
+                                           const gmlib::smart_ptr<ISpriteFigure>& figure);
+    static gmlib::smart_ptr<IExtra> CreateFromMesh(int side, const D3DXVECTOR3& position, float yaw,
+                                                   std::uint32_t lifetime, float size,
+                                                   const gmlib::smart_ptr<dxlib::Mesh>& mesh);
+    ~CSprite() override = default;
+
+    void DrawAlpha() override;
+    std::uint32_t Update() override;
+
+    float size = 0;
+    gmlib::smart_ptr<ISpriteFigure> figure;
+    gmlib::smart_ptr<dxlib::Mesh> mesh;
+    std::uint32_t lifetime = 0;  // static mesh only
+
+private:
+    D3DXMATRIX World() const;
+};
+
+}  // namespace game
