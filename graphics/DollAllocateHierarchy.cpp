@@ -87,6 +87,12 @@ HRESULT CDollAllocateHierarchy::CreateMeshContainer(LPCSTR name, const D3DXMESHD
         std::fill_n(container->pAdjacency, static_cast<std::size_t>(faces) * 3, 0xFFFFFFFFu);
 
     if (skinInfo != nullptr) {
+        // Processor skinning reads the skin's vertex layout: after adding normals it is the clone's.
+        if (container->MeshData.pMesh != mesh) {
+            D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+            container->MeshData.pMesh->GetDeclaration(declaration);
+            skinInfo->SetDeclaration(declaration);
+        }
         skinInfo->AddRef();
         container->pSkinInfo = skinInfo;
         container->MeshData.pMesh->AddRef();

@@ -48,6 +48,18 @@ D3DXMATRIX* ID3DXSkinInfo::GetBoneOffsetMatrix(DWORD bone) {
     return bone < bones.size() ? &bones[bone].offset : nullptr;
 }
 
+HRESULT ID3DXSkinInfo::SetDeclaration(const D3DVERTEXELEMENT9* in) {
+    if (in == nullptr) return D3DERR_INVALIDCALL;
+    std::vector<D3DVERTEXELEMENT9> layout;
+    for (UINT i = 0; in[i].Stream != 0xFF; ++i) {
+        if (i >= MAXD3DDECLLENGTH) return D3DERR_INVALIDCALL;
+        layout.push_back(in[i]);
+    }
+    if (Find(layout, D3DDECLUSAGE_POSITION, D3DDECLTYPE_FLOAT3) == nullptr) return D3DERR_INVALIDCALL;
+    declaration = std::move(layout);
+    return D3D_OK;
+}
+
 HRESULT ID3DXSkinInfo::GetMaxVertexInfluences(DWORD* out) {
     if (out == nullptr) return D3DERR_INVALIDCALL;
     std::vector<DWORD> counts(vertexCount, 0);

@@ -37,6 +37,10 @@ public:
     // The most bones that weigh on one vertex.
     HRESULT GetMaxVertexInfluences(DWORD* maxVertexInfluences);
 
+    // The vertex layout UpdateSkinnedMesh reads and writes (the loaded mesh's at first): the
+    // elements up to the end marker. D3DERR_INVALIDCALL without a float3 position.
+    HRESULT SetDeclaration(const D3DVERTEXELEMENT9* declaration);
+
     // Processor skinning between two vertex buffers of the mesh's layout: every position and
     // normal that bones weigh on becomes the weighted sum of it transformed by each bone's matrix
     // (normals by `boneInvTransposes` when given, else by the same matrices without translation,
