@@ -1,4 +1,5 @@
 // The animation image tool's commands, callable in process:
+//   info FILE.x          what the figure loader sees, one item per line (see README)
 //   pack FILE.x OUT.xa   the animation sets of a .x file as an ".xa" image
 //   dump FILE.xa         an image as text: tracks, sets, animations and every key
 // Names are stored in the ANSI code page (CP932) and shown in UTF-8.
