@@ -14,6 +14,7 @@
 #include "tools/databuild/Manifest.h"
 #include "tools/texgen/TexGen.h"
 #include "tools/wavgen/WavGen.h"
+#include "tools/xatool/XaTool.h"
 #include "tools/xgen/XGen.h"
 
 namespace databuild {
@@ -85,6 +86,20 @@ std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path&
         const std::string error = xgen::Generate(sourceBytes, text);
         if (!error.empty()) return e.source + ": " + error;
         return WriteFile(target, text) ? "" : "cannot write " + target.string();
+    }
+    if (e.kind == "xa") {
+        // The source is a .x file, or a model description that xgen turns into one first.
+        std::string x = sourceBytes;
+        if (!e.source.ends_with(".x")) {
+            const std::string error = xgen::Generate(sourceBytes, x);
+            if (!error.empty()) return e.source + ": " + error;
+        }
+        dxlib::AnimationImage image;
+        std::string error;
+        if (!xatool::PackFromX(reinterpret_cast<const std::uint8_t*>(x.data()), x.size(), &image, &error))
+            return e.source + ": " + error;
+        const std::vector<std::uint8_t> bytes = image.Write();
+        return WriteFile(target, std::string(bytes.begin(), bytes.end())) ? "" : "cannot write " + target.string();
     }
     // TODO(#18): connect the effect compiler (.fx to .fxc, GLSL checked with glslangValidator) and
     // `xatool pack` (.xa) here when they land; until then an entry that needs them stops the build.

@@ -12,8 +12,9 @@
 //   png W H COMMANDS   a picture drawn by texgen (commands separated by ";")
 //   wav COMMAND ARGS   a sound synthesized by wavgen
 //   x SOURCE           a skinned model written by xgen from the description content/SOURCE
-//   fxc SOURCE, xa SOURCE   hooks for compiled effects and animation images: refused until their
-//                      compiler and packer are connected to this build
+//   xa SOURCE          the animation image (xatool pack) of content/SOURCE: a .x file, or a
+//                      model description that xgen writes as one first
+//   fxc SOURCE         hook for compiled effects: refused until the compiler is connected
 // The same grammar, with the brace parts and $N, serves the list of files the game reads
 // (content/reads.txt, see Validate.h).
 #pragma once

@@ -129,16 +129,27 @@ struct LoadedX {
     }
 };
 
+bool LoadXBytes(const std::uint8_t* bytes, std::size_t size, LoadedX* loaded, std::string* error) {
+    const HRESULT result =
+        size > 0xFFFFFFFFu ? D3DXERR_INVALIDDATA
+                           : D3DXLoadMeshHierarchyFromXInMemory(bytes, static_cast<DWORD>(size), D3DXMESH_MANAGED,
+                                                                NullDevice(), &loaded->allocate, nullptr,
+                                                                &loaded->root, &loaded->controller);
+    if (FAILED(result)) {
+        *error = std::string("the .x loader refuses it (") +
+                 (result == D3DXERR_LOADEDMESHASNODATA ? "no frames or meshes" : "not a well-formed text .x file") +
+                 ")";
+        return false;
+    }
+    return true;
+}
+
 bool LoadX(const std::string& path, LoadedX* loaded, std::ostream& err) {
     std::vector<std::uint8_t> bytes;
     if (!ReadFile(path, &bytes, err)) return false;
-    const HRESULT result = D3DXLoadMeshHierarchyFromXInMemory(bytes.data(), static_cast<DWORD>(bytes.size()),
-                                                              D3DXMESH_MANAGED, NullDevice(), &loaded->allocate,
-                                                              nullptr, &loaded->root, &loaded->controller);
-    if (FAILED(result)) {
-        err << "xatool: " << path << ": the .x loader refuses it ("
-            << (result == D3DXERR_LOADEDMESHASNODATA ? "no frames or meshes" : "not a well-formed text .x file")
-            << ")\n";
+    std::string error;
+    if (!LoadXBytes(bytes.data(), bytes.size(), loaded, &error)) {
+        err << "xatool: " << path << ": " << error << '\n';
         return false;
     }
     return true;
@@ -201,22 +212,11 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
 }
 
 int Pack(const std::string& xPath, const std::string& outPath, std::ostream& err) {
-    LoadedX loaded;
-    if (!LoadX(xPath, &loaded, err)) return 1;
-    if (loaded.controller == nullptr) {
-        err << "xatool: " << xPath << ": no animation sets\n";
-        return 1;
-    }
-    // The sets as the figure loader builds them, bound to no frame.
-    std::vector<d3dx::FRAME> noFrames;
-    std::shared_ptr<d3dx::AnimationController> controller;
-    if (d3dx::AnimationController::Load(loaded.controller, noFrames, &controller) != 0) return 1;
-    std::vector<std::shared_ptr<d3dx::KeyframedAnimationSet>> sets;
-    for (std::uint32_t s = 0; s < controller->GetNumAnimationSets(); ++s)
-        sets.push_back(std::dynamic_pointer_cast<d3dx::KeyframedAnimationSet>(controller->GetAnimationSet(s)));
+    std::vector<std::uint8_t> x;
+    if (!ReadFile(xPath, &x, err)) return 1;
     dxlib::AnimationImage image;
     std::string error;
-    if (!ImageFromSets(controller->GetMaxNumTracks(), sets, &image, &error)) {
+    if (!PackFromX(x.data(), x.size(), &image, &error)) {
         err << "xatool: " << xPath << ": " << error << '\n';
         return 1;
     }
@@ -232,6 +232,26 @@ int Pack(const std::string& xPath, const std::string& outPath, std::ostream& err
 }
 
 }  // namespace
+
+bool PackFromX(const std::uint8_t* bytes, std::size_t size, dxlib::AnimationImage* image, std::string* error) {
+    LoadedX loaded;
+    if (!LoadXBytes(bytes, size, &loaded, error)) return false;
+    if (loaded.controller == nullptr) {
+        *error = "no animation sets";
+        return false;
+    }
+    // The sets as the figure loader builds them, bound to no frame.
+    std::vector<d3dx::FRAME> noFrames;
+    std::shared_ptr<d3dx::AnimationController> controller;
+    if (d3dx::AnimationController::Load(loaded.controller, noFrames, &controller) != 0) {
+        *error = "no animation sets";
+        return false;
+    }
+    std::vector<std::shared_ptr<d3dx::KeyframedAnimationSet>> sets;
+    for (std::uint32_t s = 0; s < controller->GetNumAnimationSets(); ++s)
+        sets.push_back(std::dynamic_pointer_cast<d3dx::KeyframedAnimationSet>(controller->GetAnimationSet(s)));
+    return ImageFromSets(controller->GetMaxNumTracks(), sets, image, error);
+}
 
 bool ImageFromSets(std::uint32_t trackCount,
                    const std::vector<std::shared_ptr<d3dx::KeyframedAnimationSet>>& sets,
