@@ -10,7 +10,7 @@ deps:
 	@tools/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@tools/configure.sh $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -35,7 +35,7 @@ test-slow: build
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -L slow $(CTEST_ARGS)
 
 test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORNELIX_SANITIZE=ON -DTORNELIX_BENCH=OFF >/dev/null
+	@tools/configure.sh $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORNELIX_SANITIZE=ON -DTORNELIX_BENCH=OFF
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ctest -j $(JOBS) --output-on-failure -LE slow $(CTEST_ARGS)
 
@@ -47,7 +47,7 @@ bench: build
 	@for b in $(BUILD)/bench/*Bench; do echo "== $$b"; $$b; done
 
 fuzz: deps
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DTORNELIX_BENCH=OFF >/dev/null
+	@CC=clang CXX=clang++ tools/configure.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DTORNELIX_BENCH=OFF
 	@cmake --build build-fuzz -j $(JOBS)
 
 clean:

@@ -1,20 +1,21 @@
-// Load tool: the real server program with all 64 tables full. Two scripted players per table play
-// a match (one input a frame) while one spectator per table watches, all over loopback, each client
-// from its own address 127.0.0.N. Reports the frame rate and jitter that the seats see, and the
-// server's CPU time and memory. Run with `make bench` (build/bench/ServerLoadBench).
+// Load tool: the real server program with all 64 tables full. Two scripted players per table play a
+// match while one spectator per table watches, all over loopback, each client from its own address
+// 127.0.0.N. Each player sends one C2S_Input per tick of its own clock, 60 a second as the game's
+// input thread does (the argument gives a stress rate instead), its ticks spread over the frame as
+// independent players' would be. Reports per seat the frame rate, the gaps between frames and the
+// relay delay (from an input's send to the first frame that carries it back), the spectators' frame
+// rate, and the server's CPU share and memory. Run with `make bench` (build/bench/ServerLoadBench).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "platform/win32/Sync.h"
-#include "platform/win32/Time.h"
 #include "server/app/testing/LoopbackClient.h"
 #include "server/app/testing/ServerProcess.h"
 
@@ -22,13 +23,15 @@ namespace {
 
 namespace P = game::MatchServerProtocol;
 using servertest::LoopbackClient;
+using Clock = std::chrono::steady_clock;
 
 constexpr int kTables = 64;
-constexpr DWORD kMeasureMs = 5000;
+constexpr auto kMeasure = std::chrono::seconds(5);
 
 std::string LoadIni() {
-    std::string ini = "[CONNECT]\nAutoStart=1\nUserLimit=256\nSameAddressUserLimit=1\nWatchingDelay=1\n"
-                      "[ERROR]\nAutoReport=0\n";
+    std::string ini =
+        "[CONNECT]\nAutoStart=1\nUserLimit=256\nSameAddressUserLimit=1\nWatchingDelay=1\n"
+        "[ERROR]\nAutoReport=0\n";
     for (int t = 0; t < kTables; ++t) ini += "[Table" + std::to_string(t) + "]\nTitle=Load\nWatch=1\n";
     return ini;
 }
@@ -60,19 +63,36 @@ ProcessUsage ReadUsage(int pid) {
     return usage;
 }
 
-// Waits until every client has received `id` (pinging all of them meanwhile); false on time-out.
-bool AllReceive(std::vector<LoopbackClient*>& clients, P::MessageId id, DWORD timeoutMs) {
+// Waits until every client has received `id`; false on time-out.
+bool AllReceive(std::vector<LoopbackClient*>& clients, P::MessageId id, std::uint32_t timeoutMs) {
     for (LoopbackClient* client : clients) {
         if (!client->WaitFor(id, timeoutMs)) return false;
     }
     return true;
 }
 
-struct SeatTimes {
-    std::vector<DWORD> arrivals;
+// Microseconds on a clock of the driver's own, as the 32-bit time that inputs carry and frames echo.
+std::uint32_t Micros(Clock::time_point t, Clock::time_point origin) {
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(t - origin).count());
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0;
+    const auto at = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return values[at];
+}
+
+struct Seat {
+    LoopbackClient* client = nullptr;
+    Clock::time_point nextInput;
+    std::uint32_t lastEcho = 0;
+    std::vector<Clock::time_point> arrivals;
 };
 
 void ServerLoad(benchmark::State& state) {
+    const auto inputPeriod = std::chrono::microseconds(1000000 / state.range(0));
     for (auto _ : state) {
         servertest::ServerProcess server(LoadIni());
         if (server.WaitForLine("log The server is running.").empty()) {
@@ -83,11 +103,12 @@ void ServerLoad(benchmark::State& state) {
         std::vector<std::unique_ptr<LoopbackClient>> spectators;
         int address = 2;
         for (int t = 0; t < kTables; ++t) {
-            for (int seat = 0; seat < 2; ++seat) players.push_back(std::make_unique<LoopbackClient>(address++, server.Port()));
+            for (int seat = 0; seat < 2; ++seat)
+                players.push_back(std::make_unique<LoopbackClient>(address++, server.Port()));
             spectators.push_back(std::make_unique<LoopbackClient>(address++, server.Port()));
         }
-        std::vector<LoopbackClient*> all, seats;
-        for (auto& p : players) all.push_back(p.get()), seats.push_back(p.get());
+        std::vector<LoopbackClient*> all, seated;
+        for (auto& p : players) all.push_back(p.get()), seated.push_back(p.get());
         for (auto& s : spectators) all.push_back(s.get());
         for (LoopbackClient* c : all) c->Login("load");
         if (!AllReceive(all, P::MessageId::S2C_UserCount, 10000)) {
@@ -101,30 +122,47 @@ void ServerLoad(benchmark::State& state) {
                 players[2 * t + seat]->Send(P::C2S_Ready{});
             }
         }
-        const bool started = AllReceive(seats, P::MessageId::S2C_CharacterSelectStart, 10000);
-        for (LoopbackClient* c : seats) c->Send(P::C2S_SelectCharacter{1});
-        const bool loaded = started && AllReceive(seats, P::MessageId::S2C_MatchStart, 10000);
-        for (LoopbackClient* c : seats) c->Send(P::C2S_LoadingDone{});
+        const bool started = AllReceive(seated, P::MessageId::S2C_CharacterSelectStart, 10000);
+        for (LoopbackClient* c : seated) c->Send(P::C2S_SelectCharacter{1});
+        const bool loaded = started && AllReceive(seated, P::MessageId::S2C_MatchStart, 10000);
+        for (LoopbackClient* c : seated) c->Send(P::C2S_LoadingDone{});
         if (!loaded || !AllReceive(all, P::MessageId::S2C_BattleStart, 10000)) {
             state.SkipWithError("the matches did not start");
             return;
         }
 
-        const ProcessUsage before = ReadUsage(server.Pid());
-        std::vector<SeatTimes> times(seats.size());
+        // Frames that came during the set-up are not counted.
+        for (LoopbackClient* c : all) c->Take();
+        const Clock::time_point origin = Clock::now();
+        std::vector<Seat> seats(seated.size());
+        for (std::size_t i = 0; i < seats.size(); ++i) {
+            seats[i].client = seated[i];
+            seats[i].nextInput =
+                origin + inputPeriod * static_cast<long>(i) / static_cast<long>(seats.size());
+        }
         std::vector<std::size_t> watched(spectators.size());
-        const DWORD start = timeGetTime();
-        DWORD lastPing = start;
+        std::vector<double> relayMs;
+        const ProcessUsage before = ReadUsage(server.Pid());
+        Clock::time_point lastPing = origin;
         std::uint32_t pad = 0;
-        while (timeGetTime() - start < kMeasureMs) {
-            const bool ping = timeGetTime() - lastPing > 1000;
-            if (ping) lastPing = timeGetTime();
-            ++pad;
-            for (std::size_t i = 0; i < seats.size(); ++i) {
-                seats[i]->Send(P::C2S_Input{pad & 0xFFFF, timeGetTime()});
-                if (ping) seats[i]->Ping();
-                for (const servertest::Received& m : seats[i]->Take()) {
-                    if (m.Id() == P::MessageId::S2C_InputFrame) times[i].arrivals.push_back(timeGetTime());
+        while (Clock::now() - origin < kMeasure) {
+            const bool ping = Clock::now() - lastPing > std::chrono::seconds(1);
+            if (ping) lastPing = Clock::now();
+            Clock::time_point nextDue = Clock::now() + std::chrono::milliseconds(1);
+            for (Seat& seat : seats) {
+                if (Clock::now() >= seat.nextInput) {
+                    seat.client->Send(P::C2S_Input{++pad & 0xFFFF, Micros(Clock::now(), origin)});
+                    seat.nextInput += inputPeriod;
+                }
+                nextDue = std::min(nextDue, seat.nextInput);
+                if (ping) seat.client->Ping();
+                for (const servertest::Received& m : seat.client->Take()) {
+                    if (m.Id() != P::MessageId::S2C_InputFrame) continue;
+                    const Clock::time_point now = Clock::now();
+                    seat.arrivals.push_back(now);
+                    const std::uint32_t echo = m.As<P::S2C_InputFrame>().clientTime;
+                    if (echo != seat.lastEcho) relayMs.push_back((Micros(now, origin) - echo) / 1000.0);
+                    seat.lastEcho = echo;
                 }
             }
             for (std::size_t i = 0; i < spectators.size(); ++i) {
@@ -133,42 +171,52 @@ void ServerLoad(benchmark::State& state) {
                     if (m.Id() == P::MessageId::S2C_WatchFrame) ++watched[i];
                 }
             }
-            Sleep(1);
+            std::this_thread::sleep_until(nextDue);
         }
-        const DWORD elapsed = timeGetTime() - start;
+        const double elapsed = std::chrono::duration<double>(Clock::now() - origin).count();
         const ProcessUsage after = ReadUsage(server.Pid());
 
-        double fpsMin = 1e9, fpsSum = 0, jitterSum = 0, worstGap = 0;
-        for (const SeatTimes& seat : times) {
-            const double fps = 1000.0 * static_cast<double>(seat.arrivals.size()) / elapsed;
+        double fpsMin = 1e9, fpsSum = 0;
+        std::vector<double> gaps;
+        for (const Seat& seat : seats) {
+            const double fps = static_cast<double>(seat.arrivals.size()) / elapsed;
             fpsMin = std::min(fpsMin, fps);
             fpsSum += fps;
-            // Jitter: the standard deviation of the gaps between frames as this seat received them.
-            std::vector<double> gaps;
-            for (std::size_t k = 1; k < seat.arrivals.size(); ++k) gaps.push_back(seat.arrivals[k] - seat.arrivals[k - 1]);
-            double mean = 0, variance = 0;
-            for (double g : gaps) mean += g / static_cast<double>(gaps.size());
-            for (double g : gaps) variance += (g - mean) * (g - mean) / static_cast<double>(gaps.size());
-            jitterSum += std::sqrt(variance);
-            if (!gaps.empty()) worstGap = std::max(worstGap, *std::max_element(gaps.begin(), gaps.end()));
+            for (std::size_t k = 1; k < seat.arrivals.size(); ++k)
+                gaps.push_back(
+                    std::chrono::duration<double, std::milli>(seat.arrivals[k] - seat.arrivals[k - 1])
+                        .count());
         }
         double watchMin = 1e9;
-        for (std::size_t frames : watched) watchMin = std::min(watchMin, 1000.0 * static_cast<double>(frames) / elapsed);
+        for (std::size_t frames : watched)
+            watchMin = std::min(watchMin, static_cast<double>(frames) / elapsed);
 
         const double seatCount = static_cast<double>(seats.size());
         state.counters["seats"] = seatCount;
         state.counters["spectators"] = static_cast<double>(spectators.size());
         state.counters["seat_fps_mean"] = fpsSum / seatCount;
         state.counters["seat_fps_min"] = fpsMin;
-        state.counters["jitter_ms_mean"] = jitterSum / seatCount;
-        state.counters["gap_ms_max"] = worstGap;
+        state.counters["gap_ms_p50"] = Percentile(gaps, 0.5);
+        state.counters["gap_ms_p99"] = Percentile(gaps, 0.99);
+        state.counters["gap_ms_max"] = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+        state.counters["relay_ms_p50"] = Percentile(relayMs, 0.5);
+        state.counters["relay_ms_p99"] = Percentile(relayMs, 0.99);
+        state.counters["relay_ms_max"] =
+            relayMs.empty() ? 0 : *std::max_element(relayMs.begin(), relayMs.end());
         state.counters["watch_fps_min"] = watchMin;
-        state.counters["server_cpu_pct"] = 100.0 * (after.cpuSeconds - before.cpuSeconds) / (elapsed / 1000.0);
+        state.counters["server_cpu_pct"] = 100.0 * (after.cpuSeconds - before.cpuSeconds) / elapsed;
         state.counters["server_rss_MiB"] = after.rssMiB;
         state.counters["server_peak_MiB"] = after.peakMiB;
     }
 }
 
-BENCHMARK(ServerLoad)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// 60 inputs a second per player, as the game sends them; 250 a second as a stress rate.
+BENCHMARK(ServerLoad)
+    ->ArgName("inputs_per_s")
+    ->Arg(60)
+    ->Arg(250)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

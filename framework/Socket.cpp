@@ -217,15 +217,28 @@ void CSocket::Receive() {
     if (socket == INVALID_SOCKET) return;
     std::uint8_t block[kReceiveBlockSize];
     int received = 0;
-    int n;
-    while ((n = recv(socket, reinterpret_cast<char*>(block), sizeof block, 0)) > 0) {
+    for (;;) {
+        if (inputLimit != 0 && inputBuffer.size() > inputLimit) {
+            // The rest stays in the system; the next receive event comes for it. Nothing was
+            // looked at, so silence is not judged either.
+            if (received > 0) timeStamp = timeGetTime();
+            return;
+        }
+        const int n = recv(socket, reinterpret_cast<char*>(block), sizeof block, 0);
+        if (n <= 0) {
+            if (n == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
+                Close();
+                return;
+            }
+            break;
+        }
         DecodeReceived(block, static_cast<std::size_t>(n));
         inputBuffer.insert(inputBuffer.end(), block, block + n);
         received += n;
-    }
-    if (n == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
-        Close();
-        return;
+        // A bounded receive also ends at a read that found the system's queue drained, sparing the
+        // read that would only say so; what comes later, the peer's end included, brings the next
+        // receive event.
+        if (inputLimit != 0 && n < kReceiveBlockSize) break;
     }
     if (received > 0) {
         timeStamp = timeGetTime();

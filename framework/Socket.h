@@ -28,7 +28,7 @@ enum class SocketStatus : std::uint32_t {
 enum class SocketUpdateFlags : std::uint32_t {
     None = 0,
     Flush = 1,    // one send of the whole output buffer
-    Receive = 2,  // recv until it would block
+    Receive = 2,  // recv until it would block, or until the input limit is passed
     FlushAndReceive = 3,
 };
 constexpr SocketUpdateFlags operator|(SocketUpdateFlags a, SocketUpdateFlags b) {
@@ -63,6 +63,12 @@ public:
     virtual std::uint32_t GetReceiveTimeout() const = 0;
     // Bytes in the output buffer that have not gone out yet (the server caps them per connection).
     virtual std::size_t GetOutputSize() const = 0;
+    // Bounds one receive: it stops reading once the input buffer holds more than `bytes`, or after a
+    // read that did not fill its block (the system's queue was drained then), and the rest, the
+    // peer's end included, waits in the system for the next receive. 0, the default, reads until it
+    // would block. An owner that reads under a lock on receive events sets it, so that a peer sending
+    // faster than the stream is deciphered cannot keep one receive going for ever.
+    virtual void SetInputLimit(std::size_t bytes) = 0;
 };
 
 class SocketConnectObject;
@@ -93,8 +99,10 @@ public:
     void SetReceiveTimeout(std::uint32_t milliseconds) override { receiveTimeout = milliseconds; }
     std::uint32_t GetReceiveTimeout() const override { return receiveTimeout; }
     std::size_t GetOutputSize() const override { return outputBuffer.size(); }
+    void SetInputLimit(std::size_t bytes) override { inputLimit = bytes; }
 
-    // Reads everything that is waiting, in 1024-byte reads, into the input buffer. The peer's shutdown
+    // Reads everything that is waiting (or, with an input limit, until the input buffer holds more
+    // than the limit), in 1024-byte reads, into the input buffer. The peer's shutdown
     // or a receive error closes the socket (Closed); silence for the receive time-out closes it with
     // ReceiveTimedOut.
     virtual void Receive();
@@ -116,6 +124,7 @@ protected:
     SOCKET socket = INVALID_SOCKET;
     std::uint32_t receiveTimeout = 0;
     std::uint32_t connectTimeout = 0;
+    std::size_t inputLimit = 0;
     std::uint32_t timeStamp = 0;
     SocketStatus status = SocketStatus::Closed;
     std::vector<std::uint8_t> outputBuffer;

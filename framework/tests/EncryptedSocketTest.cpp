@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "framework/EncryptedSocket.h"
 #include "framework/SmartPtr.h"
 #include "framework/tests/SocketPump.h"
+#include "platform/win32/MessageQueue.h"
 #include "platform/win32/Time.h"
+#include "platform/winsock/AsyncSelect.h"
 #include "platform/winsock/tests/Loopback.h"
 
 namespace {
@@ -42,6 +42,64 @@ void SendRaw(SOCKET s, const Bytes& bytes) {
     ASSERT_EQ(static_cast<int>(bytes.size()),
               send(s, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), 0));
 }
+
+// Reads `size` bytes from `s`, or fewer when they do not come within 5 s (`s` becomes non-blocking).
+Bytes ReadWithin(SOCKET s, std::size_t size) {
+    u_long nonBlocking = 1;
+    EXPECT_EQ(0, ioctlsocket(s, FIONBIO, &nonBlocking));
+    Bytes bytes(size);
+    std::size_t got = 0;
+    loopback::WaitUntil([&] {
+        const int n = recv(s, reinterpret_cast<char*>(bytes.data() + got), static_cast<int>(size - got), 0);
+        if (n > 0) got += static_cast<std::size_t>(n);
+        return got == size || n == 0 || (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK);
+    });
+    bytes.resize(got);
+    return bytes;
+}
+
+constexpr UINT kReadableMessage = WM_APP + 1;
+
+LRESULT IgnoreMessages(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// Tells when bytes that no recv has taken yet wait on a socket, through a selection for FD_READ
+// (which makes the socket non-blocking, as a CSocket's already is).
+class ReadableWatch {
+public:
+    explicit ReadableWatch(SOCKET s) : s(s) {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = IgnoreMessages;
+        windowClass.lpszClassName = L"ReadableWatch";
+        RegisterClassExW(&windowClass);
+        window = CreateWindowExW(0, L"ReadableWatch", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
+        EXPECT_EQ(0, WSAAsyncSelect(s, window, kReadableMessage, FD_READ));
+    }
+    ~ReadableWatch() {
+        WSAAsyncSelect(s, window, 0, 0);
+        DestroyWindow(window);
+    }
+    ReadableWatch(const ReadableWatch&) = delete;
+    ReadableWatch& operator=(const ReadableWatch&) = delete;
+
+    // Waits until bytes arrived; a notice comes again only after a recv.
+    bool Wait() {
+        return loopback::WaitUntil([&] {
+            platform::WaitForSocketMessages(nullptr, 0, nullptr, 0);
+            bool readable = false;
+            MSG msg;
+            while (PeekMessageW(&msg, window, kReadableMessage, kReadableMessage, PM_REMOVE)) readable = true;
+            return readable;
+        });
+    }
+
+private:
+    SOCKET s;
+    HWND window = nullptr;
+};
 
 class EncryptedSocketTest : public ::testing::Test {
 protected:
@@ -105,15 +163,20 @@ TEST_F(EncryptedSocketTest, Client_TakesASeedInPiecesAndQueuesSendsUntilItHasIt)
 
     client->Send(kPingPlain.data(), static_cast<int>(kPingPlain.size()));
     Flush(*client);  // queued: nothing may go out before the seed
-    SendRaw(server, Bytes(kHandshake1000.begin(), kHandshake1000.begin() + 3));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    client->Update(SocketUpdateFlags::FlushAndReceive);
-    SendRaw(server, Concat(Bytes(kHandshake1000.begin() + 3, kHandshake1000.end()), kBattleStartWire1000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    client->Update(SocketUpdateFlags::FlushAndReceive);
+    {
+        // Each piece has arrived before the update that reads it, so the client sees it alone.
+        ReadableWatch readable(client->GetSocket());
+        SendRaw(server, Bytes(kHandshake1000.begin(), kHandshake1000.begin() + 3));
+        ASSERT_TRUE(readable.Wait());
+        client->Update(SocketUpdateFlags::FlushAndReceive);
+        SendRaw(server,
+                Concat(Bytes(kHandshake1000.begin() + 3, kHandshake1000.end()), kBattleStartWire1000));
+        ASSERT_TRUE(readable.Wait());
+        client->Update(SocketUpdateFlags::FlushAndReceive);
+    }
     EXPECT_TRUE(client->GetInputBuffer().empty());
     Flush(*client);
-    EXPECT_EQ(kPingWire1000, ReadExactly(server, kPingWire1000.size()));
+    EXPECT_EQ(kPingWire1000, ReadWithin(server, kPingWire1000.size()));  // nothing, had the seed gone wrong
 
     ReceiveAtLeast(*client, kBattleStartPlain.size());
     EXPECT_EQ(kBattleStartPlain, client->GetInputBuffer());

@@ -126,14 +126,15 @@ TEST(IRandom, NextIntBelowOne_AnswersMinusOneWithoutAdvancing) {
 
 TEST(IRandom, NextIntOfPowerOfTwo_DiffersBetweenClasses) {
     // From one raw step r = Next(31): the twister answers r mod 8, the congruential generator the top
-    // three of r's 31 bits.
+    // three of r's 31 bits. The first raw steps, from the reference sequences: 1398177998 for the
+    // twister (mod 8: 6, top three bits: 5) and 1562431130 for Java's generator of seed 42 (mod 8: 2,
+    // top three bits: 5).
+    EXPECT_EQ(1398177998u, gmlib::CRandomMT(0xDEADBEEF12345678u).Next(31));
+    EXPECT_EQ(1562431130u, gmlib::CRandom(42).Next(31));
     gmlib::CRandomMT mt(0xDEADBEEF12345678u);
-    const std::uint32_t mtRaw = gmlib::CRandomMT(0xDEADBEEF12345678u).Next(31);
-    EXPECT_EQ(static_cast<int>(mtRaw % 8), mt.NextInt(8));
+    EXPECT_EQ(6, mt.NextInt(8));
     gmlib::CRandom lcg(42);
-    const std::uint32_t lcgRaw = gmlib::CRandom(42).Next(31);
-    EXPECT_EQ(static_cast<int>(lcgRaw >> 28), lcg.NextInt(8));
-    EXPECT_NE(lcgRaw % 8, lcgRaw >> 28);  // the seed is one where the two rules disagree
+    EXPECT_EQ(5, lcg.NextInt(8));
 }
 
 }  // namespace

@@ -76,8 +76,24 @@ TEST(SmartPtr, NotOwning_FreesBlockButKeepsObject) {
     EXPECT_EQ(0, destroyed);
 }
 
+// No virtual destructor and no base: deleted as the type itself.
+struct Plain {
+    int* destroyed;
+    ~Plain() { ++*destroyed; }
+};
+
 TEST(SmartPtr, PlainElement_DeletedWithoutVirtualDestructor) {
-    gmlib::smart_ptr<bool> flag(new bool(true));
+    int destroyed = 0;
+    {
+        gmlib::smart_ptr<Plain> a(new Plain{&destroyed});
+        gmlib::smart_ptr<Plain> b(a);
+        a.Release();
+        EXPECT_EQ(0, destroyed);
+        EXPECT_EQ(&destroyed, b->destroyed);
+    }
+    EXPECT_EQ(1, destroyed);
+
+    gmlib::smart_ptr<bool> flag(new bool(true));  // a leak here shows in the sanitizer build
     EXPECT_TRUE(*flag);
     *flag = false;
     EXPECT_FALSE(*flag.get());

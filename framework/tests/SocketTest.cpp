@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <thread>
@@ -129,6 +130,63 @@ TEST_F(SocketTest, Flush_KeepsWhatDidNotGoOutForTheNextFlush) {
     EXPECT_GT(flushes, 1);
     EXPECT_EQ(big, received);
     EXPECT_EQ(0u, server.GetOutputSize());
+    closesocket(peer);
+}
+
+// With an input limit one receive stops once the buffer passes it, however fast the peer sends; the
+// rest comes, complete and in order, with the following receives. Without a limit one receive takes
+// everything that is waiting.
+TEST_F(SocketTest, InputLimit_BoundsOneReceiveAndLosesNothing) {
+    loopback::Listener listener;
+    SOCKET peer = loopback::Connect(listener.port);
+    CSocket server(listener.Accept());
+    constexpr std::size_t kLimit = 4096;
+    server.SetInputLimit(kLimit);
+    Bytes sent(256 << 10);
+    for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<std::uint8_t>(i * 13 + i / 1024);
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < sent.size();) {
+            const int n = send(peer, reinterpret_cast<const char*>(sent.data() + at),
+                               static_cast<int>(std::min<std::size_t>(sent.size() - at, 64 << 10)), 0);
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+        }
+    });
+    Bytes received;
+    std::size_t largest = 0;
+    const bool complete = loopback::WaitUntil(
+        [&] {
+            server.Update(SocketUpdateFlags::Receive);
+            Bytes& input = server.GetInputBuffer();
+            largest = std::max(largest, input.size());
+            received.insert(received.end(), input.begin(), input.end());
+            input.clear();
+            return received.size() >= sent.size() || server.GetStatus() != SocketStatus::Connected;
+        },
+        std::chrono::seconds(30));
+    writer.join();
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(SocketStatus::Connected, server.GetStatus());
+    EXPECT_LE(largest, kLimit + CSocket::kReceiveBlockSize);
+    EXPECT_EQ(sent, received);
+
+    // An owner that does not drain: the receive reads nothing more, and the silence is not judged.
+    server.SetReceiveTimeout(10);
+    ASSERT_EQ(static_cast<int>(kLimit + 1),
+              send(peer, reinterpret_cast<const char*>(sent.data()), kLimit + 1, 0));
+    ReceiveAtLeast(server, kLimit + 1);
+    const std::size_t held = server.GetInputBuffer().size();
+    ASSERT_EQ(1, send(peer, "x", 1, 0));
+    clock.Advance(1000);
+    server.Update(SocketUpdateFlags::Receive);
+    EXPECT_EQ(SocketStatus::Connected, server.GetStatus());
+    EXPECT_EQ(held, server.GetInputBuffer().size());
+
+    // Without a limit the receive reads on.
+    server.GetInputBuffer().clear();
+    server.SetInputLimit(0);
+    ReceiveAtLeast(server, 1);
+    EXPECT_EQ(1u, server.GetInputBuffer().size());
     closesocket(peer);
 }
 

@@ -8,6 +8,7 @@
 
 #include "framework/Thread.h"
 #include "platform/win32/Sync.h"
+#include "platform/win32/tests/Waiting.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ private:
 
 // Up to 5 s: a loaded machine may take its time to run the thread to its end.
 bool WaitUntilEnded(const gmlib::CThread& thread) {
-    const Clock::time_point start = Clock::now();
-    while (thread.IsRunning() && ElapsedMs(start) < 5000) Sleep(1);
-    return !thread.IsRunning();
+    return platform::test::WaitUntil([&] { return !thread.IsRunning(); });
 }
 
 TEST(CThread, StartTwice_RunsTheBodyOnce) {
@@ -81,54 +80,41 @@ TEST(CThread, BodyReturningByItself_EndsActivityWithoutStopRequest) {
 }
 
 TEST(CThread, WaitStop_TimesOutOrWakesOnRequest) {
-    // The request can only be sent after the body has announced its second wait, not once it is
-    // inside it; under load the request may win the race, and that wait then answers 1 through the
-    // flag. Such a run proves nothing about waking, so it is tried again.
-    bool woken = false;
-    for (int attempt = 0; attempt < 5 && !woken; ++attempt) {
-        std::atomic<std::uint32_t> idleResult{0}, wokenResult{0}, laterResult{0};
-        std::atomic<long> idleMs{0}, wokenMs{0};
-        HANDLE idleDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        LambdaThread thread([&](LambdaThread& self) {
-            auto start = Clock::now();
-            idleResult = self.WaitStop(100);
-            idleMs = ElapsedMs(start);
-            SetEvent(idleDone);
-            start = Clock::now();
-            wokenResult = self.WaitStop(5000);
-            wokenMs = ElapsedMs(start);
-            laterResult = self.WaitStop(5000);
-        });
-        thread.Start();
-        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(idleDone, 5000));
-        Sleep(50);
-        thread.RequestStop();
-        ASSERT_TRUE(WaitUntilEnded(thread));
-        CloseHandle(idleDone);
-        EXPECT_EQ(258u, idleResult.load());
-        EXPECT_GE(idleMs.load(), 100);
-        EXPECT_EQ(1u, laterResult.load());  // the event woke one wait; the flag answers the rest
-        if (wokenResult.load() == 0u) {
-            EXPECT_LT(wokenMs.load(), 1000);
-            woken = true;
-        } else {
-            EXPECT_EQ(1u, wokenResult.load());
-        }
-    }
-    EXPECT_TRUE(woken);
+    std::atomic<std::uint32_t> idleResult{0}, wokenResult{0}, laterResult{0};
+    std::atomic<long> idleMs{0};
+    std::atomic<pid_t> bodyId{0};
+    LambdaThread thread([&](LambdaThread& self) {
+        auto start = Clock::now();
+        idleResult = self.WaitStop(100);
+        idleMs = ElapsedMs(start);
+        bodyId = platform::test::CurrentThreadId();
+        wokenResult = self.WaitStop(5000);
+        laterResult = self.WaitStop(5000);
+    });
+    thread.Start();
+    // The request goes out once the body sleeps inside its second wait, so the event must wake it.
+    ASSERT_TRUE(platform::test::WaitUntil([&] { return bodyId != 0; }));
+    ASSERT_TRUE(platform::test::WaitUntilAsleep(bodyId));
+    thread.RequestStop();
+    ASSERT_TRUE(WaitUntilEnded(thread));
+    EXPECT_EQ(258u, idleResult.load());
+    EXPECT_GE(idleMs.load(), 100);
+    EXPECT_EQ(0u, wokenResult.load());  // woken by the request, not timed out
+    EXPECT_EQ(1u, laterResult.load());  // the event woke one wait; the flag answers the rest
 }
 
 // A body that works on its own members and calls its own virtuals on every pass, the way the game's
 // threads do. Destroyed while the body runs, it must stop the body before those members go.
 class Worker : public gmlib::CThread {
 public:
-    explicit Worker(std::atomic<bool>* left) : left(left) {}
+    Worker(std::atomic<bool>* left, std::atomic<int>* steps) : left(left), steps(steps) {}
     ~Worker() override { Stop(); }
 
 protected:
     virtual void Step() {
         log.push_back(name + std::to_string(log.size()));
         if (log.size() > 64) log.clear();
+        ++*steps;
     }
     void Run() override {
         while (IsActive()) {
@@ -140,6 +126,7 @@ protected:
 
 private:
     std::atomic<bool>* left;
+    std::atomic<int>* steps;
     std::string name = "a name long enough to live on the heap: ";
     std::vector<std::string> log;
 };
@@ -147,9 +134,11 @@ private:
 TEST(CThread, DestroyedWhileRunning_StopsBodyBeforeDerivedPartGoes) {
     for (int round = 0; round < 20; ++round) {
         std::atomic<bool> left{false};
-        auto* worker = new Worker(&left);
+        std::atomic<int> steps{0};
+        auto* worker = new Worker(&left, &steps);
         worker->Start();
-        Sleep(round % 3);
+        // Destroyed at different points of a body that is running for sure.
+        ASSERT_TRUE(platform::test::WaitUntil([&] { return steps.load() > round; }));
         delete worker;
         EXPECT_TRUE(left.load());
     }

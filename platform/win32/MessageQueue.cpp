@@ -45,10 +45,10 @@ void MessageQueue::SetBackend(WindowBackend* value) {
     backend.store(value);
 }
 
-void MessageQueue::Signal() {
+void MessageQueue::Signal(bool wake) {
     ++sequence;
     changed.notify_all();
-    if (wakeFd >= 0) {
+    if (wake && wakeFd >= 0) {
         std::uint64_t one = 1;
         // A full counter already wakes the reader; nothing is lost when this write fails.
         [[maybe_unused]] ssize_t written = ::write(wakeFd, &one, sizeof one);
@@ -56,10 +56,10 @@ void MessageQueue::Signal() {
     if (WindowBackend* native = backend.load()) native->Wake();
 }
 
-void MessageQueue::Post(const MSG& msg) {
+void MessageQueue::Post(const MSG& msg, bool wake) {
     std::lock_guard lock(mutex);
     posted.push_back(msg);
-    Signal();
+    Signal(wake);
 }
 
 void MessageQueue::Quit(int exitCode) {
@@ -266,6 +266,18 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return FALSE;
     }
     queue->Post(MSG{hwnd, message, wParam, lParam, platform::MessageTime(), {0, 0}});
+    return TRUE;
+}
+
+BOOL platform::PostFromWait(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    std::shared_ptr<MessageQueue> queue = platform::WindowQueue(hwnd);
+    if (queue == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    // The calling thread reads its own queue before it waits again; another thread's must be woken.
+    const bool own = queue == CurrentMessageQueue();
+    queue->Post(MSG{hwnd, message, wParam, lParam, platform::MessageTime(), {0, 0}}, !own);
     return TRUE;
 }
 

@@ -71,6 +71,10 @@ LRESULT CallOnWindowThread(HWND hwnd, const std::function<LRESULT()>& call, LRES
 // posted or sent to the queue, a timer is set or the quit mark is made. Read it (8 bytes) to clear it.
 // -1 when the descriptor cannot be made.
 int MessageQueueWakeDescriptor(const std::shared_ptr<MessageQueue>& queue);
+// PostMessageW for a wait that has just ended on the window's own thread and hands its events over as
+// messages: the wake descriptor is left as it is, as the caller reads its queue before it waits again
+// (a window of another thread is woken as by PostMessageW). Spares a write and a read per event.
+BOOL PostFromWait(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Milliseconds until the queue's next timer is due (0 when one is due), INFINITE without timers.
 DWORD MillisecondsToNextTimer(const std::shared_ptr<MessageQueue>& queue);
 

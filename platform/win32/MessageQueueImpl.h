@@ -32,7 +32,8 @@ public:
     MessageQueue(const MessageQueue&) = delete;
     MessageQueue& operator=(const MessageQueue&) = delete;
 
-    void Post(const MSG& msg);
+    // `wake` false leaves the wake descriptor as it is (see PostFromWait).
+    void Post(const MSG& msg, bool wake = true);
     void Quit(int exitCode);
     // False when the owning thread has ended.
     bool Send(const std::shared_ptr<SentCall>& call);
@@ -66,7 +67,7 @@ private:
     };
 
     // Caller holds `mutex`.
-    void Signal();
+    void Signal(bool wake = true);
     bool TakeMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, bool remove);
 
     std::mutex mutex;

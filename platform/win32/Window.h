@@ -59,10 +59,15 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_INITDIALOG = 0x0110;
+constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
+
+// List box notification codes, in the high word of WM_COMMAND's wParam.
+constexpr WORD LBN_SELCHANGE = 1;
 
 constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SC_CLOSE = 0xF060;

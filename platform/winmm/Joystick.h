@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "platform/win32/Time.h"
 #include "platform/win32/WinTypes.h"
@@ -103,6 +104,18 @@ public:
 
 // Replaces the back end (null: back to the start-up choice made on next use).
 void SetJoystickBackend(std::shared_ptr<JoystickBackend> backend);
+
+// Installs a back end for its lifetime (tests), so that a failed assertion cannot leave it to later
+// tests; the start-up choice comes back afterwards.
+class ScopedJoystickBackend {
+public:
+    explicit ScopedJoystickBackend(std::shared_ptr<JoystickBackend> backend) {
+        SetJoystickBackend(std::move(backend));
+    }
+    ~ScopedJoystickBackend() { SetJoystickBackend(nullptr); }
+    ScopedJoystickBackend(const ScopedJoystickBackend&) = delete;
+    ScopedJoystickBackend& operator=(const ScopedJoystickBackend&) = delete;
+};
 
 // Devices that tests plug in, move and pull out; thread-safe.
 class ScriptedJoystick : public JoystickBackend {

@@ -24,10 +24,11 @@ int WSAAsyncSelect(SOCKET s, HWND hWnd, UINT wMsg, LONG lEvent);
 
 namespace platform {
 
-// Waits up to `timeoutMs` (INFINITE: no limit; longer than about 24 days: that long) until a selected socket
-// has an event or one of the `count` descriptors is readable. Posts the socket events and sets ready[i] for
-// each readable descriptor. Returns the number of socket events posted plus readable descriptors (0 on
-// time-out).
+// Waits up to `timeoutMs` (INFINITE: no limit; longer than about 24 days: that long) until a selected
+// socket has an event or one of the `count` descriptors (at most 8) is readable. Posts the socket
+// events and sets ready[i] for each readable descriptor. Events for windows of this thread are posted
+// without waking its queue's descriptor (PostFromWait): read the queue before waiting again. Returns
+// the number of socket events posted plus readable descriptors (0 on time-out).
 int WaitForSocketMessages(const int* descriptors, int count, bool* ready, DWORD timeoutMs);
 
 // Gives `accepted` the selection of `listener`, if it has one. Called by accept.
@@ -36,8 +37,14 @@ void InheritAsyncSelection(SOCKET listener, SOCKET accepted);
 // True while `s` has a selection (ioctlsocket must not make it blocking then).
 bool HasAsyncSelection(SOCKET s);
 
-// Lets `event` (FD_READ or FD_ACCEPT) be posted again for `s`. Called by recv and accept; wakes a
-// wait in progress on another thread.
+// Lets `event` (FD_READ or FD_ACCEPT) be posted again for `s`. Called by recv and accept; a wait in
+// progress on another thread sees it at once.
 void ReenableAsyncEvent(SOCKET s, LONG event);
+
+// Watches `s` anew once it listens. Called by listen.
+void RefreshAsyncSelection(SOCKET s);
+
+// Drops the selection of `s`. Called by closesocket.
+void ForgetAsyncSelection(SOCKET s);
 
 }  // namespace platform

@@ -3,9 +3,6 @@
 
 namespace platform::posix {
 
-// True for a descriptor that listens for connections.
-bool IsListening(int fd);
-
 // For a descriptor that poll() found readable: 1 when bytes wait, 0 when the peer ended the
 // connection, -WSAEWOULDBLOCK when nothing is there after all, or the negated WinSock error that
 // ended the connection.

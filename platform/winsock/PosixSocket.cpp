@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -275,6 +276,40 @@ int ResolveIpv4(const char* host, std::vector<std::uint32_t>* addresses) {
     return addresses->empty() ? -WSANO_DATA : 0;
 }
 
+int OpenEventSet() {
+    return FailFrom(epoll_create1(EPOLL_CLOEXEC));
+}
+
+int WatchInEventSet(int set, int fd, std::uint64_t key, EventWatch watch, bool add) {
+    epoll_event event{};
+    // Hang-ups and errors are reported whatever the mask asks.
+    event.events = watch == EventWatch::Read ? EPOLLIN | EPOLLRDHUP : 0;
+    event.data.u64 = key;
+    return FailFrom(epoll_ctl(set, add ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, fd, &event));
+}
+
+int UnwatchInEventSet(int set, int fd) {
+    epoll_event unused{};
+    return FailFrom(epoll_ctl(set, EPOLL_CTL_DEL, fd, &unused));
+}
+
+int TakeEventSetEvents(int set, SetEvent* events, int capacity) {
+    constexpr int kMost = 256;
+    epoll_event taken[kMost];
+    int count;
+    do {
+        count = epoll_wait(set, taken, std::min(capacity, kMost), 0);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) return Fail();
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t flags = taken[i].events;
+        events[i].key = taken[i].data.u64;
+        events[i].readable = (flags & EPOLLIN) != 0;
+        events[i].plainRead = flags == EPOLLIN;
+    }
+    return count;
+}
+
 int OpenWakeDescriptor() {
     return FailFrom(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
 }
@@ -295,13 +330,22 @@ int PollTimeout(long long milliseconds) {
 }
 
 int Poll(std::span<PollEntry> entries, int timeoutMs) {
-    std::vector<pollfd> fds(entries.size());
+    // A message loop polls a handful of descriptors on every pass: no allocation for those.
+    constexpr std::size_t kOnStack = 8;
+    pollfd onStack[kOnStack];
+    std::vector<pollfd> onHeap;
+    pollfd* fds = onStack;
+    if (entries.size() > kOnStack) {
+        onHeap.resize(entries.size());
+        fds = onHeap.data();
+    }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         fds[i].fd = entries[i].fd;
         fds[i].events =
             static_cast<short>((entries[i].wantRead ? POLLIN : 0) | (entries[i].wantWrite ? POLLOUT : 0));
+        fds[i].revents = 0;
     }
-    const int ready = poll(fds.data(), fds.size(), timeoutMs);
+    const int ready = poll(fds, entries.size(), timeoutMs);
     if (ready < 0) return errno == EINTR ? 0 : Fail();
     for (std::size_t i = 0; i < entries.size(); ++i) entries[i].ready = fds[i].revents != 0;
     return ready;

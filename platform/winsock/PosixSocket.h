@@ -48,6 +48,24 @@ std::uint32_t ParseIpv4(const char* text);
 // The IPv4 addresses of a host name, in the resolver's order: 0, or the negated WinSock error.
 int ResolveIpv4(const char* host, std::vector<std::uint32_t>* addresses);
 
+// An event set (epoll, level-triggered): descriptors watched for reading, or only for their end,
+// each reported with the key it was watched with. The set's own descriptor is readable while an
+// event waits, so one poll can watch it beside other descriptors. Changes take effect at once, also
+// for a wait in progress on another thread.
+int OpenEventSet();
+enum class EventWatch { Read, End };
+// Starts (`add`) or changes the watch of `fd`: Read reports bytes, the peer's end and errors; End
+// only a hang-up of both directions or an error.
+int WatchInEventSet(int set, int fd, std::uint64_t key, EventWatch watch, bool add);
+int UnwatchInEventSet(int set, int fd);
+struct SetEvent {
+    std::uint64_t key = 0;
+    bool readable = false;   // bytes, or a listener's connection
+    bool plainRead = false;  // readable and nothing else: bytes wait for certain
+};
+// Takes the events that wait, without waiting; their number.
+int TakeEventSetEvents(int set, SetEvent* events, int capacity);
+
 // A wake-up descriptor: readable from Wake until Clear.
 int OpenWakeDescriptor();
 void Wake(int fd);

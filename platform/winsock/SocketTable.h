@@ -1,6 +1,7 @@
 // The layer's table of sockets: SOCKET numbers to the records behind them. Internal to the layer.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -17,7 +18,8 @@ struct SocketRecord {
     SocketRecord& operator=(const SocketRecord&) = delete;
 
     const int fd;
-    std::mutex mutex;  // guards everything below
+    std::atomic<bool> listening{false};  // set once listen succeeded
+    std::mutex mutex;                    // guards everything below
     bool bound = false;
     bool connectPending = false;   // a non-blocking connect is under way
     SocketEvent* event = nullptr;  // WSAEventSelect target, one reference held

@@ -118,6 +118,7 @@ SOCKET socket(int af, int type, int protocol) {
 int closesocket(SOCKET s) {
     SocketRef record = platform::winsock::Unregister(s);
     if (!record) return SOCKET_ERROR;
+    platform::ForgetAsyncSelection(s);
     std::lock_guard lock(record->mutex);
     platform::winsock::CancelSelectionLocked(s, *record);
     // Wakes any call still blocked on the descriptor; the descriptor closes with the last user.
@@ -180,7 +181,10 @@ int bind(SOCKET s, const sockaddr* name, int namelen) {
 int listen(SOCKET s, int backlog) {
     SocketRef record = Find(s);
     if (!record) return SOCKET_ERROR;
-    return Result(platform::posix::Listen(record->fd, std::clamp(backlog, 0, 4096)));
+    // The system cuts a larger backlog to its own maximum, so SOMAXCONN asks for exactly that.
+    const int result = platform::posix::Listen(record->fd, std::max(backlog, 0));
+    if (result == 0 && !record->listening.exchange(true)) platform::RefreshAsyncSelection(s);
+    return Result(result);
 }
 
 SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen) {

@@ -17,6 +17,8 @@
 #include <SDL.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "platform/win32/Window.h"
 
@@ -50,5 +52,20 @@ using MessageBoxHook =
     std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)>;
 void SetMessageBoxHook(MessageBoxHook hook);
 MessageBoxHook CurrentMessageBoxHook();
+
+// Installs a message-box hook for its lifetime (tests) and puts the previous one back afterwards,
+// even when a failed assertion ends the test early.
+class ScopedMessageBoxHook {
+public:
+    explicit ScopedMessageBoxHook(MessageBoxHook hook) : previous(CurrentMessageBoxHook()) {
+        SetMessageBoxHook(std::move(hook));
+    }
+    ~ScopedMessageBoxHook() { SetMessageBoxHook(std::move(previous)); }
+    ScopedMessageBoxHook(const ScopedMessageBoxHook&) = delete;
+    ScopedMessageBoxHook& operator=(const ScopedMessageBoxHook&) = delete;
+
+private:
+    MessageBoxHook previous;
+};
 
 }  // namespace platform::winui

@@ -1,14 +1,13 @@
 #include "server/app/ServerApplication.h"
 
-#include "framework/EncryptedSocket.h"
 #include "framework/PathUtil.h"
 #include "framework/StringUtil.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/win32/Profile.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/Time.h"
-#include "platform/winsock/AsyncSelect.h"
 #include "server/app/MainThread.h"
+#include "server/app/ServerAppShared.h"
 #include "server/app/ServerSettings.h"
 #include "server/diag/DebugThread.h"
 #include "server/diag/HttpClient.h"
@@ -35,18 +34,15 @@ public:
     // The address comes from the user's record, never from the text of its list
     // line, whose name part the user chose.
     bool FindUserAddress(int userNumber, std::uint32_t& key) override {
-        bool found = false;
-        app.Lock(1292);
+        ScopedLock lock(app, kLockIdNgAdded);
         if (CServerGameCenter* center = app.core.GetGameCenter()) {
             for (const auto& [socket, user] : center->GetUsers()) {
-                if (user->id == userNumber) {
-                    key = user->AddressKey();
-                    found = true;
-                }
+                if (user->id != userNumber) continue;
+                key = user->AddressKey();
+                return true;
             }
         }
-        app.Unlock();
-        return found;
+        return false;
     }
     void CloseDialog() override { app.CloseDialog(); }
 
@@ -55,35 +51,6 @@ private:
 };
 
 namespace {
-
-// Holds the application lock for a scope, so a fault thrown inside still
-// releases it.
-class ScopedLock {
-public:
-    ScopedLock(CServerApplication& app, int id) : app(app) { app.Lock(id); }
-    ~ScopedLock() { app.Unlock(); }
-    ScopedLock(const ScopedLock&) = delete;
-    ScopedLock& operator=(const ScopedLock&) = delete;
-
-private:
-    CServerApplication& app;
-};
-
-std::wstring Widen(const std::string& text) {
-    std::wstring wide;
-    return gmlib::ToWide(text.c_str(), wide) == 0 ? wide : std::wstring();
-}
-
-std::string Narrow(const std::wstring& text) {
-    std::string narrow;
-    return gmlib::ToNarrow(text.c_str(), narrow) == 0 ? narrow : std::string();
-}
-
-std::string AddressText(std::uint32_t key, bool full) {
-    return full
-               ? FormatIpKey(key)
-               : FormatString("%d.%d.*.*", static_cast<int>(key >> 24), static_cast<int>((key >> 16) & 0xFF));
-}
 
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return CServerApplication::ServerDialogProc(hwnd, message, wParam, lParam);
@@ -166,7 +133,7 @@ int CServerApplication::Initialize(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     LoadIPList("MirrorIP.txt", mirrorSet);
 
     {
-        ScopedLock lock(*this, 1);
+        ScopedLock lock(*this, kLockIdStartUp);
         core.GetRandom().SetSeed(timeGetTime());  // the key {0, time}
         core.SetMirrorIpList(mirrorSet);
         CServerGameCenter& center =
@@ -177,13 +144,20 @@ int CServerApplication::Initialize(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         }
     }
     dialog.SetCurSel(kListTables, 0);
-    PostMessageW(mainWindow, kMsgTableSelected, 0, 0);
+    PostMessageW(mainWindow, CApplication::kMsgTableChanged, 0, 0);
     SetLogText(Message(kMessageStop));
 
     consoleHost = std::make_unique<ConsoleHost>(*this);
     console = std::make_unique<ServerConsole>(dialog, *consoleHost, texts);
 
     if (settings.autoStart > 0 || options.autoStart) SendMessageW(mainWindow, kMsgStartStop, 0, 0);
+    // Asked on the command line, a start that failed ends the program, so that whoever started it
+    // sees the failure; the error line said why.
+    if (options.autoStart && !running) {
+        KillTimer(dialogWindow, 1);
+        GetDebugThread().Stop();
+        return 1;
+    }
 
     auto* thread = new MainThread;
     thread->SetApplication(this);
@@ -262,9 +236,10 @@ LRESULT CServerApplication::WindowProc(HWND, UINT message, WPARAM wParam, LPARAM
     try {
         return HandleWindowMessage(message, wParam, lParam);
     } catch (...) {
-        HandleFault(FormatString("ApplicationProc:%x:%d,%d,%d", kServerVersion, static_cast<int>(message),
-                                 static_cast<int>(wParam), static_cast<int>(lParam)),
-                    true);
+        HandleFault(
+            FormatString("ApplicationProc:%x:%d,%d,%d", MatchServerProtocol::kProtocolVersion,
+                         static_cast<int>(message), static_cast<int>(wParam), static_cast<int>(lParam)),
+            true);
         return 0;
     }
 }
@@ -277,16 +252,16 @@ LRESULT CServerApplication::HandleWindowMessage(UINT message, WPARAM wParam, LPA
         case kMsgStartStop:
             running ? StopServer() : StartServer();
             break;
-        case kMsgTableSelected:
+        case CApplication::kMsgTableChanged:
             RefillTableInformation(static_cast<int>(wParam));
             break;
         case kMsgNotify:
             ToggleNotification();
             break;
-        case kMsgUserLinesAdded:
+        case CApplication::kMsgUserLinesAdded:
             AddPendingLines();
             break;
-        case kMsgUserLinesRemoved:
+        case CApplication::kMsgUserLinesRemoved:
             RemovePendingLines();
             break;
         case kMsgAddNg:
@@ -299,151 +274,8 @@ LRESULT CServerApplication::HandleWindowMessage(UINT message, WPARAM wParam, LPA
     return 0;
 }
 
-void CServerApplication::OnSocketEvent(SOCKET s, WORD event) {
-    if (event == FD_ACCEPT) return OnAccept();
-    if (event == FD_READ) {
-        ScopedLock lock(*this, 1046);
-        if (CServerGameCenter* center = core.GetGameCenter()) {
-            if (UserPtr user = center->FindUser(s); !user.IsEmpty() && !user->socket.IsEmpty()) {
-                user->socket->Update(gmlib::SocketUpdateFlags::Receive);
-            }
-        }
-    } else if (event == FD_CLOSE) {
-        ScopedLock lock(*this, 1033);
-        if (CServerGameCenter* center = core.GetGameCenter()) {
-            if (UserPtr user = center->FindUser(s); !user.IsEmpty()) user->Disconnect();
-        }
-    }
-}
-
-void CServerApplication::OnAccept() {
-    sockaddr_in peer{};
-    int length = sizeof peer;
-    const SOCKET s = accept(listenSocket, reinterpret_cast<sockaddr*>(&peer), &length);
-    if (s == INVALID_SOCKET) {
-        // Out of descriptors or buffers, the connection stays queued and this event would come
-        // again at once; other failures concern one connection, or none.
-        const int error = WSAGetLastError();
-        if (error == WSAEMFILE || error == WSAENOBUFS) PauseAccepting(error);
-        return;
-    }
-    acceptFailing = false;
-    const DWORD now = timeGetTime();
-    const std::uint32_t key = ntohl(peer.sin_addr.s_addr);
-
-    if (!recentAccepts.Admit(now, key)) {
-        closesocket(s);
-        ::WriteLog(AddressText(key, true) + ToSjis(L" : 短時間連続アクセスのため拒否しました。"));
-        return;
-    }
-    if (ngSet.count(key) != 0) {
-        closesocket(s);
-        ::WriteLog(AddressText(key, true) + ToSjis(L" : NGIPからのアクセスのため拒否しました。"));
-        return;
-    }
-    const BOOL noDelay = TRUE;
-    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
-    const std::uint64_t seed = gmlib::EncryptedStream::MakeSeed(timeGetTime());
-
-    ScopedLock lock(*this, 982);
-    CServerGameCenter* center = core.GetGameCenter();
-    if (SameAddressLimitReached(*center, key, sameAddressLimit)) {
-        closesocket(s);
-        ::WriteLog(AddressText(key, true) +
-                   ToSjis(L" : 同IPからの同時接続数制限にひっかかったため拒否しました。"));
-        return;
-    }
-    UserPtr user(new UserData);
-    user->socket = gmlib::smart_ptr<gmlib::ISocket>(new gmlib::CEncryptedSocket(
-        s, static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)));
-    user->socket->SetReceiveTimeout(7000);
-    user->address = peer;
-    if (center->AddUser(user)) {
-        ::WriteLog(AddressText(key, false) + ToSjis(L" : 接続成功"));
-    } else {
-        user->socket->Close();
-        ::WriteLog(AddressText(key, false) + ToSjis(L" : ユーザー数制限にひっかかったため拒否しました。"));
-    }
-}
-
-void CServerApplication::PauseAccepting(int error) {
-    // Without the listener's selection the wait does not see it; the timer step selects it again.
-    WSAAsyncSelect(listenSocket, mainWindow, 0, 0);
-    acceptPaused = true;
-    acceptPauseStart = timeGetTime();
-    if (!acceptFailing) {
-        dialog.Print(
-            FormatString("error accept failed (error %d); new connections wait and are retried every %u ms",
-                         error, kAcceptPauseMs));
-    }
-    acceptFailing = true;
-}
-
-void CServerApplication::ResumeAccepting() {
-    if (!acceptPaused || timeGetTime() - acceptPauseStart < kAcceptPauseMs) return;
-    acceptPaused = false;
-    if (listenSocket != INVALID_SOCKET) WSAAsyncSelect(listenSocket, mainWindow, kMsgSocket, kListenEvents);
-}
-
-void CServerApplication::StopServer() {
-    {
-        ScopedLock lock(*this, 1138);
-        shutdown(listenSocket, SD_BOTH);
-        closesocket(listenSocket);
-        listenSocket = INVALID_SOCKET;
-        acceptPaused = false;
-        acceptFailing = false;
-        core.GetGameCenter()->Reset();
-        core.PendingLinesToAdd().clear();
-        core.PendingLinesToRemove().clear();
-    }
-    dialog.ResetContent(kListUsers);
-    SetLogText(Message(kMessageStop));
-    dialog.SetCaption(kButtonStart, texts.captions[0]);
-    dialog.EnablePort(true);
-    running = false;
-}
-
-void CServerApplication::StartServer() {
-    const std::wstring portText = dialog.GetText(kEditPort).substr(0, 256);
-    wchar_t* end = nullptr;
-    const long port = std::wcstol(portText.c_str(), &end, 10);
-    if (portText.empty() || *end != L'\0' || port < 1 || port > 65535)
-        return SetLogText(Message(kMessagePortError));
-
-    const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
-    if (s == INVALID_SOCKET) return SetLogText(Message(kMessageSocketError));
-    // Stop/start and a restart after a fault must listen again at once, whatever
-    // TIME_WAIT remains.
-    const BOOL reuse = TRUE;
-    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    local.sin_port = htons(static_cast<u_short>(port));
-    if (bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 || listen(s, 5) != 0 ||
-        WSAAsyncSelect(s, mainWindow, kMsgSocket, kListenEvents) != 0) {
-        closesocket(s);
-        return SetLogText(Message(kMessageBindError));
-    }
-    listenSocket = s;
-    SavePort(programFolder + L"server.ini", static_cast<int>(port));
-    {
-        ScopedLock lock(*this, 1121);
-        core.PendingLinesToAdd().clear();
-        core.PendingLinesToRemove().clear();
-        core.GetGameCenter()->SetRunning(true);
-    }
-    SetLogText(Message(kMessageRun));
-    dialog.SetCaption(kButtonStart, texts.stopCaption);
-    dialog.EnablePort(false);
-    running = true;
-    // Due at once: the next timer step registers.
-    lastRegistration = timeGetTime() - 60000;
-}
-
 void CServerApplication::RefillTableInformation(int index) {
-    ScopedLock lock(*this, 1163);
+    ScopedLock lock(*this, kLockIdTableSelection);
     CServerGameCenter* center = core.GetGameCenter();
     if (index != dialog.GetCurSel(kListTables) || index < 0 ||
         index >= static_cast<int>(center->GetTableCount()))
@@ -463,7 +295,7 @@ void CServerApplication::RefillTableInformation(int index) {
 }
 
 void CServerApplication::ToggleNotification() {
-    ScopedLock lock(*this, 1210);
+    ScopedLock lock(*this, kLockIdNotification);
     CServerGameCenter* center = core.GetGameCenter();
     if (notifyOn) {
         dialog.SetNoticeReadOnly(false);
@@ -485,51 +317,18 @@ void CServerApplication::ToggleNotification() {
 }
 
 void CServerApplication::AddPendingLines() {
-    ScopedLock lock(*this, 1260);
+    ScopedLock lock(*this, kLockIdAddLines);
     for (const std::string& line : core.PendingLinesToAdd()) dialog.AddString(kListUsers, Widen(line));
     core.PendingLinesToAdd().clear();
 }
 
 void CServerApplication::RemovePendingLines() {
-    ScopedLock lock(*this, 1273);
+    ScopedLock lock(*this, kLockIdRemoveLines);
     for (const std::string& line : core.PendingLinesToRemove()) {
         const int row = dialog.FindStringExact(kListUsers, Widen(line));
         if (row >= 0) dialog.DeleteString(kListUsers, row);
     }
     core.PendingLinesToRemove().clear();
-}
-
-void CServerApplication::CloseUsersWhere(const std::function<bool(std::uint32_t)>& refused) {
-    CServerGameCenter* center = core.GetGameCenter();
-    if (!center->IsRunning()) return;
-    for (const auto& [socket, user] : center->GetUsers()) {
-        if (refused(user->AddressKey())) user->Disconnect();
-    }
-}
-
-void CServerApplication::AddNgAddress(std::uint32_t key) {
-    ngSet.insert(key);
-    unsavedNg.insert(key);
-    if (SaveNGIPList(ngSet)) {
-        unsavedNg.clear();
-    } else {
-        dialog.Print("error NGIP.txt could not be written; " + FormatIpKey(key) +
-                     " stays refused until the server ends");
-    }
-    {
-        ScopedLock lock(*this, 1292);
-        CloseUsersWhere([key](std::uint32_t address) { return address == key; });
-    }
-    ReloadAddressLists();
-}
-
-void CServerApplication::ReloadAddressLists() {
-    LoadIPList("NGIP.txt", ngSet);
-    ngSet.insert(unsavedNg.begin(), unsavedNg.end());
-    LoadIPList("MirrorIP.txt", mirrorSet);
-    ScopedLock lock(*this, 1318);
-    core.SetMirrorIpList(mirrorSet);
-    CloseUsersWhere([this](std::uint32_t address) { return ngSet.count(address) != 0; });
 }
 
 void CServerApplication::TimerStep() {
@@ -548,7 +347,8 @@ void CServerApplication::RegisterOnServerList() {
     const std::string path = FormatString(
         "tornelix/module/"
         "serverlist_regist.php?reg=torreg&port=%d&version=%x&r=%d&usernum=%d",
-        port, kServerVersion, dialog.IsChecked(kCheckAutoReport) ? 1 : 0, dialog.GetCount(kListUsers));
+        port, MatchServerProtocol::kProtocolVersion, dialog.IsChecked(kCheckAutoReport) ? 1 : 0,
+        dialog.GetCount(kListUsers));
     HttpMessage(GetServerListHost(), path).Send();
 }
 
@@ -558,9 +358,10 @@ LRESULT CServerApplication::ServerDialogProc(HWND dialogHandle, UINT message, WP
     try {
         return app->HandleDialogMessage(dialogHandle, message, wParam, lParam);
     } catch (...) {
-        app->HandleFault(FormatString("DialogError:%x:%d,%d,%d", kServerVersion, static_cast<int>(message),
-                                      static_cast<int>(wParam), static_cast<int>(lParam)),
-                         false);
+        app->HandleFault(
+            FormatString("DialogError:%x:%d,%d,%d", MatchServerProtocol::kProtocolVersion,
+                         static_cast<int>(message), static_cast<int>(wParam), static_cast<int>(lParam)),
+            false);
         return 0;
     }
 }
@@ -583,7 +384,7 @@ LRESULT CServerApplication::HandleDialogMessage(HWND dialogHandle, UINT message,
                     return 1;
                 case kListTables:
                     if (HIWORD(static_cast<DWORD>(wParam)) == LBN_SELCHANGE) {
-                        PostMessageW(mainWindow, kMsgTableSelected,
+                        PostMessageW(mainWindow, CApplication::kMsgTableChanged,
                                      static_cast<WPARAM>(dialog.GetCurSel(kListTables)), 0);
                     }
                     return 1;

@@ -32,21 +32,14 @@
 
 namespace game {
 
-// Messages to the main window.
+// Messages to the main window; WM_APP + 3, + 5 and + 6 are the core's (CApplication::kMsgTableChanged,
+// kMsgUserLinesAdded and kMsgUserLinesRemoved).
 constexpr UINT kMsgSocket = WM_APP + 1;
 constexpr UINT kMsgStartStop = WM_APP + 2;
-constexpr UINT kMsgTableSelected = WM_APP + 3;
 constexpr UINT kMsgNotify = WM_APP + 4;
-constexpr UINT kMsgUserLinesAdded = WM_APP + 5;
-constexpr UINT kMsgUserLinesRemoved = WM_APP + 6;
 constexpr UINT kMsgAddNg = WM_APP + 7;
 constexpr UINT kMsgReloadLists = WM_APP + 8;
-// The dialog's first message, sent once it exists.
-constexpr UINT WM_INITDIALOG = 0x0110;
-constexpr UINT WM_COMMAND = 0x0111;
-constexpr WORD LBN_SELCHANGE = 1;
 
-constexpr std::uint32_t kServerVersion = 0x20404;
 // The listening socket's events.
 constexpr LONG kListenEvents = FD_READ | FD_ACCEPT | FD_CLOSE;
 // How long accepting rests after an accept failed for want of resources.
@@ -54,6 +47,20 @@ constexpr DWORD kAcceptPauseMs = 500;
 
 class CServerApplication : public gmlib::IApplication, public gmlib::IWindowProc, public IServerLog {
 public:
+    // Lock ids of the program's call sites (the ids name call sites for the freeze report).
+    static constexpr int kLockIdStartUp = 1;
+    static constexpr int kLockIdAccept = 982;
+    static constexpr int kLockIdCloseEvent = 1033;
+    static constexpr int kLockIdReceiveEvent = 1046;
+    static constexpr int kLockIdStart = 1121;
+    static constexpr int kLockIdStop = 1138;
+    static constexpr int kLockIdTableSelection = 1163;
+    static constexpr int kLockIdNotification = 1210;
+    static constexpr int kLockIdAddLines = 1260;
+    static constexpr int kLockIdRemoveLines = 1273;
+    static constexpr int kLockIdNgAdded = 1292;  // also the console's look-up of a user to ban
+    static constexpr int kLockIdListsReloaded = 1318;
+
     // `output` receives the dialog's lines.
     CServerApplication(ServerOptions options, ServerDialog::Output output);
     ~CServerApplication() override;
@@ -63,7 +70,8 @@ public:
     // Start-up: the program folder, the main window, the dialog, "server.ini",
     // the language file, the timer, the address lists, the game center and its
     // table list, the first log text, the start when AutoStart (or --autostart)
-    // asks for it, and the main thread. Returns 0.
+    // asks for it, and the main thread. Returns 0, or 1 when --autostart asked
+    // for a start that failed.
     int Initialize(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine,
                    int showCommand) override;
     // One frame of the core, then the messages it posted go to the main window.
@@ -104,6 +112,9 @@ private:
     void ResumeAccepting();
     void OnSocketEvent(SOCKET s, WORD event);
     void StartServer();
+    // A start that failed: the log box shows MESSAGE text `message`, and an error line names the
+    // port and the reason.
+    void StartFailed(int message, const std::string& port, const std::string& reason);
     void StopServer();
     void RefillTableInformation(int index);
     void ToggleNotification();

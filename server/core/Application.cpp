@@ -94,7 +94,8 @@ int CApplication::Update() {
         // decides whether the server stops or restarts).
         const int failedStep = step;
         Unlock();
-        log.ReportUpdateFault(FormatString("RunningError:%x:%d,%d", kVersion, failedStep, lastMessageId));
+        log.ReportUpdateFault(
+            FormatString("RunningError:%x:%d,%d", P::kProtocolVersion, failedStep, lastMessageId));
         return 0;
     }
     step = kStepDone;
@@ -155,8 +156,23 @@ void CApplication::ReadMessages(const UserPtr& user) {
         }
         if (!wasClosed && user->IsClosed()) return;
     }
-    step = kStepInputCap;
-    if (!user->IsClosed() && input.size() > kInputCap) DisconnectWithReason(*user, kLogInputOverflow);
+}
+
+void CApplication::PrepareSocket(gmlib::ISocket& socket) {
+    socket.SetInputLimit(kInputCap);
+}
+
+void CApplication::OnReceiveEvent(SOCKET s) {
+    if (gameCenter.get() == nullptr) return;
+    const UserPtr user = gameCenter->FindUser(s);
+    if (user.IsEmpty() || user->socket.IsEmpty()) return;
+    user->socket->Update(gmlib::SocketUpdateFlags::Receive);
+    EnforceInputCap(*user);
+}
+
+void CApplication::EnforceInputCap(const UserData& user) {
+    if (!user.IsClosed() && user.socket->GetInputBuffer().size() > kInputCap)
+        DisconnectWithReason(user, kLogInputOverflow);
 }
 
 bool CApplication::IsHeldBack(const UserData& user) const {
@@ -171,6 +187,8 @@ void CApplication::FlushSockets() {
     for (const auto& [socket, user] : gameCenter->GetUsers()) {
         if (user->socket.IsEmpty()) continue;
         if (!IsHeldBack(*user)) user->socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
+        step = kStepInputCap;
+        EnforceInputCap(*user);
         step = kStepOutputCap;
         if (!user->IsClosed() && user->socket->GetOutputSize() > kOutputCap)
             DisconnectWithReason(*user, kLogOutputOverflow);

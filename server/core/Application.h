@@ -17,6 +17,7 @@
 #include "framework/SmartPtr.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/WinTypes.h"
+#include "platform/win32/Window.h"
 #include "server/core/ServerGameCenter.h"
 #include "server/core/ServerLog.h"
 #include "server/core/UserData.h"
@@ -25,10 +26,11 @@ namespace game {
 
 class CApplication {
 public:
-    // Window messages that Update posts to the main window.
-    static constexpr UINT kMsgTableChanged = 0x8003;      // WM_APP+3, wParam = table index
-    static constexpr UINT kMsgUserLinesAdded = 0x8005;    // WM_APP+5
-    static constexpr UINT kMsgUserLinesRemoved = 0x8006;  // WM_APP+6
+    // Window messages that Update posts to the main window; the program handles them there, and
+    // posts kMsgTableChanged itself when the table list's selection changes.
+    static constexpr UINT kMsgTableChanged = WM_APP + 3;  // wParam = table index
+    static constexpr UINT kMsgUserLinesAdded = WM_APP + 5;
+    static constexpr UINT kMsgUserLinesRemoved = WM_APP + 6;
     // Lock id of Update (the ids name call sites for the freeze report).
     static constexpr int kLockIdUpdate = 1475;
     static constexpr int kLockIdTakePosts = 1476;
@@ -43,8 +45,6 @@ public:
     static constexpr std::size_t kOutputCap = 1024 * 1024;
     // Versions accepted at login: 0x20400 to 0x204FF.
     static constexpr std::uint32_t kVersionBase = 0x20400;
-    // The version in fault reports.
-    static constexpr std::uint32_t kVersion = 0x20404;
 
     struct PostedMessage {
         UINT message;
@@ -70,6 +70,14 @@ public:
     // ("LK<id>", "LOK", "UL", "UOK").
     void Lock(int id);
     void Unlock();
+
+    // Readies a new connection's socket for the core: one receive reads little more than kInputCap,
+    // so that no read runs unbounded under the lock. Call before the user is added.
+    static void PrepareSocket(gmlib::ISocket& socket);
+    // A receive event of the connection `s` (FD_READ): its socket reads what has arrived, and a
+    // connection whose unconsumed input has passed kInputCap is closed at once with its log line,
+    // logged in or not. Nothing for a socket that no user holds. Call under the lock.
+    void OnReceiveEvent(SOCKET s);
 
     // Makes the game center with its tables (numbered from 0); the caller then sets each table's
     // settings. Call under the lock.
@@ -100,6 +108,8 @@ private:
     void RunFrame();
     void ReadMessages(const UserPtr& user);
     void FlushSockets();
+    // Closes the user's connection when its unconsumed input has passed kInputCap.
+    void EnforceInputCap(const UserData& user);
     bool IsHeldBack(const UserData& user) const;
     void HandleBeforeLogin(const UserPtr& user, std::uint32_t id, const std::uint8_t* message);
     void HandleLogin(const UserPtr& user, const std::uint8_t* message);

@@ -1,105 +1,61 @@
-// The core's log texts as the program writes them: Shift-JIS bytes, each shown in a comment.
-// Every "%s" text takes the user's name; the mirror refusal takes the four address bytes.
+// The server's log texts, each written once in readable form and converted to Shift-JIS (code page
+// 932) in one place, on first use. A text reads as the Shift-JIS printf format it stands for, so it
+// goes wherever a format goes. "%s" takes the user's name (12 characters, space-padded); the address
+// texts take the four numbers a, b, c, d of the address, or a and b where only those are logged.
 #pragma once
 
 namespace game {
 
-// "%s を切断しました（PINGタイムアウト）"
-inline constexpr char kLogPingTimeout[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81iPING\x83^\x83"
-    "C\x83\x80\x83"
-    "A\x83"
-    "E\x83g\x81j";
-// "%s を切断しました（送信順番不整合エラー）"
-inline constexpr char kLogSerialError[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81i\x91\x97\x90M\x8F\x87\x94\xD4\x95s\x90\xAE\x8D\x87\x83G\x83\x89"
-    "\x81[\x81j";
-// "%s を切断しました（不正テーブルエラー）"
-inline constexpr char kLogInvalidTable[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81i\x95s\x90\xB3\x83"
-    "e\x81[\x83u\x83\x8B\x83G\x83\x89\x81[\x81j";
-// "%s を切断しました（不正着席エラー）"
-inline constexpr char kLogInvalidSeat[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81i\x95s\x90\xB3\x92\x85\x90\xC8\x83G\x83\x89\x81[\x81j";
-// "%s を切断しました（不正離席エラー）"
-inline constexpr char kLogInvalidLeave[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81i\x95s\x90\xB3\x97\xA3\x90\xC8\x83G\x83\x89\x81[\x81j";
-// "%s を切断しました（不正キャラクターセレクトエラー）"
-inline constexpr char kLogInvalidCharacterSelect[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81i\x95s\x90\xB3\x83L\x83\x83\x83\x89\x83N\x83^\x81["
-    "\x83Z\x83\x8C\x83N\x83g\x83G\x83\x89\x81[\x81j";
-// "%s を切断しました（不正ローディングエラー）"
-inline constexpr char kLogInvalidLoading[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81i\x95s\x90\xB3\x83\x8D\x81[\x83"
-    "f\x83"
-    "B\x83\x93\x83O\x83G\x83\x89\x81[\x81j";
-// "%s を切断しました（不正観戦エラー）"
-inline constexpr char kLogInvalidWatch[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81i\x95s\x90\xB3\x8A\xCF\x90\xED\x83G\x83\x89\x81[\x81j";
-// "%s を切断しました（不正観戦キャンセルエラー）"
-inline constexpr char kLogInvalidStopWatching[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81i\x95s\x90\xB3\x8A\xCF\x90\xED\x83L\x83\x83\x83\x93\x83Z\x83\x8B"
-    "\x83G\x83\x89\x81[\x81j";
-// "%s を切断しました（不正送信エラー）"
-inline constexpr char kLogInvalidMessage[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81i\x95s\x90\xB3\x91\x97\x90M\x83G\x83\x89\x81[\x81j";
-// "%s を切断しました（通信タイムアウト）"
-inline constexpr char kLogReceiveTimeout[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81i\x92\xCA\x90M\x83^\x83"
-    "C\x83\x80\x83"
-    "A\x83"
-    "E\x83g\x81j";
-// "%s を切断しました（キャラクターセレクトタイムアウト）"
-inline constexpr char kLogCharacterSelectTimeout[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81i\x83L\x83\x83\x83\x89\x83N\x83^\x81[\x83Z\x83\x8C\x83N\x83g\x83^"
-    "\x83"
-    "C\x83\x80\x83"
-    "A\x83"
-    "E\x83g\x81j";
-// "%s を切断しました（ローディングタイムアウト）"
-inline constexpr char kLogLoadingTimeout[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81i\x83\x8D\x81[\x83"
-    "f\x83"
-    "B\x83\x93\x83O\x83^\x83"
-    "C\x83\x80\x83"
-    "A\x83"
-    "E\x83g\x81j";
-// "%s を切断しました（対戦準備タイムアウト）"
-inline constexpr char kLogReadyTimeout[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81i\x91\xCE\x90\xED\x8F\x80\x94\xF5\x83^\x83"
-    "C\x83\x80\x83"
-    "A\x83"
-    "E\x83g\x81j";
-// "%d.%d.%d.%d : MirrorIPとして許可されていないIPからのアクセスのため拒否しました。"
-inline constexpr char kLogMirrorRefused[] =
-    "%d.%d.%d.%d : "
-    "MirrorIP\x82\xC6\x82\xB5\x82\xC4\x8B\x96\x89\xC2\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8\x82\xA2IP\x82"
-    "\xA9\x82\xE7\x82\xCC\x83"
-    "A\x83N\x83Z\x83X\x82\xCC\x82\xBD\x82\xDF\x8B\x91\x94\xDB\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
-    "B";
-// "%s を切断しました（受信バッファ超過エラー）"
-inline constexpr char kLogInputOverflow[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81i\x8E\xF3\x90M\x83o\x83"
-    "b\x83t\x83@\x92\xB4\x89\xDF\x83G\x83\x89\x81[\x81j";
-// "%s を切断しました（送信バッファ超過エラー）"
-inline constexpr char kLogOutputOverflow[] =
-    "%s \x82\xF0\x90\xD8\x92"
-    "f\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81i\x91\x97\x90M\x83o\x83"
-    "b\x83t\x83@\x92\xB4\x89\xDF\x83G\x83\x89\x81[\x81j";
+class LogText {
+public:
+    constexpr explicit LogText(const wchar_t* readable) : readable(readable) {}
+    const wchar_t* Readable() const { return readable; }
+    // The Shift-JIS text; the same pointer for the life of the process.
+    const char* Sjis() const;
+    operator const char*() const { return Sjis(); }
+
+private:
+    const wchar_t* readable;
+};
+
+// Disconnections of a user, logged with its name.
+inline constexpr LogText kLogPingTimeout{L"%s を切断しました（PINGタイムアウト）"};
+inline constexpr LogText kLogSerialError{L"%s を切断しました（送信順番不整合エラー）"};
+inline constexpr LogText kLogInvalidTable{L"%s を切断しました（不正テーブルエラー）"};
+inline constexpr LogText kLogInvalidSeat{L"%s を切断しました（不正着席エラー）"};
+inline constexpr LogText kLogInvalidLeave{L"%s を切断しました（不正離席エラー）"};
+inline constexpr LogText kLogInvalidCharacterSelect{L"%s を切断しました（不正キャラクターセレクトエラー）"};
+inline constexpr LogText kLogInvalidLoading{L"%s を切断しました（不正ローディングエラー）"};
+inline constexpr LogText kLogInvalidWatch{L"%s を切断しました（不正観戦エラー）"};
+inline constexpr LogText kLogInvalidStopWatching{L"%s を切断しました（不正観戦キャンセルエラー）"};
+inline constexpr LogText kLogInvalidMessage{L"%s を切断しました（不正送信エラー）"};
+inline constexpr LogText kLogReceiveTimeout{L"%s を切断しました（通信タイムアウト）"};
+inline constexpr LogText kLogCharacterSelectTimeout{L"%s を切断しました（キャラクターセレクトタイムアウト）"};
+inline constexpr LogText kLogLoadingTimeout{L"%s を切断しました（ローディングタイムアウト）"};
+inline constexpr LogText kLogReadyTimeout{L"%s を切断しました（対戦準備タイムアウト）"};
+inline constexpr LogText kLogInputOverflow{L"%s を切断しました（受信バッファ超過エラー）"};
+inline constexpr LogText kLogOutputOverflow{L"%s を切断しました（送信バッファ超過エラー）"};
+
+// Refusals and admissions, logged with the address.
+inline constexpr LogText kLogMirrorRefused{
+    L"%d.%d.%d.%d : MirrorIPとして許可されていないIPからのアクセスのため拒否しました。"};
+inline constexpr LogText kLogTooSoon{L"%d.%d.%d.%d : 短時間連続アクセスのため拒否しました。"};
+inline constexpr LogText kLogNgRefused{L"%d.%d.%d.%d : NGIPからのアクセスのため拒否しました。"};
+inline constexpr LogText kLogSameAddressLimit{
+    L"%d.%d.%d.%d : 同IPからの同時接続数制限にひっかかったため拒否しました。"};
+inline constexpr LogText kLogConnected{L"%d.%d.*.* : 接続成功"};
+inline constexpr LogText kLogUserLimit{L"%d.%d.*.* : ユーザー数制限にひっかかったため拒否しました。"};
+
+// Every text above, for checks of the whole table.
+inline constexpr const LogText* kAllLogTexts[] = {
+    &kLogPingTimeout,    &kLogSerialError,      &kLogInvalidTable,
+    &kLogInvalidSeat,    &kLogInvalidLeave,     &kLogInvalidCharacterSelect,
+    &kLogInvalidLoading, &kLogInvalidWatch,     &kLogInvalidStopWatching,
+    &kLogInvalidMessage, &kLogReceiveTimeout,   &kLogCharacterSelectTimeout,
+    &kLogLoadingTimeout, &kLogReadyTimeout,     &kLogInputOverflow,
+    &kLogOutputOverflow, &kLogMirrorRefused,    &kLogTooSoon,
+    &kLogNgRefused,      &kLogSameAddressLimit, &kLogConnected,
+    &kLogUserLimit,
+};
 
 }  // namespace game

@@ -22,9 +22,8 @@ JOYINFOEX Position(DWORD x, DWORD y, DWORD pov = JOY_POVCENTERED, DWORD buttons 
 
 class JoyStickTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::winmm::SetJoystickBackend(sticks); }
-    void TearDown() override { platform::winmm::SetJoystickBackend(nullptr); }
     std::shared_ptr<ScriptedJoystick> sticks = std::make_shared<ScriptedJoystick>();
+    platform::winmm::ScopedJoystickBackend backend{sticks};
 };
 
 struct FoldCase {

@@ -6,6 +6,7 @@
 
 #include "platform/win32/Sync.h"
 #include "platform/win32/Thread.h"
+#include "platform/win32/tests/Waiting.h"
 
 namespace {
 
@@ -54,8 +55,9 @@ TEST(Event, TimedWait_TimesOutAfterItsTime) {
 
 TEST(Event, InfiniteWait_WakesOnSetFromAnotherThread) {
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    std::thread setter([event] {
-        Sleep(20);
+    const pid_t waiter = platform::test::CurrentThreadId();
+    std::thread setter([event, waiter] {
+        EXPECT_TRUE(platform::test::WaitUntilAsleep(waiter));  // inside the wait, not before it
         SetEvent(event);
     });
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, INFINITE));
@@ -63,22 +65,36 @@ TEST(Event, InfiniteWait_WakesOnSetFromAnotherThread) {
     CloseHandle(event);
 }
 
+// Both waiters sleep inside the wait before the first SetEvent. Every successful wait consumes one
+// signal, so a set that let both through would leave the second set's signal unconsumed.
 TEST(Event, AutoReset_ReleasesOneWaiterPerSet) {
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    std::atomic<int> woken{0};
-    auto waiter = [&] {
-        if (WaitForSingleObject(event, 5000) == WAIT_OBJECT_0) ++woken;
+    std::atomic<pid_t> ids[2] = {0, 0};
+    std::atomic<bool> released[2] = {false, false};
+    std::atomic<int> returned{0};
+    auto waiter = [&](int i) {
+        ids[i] = platform::test::CurrentThreadId();
+        released[i] = WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0;
+        ++returned;
     };
-    std::thread a(waiter), b(waiter);
+    std::thread a(waiter, 0), b(waiter, 1);
+    ASSERT_TRUE(platform::test::WaitUntil([&] { return ids[0] != 0 && ids[1] != 0; }));
+    ASSERT_TRUE(platform::test::WaitUntilAsleep(ids[0]));
+    ASSERT_TRUE(platform::test::WaitUntilAsleep(ids[1]));
+
     SetEvent(event);
-    auto start = Clock::now();
-    while (woken.load() == 0 && ElapsedMs(start) < 2000) Sleep(1);
-    Sleep(30);  // room for a wrong second wake-up
-    EXPECT_EQ(1, woken.load());
+    ASSERT_TRUE(platform::test::WaitUntil([&] { return returned.load() >= 1; }));
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(event, 0));  // the release consumed the signal
+    const int rest = released[0] ? 1 : 0;
+    EXPECT_TRUE(released[1 - rest].load());
+    EXPECT_TRUE(platform::test::WaitUntilAsleep(ids[rest]));  // the other is still inside its wait
+    EXPECT_EQ(1, returned.load());
+
     SetEvent(event);
     a.join();
     b.join();
-    EXPECT_EQ(2, woken.load());
+    EXPECT_TRUE(released[rest].load());
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(event, 0));  // nothing left over
     CloseHandle(event);
 }
 
@@ -105,15 +121,19 @@ TEST(CriticalSection, Reentered_BlocksOthersUntilLeftAsOftenAsEntered) {
     InitializeCriticalSection(&section);
     EnterCriticalSection(&section);
     EnterCriticalSection(&section);
+    LeaveCriticalSection(&section);
 
+    // Held once more: the other thread either gets in (wrongly) or sleeps inside its Enter.
+    std::atomic<pid_t> otherId{0};
     std::atomic<bool> entered{false};
     std::thread other([&] {
+        otherId = platform::test::CurrentThreadId();
         EnterCriticalSection(&section);
         entered = true;
         LeaveCriticalSection(&section);
     });
-    LeaveCriticalSection(&section);
-    Sleep(30);
+    ASSERT_TRUE(platform::test::WaitUntil(
+        [&] { return entered || (otherId != 0 && platform::test::IsAsleep(otherId)); }));
     EXPECT_FALSE(entered.load());  // still held once
     LeaveCriticalSection(&section);
     other.join();

@@ -22,7 +22,7 @@ JOYINFOEX EmptyInfo() {
 
 TEST(Joystick, Calls_CheckIdRecordAndSize) {
     auto sticks = std::make_shared<ScriptedJoystick>();
-    platform::winmm::SetJoystickBackend(sticks);
+    platform::winmm::ScopedJoystickBackend backend(sticks);
     sticks->Plug(15, PadCaps(2, false, 4), EmptyInfo());
     JOYCAPSW caps{};
     JOYINFOEX info = EmptyInfo();
@@ -37,7 +37,6 @@ TEST(Joystick, Calls_CheckIdRecordAndSize) {
     EXPECT_EQ(joyGetPosEx(0, &info), JOYERR_UNPLUGGED);
     info.dwSize = 48;
     EXPECT_EQ(joyGetPosEx(15, &info), JOYERR_PARMS);
-    platform::winmm::SetJoystickBackend(nullptr);
 }
 
 TEST(Joystick, PovFromSdlHat_IsHundredthsOfDegreeClockwiseFromForward) {
@@ -79,23 +78,23 @@ TEST(Joystick, SdlBackend_TriggersAtRestReadCentred) {
     SDL_Joystick* joystick = SDL_JoystickOpen(device);
     ASSERT_NE(joystick, nullptr);
     for (int axis = 0; axis < 6; ++axis) SDL_JoystickSetVirtualAxis(joystick, axis, axis < 4 ? 0 : -32768);
-    platform::winmm::SetJoystickBackend(platform::winmm::MakeSdlJoystick());
-    MSG msg;
-    PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
-    JOYINFOEX info = EmptyInfo();
-    ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
-    EXPECT_EQ(info.dwXpos, 32768u);
-    EXPECT_EQ(info.dwUpos, 32767u);
-    EXPECT_EQ(info.dwVpos, 32767u);
+    {
+        platform::winmm::ScopedJoystickBackend backend(platform::winmm::MakeSdlJoystick());
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+        JOYINFOEX info = EmptyInfo();
+        ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
+        EXPECT_EQ(info.dwXpos, 32768u);
+        EXPECT_EQ(info.dwUpos, 32767u);
+        EXPECT_EQ(info.dwVpos, 32767u);
 
-    SDL_JoystickSetVirtualAxis(joystick, 5, 32767);
-    PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
-    ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
-    EXPECT_EQ(info.dwUpos, 32767u);
-    EXPECT_EQ(info.dwVpos, 65534u);
-
+        SDL_JoystickSetVirtualAxis(joystick, 5, 32767);
+        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+        ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
+        EXPECT_EQ(info.dwUpos, 32767u);
+        EXPECT_EQ(info.dwVpos, 65534u);
+    }
     SDL_JoystickClose(joystick);
-    platform::winmm::SetJoystickBackend(nullptr);
     SDL_JoystickDetachVirtual(device);
     platform::winui::Uninstall();
 }
@@ -107,38 +106,39 @@ TEST(Joystick, SdlBackend_ReadsVirtualDeviceAfterPump) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
     int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 12, 1);
     ASSERT_EQ(device, 0);
-    platform::winmm::SetJoystickBackend(platform::winmm::MakeSdlJoystick());
+    {
+        platform::winmm::ScopedJoystickBackend backend(platform::winmm::MakeSdlJoystick());
 
-    JOYCAPSW caps{};
-    ASSERT_EQ(joyGetDevCapsW(0, &caps, sizeof caps), JOYERR_NOERROR);
-    EXPECT_EQ(caps.wNumAxes, 4u);
-    EXPECT_EQ(caps.wNumButtons, 12u);
-    EXPECT_EQ(caps.wCaps, JOYCAPS_HASZ | JOYCAPS_HASR | JOYCAPS_HASPOV | JOYCAPS_POVCTS);
-    EXPECT_EQ(caps.wXmax, 0xFFFFu);
-    EXPECT_EQ(joyGetDevCapsW(1, &caps, sizeof caps), JOYERR_UNPLUGGED);
+        JOYCAPSW caps{};
+        ASSERT_EQ(joyGetDevCapsW(0, &caps, sizeof caps), JOYERR_NOERROR);
+        EXPECT_EQ(caps.wNumAxes, 4u);
+        EXPECT_EQ(caps.wNumButtons, 12u);
+        EXPECT_EQ(caps.wCaps, JOYCAPS_HASZ | JOYCAPS_HASR | JOYCAPS_HASPOV | JOYCAPS_POVCTS);
+        EXPECT_EQ(caps.wXmax, 0xFFFFu);
+        EXPECT_EQ(joyGetDevCapsW(1, &caps, sizeof caps), JOYERR_UNPLUGGED);
 
-    SDL_Joystick* joystick = SDL_JoystickFromPlayerIndex(0);
-    if (joystick == nullptr) joystick = SDL_JoystickOpen(device);
-    ASSERT_NE(joystick, nullptr);
-    SDL_JoystickSetVirtualAxis(joystick, 0, -32768);
-    SDL_JoystickSetVirtualAxis(joystick, 1, 32767);
-    SDL_JoystickSetVirtualButton(joystick, 2, SDL_PRESSED);
-    SDL_JoystickSetVirtualHat(joystick, 0, SDL_HAT_LEFTUP);
-    MSG msg;
-    PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);  // pumps SDL, then the snapshot is taken
+        SDL_Joystick* joystick = SDL_JoystickFromPlayerIndex(0);
+        if (joystick == nullptr) joystick = SDL_JoystickOpen(device);
+        ASSERT_NE(joystick, nullptr);
+        SDL_JoystickSetVirtualAxis(joystick, 0, -32768);
+        SDL_JoystickSetVirtualAxis(joystick, 1, 32767);
+        SDL_JoystickSetVirtualButton(joystick, 2, SDL_PRESSED);
+        SDL_JoystickSetVirtualHat(joystick, 0, SDL_HAT_LEFTUP);
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);  // pumps SDL, then the snapshot is taken
 
-    JOYINFOEX info = EmptyInfo();
-    ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
-    EXPECT_EQ(info.dwXpos, 0u);
-    EXPECT_EQ(info.dwYpos, 65535u);
-    EXPECT_EQ(info.dwButtons, 0x4u);
-    EXPECT_EQ(info.dwPOV, 31500u);
+        JOYINFOEX info = EmptyInfo();
+        ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
+        EXPECT_EQ(info.dwXpos, 0u);
+        EXPECT_EQ(info.dwYpos, 65535u);
+        EXPECT_EQ(info.dwButtons, 0x4u);
+        EXPECT_EQ(info.dwPOV, 31500u);
 
-    SDL_JoystickClose(joystick);
-    SDL_JoystickDetachVirtual(device);
-    PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
-    EXPECT_EQ(joyGetPosEx(0, &info), JOYERR_UNPLUGGED);
-    platform::winmm::SetJoystickBackend(nullptr);
+        SDL_JoystickClose(joystick);
+        SDL_JoystickDetachVirtual(device);
+        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+        EXPECT_EQ(joyGetPosEx(0, &info), JOYERR_UNPLUGGED);
+    }
     platform::winui::Uninstall();
 }
 
@@ -154,30 +154,30 @@ TEST(Joystick, SdlBackend_IdsStayWithDevicesAcrossUnplug) {
     ASSERT_GE(first, 0);
     ASSERT_GE(second, 0);
     const SDL_JoystickID secondInstance = SDL_JoystickGetDeviceInstanceID(second);
-    platform::winmm::SetJoystickBackend(platform::winmm::MakeSdlJoystick());
-    JOYINFOEX info = EmptyInfo();
-    ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
-    ASSERT_EQ(joyGetPosEx(1, &info), JOYERR_NOERROR);
+    {
+        platform::winmm::ScopedJoystickBackend backend(platform::winmm::MakeSdlJoystick());
+        JOYINFOEX info = EmptyInfo();
+        ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
+        ASSERT_EQ(joyGetPosEx(1, &info), JOYERR_NOERROR);
 
-    SDL_JoystickDetachVirtual(first);
-    SDL_Joystick* held = SDL_JoystickFromInstanceID(secondInstance);
-    ASSERT_NE(held, nullptr);
-    SDL_JoystickSetVirtualButton(held, 1, SDL_PRESSED);
-    MSG msg;
-    PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
-    EXPECT_EQ(joyGetPosEx(0, &info), JOYERR_UNPLUGGED);
-    ASSERT_EQ(joyGetPosEx(1, &info), JOYERR_NOERROR);
-    EXPECT_EQ(info.dwButtons, 0x2u);
+        SDL_JoystickDetachVirtual(first);
+        SDL_Joystick* held = SDL_JoystickFromInstanceID(secondInstance);
+        ASSERT_NE(held, nullptr);
+        SDL_JoystickSetVirtualButton(held, 1, SDL_PRESSED);
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+        EXPECT_EQ(joyGetPosEx(0, &info), JOYERR_UNPLUGGED);
+        ASSERT_EQ(joyGetPosEx(1, &info), JOYERR_NOERROR);
+        EXPECT_EQ(info.dwButtons, 0x2u);
 
-    const int third = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
-    ASSERT_GE(third, 0);
-    PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
-    info = EmptyInfo();
-    ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
-    EXPECT_EQ(info.dwButtons, 0u);  // the new stick, not the one at id 1
-    EXPECT_EQ(joyGetPosEx(2, &info), JOYERR_UNPLUGGED);
-
-    platform::winmm::SetJoystickBackend(nullptr);
+        const int third = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+        ASSERT_GE(third, 0);
+        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+        info = EmptyInfo();
+        ASSERT_EQ(joyGetPosEx(0, &info), JOYERR_NOERROR);
+        EXPECT_EQ(info.dwButtons, 0u);  // the new stick, not the one at id 1
+        EXPECT_EQ(joyGetPosEx(2, &info), JOYERR_UNPLUGGED);
+    }
     for (int device = SDL_NumJoysticks() - 1; device >= 0; --device) SDL_JoystickDetachVirtual(device);
     platform::winui::Uninstall();
 }

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
+#include "platform/win32/tests/Waiting.h"
 #include "platform/winsock/WinSock.h"
 
 namespace loopback {
@@ -35,6 +34,16 @@ struct WinSockSession {
         EXPECT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
     }
     ~WinSockSession() { WSACleanup(); }
+};
+
+// Connects made while it lives leave from 127.0.0.`last`; connects after it leave from any address
+// again, even when a failed assertion ends the test early.
+class ScopedOutgoingAddress {
+public:
+    explicit ScopedOutgoingAddress(BYTE last) { platform::SetOutgoingLocalAddress(Address(last)); }
+    ~ScopedOutgoingAddress() { platform::SetOutgoingLocalAddress(INADDR_ANY); }
+    ScopedOutgoingAddress(const ScopedOutgoingAddress&) = delete;
+    ScopedOutgoingAddress& operator=(const ScopedOutgoingAddress&) = delete;
 };
 
 // A socket bound to 127.0.0.1 and a port the system picked, which it stores in `port`.
@@ -147,15 +156,7 @@ inline std::vector<std::uint8_t> ReadExactly(SOCKET s, std::size_t size) {
     return bytes;
 }
 
-// Polls a condition every millisecond for up to `limit`.
-template <class F>
-bool WaitUntil(F&& condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+// Polls a condition every millisecond for up to a limit (5 s unless given).
+using platform::test::WaitUntil;
 
 }  // namespace loopback

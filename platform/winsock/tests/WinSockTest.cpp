@@ -6,8 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -21,18 +20,7 @@ namespace {
 using loopback::AsSockaddr;
 using loopback::Endpoint;
 
-// Waits until thread `id` of this process sleeps (state S), which after it announced a blocking call
-// means it is inside that call.
-bool WaitUntilAsleep(pid_t id) {
-    const std::string path = "/proc/self/task/" + std::to_string(id) + "/stat";
-    return loopback::WaitUntil([&] {
-        std::ifstream in(path);
-        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        // The state follows the command name, which is in parentheses and may hold spaces.
-        const std::size_t end = stat.rfind(')');
-        return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
-    });
-}
+using platform::test::WaitUntilAsleep;
 
 TEST(WinSock, Startup_CountsAndReportsVersions) {
     WSADATA data;
@@ -78,17 +66,20 @@ TEST(WinSock, CallsOnUnknownHandles_FailWithNotSock) {
     const SOCKET bogus = 0x12345670;
     const struct {
         const char* name;
-        int result;
+        std::function<int()> call;
     } cases[] = {
-        {"send", send(bogus, &byte, 1, 0)},
-        {"recv", recv(bogus, &byte, 1, 0)},
-        {"closesocket", closesocket(bogus)},
-        {"shutdown", shutdown(bogus, SD_BOTH)},
-        {"ioctlsocket", ioctlsocket(bogus, FIONBIO, &on)},
-        {"closesocket INVALID_SOCKET", closesocket(INVALID_SOCKET)},
+        {"send", [&] { return send(bogus, &byte, 1, 0); }},
+        {"recv", [&] { return recv(bogus, &byte, 1, 0); }},
+        {"closesocket", [&] { return closesocket(bogus); }},
+        {"shutdown", [&] { return shutdown(bogus, SD_BOTH); }},
+        {"ioctlsocket", [&] { return ioctlsocket(bogus, FIONBIO, &on); }},
+        {"closesocket INVALID_SOCKET", [] { return closesocket(INVALID_SOCKET); }},
     };
-    for (const auto& c : cases) EXPECT_EQ(SOCKET_ERROR, c.result) << c.name;
-    EXPECT_EQ(WSAENOTSOCK, WSAGetLastError());
+    for (const auto& c : cases) {
+        WSASetLastError(0);  // each call must set the error itself
+        EXPECT_EQ(SOCKET_ERROR, c.call()) << c.name;
+        EXPECT_EQ(WSAENOTSOCK, WSAGetLastError()) << c.name;
+    }
     EXPECT_EQ(INVALID_SOCKET, socket(AF_INET, 2 /* SOCK_DGRAM */, 0));
     EXPECT_EQ(WSAESOCKTNOSUPPORT, WSAGetLastError());
 }
@@ -235,12 +226,20 @@ TEST(WinSockDeathTest, CallsFromAnotherThread_SurviveProcessExit) {
 TEST(WinSock, OutgoingLocalAddress_SetsThePeerAddressSeenByTheServer) {
     loopback::WinSockSession session;
     loopback::Listener listener;
-    platform::SetOutgoingLocalAddress(loopback::Address(5));
-    SOCKET client = loopback::Connect(listener.port);
-    platform::SetOutgoingLocalAddress(INADDR_ANY);
+    SOCKET client;
+    {
+        loopback::ScopedOutgoingAddress from(5);
+        client = loopback::Connect(listener.port);
+    }
     sockaddr_in peer{};
     SOCKET server = listener.Accept(&peer);
     EXPECT_EQ(loopback::Address(5), peer.sin_addr.s_addr);
+    closesocket(server);
+    closesocket(client);
+
+    client = loopback::Connect(listener.port);  // the scope has ended: the usual address again
+    server = listener.Accept(&peer);
+    EXPECT_EQ(loopback::Address(1), peer.sin_addr.s_addr);
     closesocket(server);
     closesocket(client);
 }

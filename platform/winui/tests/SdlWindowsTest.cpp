@@ -227,16 +227,18 @@ TEST(MessageBox, Headless_PrintsToStandardErrorAndReturnsFirstButton) {
 
 TEST(MessageBox, Hook_RecordsBoxesWithAnsiTextConverted) {
     std::vector<std::wstring> boxes;
-    platform::winui::SetMessageBoxHook(
-        [&](HWND, const std::wstring& text, const std::wstring& caption, UINT type) {
-            boxes.push_back(caption + L"|" + text + L"|" + std::to_wstring(type));
-            return IDCANCEL;
-        });
-    // "多重登録エラー" in code page 932.
-    const char caption[] = "\x91\xbd\x8f\x64\x93\x6f\x98\x5e\x83\x47\x83\x89\x81\x5b";
-    EXPECT_EQ(MessageBoxA(nullptr, "walk_rw", caption, MB_OK), IDCANCEL);
-    EXPECT_EQ(MessageBoxA(nullptr, "x", nullptr, MB_OKCANCEL), IDCANCEL);
-    platform::winui::SetMessageBoxHook(nullptr);
+    {
+        platform::winui::ScopedMessageBoxHook hook(
+            [&](HWND, const std::wstring& text, const std::wstring& caption, UINT type) {
+                boxes.push_back(caption + L"|" + text + L"|" + std::to_wstring(type));
+                return IDCANCEL;
+            });
+        // "多重登録エラー" in code page 932.
+        const char caption[] = "\x91\xbd\x8f\x64\x93\x6f\x98\x5e\x83\x47\x83\x89\x81\x5b";
+        EXPECT_EQ(MessageBoxA(nullptr, "walk_rw", caption, MB_OK), IDCANCEL);
+        EXPECT_EQ(MessageBoxA(nullptr, "x", nullptr, MB_OKCANCEL), IDCANCEL);
+    }
+    EXPECT_FALSE(platform::winui::CurrentMessageBoxHook());  // the normal boxes again
     EXPECT_EQ(boxes, (std::vector<std::wstring>{L"多重登録エラー|walk_rw|0", L"Error|x|1"}));
 }
 

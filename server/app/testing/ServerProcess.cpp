@@ -156,6 +156,11 @@ void ServerProcess::WriteFile(const std::string& name, const std::string& bytes)
 int ServerProcess::Terminate(int signal, std::uint32_t timeoutMs) {
     if (pid <= 0 || exited) return -1;
     kill(pid, signal);
+    return WaitExit(timeoutMs);
+}
+
+int ServerProcess::WaitExit(std::uint32_t timeoutMs) {
+    if (pid <= 0 || exited) return -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         int status = 0;
@@ -204,6 +209,14 @@ std::uint64_t ServerProcess::CpuMilliseconds() const {
         if (number >= 14) ticks += std::stoull(field);
     }
     return ticks * 1000 / static_cast<std::uint64_t>(sysconf(_SC_CLK_TCK));
+}
+
+std::uint64_t ServerProcess::PeakResidentKiB() const {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6));
+    }
+    return 0;
 }
 
 }  // namespace servertest

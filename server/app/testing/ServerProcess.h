@@ -39,6 +39,8 @@ public:
     void WriteFile(const std::string& name, const std::string& bytes) const;
     // Sends the signal and waits for the exit; the exit status as waitpid reports it, -1 on time-out.
     int Terminate(int signal, std::uint32_t timeoutMs = 5000);
+    // Waits for the server to end by itself; the exit status as waitpid reports it, -1 on time-out.
+    int WaitExit(std::uint32_t timeoutMs = 5000);
 
     // Lowers the server's descriptor limit to its lowest free descriptor number, so that the next
     // descriptor it opens fails with EMFILE; RestoreDescriptors gives the old limit back. False when
@@ -50,6 +52,8 @@ public:
     bool RestoreDescriptors();
     // The processor time the server has used so far (user and system), in milliseconds.
     std::uint64_t CpuMilliseconds() const;
+    // The most memory the server has had resident so far, in KiB.
+    std::uint64_t PeakResidentKiB() const;
 
 private:
     void ReadOutput(int fd);

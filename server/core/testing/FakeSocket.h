@@ -27,6 +27,8 @@ public:
     void SetReceiveTimeout(std::uint32_t milliseconds) override { receiveTimeout = milliseconds; }
     std::uint32_t GetReceiveTimeout() const override { return receiveTimeout; }
     std::size_t GetOutputSize() const override { return output.size(); }
+    void SetInputLimit(std::size_t bytes) override { inputLimit = bytes; }
+    std::size_t GetInputLimit() const { return inputLimit; }
 
     // The peer's side.
     void Deliver(const std::uint8_t* data, std::size_t size) { input.insert(input.end(), data, data + size); }
@@ -42,6 +44,7 @@ private:
     SOCKET handle;
     gmlib::SocketStatus status = gmlib::SocketStatus::Connected;
     std::uint32_t receiveTimeout = 0;
+    std::size_t inputLimit = 0;
     std::vector<std::uint8_t> input;
     std::vector<std::uint8_t> output;
     std::vector<std::uint8_t> sent;

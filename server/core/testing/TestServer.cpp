@@ -54,6 +54,7 @@ TestClient* TestServer::Connect(std::uint32_t addressKey) {
     auto* socket = new FakeSocket(nextHandle++);
     UserPtr user(new UserData);
     user->socket = gmlib::smart_ptr<gmlib::ISocket>(socket);
+    CApplication::PrepareSocket(*socket);
     user->address.sin_family = AF_INET;
     const std::uint8_t bytes[4] = {
         static_cast<std::uint8_t>(addressKey >> 24), static_cast<std::uint8_t>(addressKey >> 16),

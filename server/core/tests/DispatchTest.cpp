@@ -247,6 +247,34 @@ TEST(CApplicationDispatch, InputCap_ClosesAClientThatSendsFasterThanItIsRead) {
     }
 }
 
+// The cap is applied where the bytes come in: a flood closes its connection at the receive event
+// itself, logged in or not, without waiting for a frame.
+TEST(CApplicationDispatch, ReceiveEvent_ClosesAConnectionPastTheInputCapAtOnce) {
+    struct Case {
+        bool loggedIn;
+        std::size_t bytes;
+        bool closed;
+    };
+    for (const Case c :
+         {Case{false, CApplication::kInputCap, false}, Case{false, CApplication::kInputCap + 1, true},
+          Case{true, CApplication::kInputCap + 1, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.loggedIn << " " << c.bytes);
+        platform::ScopedFakeClock clock(1000);
+        TestServer server;
+        TestClient* client = c.loggedIn ? LoggedIn(server, "alice") : server.Connect();
+        EXPECT_EQ(CApplication::kInputCap, client->Socket().GetInputLimit());
+        server.Log().entries.clear();
+        client->SendRaw(std::vector<std::uint8_t>(c.bytes, 0xA5));
+        server.App().Lock(0);
+        server.App().OnReceiveEvent(client->Socket().GetSocket());
+        server.App().OnReceiveEvent(9999);  // no user holds it
+        server.App().Unlock();
+        EXPECT_EQ(c.closed, client->IsClosed());
+        const std::vector<std::string> expected{FormatString(kLogInputOverflow, client->User().name.c_str())};
+        EXPECT_EQ(c.closed ? expected : std::vector<std::string>{}, server.Log().entries);
+    }
+}
+
 TEST(CApplicationDispatch, OutputCap_ClosesAClientThatNeverReads) {
     platform::ScopedFakeClock clock(1000);
     TestServer server;

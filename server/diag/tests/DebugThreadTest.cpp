@@ -10,11 +10,14 @@
 #include "server/diag/ServerLog.h"
 #include "server/diag/TraceQueue.h"
 #include "server/diag/tests/FakeHttpHost.h"
+#include "server/diag/tests/ScopedDiagSettings.h"
 #include "server/diag/tests/WorkDir.h"
 
 namespace {
 
 using servertest::FakeHttpHost;
+using servertest::ScopedAutoReport;
+using servertest::ScopedServerListHost;
 using servertest::WorkDir;
 
 TEST(DebugThread, PushText_KeepsTheLastTenTexts) {
@@ -48,8 +51,8 @@ public:
 TEST_P(DebugThreadFreeze, Run_WritesOneReportAndEnds_WhenNoProgressFor10s) {
     WorkDir dir;
     FakeHttpHost host;
-    SetServerListHost(host.Host());
-    SetAutoReportCache(GetParam().autoReport);
+    ScopedServerListHost listHost(host.Host());
+    ScopedAutoReport autoReport(GetParam().autoReport);
     ReadCountingClock clock(1000);
     DebugThread thread;
     thread.PushText("LK1475");
@@ -62,8 +65,6 @@ TEST_P(DebugThreadFreeze, Run_WritesOneReportAndEnds_WhenNoProgressFor10s) {
     ASSERT_TRUE(loopback::WaitUntil([&] { return clock.reads >= 3; }));
     clock.Advance(10001);
     ASSERT_TRUE(loopback::WaitUntil([&] { return !thread.IsRunning(); }));
-    SetAutoReportCache(false);
-    SetServerListHost("");
 
     const std::string report = dir.Read("FreezeErrorLog.txt");
     EXPECT_EQ(0u, report.find("--LK1475--LOKand--"));
@@ -78,16 +79,23 @@ TEST_P(DebugThreadFreeze, Run_WritesOneReportAndEnds_WhenNoProgressFor10s) {
 INSTANTIATE_TEST_SUITE_P(AutoReport, DebugThreadFreeze,
                          ::testing::Values(FreezeCase{true, 1}, FreezeCase{false, 0}));
 
+// Each check reads the clock once. Two readings after a push mean a check that began after it, so
+// the watchdog has seen that progress before the clock jumps on.
 TEST(DebugThread, Run_KeepsWatching_WhileProgressArrives) {
     WorkDir dir;
-    platform::ScopedFakeClock clock(0);
+    ReadCountingClock clock(0);
     DebugThread thread;
     thread.Start();
+    auto twoMoreChecks = [&] {
+        const int seen = clock.reads;
+        return loopback::WaitUntil([&] { return clock.reads >= seen + 2 || !thread.IsRunning(); });
+    };
     for (int i = 0; i < 6; ++i) {
         thread.PushText("UL");
-        Sleep(120);
-        clock.Advance(6000);
+        ASSERT_TRUE(twoMoreChecks());
+        clock.Advance(6000);  // 36 s in all, but never 10 s without progress
     }
+    ASSERT_TRUE(twoMoreChecks());  // checks after the last jump too
     EXPECT_TRUE(thread.IsRunning());
     thread.Stop();
     EXPECT_FALSE(std::filesystem::exists(dir.Host("FreezeErrorLog.txt")));

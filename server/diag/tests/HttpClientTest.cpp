@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 #include "platform/win32/Time.h"
 #include "server/diag/HttpClient.h"
 #include "server/diag/tests/FakeHttpHost.h"
@@ -21,13 +24,30 @@ TEST(HttpClient, HttpGet_SendsRequestLineAndHostHeader) {
     EXPECT_EQ("GET /a/b.php?x=1 HTTP/1.1\r\nHost:" + host.Host() + "\r\n\r\n", host.Requests()[0]);
 }
 
+// Malformed hosts fail before any connect, and a refused connect fails when the refusal comes: neither
+// waits out the connect time-out. A name the resolver does not know fails too, after however long
+// the resolver takes.
 TEST(HttpClient, HttpGet_FailsForBadHostsWithoutWaiting) {
     loopback::WinSockSession session;
     loopback::ClosedPort closed;
-    const std::string refused = "127.0.0.1:" + std::to_string(closed.port);
-    for (const std::string& host : {refused, std::string(":80"), std::string("127.0.0.1:0"),
-                                    std::string("127.0.0.1:99999"), std::string("no.such.host.invalid")}) {
-        EXPECT_FALSE(HttpGet(host, "x")) << host;
+    const struct {
+        std::string host;
+        bool beforeConnectTimeout;
+    } cases[] = {
+        {"127.0.0.1:" + std::to_string(closed.port), true},
+        {":80", true},
+        {"127.0.0.1:0", true},
+        {"127.0.0.1:99999", true},
+        {"no.such.host.invalid", false},
+    };
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(HttpGet(c.host, "x")) << c.host;
+        if (c.beforeConnectTimeout) {
+            EXPECT_LT(std::chrono::steady_clock::now() - start,
+                      std::chrono::milliseconds(HttpConnectTimeoutMs))
+                << c.host;
+        }
     }
 }
 

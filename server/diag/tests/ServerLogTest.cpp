@@ -8,11 +8,15 @@
 #include "server/diag/HttpClient.h"
 #include "server/diag/ServerLog.h"
 #include "server/diag/tests/FakeHttpHost.h"
+#include "server/diag/tests/ScopedDiagSettings.h"
 #include "server/diag/tests/WorkDir.h"
 
 namespace {
 
 using servertest::FakeHttpHost;
+using servertest::ScopedAutoReport;
+using servertest::ScopedLogFailureHandler;
+using servertest::ScopedServerListHost;
 using servertest::WorkDir;
 
 TEST(ServerLog, FormatLogHeader_WritesShiftJisMarkAndPaddedLocalTime) {
@@ -78,9 +82,10 @@ TEST(ServerLog, WriteLog_ReportsUnwritableFileWithoutBlocking) {
     WorkDir dir;
     std::filesystem::create_directory(dir.Host("Log.txt"));  // a folder cannot be opened for appending
     std::vector<std::string> failures;
-    SetLogFailureHandler([&](const std::string& text) { failures.push_back(text); });
-    WriteLog("lost");
-    SetLogFailureHandler(nullptr);
+    {
+        ScopedLogFailureHandler handler([&](const std::string& text) { failures.push_back(text); });
+        WriteLog("lost");
+    }
     ASSERT_EQ(1u, failures.size());
     EXPECT_EQ(ToSjis(L"Log.txtが出力できませんでした。"), failures[0]);
 }
@@ -88,17 +93,18 @@ TEST(ServerLog, WriteLog_ReportsUnwritableFileWithoutBlocking) {
 TEST(ServerLog, ReportError_WritesErrorLogAndSendsOnlyWithAutoReport) {
     WorkDir dir;
     FakeHttpHost host;
-    SetServerListHost(host.Host());
-
-    SetAutoReportCache(false);
-    ReportError("DialogError:20404:1,2,3");
-    SetAutoReportCache(true);
-    ReportError("RunningError:20404:4,5 &x=1");
-    SetAutoReportCache(false);
+    ScopedServerListHost listHost(host.Host());
+    {
+        ScopedAutoReport off(false);
+        ReportError("DialogError:20404:1,2,3");
+    }
+    {
+        ScopedAutoReport on(true);
+        ReportError("RunningError:20404:4,5 &x=1");
+    }
 
     ASSERT_TRUE(
         loopback::WaitUntil([&] { return ActiveHttpRequests() == 0 && host.Requests().size() == 1; }));
-    SetServerListHost("");
     const std::string log = dir.Read("ErrorLog.txt");
     EXPECT_NE(std::string::npos, log.find("\nDialogError:20404:1,2,3\n"));
     EXPECT_NE(std::string::npos, log.find("\nRunningError:20404:4,5 &x=1\n"));
@@ -112,13 +118,13 @@ TEST(ServerLog, ReportError_SkipsUnwritableErrorLogAndStillReports) {
     WorkDir dir;
     std::filesystem::create_directory(dir.Host("ErrorLog.txt"));
     FakeHttpHost host;
-    SetServerListHost(host.Host());
-    SetAutoReportCache(true);
-    ReportError("x");
-    SetAutoReportCache(false);
+    ScopedServerListHost listHost(host.Host());
+    {
+        ScopedAutoReport on(true);
+        ReportError("x");
+    }
     EXPECT_TRUE(
         loopback::WaitUntil([&] { return ActiveHttpRequests() == 0 && host.Requests().size() == 1; }));
-    SetServerListHost("");
 }
 
 }  // namespace

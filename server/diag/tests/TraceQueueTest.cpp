@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "server/diag/TraceQueue.h"
 
 namespace {
@@ -14,8 +16,17 @@ TEST(TraceQueue, Push_PacksCodeAndValueAndKeepsTheLast100) {
     EXPECT_EQ(0x6800FF68u, entries.back());
 }
 
+// Every thread pushes to the same queue, which the freeze report reads from the watchdog's thread.
 TEST(TraceQueue, GetTraceQueue_ReturnsOneQueue) {
-    EXPECT_EQ(&GetTraceQueue(), &GetTraceQueue());
+    TraceQueue* seenThere = nullptr;
+    std::thread([&] {
+        seenThere = &GetTraceQueue();
+        seenThere->Push(0x7E, 0x1234);
+    }).join();
+    EXPECT_EQ(seenThere, &GetTraceQueue());
+    const std::vector<std::uint32_t> entries = GetTraceQueue().Copy();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(0x7E001234u, entries.back());
 }
 
 }  // namespace

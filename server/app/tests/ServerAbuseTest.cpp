@@ -1,0 +1,264 @@
+// The real server program against hostile or careless clients over loopback: a flood of bytes before
+// login, a burst of simultaneous connects, and a start on a port that is taken.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "framework/EncryptedSocket.h"
+#include "platform/win32/Sync.h"
+#include "platform/win32/Time.h"
+#include "platform/winsock/tests/Loopback.h"
+#include "server/app/testing/LoopbackClient.h"
+#include "server/app/testing/ServerProcess.h"
+
+namespace {
+
+namespace P = game::MatchServerProtocol;
+using servertest::LoopbackClient;
+using servertest::Received;
+using servertest::ServerProcess;
+
+constexpr std::uint32_t kWait = 10000;
+
+std::string Ini(const std::string& connect = "") {
+    return "[CONNECT]\nWatchingDelay=1\n" + connect + "\n[ERROR]\nAutoReport=0\n" +
+           "[Table0]\nTitle=First\nWatch=1\n[Table1]\nTitle=Second\nWatch=1\n";
+}
+
+std::string Dump(ServerProcess& server) {
+    std::string all;
+    for (const std::string& line : server.Lines()) all += line + "\n";
+    return all;
+}
+
+// A non-blocking TCP connection from 127.0.0.<last> to the server, connecting in the background.
+SOCKET StartConnect(BYTE last, u_short port) {
+    const SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in local = loopback::Endpoint(0, last);
+    EXPECT_EQ(0, ::bind(s, loopback::AsSockaddr(local), sizeof local));
+    u_long nonBlocking = 1;
+    ::ioctlsocket(s, FIONBIO, &nonBlocking);
+    const sockaddr_in target = loopback::Endpoint(port);
+    const int result = ::connect(s, loopback::AsSockaddr(target), sizeof target);
+    EXPECT_TRUE(result == 0 || WSAGetLastError() == WSAEWOULDBLOCK);
+    return s;
+}
+
+// What flooders saw: how many connected, how many the server closed, and the most bytes one of them
+// got into its connection before that.
+struct FloodResult {
+    int flooders = 0;
+    int closed = 0;
+    std::uint64_t mostBytes = 0;
+};
+
+// Floods the server with random bytes at full loopback speed for `durationMs`, on a thread of its own,
+// from 127.0.0.100 to .249: each flooder connects, never logs in and sends until the server closes its
+// connection, for at most 3 s; 50 ms later the next one starts. `step` runs on this thread meanwhile.
+FloodResult Flood(u_short port, DWORD durationMs, const std::function<void()>& step) {
+    FloodResult result;
+    std::atomic<bool> done{false};
+    std::thread flooder([&] {
+        std::vector<char> chunk(64 << 10);
+        std::uint32_t x = 12345;
+        for (char& c : chunk) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+        const DWORD start = timeGetTime();
+        // Addresses come round again: one used less than 3 s before is refused at once.
+        for (BYTE last = 100; timeGetTime() - start < durationMs; last = last == 249 ? 100 : last + 1) {
+            const SOCKET s = StartConnect(last, port);
+            const DWORD begun = timeGetTime();
+            ++result.flooders;
+            std::uint64_t sent = 0;
+            bool closed = false;
+            while (!closed && timeGetTime() - begun < 3000) {
+                const int n = ::send(s, chunk.data(), static_cast<int>(chunk.size()), 0);
+                if (n > 0) {
+                    sent += static_cast<std::uint64_t>(n);
+                } else if (WSAGetLastError() == WSAEWOULDBLOCK || WSAGetLastError() == WSAENOTCONN) {
+                    Sleep(1);  // the system's buffers are full, or the connect is still going on
+                } else {
+                    closed = true;
+                }
+            }
+            result.closed += closed ? 1 : 0;
+            result.mostBytes = std::max(result.mostBytes, sent);
+            ::closesocket(s);
+            Sleep(50);
+        }
+        done = true;
+    });
+    while (!done) {
+        step();
+        Sleep(5);
+    }
+    flooder.join();
+    return result;
+}
+
+// Pings every 50 ms and counts the answers; every ping must be answered.
+class Bystander {
+public:
+    Bystander(std::uint8_t address, u_short port) : client(address, port) {
+        client.Login("bystander");
+        EXPECT_TRUE(client.WaitFor(P::MessageId::S2C_UserCount, kWait));
+    }
+    void Step() {
+        if (timeGetTime() - lastPing >= 50) {
+            client.Ping();
+            lastPing = timeGetTime();
+            ++pings;
+        }
+        for (const Received& m : client.Take()) pongs += m.Id() == P::MessageId::S2C_Pong ? 1 : 0;
+    }
+    // Waits for the answers still on their way.
+    bool AllAnswered() {
+        return loopback::WaitUntil(
+                   [&] {
+                       Step();
+                       return pongs >= pings || client.IsClosed();
+                   },
+                   std::chrono::milliseconds(kWait)) &&
+               !client.IsClosed();
+    }
+
+    LoopbackClient client;
+    DWORD lastPing = 0;
+    int pings = 0;
+    int pongs = 0;
+};
+
+// What every flood test asks: each flooder was closed soon after it passed the input cap (the bytes
+// it got in are the cap plus what the system buffers), and the server's memory grew little over what
+// it had before the flood (`peakBefore`, KiB).
+void ExpectFloodersClosed(const FloodResult& flood, ServerProcess& server, std::uint64_t peakBefore) {
+    EXPECT_GE(flood.flooders, 1);
+    EXPECT_EQ(flood.flooders, flood.closed) << "a flooder kept sending until its time was up";
+    EXPECT_LT(flood.mostBytes, 24u << 20);
+    EXPECT_LT(server.PeakResidentKiB() - peakBefore, 32u << 10) << peakBefore << " KiB before";
+}
+
+TEST(ServerAbuse, FloodBeforeLogin_ClosesTheFlooderAndKeepsAnsweringOthers) {
+    ServerProcess server(Ini("AutoStart=1\n"));
+    ASSERT_NE("", server.WaitForLine("log The server is running.")) << Dump(server);
+    Bystander bystander(2, server.Port());
+    const std::uint64_t peakBefore = server.PeakResidentKiB();
+    const FloodResult flood = Flood(server.Port(), 3000, [&] { bystander.Step(); });
+    ExpectFloodersClosed(flood, server, peakBefore);
+    EXPECT_GT(bystander.pings, 10);
+    EXPECT_TRUE(bystander.AllAnswered()) << bystander.pongs << " of " << bystander.pings;
+}
+
+TEST(ServerAbuse, FloodBeforeLogin_LeavesAMatchBesideItRunning) {
+    ServerProcess server(Ini("AutoStart=1\n"));
+    ASSERT_NE("", server.WaitForLine("log The server is running.")) << Dump(server);
+    Bystander bystander(2, server.Port());
+    LoopbackClient alice(3, server.Port()), bob(4, server.Port()), carol(5, server.Port());
+    for (LoopbackClient* client : {&alice, &bob, &carol}) {
+        client->Login("player");
+        ASSERT_TRUE(client->WaitFor(P::MessageId::S2C_UserCount, kWait));
+    }
+    carol.Send(P::C2S_Watch{0});
+    ASSERT_TRUE(carol.WaitFor(P::MessageId::S2C_WatchStarted, kWait));
+    for (LoopbackClient* player : {&alice, &bob}) {
+        player->Send(P::C2S_JoinTable{0});
+        player->Send(P::C2S_Ready{});
+    }
+    for (LoopbackClient* player : {&alice, &bob}) {
+        ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_CharacterSelectStart, kWait));
+        player->Send(P::C2S_SelectCharacter{1});
+    }
+    for (LoopbackClient* player : {&alice, &bob}) {
+        ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_MatchStart, kWait));
+        player->Send(P::C2S_LoadingDone{});
+    }
+    for (LoopbackClient* client : {&alice, &bob, &carol})
+        ASSERT_TRUE(client->WaitFor(P::MessageId::S2C_BattleStart, kWait));
+
+    const std::uint64_t peakBefore = server.PeakResidentKiB();
+    int frames[3] = {};
+    std::uint32_t pad = 0;
+    DWORD lastPing = timeGetTime();
+    const FloodResult flood = Flood(server.Port(), 3000, [&] {
+        bystander.Step();
+        const bool ping = timeGetTime() - lastPing >= 1000;
+        if (ping) lastPing = timeGetTime();
+        ++pad;
+        int i = 0;
+        for (LoopbackClient* client : {&alice, &bob, &carol}) {
+            if (client != &carol) client->Send(P::C2S_Input{pad & 0xFFFF, timeGetTime()});
+            if (ping) client->Ping();
+            for (const Received& m : client->Take()) {
+                frames[i] += m.Id() == P::MessageId::S2C_InputFrame || m.Id() == P::MessageId::S2C_WatchFrame;
+            }
+            ++i;
+        }
+    });
+    ExpectFloodersClosed(flood, server, peakBefore);
+    EXPECT_TRUE(bystander.AllAnswered()) << bystander.pongs << " of " << bystander.pings;
+    // Three seconds at 60 frames a second, with a wide margin for a loaded machine.
+    for (int i = 0; i < 3; ++i) EXPECT_GT(frames[i], 60) << i;
+    for (LoopbackClient* client : {&alice, &bob, &carol}) {
+        EXPECT_FALSE(client->IsClosed());
+        EXPECT_FALSE(client->Malformed());
+    }
+}
+
+// Connections that come all at once are each accepted and sent the seed: a short listen queue would
+// leave some connected at the TCP level but never accepted.
+TEST(ServerAbuse, BurstOfConnects_EachReceivesTheSeed) {
+    ServerProcess server(Ini("AutoStart=1\nUserLimit=256\n"));
+    ASSERT_NE("", server.WaitForLine("log The server is running.")) << Dump(server);
+    loopback::WinSockSession session;
+    constexpr int kClients = 100;
+    std::vector<SOCKET> sockets;
+    for (int i = 0; i < kClients; ++i)
+        sockets.push_back(StartConnect(static_cast<BYTE>(2 + i), server.Port()));
+    std::vector<int> received(kClients, 0);
+    const auto seeded = [&] {
+        return std::count(received.begin(), received.end(),
+                          static_cast<int>(gmlib::EncryptedStream::kSeedSize));
+    };
+    loopback::WaitUntil(
+        [&] {
+            for (int i = 0; i < kClients; ++i) {
+                char bytes[gmlib::EncryptedStream::kSeedSize];
+                const int wanted = static_cast<int>(sizeof bytes) - received[i];
+                if (wanted == 0) continue;
+                const int n = ::recv(sockets[i], bytes, wanted, 0);
+                if (n > 0) received[i] += n;
+            }
+            return seeded() == kClients;
+        },
+        std::chrono::milliseconds(kWait));
+    EXPECT_EQ(kClients, seeded());
+    for (const SOCKET s : sockets) ::closesocket(s);
+}
+
+// A start on a port that another program holds: the error line names the port and the reason. Asked
+// on the command line, the start's failure ends the program with status 1; typed at the console, it
+// leaves the program running.
+TEST(ServerAbuse, StartOnATakenPort_SaysWhyAndExitsOnlyForAutostart) {
+    loopback::WinSockSession session;
+    loopback::Listener taken;
+    const std::string port = std::to_string(taken.port);
+    const std::string error = "error the server could not start on port " + port + ": the port is in use";
+    {
+        ServerProcess server(Ini(), {"--autostart", "--port", port});
+        EXPECT_NE("", server.WaitForLine(error, 0, kWait)) << Dump(server);
+        const int status = server.WaitExit(kWait);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(1, WEXITSTATUS(status));
+    }
+    {
+        ServerProcess server(Ini(), {"--port", port});
+        server.Command("start");
+        EXPECT_NE("", server.WaitForLine(error, 0, kWait)) << Dump(server);
+        server.Command("status");
+        EXPECT_EQ(0u, server.WaitForLine("status ", 0, kWait).rfind("status stopped", 0)) << Dump(server);
+    }
+}
+
+}  // namespace
