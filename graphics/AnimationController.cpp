@@ -25,8 +25,8 @@ int AnimationController::Load(ID3DXAnimationController* source, std::vector<FRAM
     for (UINT t = 0; t < source->GetMaxNumTracks(); ++t) {
         D3DXTRACK_DESC desc{};
         source->GetTrackDesc(t, &desc);
-        built->SetTrackDesc(t, AnimationTrack{static_cast<std::uint32_t>(desc.Priority), desc.Weight, desc.Speed,
-                                              desc.Position, desc.Enable});
+        built->SetTrackDesc(t, AnimationTrack{static_cast<std::uint32_t>(desc.Priority), desc.Weight,
+                                              desc.Speed, desc.Position, desc.Enable});
     }
     std::vector<KeyVector3> scales, translations;
     std::vector<KeyQuaternion> rotations;
@@ -54,12 +54,13 @@ int AnimationController::Load(ID3DXAnimationController* source, std::vector<FRAM
             rotations.resize(rotationCount);
             translations.resize(translationCount);
             for (UINT k = 0; k < scaleCount; ++k) scales[k] = {scaleKeys[k].Time, scaleKeys[k].Value};
-            for (UINT k = 0; k < rotationCount; ++k) rotations[k] = {rotationKeys[k].Time, rotationKeys[k].Value};
+            for (UINT k = 0; k < rotationCount; ++k)
+                rotations[k] = {rotationKeys[k].Time, rotationKeys[k].Value};
             for (UINT k = 0; k < translationCount; ++k)
                 translations[k] = {translationKeys[k].Time, translationKeys[k].Value};
             std::uint32_t index = 0;
-            set->BuildTrack(name, scaleCount, rotationCount, translationCount, scales.data(), rotations.data(),
-                            translations.data(), &index);
+            set->BuildTrack(name, scaleCount, rotationCount, translationCount, scales.data(),
+                            rotations.data(), translations.data(), &index);
             FRAME* frame = frames.empty() ? nullptr : dxlib::CFigure::FindFrame(frames, frames.data(), name);
             if (frame != nullptr) built->RegisterOutput(name, &frame->transform);
         }

@@ -68,8 +68,8 @@ int CFigure::LoadMeshHierarchy(const void* bytes, std::size_t count, common::IFi
     LPD3DXFRAME root = nullptr;
     ID3DXAnimationController* source = nullptr;
     if (count > 0xFFFFFFFFu ||
-        FAILED(D3DXLoadMeshHierarchyFromXInMemory(bytes, static_cast<DWORD>(count), D3DXMESH_MANAGED, device.get(),
-                                                  &allocate, nullptr, &root, &source)))
+        FAILED(D3DXLoadMeshHierarchyFromXInMemory(bytes, static_cast<DWORD>(count), D3DXMESH_MANAGED,
+                                                  device.get(), &allocate, nullptr, &root, &source)))
         return 2;
     D3DComPtr<ID3DXAnimationController> keys(source);
     frames->assign(allocate.GetFrameCount(), d3dx::FRAME{});
@@ -122,11 +122,13 @@ bool CFigure::CollectMeshes(const D3DXFRAME* f) {
             for (DWORD i = 0; i < materialCount; ++i) {
                 FigureMaterial material;
                 material.material = m->pMaterials[i].MatD3D;
-                if (m->pMaterials[i].pTextureFilename != nullptr) material.textureName = m->pMaterials[i].pTextureFilename;
+                if (m->pMaterials[i].pTextureFilename != nullptr)
+                    material.textureName = m->pMaterials[i].pTextureFilename;
                 record.materials.push_back(std::move(material));
             }
             ID3DXMesh* mesh = m->MeshData.pMesh;
-            record.adjacency.assign(m->pAdjacency, m->pAdjacency + static_cast<std::size_t>(mesh->GetNumFaces()) * 3);
+            record.adjacency.assign(m->pAdjacency,
+                                    m->pAdjacency + static_cast<std::size_t>(mesh->GetNumFaces()) * 3);
             if (m->pSkinInfo != nullptr) {
                 m->pSkinInfo->AddRef();
                 record.skinInfo = D3DComPtr<ID3DXSkinInfo>(m->pSkinInfo);
@@ -134,7 +136,8 @@ bool CFigure::CollectMeshes(const D3DXFRAME* f) {
             mesh->AddRef();
             record.drawMesh = D3DComPtr<ID3DXMesh>(mesh);
             ID3DXMesh* source = nullptr;
-            if (FAILED(mesh->CloneMeshFVF(D3DXMESH_MANAGED, mesh->GetFVF(), device.get(), &source))) return false;
+            if (FAILED(mesh->CloneMeshFVF(D3DXMESH_MANAGED, mesh->GetFVF(), device.get(), &source)))
+                return false;
             record.sourceMesh = D3DComPtr<ID3DXMesh>(source);
             if (record.skinInfo) {
                 for (DWORD b = 0; b < record.skinInfo->GetNumBones(); ++b) {
@@ -167,12 +170,13 @@ void CFigure::LoadTextures(common::IFileLoader* loader) {
             if (m.textureName.empty()) continue;
             m.texture.Reset();
             std::vector<std::uint8_t> bytes;
-            if (loader == nullptr || loader->Load(bytes, FromShiftJis(m.textureName), 0, 0) != 0 || bytes.empty())
+            if (loader == nullptr || loader->Load(bytes, FromShiftJis(m.textureName), 0, 0) != 0 ||
+                bytes.empty())
                 continue;
             D3DXCreateTextureFromFileInMemoryEx(device.get(), bytes.data(), static_cast<UINT>(bytes.size()),
                                                 D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8,
-                                                D3DPOOL_MANAGED, D3DX_FILTER_LINEAR, D3DX_FILTER_LINEAR, 0, nullptr,
-                                                nullptr, m.texture.Fill());
+                                                D3DPOOL_MANAGED, D3DX_FILTER_LINEAR, D3DX_FILTER_LINEAR, 0,
+                                                nullptr, nullptr, m.texture.Fill());
         }
     }
 }

@@ -82,7 +82,8 @@ public:
     // The first frame named `name` in a depth-first walk from `frame` (itself, its first child's
     // subtree, then its next sibling's), or null.
     d3dx::FRAME* FindFrame(d3dx::FRAME* frame, const std::string& name);
-    static d3dx::FRAME* FindFrame(std::vector<d3dx::FRAME>& frames, d3dx::FRAME* frame, const std::string& name);
+    static d3dx::FRAME* FindFrame(std::vector<d3dx::FRAME>& frames, d3dx::FRAME* frame,
+                                  const std::string& name);
     // The combined matrix of the frame named `name` (found from frame 0), or null.
     const D3DXMATRIX* GetFrameMatrix(const std::string& name);
 

@@ -14,7 +14,7 @@ namespace dxlib {
 
 struct FigureMaterial {
     D3DMATERIAL9 material{};
-    std::string textureName;  // code page 932; empty when the material names none
+    std::string textureName;               // code page 932; empty when the material names none
     D3DComPtr<IDirect3DTexture9> texture;  // empty when there is none or it could not be made
 };
 

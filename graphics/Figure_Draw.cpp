@@ -39,7 +39,8 @@ void RunPass(ID3DXEffect* effect, ID3DXMesh* mesh, UINT pass, DWORD subset) {
 }
 
 // offset × combined (× world when given).
-void BoneMatrix(D3DXMATRIX* out, const D3DXMATRIX* offset, const D3DXMATRIX* combined, const D3DXMATRIX* world) {
+void BoneMatrix(D3DXMATRIX* out, const D3DXMATRIX* offset, const D3DXMATRIX* combined,
+                const D3DXMATRIX* world) {
     MatrixMultiplyOutOfPlace(out, offset, combined);
     if (world != nullptr) MatrixMultiplyOutOfPlace(out, out, world);
 }
@@ -86,8 +87,8 @@ void CFigure::DrawContainer(const D3DXMATRIX& world, std::uint32_t i) {
             const std::uint32_t b = table[c].BoneId[k];
             // An unused entry keeps what the palette held.
             if (b == kNone) continue;
-            BoneMatrix(&bonePalette[k], record.skinInfo->GetBoneOffsetMatrix(b), &combined[record.boneFrames[b]],
-                       &world);
+            BoneMatrix(&bonePalette[k], record.skinInfo->GetBoneOffsetMatrix(b),
+                       &combined[record.boneFrames[b]], &world);
         }
         DrawSkinned(i, table[c].AttribId, c, bonePalette);
     }
@@ -103,7 +104,8 @@ void CFigure::SetShaderConstants(std::uint32_t i) {
     MatrixMultiplyOutOfPlace(&viewProjection, &view, &projection);
     // (0, 10000, -10000, 0) normalised.
     const double length = std::sqrt(10000.0 * 10000.0 + 10000.0 * 10000.0);
-    const D3DXVECTOR4 light(0.0f, static_cast<float>(10000.0 / length), static_cast<float>(-10000.0 / length), 0.0f);
+    const D3DXVECTOR4 light(0.0f, static_cast<float>(10000.0 / length), static_cast<float>(-10000.0 / length),
+                            0.0f);
     effect->SetVector("lhtDir", &light);
     effect->SetMatrix("mViewProj", &viewProjection);
     device->SetTexture(1, nullptr);
@@ -192,7 +194,8 @@ int CFigure::Load(const std::wstring& effectFile, common::IFileLoader* loader) {
     return LoadFromFile(effectFile, nullptr, loader);
 }
 
-int CFigure::LoadFromFile(const std::wstring& effectFile, ID3DXEffectPool* pool, common::IFileLoader* loader) {
+int CFigure::LoadFromFile(const std::wstring& effectFile, ID3DXEffectPool* pool,
+                          common::IFileLoader* loader) {
     for (FigureMesh& record : meshes) {
         // Rigid records keep their mesh and draw with "NonSkin".
         if (record.IsSkinned()) {
@@ -213,7 +216,8 @@ int CFigure::LoadFromFile(const std::wstring& effectFile, ID3DXEffectPool* pool,
             // Indices as a colour: every vertex program reads them the same way, whatever UBYTE4
             // support the device has.
             for (D3DVERTEXELEMENT9* e = declaration; e->Stream != 0xFF; ++e)
-                if (e->Usage == D3DDECLUSAGE_BLENDINDICES && e->UsageIndex == 0) e->Type = D3DDECLTYPE_D3DCOLOR;
+                if (e->Usage == D3DDECLUSAGE_BLENDINDICES && e->UsageIndex == 0)
+                    e->Type = D3DDECLTYPE_D3DCOLOR;
             if (FAILED(record.drawMesh->UpdateSemantics(declaration))) return kSemanticsFailed;
         }
         std::vector<std::uint8_t> bytes;

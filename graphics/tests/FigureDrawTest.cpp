@@ -100,7 +100,8 @@ TEST_F(FigureDrawTest, EffectPath_PaletteSkinsLikeTheProcessor) {
 
         // Decode the blended vertices as the program reads them.
         const dxlib::FigureMesh& record = effect->GetMeshes()[0];
-        const auto* combination = static_cast<const D3DXBONECOMBINATION*>(record.boneCombinations->GetBufferPointer());
+        const auto* combination =
+            static_cast<const D3DXBONECOMBINATION*>(record.boneCombinations->GetBufferPointer());
         void* data = nullptr;
         ASSERT_EQ(D3D_OK, record.drawMesh->LockVertexBuffer(D3DLOCK_READONLY, &data));
         const UINT stride = record.drawMesh->GetNumBytesPerVertex();
@@ -115,7 +116,8 @@ TEST_F(FigureDrawTest, EffectPath_PaletteSkinsLikeTheProcessor) {
             for (int i = 0; i < 2; ++i) {
                 ASSERT_NE(0xFFFFFFFFu, combination[0].BoneId[slots[i]]);
                 const float* m = &palette[slots[i] * 16u];
-                for (int j = 0; j < 3; ++j) out[j] += weights[i] * (p[0] * m[j] + p[1] * m[4 + j] + p[2] * m[8 + j] + m[12 + j]);
+                for (int j = 0; j < 3; ++j)
+                    out[j] += weights[i] * (p[0] * m[j] + p[1] * m[4 + j] + p[2] * m[8 + j] + m[12 + j]);
             }
             const D3DXVECTOR3 want = expected.at({p[0], p[1], p[2]});
             EXPECT_NEAR(want.x, out[0], 1e-5f) << v;
@@ -129,7 +131,8 @@ TEST_F(FigureDrawTest, EffectPath_PaletteSkinsLikeTheProcessor) {
 TEST_F(FigureDrawTest, ManyBones_DrawOneCombinationAfterAnotherKeepingUnusedPaletteEntries) {
     auto figure = Posed("many_bones.x", 0, true);
     const dxlib::FigureMesh& record = figure->GetMeshes()[0];
-    const auto* combinations = static_cast<const D3DXBONECOMBINATION*>(record.boneCombinations->GetBufferPointer());
+    const auto* combinations =
+        static_cast<const D3DXBONECOMBINATION*>(record.boneCombinations->GetBufferPointer());
     DrawOnce(*figure);
     ASSERT_EQ(record.boneCombinationCount, bound.size());
     ASSERT_GE(bound.size(), 2u);

@@ -28,7 +28,8 @@ protected:
         return figure;
     }
     static void ExpectMatrix(const D3DXMATRIX& expected, const D3DXMATRIX& actual) {
-        for (int i = 0; i < 16; ++i) EXPECT_NEAR(expected.m[i / 4][i % 4], actual.m[i / 4][i % 4], 1e-6f) << i;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(expected.m[i / 4][i % 4], actual.m[i / 4][i % 4], 1e-6f) << i;
     }
 
     MapFileLoader files;
@@ -137,7 +138,8 @@ TEST_F(FigureTest, FindFrame_WalksDepthFirstChildrenBeforeSiblings) {
     EXPECT_EQ(&frames[3], figure.FindFrame(&frames[3], "dup"));
     EXPECT_EQ(nullptr, figure.FindFrame(&frames[2], "X"));
     // One frame without a mesh: no records, a combined matrix equal to its transform.
-    const std::string single = "xof 0302txt 0032\nFrame S { FrameTransformMatrix { 1,0,0,0,0,1,0,0,0,0,1,0,7,0,0,1;; } }\n";
+    const std::string single =
+        "xof 0302txt 0032\nFrame S { FrameTransformMatrix { 1,0,0,0,0,1,0,0,0,0,1,0,7,0,0,1;; } }\n";
     ASSERT_EQ(0, figure.CreateFromMemory(single.data(), single.size(), nullptr));
     EXPECT_TRUE(figure.GetMeshes().empty());
     figure.UpdateCombinedMatrices(&figure.GetFrames()[0], nullptr);

@@ -17,7 +17,8 @@ UINT ID3DXKeyframedAnimationSet::GetNumRotationKeys(UINT animation) const {
     return animation < animations.size() ? static_cast<UINT>(animations[animation].rotationKeys.size()) : 0;
 }
 UINT ID3DXKeyframedAnimationSet::GetNumTranslationKeys(UINT animation) const {
-    return animation < animations.size() ? static_cast<UINT>(animations[animation].translationKeys.size()) : 0;
+    return animation < animations.size() ? static_cast<UINT>(animations[animation].translationKeys.size())
+                                         : 0;
 }
 
 HRESULT ID3DXKeyframedAnimationSet::GetScaleKeys(UINT animation, LPD3DXKEY_VECTOR3 keys) const {
@@ -32,7 +33,8 @@ HRESULT ID3DXKeyframedAnimationSet::GetRotationKeys(UINT animation, LPD3DXKEY_QU
 }
 HRESULT ID3DXKeyframedAnimationSet::GetTranslationKeys(UINT animation, LPD3DXKEY_VECTOR3 keys) const {
     if (keys == nullptr || animation >= animations.size()) return D3DERR_INVALIDCALL;
-    std::copy(animations[animation].translationKeys.begin(), animations[animation].translationKeys.end(), keys);
+    std::copy(animations[animation].translationKeys.begin(), animations[animation].translationKeys.end(),
+              keys);
     return D3D_OK;
 }
 

@@ -48,7 +48,8 @@ public:
     virtual HRESULT CreateFrame(LPCSTR name, LPD3DXFRAME* newFrame) = 0;
     // The loader keeps its own references to the mesh and the skin info, and the arrays it passes
     // live only for the call: an allocator that keeps them takes references or copies.
-    virtual HRESULT CreateMeshContainer(LPCSTR name, const D3DXMESHDATA* meshData, const D3DXMATERIAL* materials,
+    virtual HRESULT CreateMeshContainer(LPCSTR name, const D3DXMESHDATA* meshData,
+                                        const D3DXMATERIAL* materials,
                                         const D3DXEFFECTINSTANCE* effectInstances, DWORD numMaterials,
                                         const DWORD* adjacency, LPD3DXSKININFO skinInfo,
                                         LPD3DXMESHCONTAINER* newMeshContainer) = 0;

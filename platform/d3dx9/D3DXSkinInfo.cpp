@@ -37,7 +37,8 @@ void Transform(const float* v, const D3DXMATRIX& m, bool point, float* out) {
 
 }  // namespace
 
-ID3DXSkinInfo::ID3DXSkinInfo(DWORD vertexCount, std::vector<D3DVERTEXELEMENT9> declaration, std::vector<Bone> bones)
+ID3DXSkinInfo::ID3DXSkinInfo(DWORD vertexCount, std::vector<D3DVERTEXELEMENT9> declaration,
+                             std::vector<Bone> bones)
     : vertexCount(vertexCount), declaration(std::move(declaration)), bones(std::move(bones)) {}
 
 LPCSTR ID3DXSkinInfo::GetBoneName(DWORD bone) {
@@ -69,8 +70,8 @@ HRESULT ID3DXSkinInfo::GetMaxVertexInfluences(DWORD* out) {
     return D3D_OK;
 }
 
-HRESULT ID3DXSkinInfo::UpdateSkinnedMesh(const D3DXMATRIX* boneTransforms, const D3DXMATRIX* boneInvTransposes,
-                                         const void* src, void* dst) {
+HRESULT ID3DXSkinInfo::UpdateSkinnedMesh(const D3DXMATRIX* boneTransforms,
+                                         const D3DXMATRIX* boneInvTransposes, const void* src, void* dst) {
     if (boneTransforms == nullptr || src == nullptr || dst == nullptr) return D3DERR_INVALIDCALL;
     const D3DVERTEXELEMENT9* position = Find(declaration, D3DDECLUSAGE_POSITION, D3DDECLTYPE_FLOAT3);
     if (position == nullptr) return D3DERR_INVALIDCALL;
@@ -82,7 +83,8 @@ HRESULT ID3DXSkinInfo::UpdateSkinnedMesh(const D3DXMATRIX* boneTransforms, const
     std::vector<bool> weighed(vertexCount, false);
     for (std::size_t b = 0; b < bones.size(); ++b) {
         const Bone& bone = bones[b];
-        const D3DXMATRIX& normalMatrix = boneInvTransposes != nullptr ? boneInvTransposes[b] : boneTransforms[b];
+        const D3DXMATRIX& normalMatrix =
+            boneInvTransposes != nullptr ? boneInvTransposes[b] : boneTransforms[b];
         for (std::size_t i = 0; i < bone.vertices.size(); ++i) {
             const DWORD v = bone.vertices[i];
             const float w = bone.weights[i];
@@ -105,7 +107,8 @@ HRESULT ID3DXSkinInfo::UpdateSkinnedMesh(const D3DXMATRIX* boneTransforms, const
         BYTE* out = to + static_cast<std::size_t>(v) * stride;
         if (!weighed[v]) {
             if (out != vertex) std::memcpy(out + position->Offset, vertex + position->Offset, 12);
-            if (normal != nullptr && out != vertex) std::memcpy(out + normal->Offset, vertex + normal->Offset, 12);
+            if (normal != nullptr && out != vertex)
+                std::memcpy(out + normal->Offset, vertex + normal->Offset, 12);
             continue;
         }
         const float* sum = &sums[static_cast<std::size_t>(v) * 6];
@@ -124,18 +127,20 @@ HRESULT ID3DXSkinInfo::UpdateSkinnedMesh(const D3DXMATRIX* boneTransforms, const
 HRESULT ID3DXSkinInfo::ConvertToIndexedBlendedMesh(ID3DXMesh* mesh, DWORD options, DWORD paletteSize,
                                                    const DWORD*, DWORD* adjacencyOut, DWORD* faceRemap,
                                                    ID3DXBuffer** vertexRemap, DWORD* maxVertexInfluences,
-                                                   DWORD* numBoneCombinations, ID3DXBuffer** boneCombinationTable,
-                                                   ID3DXMesh** out) {
+                                                   DWORD* numBoneCombinations,
+                                                   ID3DXBuffer** boneCombinationTable, ID3DXMesh** out) {
     if (out == nullptr) return D3DERR_INVALIDCALL;
     *out = nullptr;
     if (vertexRemap != nullptr) *vertexRemap = nullptr;
     if (boneCombinationTable != nullptr) *boneCombinationTable = nullptr;
-    if (mesh == nullptr || paletteSize == 0 || adjacencyOut != nullptr || mesh->GetNumVertices() != vertexCount)
+    if (mesh == nullptr || paletteSize == 0 || adjacencyOut != nullptr ||
+        mesh->GetNumVertices() != vertexCount)
         return D3DERR_INVALIDCALL;
     const std::vector<D3DVERTEXELEMENT9>& source = mesh->Declaration();
     if (Find(source, D3DDECLUSAGE_POSITION, D3DDECLTYPE_FLOAT3) == nullptr) return D3DERR_INVALIDCALL;
     for (const D3DVERTEXELEMENT9& e : source)
-        if (e.Usage == D3DDECLUSAGE_BLENDWEIGHT || e.Usage == D3DDECLUSAGE_BLENDINDICES) return D3DERR_INVALIDCALL;
+        if (e.Usage == D3DDECLUSAGE_BLENDWEIGHT || e.Usage == D3DDECLUSAGE_BLENDINDICES)
+            return D3DERR_INVALIDCALL;
 
     try {
         // Each vertex's heaviest bones, heaviest first (equal weights: lower bone first).
@@ -208,7 +213,8 @@ HRESULT ID3DXSkinInfo::ConvertToIndexedBlendedMesh(ID3DXMesh* mesh, DWORD option
             offset = static_cast<WORD>(offset + 4 * weightCount);
         }
         const WORD indexOffset = offset;
-        layout.push_back({0, offset, D3DDECLTYPE_UBYTE4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BLENDINDICES, 0});
+        layout.push_back(
+            {0, offset, D3DDECLTYPE_UBYTE4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BLENDINDICES, 0});
         offset += 4;
         std::vector<std::pair<const D3DVERTEXELEMENT9*, WORD>> kept;  // old element, new offset
         for (const D3DVERTEXELEMENT9& e : source) {
@@ -242,11 +248,13 @@ HRESULT ID3DXSkinInfo::ConvertToIndexedBlendedMesh(ID3DXMesh* mesh, DWORD option
         }
 
         DWORD meshOptions = options & 0x00FFFFFF & ~D3DXMESH_32BIT;
-        if (remap.size() > 0xFFFF || (mesh->GetOptions() & D3DXMESH_32BIT) != 0) meshOptions |= D3DXMESH_32BIT;
+        if (remap.size() > 0xFFFF || (mesh->GetOptions() & D3DXMESH_32BIT) != 0)
+            meshOptions |= D3DXMESH_32BIT;
         IDirect3DDevice9* device = nullptr;
         mesh->GetDevice(&device);
         ID3DXMesh* made = nullptr;
-        HRESULT result = ID3DXMesh::Create(faces, static_cast<DWORD>(remap.size()), meshOptions, layout, device, &made);
+        HRESULT result =
+            ID3DXMesh::Create(faces, static_cast<DWORD>(remap.size()), meshOptions, layout, device, &made);
         device->Release();
         if (FAILED(result)) return result;
 
@@ -299,7 +307,8 @@ HRESULT ID3DXSkinInfo::ConvertToIndexedBlendedMesh(ID3DXMesh* mesh, DWORD option
 
         if (boneCombinationTable != nullptr) {
             const std::size_t records = table.size() * sizeof(D3DXBONECOMBINATION);
-            auto* buffer = new ID3DXBuffer(std::vector<BYTE>(records + table.size() * paletteSize * sizeof(DWORD)));
+            auto* buffer =
+                new ID3DXBuffer(std::vector<BYTE>(records + table.size() * paletteSize * sizeof(DWORD)));
             auto* to = static_cast<D3DXBONECOMBINATION*>(buffer->GetBufferPointer());
             auto* ids = reinterpret_cast<DWORD*>(static_cast<BYTE*>(buffer->GetBufferPointer()) + records);
             for (std::size_t c = 0; c < table.size(); ++c) {

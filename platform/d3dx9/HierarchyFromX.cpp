@@ -41,7 +41,8 @@ ID3DXSkinInfo* MakeSkin(const Mesh& mesh, const d3dx9::xfile::Geometry& g, ID3DX
 
 // A matrix key as scale, rotation and translation: M = scale × rotation, translation in row 4. The
 // rotation is given in the file's convention, the conjugate of the matrix's own quaternion.
-void Decompose(const std::vector<float>& m, D3DXVECTOR3* scale, D3DXQUATERNION* rotation, D3DXVECTOR3* translation) {
+void Decompose(const std::vector<float>& m, D3DXVECTOR3* scale, D3DXQUATERNION* rotation,
+               D3DXVECTOR3* translation) {
     float r[3][3];
     float s[3];
     for (int i = 0; i < 3; ++i) {
@@ -99,7 +100,8 @@ ID3DXKeyframedAnimationSet* MakeSet(const d3dx9::xfile::AnimationSet& source, do
                     out.rotationKeys.resize(n);
                     for (std::size_t i = 0; i < n; ++i) {
                         const auto& v = key.values[i];  // w, x, y, z
-                        out.rotationKeys[i] = {static_cast<float>(key.times[i]), D3DXQUATERNION(v[1], v[2], v[3], v[0])};
+                        out.rotationKeys[i] = {static_cast<float>(key.times[i]),
+                                               D3DXQUATERNION(v[1], v[2], v[3], v[0])};
                     }
                     break;
                 case 1:
@@ -225,8 +227,9 @@ HRESULT D3DXLoadMeshHierarchyFromXInMemory(const void* memory, DWORD sizeOfMemor
             result = builder.MakeFrame(top, &root);
         }
         if (SUCCEEDED(result) && animationController != nullptr && !data.animationSets.empty()) {
-            const double ticks = data.ticksPerSecond.value_or(0) != 0 ? static_cast<double>(*data.ticksPerSecond)
-                                                                      : kDefaultTicksPerSecond;
+            const double ticks = data.ticksPerSecond.value_or(0) != 0
+                                     ? static_cast<double>(*data.ticksPerSecond)
+                                     : kDefaultTicksPerSecond;
             std::vector<ID3DXKeyframedAnimationSet*> sets;
             for (const auto& set : data.animationSets) sets.push_back(MakeSet(set, ticks));
             controller = new ID3DXAnimationController(std::move(sets), kTracks);

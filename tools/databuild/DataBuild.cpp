@@ -99,7 +99,8 @@ std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path&
         if (!xatool::PackFromX(reinterpret_cast<const std::uint8_t*>(x.data()), x.size(), &image, &error))
             return e.source + ": " + error;
         const std::vector<std::uint8_t> bytes = image.Write();
-        return WriteFile(target, std::string(bytes.begin(), bytes.end())) ? "" : "cannot write " + target.string();
+        return WriteFile(target, std::string(bytes.begin(), bytes.end())) ? ""
+                                                                          : "cannot write " + target.string();
     }
     // TODO(#18): connect the effect compiler (.fx to .fxc, GLSL checked with glslangValidator) and
     // `xatool pack` (.xa) here when they land; until then an entry that needs them stops the build.

@@ -130,14 +130,15 @@ struct LoadedX {
 };
 
 bool LoadXBytes(const std::uint8_t* bytes, std::size_t size, LoadedX* loaded, std::string* error) {
-    const HRESULT result =
-        size > 0xFFFFFFFFu ? D3DXERR_INVALIDDATA
-                           : D3DXLoadMeshHierarchyFromXInMemory(bytes, static_cast<DWORD>(size), D3DXMESH_MANAGED,
-                                                                NullDevice(), &loaded->allocate, nullptr,
-                                                                &loaded->root, &loaded->controller);
+    const HRESULT result = size > 0xFFFFFFFFu
+                               ? D3DXERR_INVALIDDATA
+                               : D3DXLoadMeshHierarchyFromXInMemory(
+                                     bytes, static_cast<DWORD>(size), D3DXMESH_MANAGED, NullDevice(),
+                                     &loaded->allocate, nullptr, &loaded->root, &loaded->controller);
     if (FAILED(result)) {
         *error = std::string("the .x loader refuses it (") +
-                 (result == D3DXERR_LOADEDMESHASNODATA ? "no frames or meshes" : "not a well-formed text .x file") +
+                 (result == D3DXERR_LOADEDMESHASNODATA ? "no frames or meshes"
+                                                       : "not a well-formed text .x file") +
                  ")";
         return false;
     }
@@ -157,7 +158,8 @@ bool LoadX(const std::string& path, LoadedX* loaded, std::ostream& err) {
 
 void InfoFrames(const D3DXFRAME* frame, const D3DXFRAME* parent, std::ostream& out) {
     for (; frame != nullptr; frame = frame->pFrameSibling) {
-        out << "frame " << Plain(frame->Name) << ' ' << (parent != nullptr ? Plain(parent->Name) : "-") << '\n';
+        out << "frame " << Plain(frame->Name) << ' ' << (parent != nullptr ? Plain(parent->Name) : "-")
+            << '\n';
         InfoFrames(frame->pFrameFirstChild, frame, out);
     }
 }
@@ -170,8 +172,9 @@ void InfoMeshes(const D3DXFRAME* frame, std::ostream& out) {
             ID3DXSkinInfo* skin = m->pSkinInfo;
             // The container always holds at least one material; so does the figure.
             const DWORD materials = m->NumMaterials > 0 ? m->NumMaterials : 1;
-            out << "mesh " << Plain(frame->Name) << ' ' << mesh << " faces " << data->GetNumFaces() << " materials "
-                << materials << " bones " << (skin != nullptr ? skin->GetNumBones() : 0) << '\n';
+            out << "mesh " << Plain(frame->Name) << ' ' << mesh << " faces " << data->GetNumFaces()
+                << " materials " << materials << " bones " << (skin != nullptr ? skin->GetNumBones() : 0)
+                << '\n';
             for (DWORD i = 0; i < materials; ++i) {
                 const auto& attributes = data->Attributes();
                 const auto faces = std::count(attributes.begin(), attributes.end(), i);
@@ -233,7 +236,8 @@ int Pack(const std::string& xPath, const std::string& outPath, std::ostream& err
 
 }  // namespace
 
-bool PackFromX(const std::uint8_t* bytes, std::size_t size, dxlib::AnimationImage* image, std::string* error) {
+bool PackFromX(const std::uint8_t* bytes, std::size_t size, dxlib::AnimationImage* image,
+               std::string* error) {
     LoadedX loaded;
     if (!LoadXBytes(bytes, size, &loaded, error)) return false;
     if (loaded.controller == nullptr) {
@@ -249,7 +253,8 @@ bool PackFromX(const std::uint8_t* bytes, std::size_t size, dxlib::AnimationImag
     }
     std::vector<std::shared_ptr<d3dx::KeyframedAnimationSet>> sets;
     for (std::uint32_t s = 0; s < controller->GetNumAnimationSets(); ++s)
-        sets.push_back(std::dynamic_pointer_cast<d3dx::KeyframedAnimationSet>(controller->GetAnimationSet(s)));
+        sets.push_back(
+            std::dynamic_pointer_cast<d3dx::KeyframedAnimationSet>(controller->GetAnimationSet(s)));
     return ImageFromSets(controller->GetMaxNumTracks(), sets, image, error);
 }
 

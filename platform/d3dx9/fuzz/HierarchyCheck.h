@@ -17,7 +17,7 @@ class PlainAllocator : public ID3DXAllocateHierarchy {
 public:
     std::vector<std::string> frameNames;  // "-" for a frame made without a name
     std::vector<std::string> meshNames;
-    int live = 0;  // frames and containers not yet destroyed
+    int live = 0;                // frames and containers not yet destroyed
     HRESULT refuseFrame = S_OK;  // CreateFrame fails with this after `framesBeforeRefusal` frames
     std::size_t framesBeforeRefusal = 0;
 
@@ -62,7 +62,8 @@ public:
     }
     HRESULT DestroyMeshContainer(LPD3DXMESHCONTAINER container) override {
         delete[] container->Name;
-        for (DWORD i = 0; i < container->NumMaterials; ++i) delete[] container->pMaterials[i].pTextureFilename;
+        for (DWORD i = 0; i < container->NumMaterials; ++i)
+            delete[] container->pMaterials[i].pTextureFilename;
         delete[] container->pMaterials;
         delete[] container->pAdjacency;
         container->MeshData.pMesh->Release();
@@ -98,8 +99,9 @@ inline void CheckContainer(const D3DXMESHCONTAINER* m) {
     ID3DXBuffer* remap = nullptr;
     ID3DXBuffer* table = nullptr;
     DWORD influences = 0, combinations = 0;
-    if (SUCCEEDED(skin->ConvertToIndexedBlendedMesh(mesh, D3DXMESH_MANAGED, palette, m->pAdjacency, nullptr, nullptr,
-                                                    &remap, &influences, &combinations, &table, &blended))) {
+    if (SUCCEEDED(skin->ConvertToIndexedBlendedMesh(mesh, D3DXMESH_MANAGED, palette, m->pAdjacency, nullptr,
+                                                    nullptr, &remap, &influences, &combinations, &table,
+                                                    &blended))) {
         const auto* c = static_cast<const D3DXBONECOMBINATION*>(table->GetBufferPointer());
         for (DWORD face = 0; face < blended->GetNumFaces(); ++face)
             if (blended->Attributes()[face] >= combinations) __builtin_trap();
@@ -111,7 +113,8 @@ inline void CheckContainer(const D3DXMESHCONTAINER* m) {
         remap->Release();
         table->Release();
     }
-    std::vector<D3DXMATRIX> bones(skin->GetNumBones(), D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1));
+    std::vector<D3DXMATRIX> bones(skin->GetNumBones(),
+                                  D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1));
     void* source = nullptr;
     mesh->LockVertexBuffer(D3DLOCK_READONLY, &source);
     std::vector<BYTE> target(static_cast<std::size_t>(mesh->GetNumVertices()) * mesh->GetNumBytesPerVertex());
@@ -131,8 +134,8 @@ inline int CheckHierarchy(IDirect3DDevice9* device, const std::uint8_t* data, st
     PlainAllocator allocate;
     LPD3DXFRAME root = nullptr;
     ID3DXAnimationController* controller = nullptr;
-    const HRESULT result = D3DXLoadMeshHierarchyFromXInMemory(data, static_cast<DWORD>(size), D3DXMESH_MANAGED, device,
-                                                              &allocate, nullptr, &root, &controller);
+    const HRESULT result = D3DXLoadMeshHierarchyFromXInMemory(
+        data, static_cast<DWORD>(size), D3DXMESH_MANAGED, device, &allocate, nullptr, &root, &controller);
     if (FAILED(result)) {
         if (root != nullptr || controller != nullptr || allocate.live != 0) __builtin_trap();
         return 0;

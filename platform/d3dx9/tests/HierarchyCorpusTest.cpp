@@ -19,7 +19,8 @@ std::string ReadHost(const std::filesystem::path& path) {
 class HierarchyFuzzCorpus : public NullDeviceTest {
 protected:
     int Check(const std::string& bytes) {
-        return d3dx9::fuzz::CheckHierarchy(device, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        return d3dx9::fuzz::CheckHierarchy(device, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                           bytes.size());
     }
     void TearDown() override {
         device->SetStreamSource(0, nullptr, 0, 0);

@@ -60,8 +60,9 @@ protected:
         NullDeviceTest::TearDown();
     }
     HRESULT Load(const std::string& text) {
-        return D3DXLoadMeshHierarchyFromXInMemory(text.data(), static_cast<DWORD>(text.size()), D3DXMESH_MANAGED,
-                                                  device, &allocate, nullptr, &root, &controller);
+        return D3DXLoadMeshHierarchyFromXInMemory(text.data(), static_cast<DWORD>(text.size()),
+                                                  D3DXMESH_MANAGED, device, &allocate, nullptr, &root,
+                                                  &controller);
     }
     static std::string Name(const D3DXFRAME* f) { return f->Name != nullptr ? f->Name : "-"; }
 
@@ -174,8 +175,9 @@ TEST_F(HierarchyTest, AnimationSets_KeepTheFilesKeysAndDecomposeMatrixKeys) {
 
 TEST_F(HierarchyTest, TicksPerSecond_Is4800WhenTheFileGivesNoneOrZero) {
     for (const char* ticks : {"", "AnimTicksPerSecond { 0; }\n"}) {
-        const std::string text = std::string("xof 0302txt 0032\n") + ticks +
-                                 "Frame F { }\nAnimationSet S { Animation { { F } AnimationKey { 2; 1; 0;3;0,0,0;;; } } }\n";
+        const std::string text =
+            std::string("xof 0302txt 0032\n") + ticks +
+            "Frame F { }\nAnimationSet S { Animation { { F } AnimationKey { 2; 1; 0;3;0,0,0;;; } } }\n";
         ASSERT_EQ(D3D_OK, Load(text));
         ID3DXAnimationSet* set = nullptr;
         ASSERT_EQ(D3D_OK, controller->GetAnimationSet(0, &set));
@@ -236,9 +238,9 @@ TEST_F(HierarchyTest, IndexedBlendedConversion_SplitsFacesIntoCombinationsThatSk
         ID3DXBuffer* table = nullptr;
         DWORD influences = 0, count = 0;
         std::vector<DWORD> faceRemap(mesh->GetNumFaces());
-        ASSERT_EQ(D3D_OK, skin->ConvertToIndexedBlendedMesh(mesh, D3DXMESH_MANAGED | D3DXMESHOPT_VERTEXCACHE, palette,
-                                                            m->pAdjacency, nullptr, faceRemap.data(), &remap,
-                                                            &influences, &count, &table, &blended));
+        ASSERT_EQ(D3D_OK, skin->ConvertToIndexedBlendedMesh(mesh, D3DXMESH_MANAGED | D3DXMESHOPT_VERTEXCACHE,
+                                                            palette, m->pAdjacency, nullptr, faceRemap.data(),
+                                                            &remap, &influences, &count, &table, &blended));
         EXPECT_EQ(2u, influences);
         const auto* combinations = static_cast<const D3DXBONECOMBINATION*>(table->GetBufferPointer());
         // Every face once; each combination one material and at most `palette` bones.
@@ -249,7 +251,8 @@ TEST_F(HierarchyTest, IndexedBlendedConversion_SplitsFacesIntoCombinationsThatSk
             DWORD used = 0;
             for (DWORD k = 0; k < palette; ++k) used += combinations[c].BoneId[k] != 0xFFFFFFFF ? 1 : 0;
             EXPECT_LE(used, palette);
-            for (DWORD f = combinations[c].FaceStart; f < combinations[c].FaceStart + combinations[c].FaceCount; ++f) {
+            for (DWORD f = combinations[c].FaceStart;
+                 f < combinations[c].FaceStart + combinations[c].FaceCount; ++f) {
                 EXPECT_EQ(c, blended->Attributes()[f]);
                 EXPECT_EQ(combinations[c].AttribId, mesh->Attributes()[faceRemap[f]]);
             }
@@ -260,7 +263,8 @@ TEST_F(HierarchyTest, IndexedBlendedConversion_SplitsFacesIntoCombinationsThatSk
         ASSERT_EQ(D3D_OK, blended->LockVertexBuffer(D3DLOCK_READONLY, &data));
         const auto* bytes = static_cast<const BYTE*>(data);
         for (DWORD c = 0; c < count; ++c) {
-            for (DWORD v = combinations[c].VertexStart; v < combinations[c].VertexStart + combinations[c].VertexCount; ++v) {
+            for (DWORD v = combinations[c].VertexStart;
+                 v < combinations[c].VertexStart + combinations[c].VertexCount; ++v) {
                 const BYTE* vertex = bytes + static_cast<std::size_t>(v) * blended->GetNumBytesPerVertex();
                 float p[3], weight;
                 BYTE slots[4];
@@ -272,9 +276,11 @@ TEST_F(HierarchyTest, IndexedBlendedConversion_SplitsFacesIntoCombinationsThatSk
                 for (int i = 0; i < 2; ++i) {
                     const D3DXMATRIX& b = bones[combinations[c].BoneId[slots[i]]];
                     for (int j = 0; j < 3; ++j)
-                        out[j] += weights[i] * (p[0] * b.m[0][j] + p[1] * b.m[1][j] + p[2] * b.m[2][j] + b.m[3][j]);
+                        out[j] +=
+                            weights[i] * (p[0] * b.m[0][j] + p[1] * b.m[1][j] + p[2] * b.m[2][j] + b.m[3][j]);
                 }
-                const auto* expected = reinterpret_cast<const float*>(processor.data() + static_cast<std::size_t>(oldOf[v]) * stride);
+                const auto* expected = reinterpret_cast<const float*>(
+                    processor.data() + static_cast<std::size_t>(oldOf[v]) * stride);
                 for (int j = 0; j < 3; ++j) EXPECT_NEAR(expected[j], out[j], 1e-5f) << v << ":" << j;
             }
         }

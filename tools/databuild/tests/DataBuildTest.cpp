@@ -154,7 +154,8 @@ TEST_F(DataBuildTest, Build_PacksAModelsAnimationIntoAnImage) {
     EXPECT_EQ(Build().rfind("databuild: data.arc: 1 files, 1 made\n", 0), 0u);
     EXPECT_NE(List("data").find("resource\\a\\box.xa\t"), std::string::npos);
     std::ostringstream image, err;
-    ASSERT_EQ(0, arctool::Run({"cat", (root / "game/data.arc").string(), "resource/a/box.xa"}, image, err)) << err.str();
+    ASSERT_EQ(0, arctool::Run({"cat", (root / "game/data.arc").string(), "resource/a/box.xa"}, image, err))
+        << err.str();
     EXPECT_EQ(0, image.str().rfind("TXANIM", 0)) << "an image with the writer's magic";
 }
 
@@ -170,7 +171,8 @@ TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
         {"data b.txt copy\n", "error: manifest.txt(1): b.txt: cannot read the source resource/b.txt"},
         {"data a.x x resource/patch00.txt\n",
          "error: manifest.txt(1): a.x: resource/patch00.txt: line 1: unknown line: patch00"},
-        {"data a.xa xa models/none.txt\n", "error: manifest.txt(1): a.xa: cannot read the source models/none.txt"},
+        {"data a.xa xa models/none.txt\n",
+         "error: manifest.txt(1): a.xa: cannot read the source models/none.txt"},
         {"data a.xa xa resource/patch00.txt\n",
          "error: manifest.txt(1): a.xa: resource/patch00.txt: line 1: unknown line: patch00"},
         {"\ndata standard.fxc fxc resource/patch00.txt\n",

@@ -29,7 +29,8 @@ const std::string kThirty =
     "Frame Other { }\n"
     "Mesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; }\n"
     "AnimationSet Kick {\n"
-    " Animation { { Knee } AnimationKey { 0; 3; 0;4;1,0,0,0;;, 10;4;0.8660254,0.5,0,0;;, 27;4;0.5,0,0.8660254,0;;; }\n"
+    " Animation { { Knee } AnimationKey { 0; 3; 0;4;1,0,0,0;;, 10;4;0.8660254,0.5,0,0;;, "
+    "27;4;0.5,0,0.8660254,0;;; }\n"
     "  AnimationKey { 2; 2; 0;3;0,1,0;;, 27;3;1,1,2;;; } }\n"
     " Animation { { \x8d\x98 } AnimationKey { 1; 2; 0;3;1,1,1;;, 20;3;2,1,1;;; } }\n"
     "}\n";
@@ -136,7 +137,8 @@ TEST_F(XaToolFigure, Pack_WritesAnImageTheManagerSamplesLikeTheSourceSets) {
                         continue;
                     }
                     for (int i = 0; i < 16; ++i)
-                        ASSERT_NEAR(a[f].transform.m[i / 4][i % 4], b[f].transform.m[i / 4][i % 4], 1e-5f) << i;
+                        ASSERT_NEAR(a[f].transform.m[i / 4][i % 4], b[f].transform.m[i / 4][i % 4], 1e-5f)
+                            << i;
                 }
             }
         }
