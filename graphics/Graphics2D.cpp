@@ -4,6 +4,7 @@
 
 #include "graphics/Direct3D.h"
 #include "graphics/GraphicsFont.h"
+#include "graphics/Texture.h"
 
 namespace dxlib {
 
@@ -122,13 +123,12 @@ void Graphics2D::FillRect(int x, int y, int width, int height) {
     DrawUntextured(D3DPT_TRIANGLEFAN, 2, quad, 4);
 }
 
-void Graphics2D::DrawTextureLevel(IDirect3DBaseTexture9* texture, const D3DSURFACE_DESC& drawingSize, int x,
-                                  int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
-                                  int sourceHeight, int flags) {
-    if (device == nullptr) return;
+void Graphics2D::DrawTexture(const Texture* texture, int x, int y, int width, int height, int sourceX, int sourceY,
+                             int sourceWidth, int sourceHeight, int flags) {
+    if (device == nullptr || texture == nullptr) return;
     Anchor(x, y, width, height, flags);
-    std::array<Vertex2D, 4> quad =
-        BuildQuad(sourceX, sourceY, sourceWidth, sourceHeight, drawingSize.Width, drawingSize.Height);
+    std::array<Vertex2D, 4> quad = BuildQuad(sourceX, sourceY, sourceWidth, sourceHeight,
+                                             texture->levelDesc.Width, texture->levelDesc.Height);
     const auto stretchX = static_cast<float>(width - sourceWidth);
     const auto stretchY = static_cast<float>(height - sourceHeight);
     quad[1].x += stretchX;
@@ -141,8 +141,14 @@ void Graphics2D::DrawTextureLevel(IDirect3DBaseTexture9* texture, const D3DSURFA
         v.y = p.y;
         v.diffuse = textureColor;
     }
-    device->SetTexture(0, texture);
+    device->SetTexture(0, texture->texture);
     device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad.data(), sizeof(Vertex2D));
+}
+
+void Graphics2D::DrawTextureRect(const Texture* texture, int x, int y, const RECT& source, int flags) {
+    const int width = source.right - source.left;
+    const int height = source.bottom - source.top;
+    DrawTexture(texture, x, y, width, height, source.left, source.top, width, height, flags);
 }
 
 void Graphics2D::DrawText(const gmlib::smart_ptr<GraphicsFont>& font, float charWidth, float lineHeight,

@@ -14,6 +14,7 @@
 namespace dxlib {
 
 class GraphicsFont;
+struct Texture;
 
 // The vertex of every primitive here; z is 0 and rhw 1 throughout.
 struct Vertex2D {
@@ -47,28 +48,13 @@ public:
     // A rectangle filled with `primitiveColor`.
     void FillRect(int x, int y, int width, int height);
 
-    // The source rectangle of a texture record, in texels of its drawing size, stretched over
-    // width x height units at (x, y) as the anchor flags say, modulated by `textureColor`. The
-    // record is any type with the fields `texture` (IDirect3DTexture9*) and `levelDesc`
-    // (D3DSURFACE_DESC whose Width and Height are the drawing size); null draws nothing.
-    template <class TextureRecord>
-    void DrawTexture(const TextureRecord* texture, int x, int y, int width, int height, int sourceX,
-                     int sourceY, int sourceWidth, int sourceHeight, int flags) {
-        if (texture == nullptr) return;
-        DrawTextureLevel(texture->texture, texture->levelDesc, x, y, width, height, sourceX, sourceY,
-                         sourceWidth, sourceHeight, flags);
-    }
+    // The source rectangle of a texture, in texels of its drawing size (levelDesc's Width and
+    // Height), stretched over width x height units at (x, y) as the anchor flags say, modulated by
+    // `textureColor`. A null texture draws nothing.
+    void DrawTexture(const Texture* texture, int x, int y, int width, int height, int sourceX, int sourceY,
+                     int sourceWidth, int sourceHeight, int flags);
     // DrawTexture with the source rectangle's size as the destination size.
-    template <class TextureRecord>
-    void DrawTextureRect(const TextureRecord* texture, int x, int y, const RECT& source, int flags) {
-        const int width = source.right - source.left;
-        const int height = source.bottom - source.top;
-        DrawTexture(texture, x, y, width, height, source.left, source.top, width, height, flags);
-    }
-    // DrawTexture on a texture and its drawing size.
-    void DrawTextureLevel(IDirect3DBaseTexture9* texture, const D3DSURFACE_DESC& drawingSize, int x, int y,
-                          int width, int height, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                          int flags);
+    void DrawTextureRect(const Texture* texture, int x, int y, const RECT& source, int flags);
 
     // Shift-JIS text in `primitiveColor`, each byte `charWidth` units wide (a double-byte character
     // two), lines `lineHeight` apart, anchored by the text's byte count × `charWidth` and the line

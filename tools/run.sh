@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Starts the game when it is built; until then says what is built so far.
+# Starts the game in its run folder (default run/game), which holds the archives that `make data`
+# builds and the settings the game writes ("config.ini", "key.ini", "network.ini"). Extra arguments
+# are replay files to play.
 set -euo pipefail
 build=${1:-build}
-if [[ -x "$build/game/tornelix" ]]; then
-  exec "$build/game/tornelix"
+shift || true
+root=$(cd "$(dirname "$0")/.." && pwd)
+game="$root/$build/game/tornelix"
+if [[ ! -x "$game" ]]; then
+  echo "tornelix: the game program is not built yet" >&2
+  exit 1
 fi
-echo "tornelix: the game program is not built yet. Built so far:"
-find "$build" -maxdepth 3 -type f \( -name '*.a' -o -perm -u+x \) ! -name '*.so' ! -path '*/CMakeFiles/*' \
-  -printf '  %P\n' | sort
+run=${GAME_RUN_DIR:-"$root/run/game"}
+mkdir -p "$run"
+cd "$run"
+exec "$game" --run-dir "$run" "$@"

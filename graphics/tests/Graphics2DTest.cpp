@@ -6,6 +6,7 @@
 
 #include "graphics/Graphics2D.h"
 #include "graphics/GraphicsFont.h"
+#include "graphics/Texture.h"
 #include "graphics/tests/Device2D.h"
 
 namespace {
@@ -13,11 +14,7 @@ namespace {
 using dxlib::Graphics2D;
 using dxlib::Vertex2D;
 
-// The fields of a texture record that 2D drawing reads.
-struct Picture {
-    IDirect3DTexture9* texture = nullptr;
-    D3DSURFACE_DESC levelDesc{};
-};
+using Picture = dxlib::Texture;
 
 struct Corner {
     float x, y, u, v;
@@ -27,18 +24,17 @@ class Graphics2DTest : public test2d::Device2DTest {
 protected:
     void TearDown() override {
         Device2DTest::TearDown();
-        for (Picture& p : pictures) p.texture->Release();
+        pictures.clear();
     }
     // A managed texture of width x height whose drawing size is drawWidth x drawHeight.
     const Picture* MakePicture(UINT width, UINT height, UINT drawWidth, UINT drawHeight) {
-        Picture p;
+        Picture& p = pictures.emplace_back();
         EXPECT_EQ(D3D_OK, device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
                                                 &p.texture, nullptr));
         p.texture->GetLevelDesc(0, &p.levelDesc);
         p.levelDesc.Width = drawWidth;
         p.levelDesc.Height = drawHeight;
-        pictures.push_back(p);
-        return &pictures.back();
+        return &p;
     }
     // The last draw: a fan of two triangles over `corners`, in `color`, on `texture`.
     void ExpectQuad(const Corner (&corners)[4], D3DCOLOR color, const void* texture) {

@@ -9,7 +9,7 @@
 #include "graphics/StandardEffect.h"
 #include "graphics/TextureLoader.h"
 #include "graphics/tests/NullDevice.h"
-#include "platform/d3dx9/EffectData.h"
+#include "platform/d3d9/Program.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ public:
     std::vector<std::wstring> asked;
     dxlib::Effect LoadByName(const std::wstring& name, common::IFileLoader*) override {
         asked.push_back(name);
-        std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/../../effects/standard.fx", std::ios::binary);
+        std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/../../../content/effects/standard.fx", std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         return dxlib::EffectLoader().Load(text.data(), static_cast<UINT>(text.size()), nullptr);
     }
@@ -32,26 +32,32 @@ public:
     dxlib::Effect LoadByName(const std::wstring&, common::IFileLoader*) override { return dxlib::Effect(); }
 };
 
+// The values the effect committed for one recorded draw.
 struct Bound {
-    std::vector<float> drawType, diffuse, world, worldViewProjection;
+    std::vector<INT> drawType;
+    std::vector<float> diffuse;
 };
 
-void Observe(void* context, const d3dx9::fx::Binding& binding) {
-    if (binding.pass == nullptr) return;
-    const auto& c = *binding.constants;
-    static_cast<std::vector<Bound>*>(context)->push_back(
-        {c.at("DrawType"), c.at("MaterialDiffuse"), c.at("mW"), c.at("mWVP")});
+std::vector<Bound> Committed(const d3d9null::NullDriver& driver) {
+    std::vector<Bound> bound;
+    for (const d3d9null::DrawRecord& draw : driver.draws) {
+        EXPECT_NE(d3d9::kNoProgram, draw.program);
+        if (draw.constants == nullptr) continue;
+        const d3d9::ProgramConstant* drawType = draw.constants->Find("DrawType");
+        const d3d9::ProgramConstant* diffuse = draw.constants->Find("MaterialDiffuse");
+        bound.push_back({drawType != nullptr ? drawType->ints : std::vector<INT>{},
+                         diffuse != nullptr ? diffuse->floats : std::vector<float>{}});
+    }
+    return bound;
 }
 
 class StandardEffectTest : public GraphicsDeviceTest {
 protected:
     void SetUp() override {
         GraphicsDeviceTest::SetUp();
-        d3dx9::fx::SetBindingObserver(&Observe, &bound);
         ASSERT_EQ(0, effect->Load(effects, nullptr));
     }
     void TearDown() override {
-        d3dx9::fx::SetBindingObserver(nullptr, nullptr);
         effect->ReleaseEffect();
         device->SetStreamSource(0, nullptr, 0, 0);
         device->SetIndices(nullptr);
@@ -78,7 +84,6 @@ protected:
 
     StandardEffect* effect = StandardEffect::GetInstance();
     SourceEffectLoader effects;
-    std::vector<Bound> bound;
 };
 
 TEST_F(StandardEffectTest, Load_LooksUpTheHandlesOrReportsFailure) {
@@ -99,11 +104,12 @@ TEST_F(StandardEffectTest, DrawMesh_WithFlags3_SetsDrawTypeAndDiffusePerSubset) 
     ASSERT_EQ(D3D_OK, device->BeginScene());
     effect->DrawMesh(*mesh, StandardEffect::kSetDrawType | StandardEffect::kSetMaterialDiffuse);
     device->EndScene();
+    const std::vector<Bound> bound = Committed(*driver);
     ASSERT_EQ(3u, bound.size());
-    const float expectedDrawType[] = {13, 9, 13};
+    const INT expectedDrawType[] = {13, 9, 13};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(std::vector<float>{expectedDrawType[i]}, bound[i].drawType);
+        EXPECT_EQ(std::vector<INT>{expectedDrawType[i]}, bound[i].drawType);
         EXPECT_EQ((std::vector<float>{0.1f * (i + 1), 0.5f, 0.5f, 1.0f}), bound[i].diffuse);
     }
     ASSERT_EQ(3u, driver->draws.size());
@@ -124,9 +130,10 @@ TEST_F(StandardEffectTest, DrawMesh_WithFlags0_LeavesDrawTypeAndDiffuseButBindsT
     ASSERT_EQ(D3D_OK, device->BeginScene());
     effect->DrawMesh(*mesh, 0);
     device->EndScene();
+    const std::vector<Bound> bound = Committed(*driver);
     ASSERT_EQ(3u, bound.size());
     for (const Bound& b : bound) {
-        EXPECT_EQ(std::vector<float>{2}, b.drawType);
+        EXPECT_EQ(std::vector<INT>{2}, b.drawType);
         EXPECT_EQ((std::vector<float>{0.9f, 0.8f, 0.7f, 0.6f}), b.diffuse);
     }
     EXPECT_EQ(mesh->textures[2], driver->draws[2].state.textures[0]);

@@ -126,4 +126,8 @@ HRESULT CommitConstants(IDirect3DDevice9* device, std::shared_ptr<const ProgramC
 // Pending before the drawing thread has built it; Failed with the log in `log` (may be null).
 ProgramStatus GetProgramStatus(IDirect3DDevice9* device, ProgramHandle program, std::string* log);
 
+// The complete GLSL stages the gl back end compiles for `source`, prelude and epilogue included:
+// for checking a program offline (glslangValidator) before it reaches a device.
+void ComposeProgramStages(const ProgramSource& source, std::string* vertex, std::string* fragment);
+
 }  // namespace d3d9

@@ -72,10 +72,12 @@ ID3DXEffect::ID3DXEffect(IDirect3DDevice9* device, std::unique_ptr<EffectData> d
     : device(device), pool(pool), data(std::move(data)) {
     device->AddRef();
     if (pool != nullptr) pool->AddRef();
+    this->data->programs = CreatePrograms(device, *this->data);
 }
 
 ID3DXEffect::~ID3DXEffect() {
     if (data->begun) End();
+    ForgetPrograms(device, data->programs);
     data.reset();  // parameter values release their textures
     if (pool != nullptr) pool->Release();
     device->Release();
@@ -245,18 +247,15 @@ HRESULT ID3DXEffect::Apply(bool states) {
             for (const auto& [state, value] : sampler.states)
                 device->SetSamplerState(sampler.stage, state, value);
     }
-    std::map<std::string, DWORD> stages;
     for (const Sampler& sampler : data->samplers) {
-        stages[sampler.name] = sampler.stage;
         if (sampler.texture < 0) continue;
         HRESULT result = device->SetTexture(
             sampler.stage, data->parameters[static_cast<size_t>(sampler.texture)]->value->texture);
         if (FAILED(result)) return result;
     }
-    std::map<std::string, std::vector<float>> constants;
-    for (const auto& parameter : data->parameters)
-        if (parameter->value->type != Type::Texture) constants[parameter->name] = parameter->value->floats;
-    return d3dx9::fx::BindProgram(device, {&pass, data.get(), &constants, &stages});
+    size_t program = static_cast<size_t>(data->pass);
+    for (size_t i = 0; i < data->technique; ++i) program += data->techniques[i]->passes.size();
+    return BindProgram(device, data->programs[program], *data);
 }
 
 HRESULT ID3DXEffect::BeginPass(UINT pass) {
@@ -275,13 +274,14 @@ HRESULT ID3DXEffect::CommitChanges() {
 HRESULT ID3DXEffect::EndPass() {
     if (data->pass < 0) return D3DERR_INVALIDCALL;
     data->pass = -1;
-    return d3dx9::fx::BindProgram(device, {nullptr, data.get(), nullptr, nullptr});
+    return D3D_OK;
 }
 
 HRESULT ID3DXEffect::End() {
     if (!data->begun) return D3DERR_INVALIDCALL;
     if (data->pass >= 0) EndPass();
     data->begun = false;
+    UnbindProgram(device);
     if (!data->saved) return D3D_OK;
     SavedState& saved = data->state;
     for (const auto& [state, value] : saved.renderStates) device->SetRenderState(state, value);

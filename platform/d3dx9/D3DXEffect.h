@@ -44,7 +44,6 @@ constexpr DWORD D3DXFX_DONOTSAVESAMPLERSTATE = 0x4;
 namespace d3dx9::fx {
 struct EffectData;
 struct PoolData;
-struct Binding;
 }  // namespace d3dx9::fx
 
 // Holds the values of the parameters marked `shared`: effects made with the same pool share them

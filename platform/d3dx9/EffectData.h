@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/Program.h"
 
 namespace d3dx9::fx {
 
@@ -67,6 +68,7 @@ struct EffectData {
     std::vector<Sampler> samplers;
     std::vector<std::unique_ptr<Technique>> techniques;  // likewise
     std::vector<std::string> errors;
+    std::vector<d3d9::ProgramHandle> programs;  // per pass of every technique, in order
 
     // Drawing state of the effect object.
     std::size_t technique = 0;
@@ -103,19 +105,13 @@ bool ExpandIncludes(const std::string& source, IncludeReader* includes, std::str
 bool ParseEffect(const std::string& source, const std::vector<Macro>& macros, IncludeReader* includes,
                  PoolData* pool, EffectData* data);
 
-// One pass about to draw: its program and the values it reads (the seam to the device's programs).
-struct Binding {
-    const Pass* pass;
-    const EffectData* effect;
-    const std::map<std::string, std::vector<float>>* constants;  // by parameter name
-    const std::map<std::string, DWORD>* samplers;                // sampler name -> stage
-};
-
-// Hands a pass's program and constants to the device (see EffectProgram.cpp).
-HRESULT BindProgram(IDirect3DDevice9* device, const Binding& binding);
-
-// Tests: called with every binding made, before it reaches the device.
-using BindingObserver = void (*)(void* context, const Binding& binding);
-void SetBindingObserver(BindingObserver observer, void* context);
+// The device programs of an effect's passes (see EffectProgram.cpp).
+// One program per pass of every technique, in order; kNoProgram where the device made none.
+std::vector<d3d9::ProgramHandle> CreatePrograms(IDirect3DDevice9* device, const EffectData& effect);
+void ForgetPrograms(IDirect3DDevice9* device, const std::vector<d3d9::ProgramHandle>& programs);
+// Makes `program` current with a snapshot of the effect's parameter values and sampler stages.
+HRESULT BindProgram(IDirect3DDevice9* device, d3d9::ProgramHandle program, const EffectData& effect);
+// Back to the fixed pipeline.
+HRESULT UnbindProgram(IDirect3DDevice9* device);
 
 }  // namespace d3dx9::fx

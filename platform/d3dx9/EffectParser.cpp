@@ -526,9 +526,10 @@ private:
         data->techniques.push_back(std::move(technique));
     }
 
-    // Each stage gets the version, the macros, and the uniforms of every parameter and sampler.
+    // Each stage gets the macros and the uniforms of every parameter and sampler; the device's
+    // program seam puts the version, the vertex inputs and main() around it.
     void Finish(Pass* pass) {
-        std::string head = "#version 330 core\n";
+        std::string head;
         for (const Macro& macro : macros) {
             head += "#define ";
             head += macro.name;

@@ -12,6 +12,7 @@
 #include "platform/win32/CodePage.h"
 #include "tools/arctool/ArcTool.h"
 #include "tools/databuild/Manifest.h"
+#include "tools/fxtool/FxTool.h"
 #include "tools/texgen/TexGen.h"
 #include "tools/wavgen/WavGen.h"
 #include "tools/xatool/XaTool.h"
@@ -44,8 +45,9 @@ std::string Hex(std::uint32_t v) {
     return text;
 }
 
-// Makes one entry's file at `target`. Returns an empty string or the error (without the place).
-std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path& target) {
+// Makes one entry's file at `target`; `scratch` is a folder of its own for work files. Returns an
+// empty string or the error (without the place).
+std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path& target, const fs::path& scratch) {
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     if (e.kind == "copy" || e.kind == "param") {
@@ -87,6 +89,17 @@ std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path&
         if (!error.empty()) return e.source + ": " + error;
         return WriteFile(target, text) ? "" : "cannot write " + target.string();
     }
+    if (e.kind == "fxc") {
+        // The source comes with its includes already expanded (see Build).
+        std::string compiled;
+        std::vector<fxtool::Stage> stages;
+        std::string error = fxtool::Compile(sourceBytes, scratch, &compiled, &stages);
+        if (!error.empty()) return e.source + ": " + error.substr(0, error.find_last_not_of('\n') + 1);
+        // The GLSL is checked where the reference compiler is installed.
+        error = fxtool::CheckStages(stages, fxtool::FindValidator(), scratch);
+        if (!error.empty()) return e.source + ": " + error.substr(0, error.find_last_not_of('\n') + 1);
+        return WriteFile(target, compiled) ? "" : "cannot write " + target.string();
+    }
     if (e.kind == "xa") {
         // The source is a .x file, or a model description that xgen turns into one first.
         std::string x = sourceBytes;
@@ -102,8 +115,6 @@ std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path&
         return WriteFile(target, std::string(bytes.begin(), bytes.end())) ? ""
                                                                           : "cannot write " + target.string();
     }
-    // TODO(#18): connect the effect compiler (.fx to .fxc, GLSL checked with glslangValidator) and
-    // `xatool pack` (.xa) here when they land; until then an entry that needs them stops the build.
     return e.kind + ": this step is not connected to the build yet";
 }
 
@@ -145,6 +156,13 @@ std::string Build(const Options& options, std::ostream& log) {
             std::string sourceBytes;
             if (!e.source.empty() && !ReadFile(content / e.source, sourceBytes))
                 return where + "cannot read the source " + e.source;
+            if (e.kind == "fxc") {
+                // Stamped with its includes, so that a changed include makes it again.
+                std::string expanded;
+                error = fxtool::ExpandIncludes(sourceBytes, (content / e.source).parent_path(), &expanded);
+                if (!error.empty()) return where + e.source + ": " + error.substr(0, error.size() - 1);
+                sourceBytes = std::move(expanded);
+            }
             std::string recipe = e.kind;
             for (const auto& a : e.args) recipe += '\x1f' + a;
             const std::string stamp = Hex(gmlib::Crc32(recipe)) + Hex(gmlib::Crc32(sourceBytes)) +
@@ -154,7 +172,7 @@ std::string Build(const Options& options, std::ostream& log) {
             stamps[e.name] = stamp;
             const auto old = oldStamps.find(e.name);
             if (old != oldStamps.end() && old->second == stamp && fs::is_regular_file(target, ec)) continue;
-            error = Make(e, sourceBytes, target);
+            error = Make(e, sourceBytes, target, stage / "work" / archive / e.name);
             if (!error.empty()) return where + error;
             ++made;
             changed = true;

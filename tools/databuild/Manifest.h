@@ -12,9 +12,11 @@
 //   png W H COMMANDS   a picture drawn by texgen (commands separated by ";")
 //   wav COMMAND ARGS   a sound synthesized by wavgen
 //   x SOURCE           a skinned model written by xgen from the description content/SOURCE
+//   fxc SOURCE         an effect compiled by fxtool from content/SOURCE (its #include names
+//                      relative to its folder), each pass's GLSL checked with glslangValidator
+//                      when that is installed
 //   xa SOURCE          the animation image (xatool pack) of content/SOURCE: a .x file, or a
 //                      model description that xgen writes as one first
-//   fxc SOURCE         hook for compiled effects: refused until the compiler is connected
 // The same grammar, with the brace parts and $N, serves the list of files the game reads
 // (content/reads.txt, see Validate.h).
 #pragma once

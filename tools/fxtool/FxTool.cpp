@@ -1,86 +1,120 @@
-// fxtool compile IN.fx OUT.fxc [STAGES]: checks an effect file, writes its compiled form (every
-// #include replaced by the included text, names relative to IN's folder), and with STAGES writes
-// each pass's GLSL stages there as TECHNIQUE.PASS.vert / .frag for glslangValidator.
-// Exit code 0, 1 for a bad effect or a file that cannot be read or written, 2 for a usage error.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include "tools/fxtool/FxTool.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/d3d9/Program.h"
 #include "platform/d3dx9/EffectData.h"
+
+namespace fxtool {
 
 namespace {
 
-bool ReadFile(const std::filesystem::path& path, std::string* text) {
+namespace fs = std::filesystem;
+
+bool ReadFile(const fs::path& path, std::string* text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return !in.bad();
 }
 
-bool WriteFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
+bool WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     return static_cast<bool>(out);
 }
 
 class FolderIncludes : public d3dx9::fx::IncludeReader {
 public:
-    explicit FolderIncludes(std::filesystem::path folder) : folder(std::move(folder)) {}
+    explicit FolderIncludes(fs::path folder) : folder(std::move(folder)) {}
     bool Read(const std::string& name, std::string* text) override {
-        // Include names are relative and stay inside the effect's folder.
-        const std::filesystem::path relative = std::filesystem::path(name).lexically_normal();
+        const fs::path relative = fs::path(name).lexically_normal();
         if (relative.is_absolute() || relative.empty() || *relative.begin() == "..") return false;
         return ReadFile(folder / relative, text);
     }
 
 private:
-    std::filesystem::path folder;
+    fs::path folder;
 };
+
+// A path as one single-quoted shell word.
+std::string Quoted(const fs::path& path) {
+    std::string word = "'";
+    for (char c : path.string()) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if ((argc != 4 && argc != 5) || std::string(argv[1]) != "compile") {
-        std::fprintf(stderr, "usage: fxtool compile IN.fx OUT.fxc [STAGES]\n");
-        return 2;
-    }
-    const std::filesystem::path in = argv[2];
-    std::string text;
-    if (!ReadFile(in, &text)) {
-        std::fprintf(stderr, "%s: cannot read\n", argv[2]);
-        return 1;
-    }
-    FolderIncludes includes(in.parent_path());
-    std::string compiled, error;
-    if (!d3dx9::fx::ExpandIncludes(text, &includes, &compiled, &error)) {
-        std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
-        return 1;
-    }
-    d3dx9::fx::EffectData data;
+std::string ExpandIncludes(const std::string& source, const fs::path& folder, std::string* out) {
+    FolderIncludes includes(folder);
+    std::string error;
+    if (!d3dx9::fx::ExpandIncludes(source, &includes, out, &error)) return error + "\n";
+    return "";
+}
+
+std::string Compile(const std::string& source, const fs::path& folder, std::string* compiled,
+                    std::vector<Stage>* stages) {
+    std::string error = ExpandIncludes(source, folder, compiled);
+    if (!error.empty()) return error;
+    // The game defines these for every effect it makes.
     const std::vector<d3dx9::fx::Macro> macros = {{"VS_VERSION", "vs_2_0"}, {"PS_VERSION", "ps_2_0"}};
-    if (!d3dx9::fx::ParseEffect(compiled, macros, nullptr, nullptr, &data)) {
-        for (const std::string& line : data.errors) std::fprintf(stderr, "%s: %s\n", argv[2], line.c_str());
-        return 1;
+    d3dx9::fx::EffectData data;
+    if (!d3dx9::fx::ParseEffect(*compiled, macros, nullptr, nullptr, &data)) {
+        for (const std::string& line : data.errors) error += line + "\n";
+        return error;
     }
-    if (!WriteFile(argv[3], compiled)) {
-        std::fprintf(stderr, "%s: cannot write\n", argv[3]);
-        return 1;
-    }
-    if (argc == 5) {
-        const std::filesystem::path stages = argv[4];
-        std::error_code ignored;
-        std::filesystem::create_directories(stages, ignored);
-        for (const auto& technique : data.techniques) {
-            for (size_t i = 0; i < technique->passes.size(); ++i) {
-                const std::string base = technique->name + "." + std::to_string(i);
-                if (!WriteFile(stages / (base + ".vert"), technique->passes[i].vertexSource) ||
-                    !WriteFile(stages / (base + ".frag"), technique->passes[i].fragmentSource)) {
-                    std::fprintf(stderr, "%s: cannot write the stages\n", argv[4]);
-                    return 1;
-                }
-            }
+    stages->clear();
+    for (const auto& technique : data.techniques) {
+        for (size_t i = 0; i < technique->passes.size(); ++i) {
+            const d3dx9::fx::Pass& pass = technique->passes[i];
+            const std::string base = technique->name + "." + std::to_string(i);
+            Stage vertex{base + ".vert", {}}, fragment{base + ".frag", {}};
+            d3d9::ComposeProgramStages({pass.vertexSource, pass.fragmentSource, false}, &vertex.text,
+                                       &fragment.text);
+            stages->push_back(std::move(vertex));
+            stages->push_back(std::move(fragment));
         }
     }
-    return 0;
+    return "";
 }
+
+fs::path FindValidator() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        if (end > start) {
+            const fs::path candidate = fs::path(folders.substr(start, end - start)) / "glslangValidator";
+            std::error_code ec;
+            if (fs::is_regular_file(candidate, ec)) return candidate;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+std::string CheckStages(const std::vector<Stage>& stages, const fs::path& validator, const fs::path& workDir) {
+    std::error_code ec;
+    fs::create_directories(workDir, ec);
+    if (ec) return workDir.string() + ": " + ec.message();
+    for (const Stage& stage : stages) {
+        const fs::path file = workDir / stage.name;
+        const fs::path log = workDir / (stage.name + ".log");
+        if (!WriteFile(file, stage.text)) return file.string() + ": cannot write";
+        if (validator.empty()) continue;
+        const std::string command = Quoted(validator) + " " + Quoted(file) + " >" + Quoted(log) + " 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            std::string report;
+            ReadFile(log, &report);
+            return stage.name + ": " + report;
+        }
+    }
+    return "";
+}
+
+}  // namespace fxtool

@@ -70,20 +70,27 @@ void main() {
 }
 )";
 
+// The pieces of each stage, in order: the layer's prelude, the pass's source, the epilogue.
+void StagePieces(const d3d9::ProgramSource& source, std::vector<const char*>* vertex,
+                 std::vector<const char*>* fragment) {
+    *vertex = {kShaderVersion, AttributePrelude().c_str()};
+    if (source.pretransformed) {
+        vertex->insert(vertex->end(), {kPretransformGlsl, kPretransformedStage});
+    } else {
+        vertex->insert(vertex->end(), {kSourceStart, source.vertex.c_str()});
+    }
+    vertex->push_back(kVertexEpilogue);
+    *fragment = {kShaderVersion, kFragmentPrelude, kAlphaTestGlsl};
+    if (source.pretransformed) fragment->push_back(kPretransformedInputs);
+    fragment->insert(fragment->end(), {kSourceStart, source.fragment.c_str(), kFragmentEpilogue});
+}
+
 }  // namespace
 
 bool EffectProgram::Build() {
     if (Built()) return status == d3d9::ProgramStatus::Linked;
-    std::vector<const char*> vertex{kShaderVersion, AttributePrelude().c_str()};
-    if (source.pretransformed) {
-        vertex.insert(vertex.end(), {kPretransformGlsl, kPretransformedStage});
-    } else {
-        vertex.insert(vertex.end(), {kSourceStart, source.vertex.c_str()});
-    }
-    vertex.push_back(kVertexEpilogue);
-    std::vector<const char*> fragment{kShaderVersion, kFragmentPrelude, kAlphaTestGlsl};
-    if (source.pretransformed) fragment.push_back(kPretransformedInputs);
-    fragment.insert(fragment.end(), {kSourceStart, source.fragment.c_str(), kFragmentEpilogue});
+    std::vector<const char*> vertex, fragment;
+    StagePieces(source, &vertex, &fragment);
     program = BuildProgram(vertex, fragment, &log);
     if (program == 0) {
         status = d3d9::ProgramStatus::Failed;
@@ -147,3 +154,16 @@ void EffectProgram::Use(const d3d9::DeviceState& state, float maxPointSize) {
 }
 
 }  // namespace d3d9gl
+
+namespace d3d9 {
+
+void ComposeProgramStages(const ProgramSource& source, std::string* vertex, std::string* fragment) {
+    std::vector<const char*> vertexPieces, fragmentPieces;
+    d3d9gl::StagePieces(source, &vertexPieces, &fragmentPieces);
+    vertex->clear();
+    fragment->clear();
+    for (const char* piece : vertexPieces) *vertex += piece;
+    for (const char* piece : fragmentPieces) *fragment += piece;
+}
+
+}  // namespace d3d9

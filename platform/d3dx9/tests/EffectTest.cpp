@@ -28,45 +28,24 @@ technique First {
     pass P0 {
         CullMode = None;
         ZWriteEnable = false;
-        vertex <% void main() { gl_Position = vec4(0.0) * mViewProjection; } %>
-        fragment <% out vec4 c; void main() { c = texture(DecaleSampler, vec2(0.0)); } %>
+        vertex <% void VertexMain() { gl_Position = mViewProjection * inPosition; } %>
+        fragment <% vec4 PixelMain() { return texture(DecaleSampler, vec2(0.0)); } %>
     }
     pass P1 {
         AlphaBlendEnable = true;
         SrcBlend = SrcAlpha;
-        vertex <% void main() {} %>
-        fragment <% void main() {} %>
+        vertex <% void VertexMain() { gl_Position = inPosition; } %>
+        fragment <% vec4 PixelMain() { return vec4(1.0); } %>
     }
 }
-technique Second { pass { vertex <% void main() {} %> fragment <% void main() {} %> } }
+technique Second {
+    pass { vertex <% void VertexMain() { gl_Position = inPosition; } %> fragment <% vec4 PixelMain() { return vec4(0.5); } %> }
+}
 )";
-
-struct Recorder {
-    struct Entry {
-        bool bound;
-        std::string pass;
-        std::map<std::string, std::vector<float>> constants;
-        std::string vertex;
-    };
-    std::vector<Entry> entries;
-    static void Observe(void* context, const d3dx9::fx::Binding& binding) {
-        auto* self = static_cast<Recorder*>(context);
-        if (binding.pass == nullptr) {
-            self->entries.push_back({false, {}, {}, {}});
-            return;
-        }
-        self->entries.push_back({true, binding.pass->name, *binding.constants, binding.pass->vertexSource});
-    }
-};
 
 class EffectTest : public NullDeviceTest {
 protected:
-    void SetUp() override {
-        NullDeviceTest::SetUp();
-        d3dx9::fx::SetBindingObserver(&Recorder::Observe, &recorder);
-    }
     void TearDown() override {
-        d3dx9::fx::SetBindingObserver(nullptr, nullptr);
         for (int stage = 0; stage < 3; ++stage) device->SetTexture(stage, nullptr);
         NullDeviceTest::TearDown();
     }
@@ -90,7 +69,15 @@ protected:
                                                 D3DFMT_A8R8G8B8, pool, &texture, nullptr));
         return texture;
     }
-    Recorder recorder;
+    // One triangle of untransformed positions; the result of the draw.
+    HRESULT Draw() {
+        const float triangle[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        device->SetFVF(D3DFVF_XYZ);
+        device->BeginScene();
+        const HRESULT result = device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, 12);
+        device->EndScene();
+        return result;
+    }
 };
 
 TEST_F(EffectTest, Parse_ParametersDefaultsTechniquesAndGlsl) {
@@ -129,19 +116,21 @@ TEST_F(EffectTest, Parse_ParametersDefaultsTechniquesAndGlsl) {
     EXPECT_EQ(effect->GetTechniqueByName("First"), effect->GetCurrentTechnique());
     EXPECT_EQ(D3DERR_INVALIDCALL, effect->SetTechnique("Third"));
 
-    // The GLSL stage: version, macros, uniforms, then the block.
-    effect->Begin(nullptr, 0);
-    effect->BeginPass(0);
-    effect->EndPass();
-    effect->End();
-    ASSERT_FALSE(recorder.entries.empty());
-    const std::string& vertex = recorder.entries[0].vertex;
-    EXPECT_EQ(0u, vertex.find("#version 330 core\n#define VS_VERSION vs_2_0\n#define PS_VERSION ps_2_0\n"));
-    for (const char* uniform :
-         {"uniform mat4 mViewProjection;", "uniform vec4 Colors[3];", "uniform int DrawType;",
-          "uniform sampler2D DecaleSampler;", "uniform sampler2D ToonSampler;"})
-        EXPECT_NE(std::string::npos, vertex.find(uniform)) << uniform;
+    // One program per pass; each stage is the macros, the uniforms, then the block (the device
+    // adds the version, the vertex inputs and main).
+    ASSERT_EQ(3u, driver->programs.size());
+    for (const auto& [handle, source] : driver->programs) {
+        for (const std::string* stage : {&source.vertex, &source.fragment}) {
+            EXPECT_EQ(0u, stage->find("#define VS_VERSION vs_2_0\n#define PS_VERSION ps_2_0\n"));
+            for (const char* uniform :
+                 {"uniform mat4 mViewProjection;", "uniform vec4 Colors[3];", "uniform int DrawType;",
+                  "uniform sampler2D DecaleSampler;", "uniform sampler2D ToonSampler;"})
+                EXPECT_NE(std::string::npos, stage->find(uniform)) << uniform;
+        }
+    }
+    EXPECT_NE(std::string::npos, driver->programs.begin()->second.vertex.find("void VertexMain()"));
     effect->Release();
+    EXPECT_TRUE(driver->programs.empty()) << "the programs go with the effect";
 }
 
 TEST_F(EffectTest, Pool_SharesMarkedParametersBetweenEffects) {
@@ -258,24 +247,89 @@ TEST_F(EffectTest, BeginEnd_SavesAndRestoresStateAndReferences) {
     before->Release();
 }
 
-TEST_F(EffectTest, Passes_BindTheCurrentValuesAndCommitChanges) {
+TEST_F(EffectTest, Passes_DrawWithTheirProgramAndACommittedSnapshot) {
     ID3DXEffect* effect = Create(kEffect);
     ASSERT_NE(nullptr, effect);
     EXPECT_EQ(D3DERR_INVALIDCALL, effect->BeginPass(0)) << "before Begin";
+    const D3DXVECTOR4 colors[3] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+    effect->SetVectorArray("Colors", colors, 3);
     effect->Begin(nullptr, 0);
     effect->SetInt("DrawType", 7);
     ASSERT_EQ(D3D_OK, effect->BeginPass(0));
     EXPECT_EQ(D3DERR_INVALIDCALL, effect->BeginPass(1)) << "inside a pass";
+    ASSERT_EQ(D3D_OK, Draw());
     effect->SetInt("DrawType", 3);
+    effect->SetFloat("fAlpha", 0.75f);
+    ASSERT_EQ(D3D_OK, Draw()) << "changes wait for CommitChanges";
     ASSERT_EQ(D3D_OK, effect->CommitChanges());
+    ASSERT_EQ(D3D_OK, Draw());
     effect->EndPass();
     EXPECT_EQ(D3DERR_INVALIDCALL, effect->BeginPass(2)) << "no such pass";
+    ASSERT_EQ(D3D_OK, effect->BeginPass(1));
+    ASSERT_EQ(D3D_OK, Draw());
+    effect->EndPass();
     effect->End();
-    ASSERT_EQ(3u, recorder.entries.size());
-    EXPECT_EQ("P0", recorder.entries[0].pass);
-    EXPECT_EQ(std::vector<float>{7}, recorder.entries[0].constants.at("DrawType"));
-    EXPECT_EQ(std::vector<float>{3}, recorder.entries[1].constants.at("DrawType"));
-    EXPECT_FALSE(recorder.entries[2].bound) << "EndPass unbinds";
+    ASSERT_EQ(D3D_OK, Draw());
+
+    ASSERT_EQ(5u, driver->draws.size());
+    const auto& draws = driver->draws;
+    EXPECT_NE(d3d9::kNoProgram, draws[0].program);
+    EXPECT_EQ(draws[0].program, draws[2].program);
+    EXPECT_NE(draws[0].program, draws[3].program) << "each pass has its own program";
+    EXPECT_EQ(d3d9::kNoProgram, draws[4].program) << "End goes back to the fixed pipeline";
+    EXPECT_EQ(nullptr, draws[4].constants);
+    EXPECT_NE(std::string::npos, driver->programs.at(draws[0].program).fragment.find("DecaleSampler, vec2"));
+
+    const struct {
+        size_t draw;
+        INT drawType;
+        float alpha;
+    } expected[] = {{0, 7, 0.5f}, {1, 7, 0.5f}, {2, 3, 0.75f}, {3, 3, 0.75f}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.draw);
+        const d3d9::ProgramConstants& c = *draws[e.draw].constants;
+        ASSERT_NE(nullptr, c.Find("DrawType"));
+        EXPECT_EQ(d3d9::ConstantType::Int, c.Find("DrawType")->type);
+        EXPECT_EQ(std::vector<INT>{e.drawType}, c.Find("DrawType")->ints);
+        EXPECT_EQ(std::vector<float>{e.alpha}, c.Find("fAlpha")->floats);
+    }
+    const d3d9::ProgramConstants& c = *draws[0].constants;
+    const d3d9::ProgramConstant* array = c.Find("Colors");
+    ASSERT_NE(nullptr, array);
+    EXPECT_EQ(4u, array->components);
+    EXPECT_EQ(3u, array->count);
+    EXPECT_EQ(12.0f, array->floats.at(11));
+    const d3d9::ProgramConstant* world = c.Find("mW");
+    ASSERT_NE(nullptr, world);
+    EXPECT_EQ(d3d9::ConstantType::Matrix, world->type);
+    EXPECT_EQ((std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), world->floats);
+    EXPECT_EQ(d3d9::ConstantType::Matrix, c.Find("mViewProjection")->type) << "shared parameters too";
+    EXPECT_EQ((std::vector<float>{0.0f, 0.0f, 1.0f, 0.0f}), c.Find("vLightDir")->floats);
+    const struct {
+        const char* name;
+        INT stage;
+    } samplers[] = {{"DecaleSampler", 1}, {"ToonSampler", 2}};
+    for (const auto& sampler : samplers) {
+        ASSERT_NE(nullptr, c.Find(sampler.name)) << sampler.name;
+        EXPECT_EQ(d3d9::ConstantType::Sampler, c.Find(sampler.name)->type);
+        EXPECT_EQ(std::vector<INT>{sampler.stage}, c.Find(sampler.name)->ints);
+    }
+    EXPECT_EQ(nullptr, c.Find("DecaleTex")) << "textures reach the program through their sampler";
+    effect->Release();
+}
+
+TEST_F(EffectTest, Passes_WhoseProgramFailsDrawNothing) {
+    driver->refusedProgramText = "vec4(0.5)";
+    ID3DXEffect* effect = Create(kEffect);
+    ASSERT_NE(nullptr, effect);
+    ASSERT_EQ(D3D_OK, effect->SetTechnique("Second")) << "its pass is refused only when it is built";
+    effect->Begin(nullptr, 0);
+    ASSERT_EQ(D3D_OK, effect->BeginPass(0));
+    EXPECT_EQ(D3DERR_INVALIDCALL, Draw());
+    effect->EndPass();
+    effect->End();
+    EXPECT_TRUE(driver->draws.empty());
+    ASSERT_EQ(D3D_OK, Draw()) << "the fixed pipeline is back";
     effect->Release();
 }
 
@@ -360,6 +414,14 @@ TEST_F(EffectTest, OnLostDevice_DropsRenderTargetsSoResetSucceeds) {
     IDirect3DBaseTexture9* texture = nullptr;
     effect->GetTexture("DecaleTex", &texture);
     EXPECT_EQ(nullptr, texture);
+    // The programs outlive the reset.
+    effect->Begin(nullptr, 0);
+    effect->BeginPass(0);
+    EXPECT_EQ(D3D_OK, Draw());
+    effect->EndPass();
+    effect->End();
+    ASSERT_EQ(1u, driver->draws.size());
+    EXPECT_NE(d3d9::kNoProgram, driver->draws[0].program);
     effect->Release();
 }
 

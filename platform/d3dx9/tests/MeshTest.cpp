@@ -1,5 +1,5 @@
 // Meshes from .x files on the null device: triangulation, vertex splitting, material order,
-// adjacency, drawing by subset, cloning, declarations and normals.
+// adjacency, drawing by subset, cloning, declarations and normals; the sphere mesh.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +9,7 @@
 
 #include "platform/d3d9/tests/TestDevices.h"
 #include "platform/d3dx9/D3DXMesh.h"
+#include "platform/d3dx9/D3DXShapes.h"
 
 namespace {
 
@@ -202,6 +203,60 @@ TEST_F(MeshTest, ManyVertices_UseWideIndices) {
     EXPECT_EQ(D3DXMESH_MANAGED | D3DXMESH_32BIT, mesh->GetOptions());
     EXPECT_EQ(69999u, mesh->Index(0, 2));
     mesh->Release();
+}
+
+TEST_F(MeshTest, Sphere_HoldsTheGeometryAsAClosedManagedMesh) {
+    ID3DXMesh* mesh = nullptr;
+    ID3DXBuffer* sphereAdjacency = nullptr;
+    ASSERT_EQ(D3D_OK, D3DXCreateSphere(device, 1.5f, 8, 4, &mesh, &sphereAdjacency));
+    ASSERT_NE(nullptr, mesh);
+    D3DXSphereGeometry expected;
+    ASSERT_TRUE(D3DXMakeSphereGeometry(1.5f, 8, 4, &expected));
+    EXPECT_EQ(48u, mesh->GetNumFaces());
+    EXPECT_EQ(26u, mesh->GetNumVertices());
+    EXPECT_EQ(static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_NORMAL), mesh->GetFVF());
+    EXPECT_EQ(D3DXMESH_MANAGED, mesh->GetOptions());
+    void* data = nullptr;
+    ASSERT_EQ(D3D_OK, mesh->LockVertexBuffer(D3DLOCK_READONLY, &data));
+    const auto* vertices = static_cast<const float*>(data);
+    for (size_t v = 0; v < expected.positions.size(); ++v) {
+        EXPECT_EQ(0, std::memcmp(&vertices[v * 6], &expected.positions[v], 12)) << v;
+        EXPECT_EQ(0, std::memcmp(&vertices[v * 6 + 3], &expected.normals[v], 12)) << v;
+    }
+    mesh->UnlockVertexBuffer();
+    ASSERT_EQ(D3D_OK, mesh->LockIndexBuffer(D3DLOCK_READONLY, &data));
+    EXPECT_EQ(0, std::memcmp(data, expected.indices.data(), expected.indices.size() * sizeof(WORD)));
+    mesh->UnlockIndexBuffer();
+    // Closed: every edge has a neighbour, and the neighbour's edge leads back.
+    ASSERT_NE(nullptr, sphereAdjacency);
+    ASSERT_EQ(48u * 3 * sizeof(DWORD), sphereAdjacency->GetBufferSize());
+    const auto* across = static_cast<const DWORD*>(sphereAdjacency->GetBufferPointer());
+    for (DWORD f = 0; f < 48; ++f) {
+        for (int c = 0; c < 3; ++c) {
+            const DWORD other = across[f * 3 + c];
+            ASSERT_LT(other, 48u);
+            EXPECT_TRUE(across[other * 3] == f || across[other * 3 + 1] == f || across[other * 3 + 2] == f);
+        }
+    }
+    sphereAdjacency->Release();
+    ASSERT_EQ(D3D_OK, device->BeginScene());
+    ASSERT_EQ(D3D_OK, mesh->DrawSubset(0));
+    device->EndScene();
+    ASSERT_EQ(1u, driver->draws.size());
+    EXPECT_EQ(48u, driver->draws[0].primitiveCount);
+    EXPECT_EQ(24u, driver->draws[0].stride);
+    mesh->Release();
+
+    const struct {
+        float radius;
+        UINT slices, stacks;
+    } refused[] = {{-1.0f, 8, 4}, {1.0f, 2, 4}, {1.0f, 8, 1}, {1.0f, 1000, 1000}};
+    for (const auto& r : refused) {
+        ID3DXMesh* none = reinterpret_cast<ID3DXMesh*>(1);
+        EXPECT_EQ(D3DERR_INVALIDCALL, D3DXCreateSphere(device, r.radius, r.slices, r.stacks, &none, nullptr));
+        EXPECT_EQ(nullptr, none);
+    }
+    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXCreateSphere(nullptr, 1.0f, 8, 4, &mesh, nullptr));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tools/databuild/DataBuild.h"
 #include "tools/databuild/Manifest.h"
 #include "tools/databuild/Validate.h"
+#include "tools/fxtool/FxTool.h"
 
 namespace {
 
@@ -176,8 +177,13 @@ TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
         {"data a.xa xa resource/patch00.txt\n",
          "error: manifest.txt(1): a.xa: resource/patch00.txt: line 1: unknown line: patch00"},
         {"\ndata standard.fxc fxc resource/patch00.txt\n",
-         "error: manifest.txt(2): standard.fxc: fxc: this step is not connected to the build yet"},
+         "error: manifest.txt(2): standard.fxc: resource/patch00.txt: memory(1): expected a declaration"},
+        {"data e.fxc fxc resource/include.fx\n",
+         "error: manifest.txt(1): e.fxc: resource/include.fx: memory(1): cannot open include file \"none.fxh\""},
+        {"data a.xa xa resource/patch00.txt\n",
+         "error: manifest.txt(1): a.xa: xa: this step is not connected to the build yet"},
     };
+    Write("content/resource/include.fx", "#include \"none.fxh\"\n");
     for (const auto& c : cases) {
         Write("content/manifest.txt", c.manifest);
         EXPECT_EQ(Build(), c.error);
@@ -186,6 +192,31 @@ TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
     Write("content/manifest.txt", "data bad.txt text\n");
     EXPECT_EQ(Build(),
               "error: manifest.txt(1): bad.txt: resource/bad.txt: a character has no Shift-JIS form");
+}
+
+TEST_F(DataBuildTest, Build_CompilesEffects_AgainWhenAnIncludeChanges) {
+    const std::string pass =
+        "technique T { pass { vertex <% void VertexMain() { gl_Position = inPosition * Scale; } %>\n"
+        "fragment <% vec4 PixelMain() { return vec4(Scale); } %> } }\n";
+    Write("content/effects/e.fx", "#include \"common.fxh\"\n" + pass);
+    Write("content/effects/common.fxh", "float Scale = 1.0;\n");
+    Write("content/manifest.txt", "data fx/e.fxc fxc effects/e.fx\n");
+    ASSERT_EQ(Build().find("databuild: data.arc: 1 files, 1 made\n"), 0u);
+    EXPECT_NE(List("data").find("resource\\fx\\e.fxc\t"), std::string::npos);
+    std::ifstream in(root / "stage/data/resource/fx/e.fxc");
+    const std::string compiled((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(compiled.find("float Scale = 1.0;\n\n" + pass), 0u) << "the include in place: " << compiled;
+    EXPECT_EQ(Build(), "");
+    Write("content/effects/common.fxh", "float Scale = 2.0;\n");
+    EXPECT_EQ(Build().find("databuild: data.arc: 1 files, 1 made\n"), 0u);
+    // A GLSL fault is caught where the reference compiler is installed.
+    Write("content/effects/common.fxh", "float Scales = 2.0;\n");
+    const std::string error = Build();
+    if (fxtool::FindValidator().empty()) {
+        EXPECT_EQ(error.find("databuild: data.arc"), 0u) << error;
+    } else {
+        EXPECT_EQ(error.find("error: manifest.txt(1): fx/e.fxc: effects/e.fx: T.0.vert: "), 0u) << error;
+    }
 }
 
 TEST_F(DataBuildTest, Validate_NamesEveryMissingFileAndKey) {

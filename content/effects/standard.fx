@@ -13,26 +13,26 @@ sampler DecaleSampler { texture = DecaleTex; MinFilter = Linear; MagFilter = Lin
 technique Standard {
     pass P0 {
         vertex <%
-            in vec3 in_Position;
-            in vec3 in_Normal;
-            in vec2 in_TexCoord0;
             out vec4 diffuse;
             out vec2 uv;
-            void main() {
-                gl_Position = vec4(in_Position, 1.0) * mWVP;
-                vec3 normal = normalize((vec4(in_Normal, 0.0) * mW).xyz);
-                float light = max(dot(normal, -normalize(vLightDir.xyz)), 0.0);
+            void VertexMain() {
+                gl_Position = mWVP * vec4(inPosition.xyz, 1.0);
+                // Half the colour is ambient; a mesh without normals is lit as if facing the light.
+                vec3 normal = (mW * vec4(inNormal.xyz, 0.0)).xyz;
+                float light = 1.0;
+                if (dot(normal, normal) > 0.0 && dot(vLightDir.xyz, vLightDir.xyz) > 0.0)
+                    light = max(dot(normalize(normal), -normalize(vLightDir.xyz)), 0.0);
                 diffuse = vec4(MaterialDiffuse.rgb * (0.5 + 0.5 * light), MaterialDiffuse.a);
-                uv = in_TexCoord0;
+                uv = inTexCoord0.xy;
             }
         %>
         fragment <%
             in vec4 diffuse;
             in vec2 uv;
-            out vec4 color;
-            void main() {
-                color = diffuse;
+            vec4 PixelMain() {
+                vec4 color = diffuse;
                 if ((DrawType & 4) != 0) color *= texture(DecaleSampler, uv);
+                return color;
             }
         %>
     }

@@ -1,0 +1,178 @@
+#include "game/app/GameThread.h"
+
+#include "framework/StringUtil.h"
+#include "game/app/Config.h"
+#include "game/app/FileLoader.h"
+#include "game/app/SceneFactory.h"
+#include "game/app/SceneManager.h"
+#include "platform/win32/MessageQueue.h"
+#include "platform/winui/Desktop.h"
+#include "platform/winui/Keyboard.h"
+#include "platform/winui/MessageBox.h"
+
+namespace game {
+
+namespace {
+
+constexpr const wchar_t* kSceneInitFailed = L"シーン初期化時にエラーが発生しました。";
+
+int ShowError(HWND owner, const wchar_t* text, UINT type) {
+    std::string narrow;
+    if (gmlib::ToNarrow(text, narrow) != 0) narrow.clear();
+    return MessageBoxA(owner, narrow.c_str(), "Error", type);
+}
+
+}  // namespace
+
+GameThread::GameThread(HWND mainWindow, HWND screenWindow,
+                       gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory)
+    : mainWindow(mainWindow), screenWindow(screenWindow), sceneFactory(sceneFactory) {
+    InitializeCriticalSection(&lock);
+    history.assign(kHistoryLength, InputEntry{});
+}
+
+GameThread::~GameThread() {
+    Stop();
+    DeleteCriticalSection(&lock);
+}
+
+bool GameThread::Fail(const wchar_t* text) {
+    exitStatus = 1;
+    ShowError(mainWindow, text, MB_ICONERROR);
+    return false;
+}
+
+void GameThread::MainLoop() {
+    if (StartUp()) {
+        while (IsActive() && FramePass() == Step::Go) {
+        }
+    }
+    CleanUp();
+    PostMessageW(mainWindow, kEndedMessage, static_cast<WPARAM>(exitStatus), 0);
+}
+
+bool GameThread::StartUp() {
+    // COM has no counterpart here: nothing this program creates is a COM object.
+    CConfig& config = CConfig::GetInstance();
+    FileLoader::GetInstance().Mount(config.programFolder, false);
+
+    // TODO(#15): DirectSound for the main window ("DirectSoundの初期化に失敗しました。" on failure), the
+    // overall volume from SoundVolume, and the cursor sounds of "common/" (cursor03, 02, 01).
+
+    for (const std::string& file : commandLineFiles) config.replayFiles.push_back(file);
+
+    // TODO(#31): the start-up settings dialog when no replay file was named; a non-zero result ends
+    // the thread without a message.
+
+    firstStart = config.PlayCount == 1;
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(mainWindow, &outer);
+    GetClientRect(mainWindow, &client);
+    const int frameWidth = (outer.right - outer.left) - (client.right - client.left);
+    const int frameHeight = (outer.bottom - outer.top) - (client.bottom - client.top);
+    SetWindowPos(mainWindow, nullptr, (GetSystemMetrics(SM_CXSCREEN) - config.Width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - config.Height) / 2, config.Width + frameWidth,
+                 config.Height + frameHeight, 0);
+
+    // D3DX's registry query is not redirected: there is no registry, and reproducible arithmetic
+    // comes from the build's floating-point flags instead.
+
+    if (!CreateDevice()) return false;
+    if (!CheckPatches()) return Fail(L"パッチファイルが不足しています。");
+
+    RecreateDeviceResources();
+    // TODO(#13): the "common/network_shutdown.png" texture.
+
+    history.assign(kHistoryLength, InputEntry{});
+    if (config.FullScreen) SendMessageW(mainWindow, WM_SYSKEYDOWN, VK_RETURN, 0);
+    ShowWindow(mainWindow, SW_SHOW);
+    SetWindowPos(mainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(mainWindow, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(mainWindow);
+    SetFocus(mainWindow);
+
+    FileLoader::GetInstance().Mount(config.programFolder, config.FileCache);
+    Lock();
+    inputQueue.clear();
+    Unlock();
+
+    sceneManager = gmlib::smart_ptr<gmlib::ISceneManager>(new CSceneManager);
+    if (sceneFactory.IsEmpty()) sceneFactory = gmlib::smart_ptr<gmlib::ISceneFactory>(new CSceneFactory);
+    sceneManager->SetFactory(sceneFactory.get());
+    if (config.replayFiles.empty()) {
+        sceneManager->PushScene(0);
+    } else {
+        // TODO(#23): the match description for playback (defaults, mode 4, CpuLevel, no recording,
+        // local side 0) and the replay browser's folder stack (#31).
+        sceneManager->PushScene(0);
+        sceneManager->PushScene(12);
+    }
+    return ApplySceneChanges() == Step::Go;
+}
+
+bool GameThread::CreateDevice() {
+    const CConfig& config = CConfig::GetInstance();
+    d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (d3d == nullptr) return Fail(L"Direct3Dの初期化に失敗しました。");
+    device =
+        dxlib::Direct3D::CreateDevice(d3d, screenWindow, static_cast<unsigned>(config.BackBufferWidth),
+                                      static_cast<unsigned>(config.BackBufferHeight),
+                                      config.AntiAliasing ? D3DMULTISAMPLE_2_SAMPLES : D3DMULTISAMPLE_NONE);
+    if (device != nullptr) (void)dxlib::Direct3D::GetInstance()->SetDevice(device);
+    D3DCAPS9 caps{};
+    if (d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps) != D3D_OK ||
+        caps.PixelShaderVersion < D3DPS_VERSION(2, 0)) {
+        exitStatus = 1;
+        ShowError(screenWindow, L"動作必須条件である「PixelShader2.0以上」を満たしていません。", MB_OK);
+        return false;
+    }
+    // TODO(#13): the device object's shared resources (the standard effect) are prepared here.
+    if (!dxlib::Direct3D::GetInstance()->GetDevice()) return Fail(L"Direct3Dの初期化に失敗しました。");
+    return true;
+}
+
+bool GameThread::CheckPatches() {
+    // Without the main archive nothing could be shown either: reported like a missing patch.
+    if (!FileLoader::GetInstance().HasDataArchive()) return false;
+    for (int n = 0; n < 8; ++n) {
+        const std::string name = FormatString("patch%02d", n);
+        std::string text;
+        const std::wstring file = ToWideString((name + ".txt").c_str());
+        if (FileLoader::GetInstance().ReadText(text, file) != 0 || text != name) return false;
+    }
+    return true;
+}
+
+GameThread::Step GameThread::ApplySceneChanges() {
+    while (sceneManager->ApplyChange()) {
+        gmlib::smart_ptr<gmlib::IScene> scene = sceneManager->GetCurrentScene();
+        // An id without a scene (or an empty stack) ends the program.
+        if (scene.IsEmpty()) return Step::End;
+        if (scene->Init(this) != 0) {
+            Fail(kSceneInitFailed);
+            return Step::End;
+        }
+    }
+    return Step::Go;
+}
+
+void GameThread::CleanUp() {
+    // TODO(#23): stop the running battle's loading (StopLoading(1) while IsLoading) and release it.
+    // TODO(#13): release the device object's shared resources (the standard effect) and the textures.
+    // TODO(#15): release the cursor sounds.
+    Lock();
+    socket.Release();
+    Unlock();
+    sceneManager.Release();
+    if (device != nullptr) {
+        device->Release();
+        device = nullptr;
+    }
+    if (d3d != nullptr) {
+        d3d->Release();
+        d3d = nullptr;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,124 @@
+// The game thread: all simulation, scene logic and drawing. Its body prepares the program (archives,
+// device, patch check, scenes) and runs the frame loop, paced by the inputs that the input thread or
+// the server's frames deliver. When the body ends it posts WM_APP + 1 to the main window, with 1 in
+// wParam after a failure that showed its message and 0 otherwise.
+//
+// Threads: Lock guards the input queue, the server frame queue and the socket (PushInput runs on the
+// input thread); the lock is re-entrant. Scenes run on this thread, outside the lock. The frame stamp
+// is read by the input thread's watchdog without the lock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "framework/Scene.h"
+#include "framework/Socket.h"
+#include "framework/Thread.h"
+#include "game/app/ServerFrameScheduler.h"
+#include "graphics/Direct3D.h"
+#include "platform/win32/Sync.h"
+#include "platform/win32/Thread.h"
+
+namespace game {
+
+class GameThread : public gmlib::CThread, public dxlib::ICallbackResetDirect3D {
+public:
+    static constexpr UINT kEndedMessage = WM_APP + 1;
+    static constexpr std::size_t kHistoryLength = 60;
+
+    // Registers with the device object's reset callbacks. `sceneFactory` empty: the game's own.
+    GameThread(
+        HWND mainWindow, HWND screenWindow,
+        gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory = gmlib::smart_ptr<gmlib::ISceneFactory>());
+    ~GameThread() override;
+
+    virtual void Lock();
+    virtual void Unlock();
+    // Input thread: offline (or online before the network battle) queues {buttons, extra}; in a
+    // network battle sends the pad word to the server at once.
+    virtual void PushInput(std::uint32_t buttons, std::uint32_t extra, std::uint32_t unused);
+    // Game thread: sends `length` bytes when connected (nothing for 0), under the lock so that the
+    // input thread's sends do not interleave.
+    virtual void Send(const void* bytes, std::uint32_t length);
+    virtual void MainLoop();
+    // After each drawn frame; changes nothing visible.
+    virtual void UpdateCaption(DWORD frameMs, DWORD pingMs);
+    // Reads the server's messages while connected.
+    virtual void NetworkStep();
+    // The fixed device state: render, texture-stage and sampler states and the projection.
+    virtual void RecreateDeviceResources();
+    void OnLostDevice() override;
+    void OnResetDevice() override;
+
+    // History tests for the scenes (history[0] is the newest frame). `word` 0 tests buttons, 1 extra.
+    bool IsButtonTriggered(std::uint32_t mask, std::uint32_t word) const;
+    std::uint32_t GetButtonHoldFrames(std::uint32_t mask) const;
+    // Writes one key of "network.ini" in the program folder and flushes.
+    void SaveNetworkSettings(const wchar_t* section, const wchar_t* key, const wchar_t* value);
+
+    gmlib::ISceneManager* GetSceneManager() { return sceneManager.get(); }
+    // timeGetTime of the current pass, 0 until the loop runs.
+    DWORD GetFrameStamp() const { return frameStamp.load(); }
+    // The watchdog's hand-over: under the lock, when a battle runs, closes its round record and
+    // writes its replay. True when a replay was written.
+    bool WriteRunningBattleReplay();
+
+    // True when the program was started for the first time ("PlayCount" 1); the title scene shows
+    // its information picture once and clears it.
+    bool IsFirstStart() const { return firstStart; }
+    void ClearFirstStart() { firstStart = false; }
+
+    // Replay files named on the command line (Shift-JIS); taken at start-up. Before Start.
+    void SetCommandLineFiles(std::vector<std::string> files) { commandLineFiles = std::move(files); }
+
+    // For tests.
+    std::size_t InputQueueSize();
+    const std::deque<InputEntry>& GetHistory() const { return history; }
+    void SetHistory(std::deque<InputEntry> entries) { history = std::move(entries); }
+    void StampFrame(DWORD stamp) { frameStamp.store(stamp); }
+
+protected:
+    void Run() override { MainLoop(); }
+
+private:
+    enum class Step { Go, End };
+    bool StartUp();
+    bool CreateDevice();
+    bool CheckPatches();
+    bool Fail(const wchar_t* text);
+    Step ApplySceneChanges();
+    Step FramePass();
+    void DrawFrame(gmlib::IScene& scene);
+    void CleanUp();
+    bool HasConnection() const;
+
+    CRITICAL_SECTION lock;
+    gmlib::smart_ptr<gmlib::ISocket> socket;
+    std::deque<InputEntry> inputQueue;
+    std::deque<ServerFrame> serverFrames;
+    std::deque<InputEntry> history;
+    HWND mainWindow;
+    HWND screenWindow;
+    gmlib::smart_ptr<gmlib::ISceneManager> sceneManager;
+    gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory;
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    int ping = -1;
+    std::uint32_t networkBattle = 0;
+    std::uint32_t messageSerial = 0;
+    std::deque<DWORD> arrivalTimes;  // the two newest server receptions, newest first
+    std::atomic<DWORD> frameStamp{0};
+    bool firstStart = false;
+    ServerFrameScheduler scheduler;
+    int undrawnFrames = 0;
+    int exitStatus = 0;  // 1 after a failure that showed its message
+    std::vector<std::string> commandLineFiles;
+};
+
+// The 12-byte name field of a server message (Shift-JIS) as text, up to its first zero.
+std::string NameToString(const char* field);
+
+}  // namespace game

@@ -1,0 +1,155 @@
+// What the scenes, the input thread and the network step use of the game thread.
+#include <cstring>
+
+#include "game/app/Config.h"
+#include "game/app/GameThread.h"
+#include "graphics/Math.h"
+#include "platform/win32/Profile.h"
+#include "platform/win32/Time.h"
+#include "server/protocol/MatchServerProtocol.h"
+
+namespace game {
+
+void GameThread::Lock() {
+    EnterCriticalSection(&lock);
+}
+
+void GameThread::Unlock() {
+    LeaveCriticalSection(&lock);
+}
+
+bool GameThread::HasConnection() const {
+    return !socket.IsEmpty() && socket->GetStatus() == gmlib::SocketStatus::Connected;
+}
+
+void GameThread::PushInput(std::uint32_t buttons, std::uint32_t extra, std::uint32_t) {
+    Lock();
+    const bool connected = HasConnection();
+    if (connected && networkBattle == 1) {
+        const MatchServerProtocol::Message message = MatchServerProtocol::Build(
+            messageSerial++, MatchServerProtocol::C2S_Input{.pad = buttons, .clientTime = timeGetTime()});
+        socket->Send(message.data(), static_cast<int>(message.size));
+    } else {
+        inputQueue.push_back({buttons, extra});
+    }
+    if (connected) socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
+    Unlock();
+}
+
+void GameThread::Send(const void* bytes, std::uint32_t length) {
+    Lock();
+    if (length != 0 && HasConnection()) {
+        socket->Send(bytes, static_cast<int>(length));
+        socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
+    }
+    Unlock();
+}
+
+std::size_t GameThread::InputQueueSize() {
+    Lock();
+    const std::size_t size = inputQueue.size();
+    Unlock();
+    return size;
+}
+
+void GameThread::UpdateCaption(DWORD, DWORD) {}
+
+void GameThread::NetworkStep() {
+    // TODO(network play): read the server's messages into the server frame queue and the arrival
+    // times; nothing connects yet, so the socket stays empty.
+}
+
+bool GameThread::WriteRunningBattleReplay() {
+    Lock();
+    // TODO(#23): with a running battle, AddRoundRecord(0) closes its round record and writes its
+    // replay; the battle is reached only here, under the lock, never through a copied pointer.
+    const bool written = false;
+    Unlock();
+    return written;
+}
+
+bool GameThread::IsButtonTriggered(std::uint32_t mask, std::uint32_t word) const {
+    auto bits = [word](const InputEntry& entry) { return word == 0 ? entry.buttons : entry.extra; };
+    return (bits(history[0]) & mask) == mask && (bits(history[1]) & mask) == 0;
+}
+
+std::uint32_t GameThread::GetButtonHoldFrames(std::uint32_t mask) const {
+    std::uint32_t frames = 0;
+    for (const InputEntry& entry : history) {
+        if ((entry.buttons & mask) != mask) break;
+        ++frames;
+    }
+    return frames;
+}
+
+void GameThread::SaveNetworkSettings(const wchar_t* section, const wchar_t* key, const wchar_t* value) {
+    const std::wstring path = CConfig::GetInstance().programFolder + L"network.ini";
+    WritePrivateProfileStringW(section, key, value, path.c_str());
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());
+}
+
+void GameThread::RecreateDeviceResources() {
+    if (device == nullptr) return;
+    device->SetVertexShader(nullptr);
+    device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
+    device->SetRenderState(D3DRS_COLORVERTEX, TRUE);
+    // TODO(#12): the four material sources (MATERIAL) and POINTSCALE_A/B/C (0, 0, 1) once the device
+    // offers those states.
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+    device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+    device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, TRUE);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAREF, 8);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    for (DWORD stage = 0; stage < 2; ++stage) {
+        device->SetTextureStageState(stage, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(stage, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+        device->SetTextureStageState(stage, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    }
+    for (DWORD stage = 0; stage < 3; ++stage) {
+        device->SetTextureStageState(stage, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(stage, D3DTSS_COLORARG2, D3DTA_CURRENT);
+        device->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    }
+    for (DWORD sampler = 0; sampler < 2; ++sampler) {
+        device->SetSamplerState(sampler, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(sampler, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+        device->SetSamplerState(sampler, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+        device->SetSamplerState(sampler, D3DSAMP_ADDRESSW, D3DTADDRESS_WRAP);
+        device->SetSamplerState(sampler, D3DSAMP_BORDERCOLOR, 0xFFFFFFFF);
+    }
+    device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
+    const float minimumPointSize = 0.0f;
+    DWORD bits;
+    std::memcpy(&bits, &minimumPointSize, sizeof bits);
+    device->SetRenderState(D3DRS_POINTSIZE_MIN, bits);
+    dxlib::Matrix projection;
+    dxlib::MatrixPerspectiveFovLH(&projection, 0.5235988f, 4.0f / 3.0f, 0.1f, 150.0f);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+}
+
+void GameThread::OnLostDevice() {
+    // TODO(#13): releases the captured-screen texture.
+}
+
+void GameThread::OnResetDevice() {
+    RecreateDeviceResources();
+}
+
+std::string NameToString(const char* field) {
+    char buffer[13] = {};
+    std::memcpy(buffer, field, 12);
+    return buffer;
+}
+
+}  // namespace game

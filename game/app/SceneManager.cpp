@@ -1,0 +1,40 @@
+#include "game/app/SceneManager.h"
+
+namespace game {
+
+CSceneManager::~CSceneManager() {
+    current.Release();
+    ids.clear();
+}
+
+gmlib::ISceneFactory* CSceneManager::SetFactory(gmlib::ISceneFactory* value) {
+    gmlib::ISceneFactory* previous = factory;
+    factory = value;
+    return previous;
+}
+
+void CSceneManager::PushScene(int id) {
+    ids.push_back(id);
+    dirty = true;
+}
+
+unsigned CSceneManager::PopScene() {
+    if (!ids.empty()) ids.pop_back();
+    dirty = true;
+    return static_cast<unsigned>(ids.size());
+}
+
+void CSceneManager::ClearScenes() {
+    ids.clear();
+    dirty = true;
+}
+
+bool CSceneManager::ApplyChange() {
+    if (!dirty) return false;
+    dirty = false;
+    current.Release();
+    if (!ids.empty() && factory != nullptr) factory->Create(current, ids.back());
+    return true;
+}
+
+}  // namespace game

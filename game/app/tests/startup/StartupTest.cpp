@@ -1,0 +1,197 @@
+// The whole program headless: the real start-up on the archives that the content test builds, a
+// scene of the test's own for some frames, the main window's messages, and a clean end.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "game/app/Application.h"
+#include "game/app/GameThread.h"
+#include "game/app/InputThread.h"
+#include "platform/win32/CurrentDirectory.h"
+#include "platform/win32/HostPath.h"
+#include "platform/win32/MessageQueue.h"
+#include "platform/winui/Desktop.h"
+#include "platform/winui/Keyboard.h"
+#include "platform/winui/SdlWindows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FreshGameFolder(const std::string& name, bool withArchives) {
+    const fs::path folder = fs::path(::testing::TempDir()) / "game_startup" / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (withArchives) {
+        for (const auto& entry : fs::directory_iterator(CONTENT_GAME_DIR))
+            if (entry.path().extension() == ".arc")
+                fs::copy_file(entry.path(), folder / entry.path().filename());
+    }
+    return folder;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the built program headless in `folder`; its exit status, standard error in `errors`.
+int RunProgram(const fs::path& folder, std::string& errors) {
+    const std::string command = "cd '" + folder.string() +
+                                "' && SDL_VIDEODRIVER=offscreen TORNELIX_D3D9=null TORNELIX_JOYSTICK=null '" +
+                                TORNELIX_EXE + "' --run-dir '" + folder.string() +
+                                "' 2>errors.txt; echo $? >status.txt";
+    EXPECT_EQ(0, std::system(command.c_str()));
+    errors = ReadAll(folder / "errors.txt");
+    return std::atoi(ReadAll(folder / "status.txt").c_str());
+}
+
+TEST(Startup, RealProgram_WithEveryArchive_EndsCleanlyWithoutATitleScene) {
+    const fs::path folder = FreshGameFolder("full", true);
+    std::string errors;
+    EXPECT_EQ(0, RunProgram(folder, errors)) << errors;
+    EXPECT_EQ("", errors);
+    EXPECT_NE(std::string::npos, ReadAll(folder / "config.ini").find("InputDelay=3"));
+    EXPECT_NE(std::string::npos, ReadAll(folder / "network.ini").find("name=NO NAME"));
+}
+
+TEST(Startup, RealProgram_MissingPatchOrArchives_StopsWithThePatchMessage) {
+    for (const char* removed : {"patch05.arc", "data.arc", "*"}) {
+        const fs::path folder =
+            FreshGameFolder(std::string("missing_") + (removed[0] == '*' ? "all" : removed), true);
+        if (removed[0] == '*') {
+            for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+        } else {
+            fs::remove(folder / removed);
+        }
+        std::string errors;
+        EXPECT_EQ(1, RunProgram(folder, errors)) << removed;
+        EXPECT_EQ("Error: パッチファイルが不足しています。\n", errors) << removed;
+    }
+}
+
+// The test's scene: counts its frames and its draws on the game thread.
+struct Counts {
+    std::atomic<int> inits{0}, updates{0}, draws{0}, destroyed{0};
+};
+Counts counts;
+
+class CountingScene : public gmlib::IScene {
+public:
+    ~CountingScene() override { ++counts.destroyed; }
+    int Init(game::GameThread* thread) override {
+        ++counts.inits;
+        return thread->GetSceneManager()->GetTopSceneId() == 0 ? 0 : 1;
+    }
+    void Update(game::GameThread*) override { ++counts.updates; }
+    void Draw(game::GameThread*) override { ++counts.draws; }
+};
+
+class CountingFactory : public gmlib::ISceneFactory {
+public:
+    gmlib::smart_ptr<gmlib::IScene>& Create(gmlib::smart_ptr<gmlib::IScene>& scene, int id) override {
+        scene =
+            id == 0 ? gmlib::smart_ptr<gmlib::IScene>(new CountingScene) : gmlib::smart_ptr<gmlib::IScene>();
+        return scene;
+    }
+};
+
+RECT ChildRect(HWND child) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    POINT origin{rect.left, rect.top};
+    ScreenToClient(GetParent(child), &origin);
+    return {origin.x, origin.y, origin.x + rect.right - rect.left, origin.y + rect.bottom - rect.top};
+}
+
+TEST(Startup, InProcess_RunsTheTestSceneAndEndsOnClose) {
+    constexpr int kFrames = 30;
+    const fs::path folder = FreshGameFolder("in_process", true);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("TORNELIX_D3D9", "null", 1);
+    setenv("TORNELIX_JOYSTICK", "null", 1);
+    // Before the settings object exists: its program folder is the current directory.
+    ASSERT_TRUE(SetCurrentDirectoryW(platform::FromHostPath(folder.string()).c_str()));
+    ASSERT_TRUE(platform::winui::Install(false));
+    int exitCode = -1;
+    {
+        game::CApplication application({}, gmlib::smart_ptr<gmlib::ISceneFactory>(new CountingFactory));
+        ASSERT_EQ(0, application.Initialize(nullptr, nullptr, nullptr, 0));
+        const HWND main = application.GetMainWindow();
+        const HWND screen = application.GetScreenWindow();
+
+        // Closing comes from another thread once the scene has run its frames.
+        std::thread closer([&] {
+            while (counts.updates < kFrames) std::this_thread::yield();
+            PostMessageW(main, WM_CLOSE, 0, 0);
+        });
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+        exitCode = static_cast<int>(msg.wParam);
+        closer.join();
+
+        EXPECT_EQ(0, exitCode);
+        EXPECT_EQ(1, counts.inits);
+        EXPECT_GE(counts.updates, kFrames);
+        // Real-time pacing: inputs that pile up while the machine is busy are run without drawing.
+        EXPECT_GE(counts.draws, 1);
+        EXPECT_LE(counts.draws, counts.updates);
+        EXPECT_EQ(1, counts.destroyed);  // the scene went with the game thread's manager
+        EXPECT_FALSE(application.GetGameThread()->IsRunning());
+        // The window is hidden, not destroyed.
+        EXPECT_TRUE(IsWindow(main));
+        EXPECT_FALSE(IsWindowVisible(main));
+
+        RECT client{};
+        GetClientRect(main, &client);
+        EXPECT_EQ(640, client.right);
+        EXPECT_EQ(480, client.bottom);
+        RECT rect = ChildRect(screen);
+        EXPECT_EQ((std::vector<LONG>{0, 0, 640, 480}),
+                  (std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}));
+
+        // The 4:3 letterbox follows the client size.
+        RECT outer{};
+        GetWindowRect(main, &outer);
+        const int frameWidth = (outer.right - outer.left) - 640,
+                  frameHeight = (outer.bottom - outer.top) - 480;
+        SetWindowPos(main, nullptr, 0, 0, 800 + frameWidth, 480 + frameHeight, SWP_NOMOVE | SWP_NOZORDER);
+        rect = ChildRect(screen);
+        EXPECT_EQ((std::vector<LONG>{80, 0, 720, 480}),
+                  (std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}));
+        SetWindowPos(main, nullptr, 0, 0, 640 + frameWidth, 600 + frameHeight, SWP_NOMOVE | SWP_NOZORDER);
+        rect = ChildRect(screen);
+        EXPECT_EQ((std::vector<LONG>{0, 60, 640, 540}),
+                  (std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}));
+
+        // Alt+Enter covers the desktop; a repeat does nothing; the next press restores the rectangle.
+        GetWindowRect(main, &outer);
+        SendMessageW(main, WM_SYSKEYDOWN, VK_RETURN, 0);
+        RECT full{};
+        GetWindowRect(main, &full);
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), full.right - full.left);
+        EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), full.bottom - full.top);
+        EXPECT_EQ(0, GetWindowLongPtrW(main, GWL_STYLE) & static_cast<LONG_PTR>(WS_SYSMENU));
+        SendMessageW(main, WM_SYSKEYDOWN, VK_RETURN, 1 << 30);
+        GetWindowRect(main, &full);
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), full.right - full.left);
+        SendMessageW(main, WM_SYSKEYDOWN, VK_RETURN, 0);
+        RECT back{};
+        GetWindowRect(main, &back);
+        EXPECT_EQ((std::vector<LONG>{outer.left, outer.top, outer.right, outer.bottom}),
+                  (std::vector<LONG>{back.left, back.top, back.right, back.bottom}));
+        EXPECT_NE(0, GetWindowLongPtrW(main, GWL_STYLE) & static_cast<LONG_PTR>(WS_SYSMENU));
+
+        // The screen saver's messages are swallowed.
+        EXPECT_EQ(1, application.WindowProc(main, WM_SYSCOMMAND, SC_SCREENSAVE, 0));
+        EXPECT_EQ(1, application.WindowProc(main, WM_SYSCOMMAND, SC_MONITORPOWER | 2, 0));
+        EXPECT_EQ(0, application.WindowProc(main, WM_SYSCOMMAND, SC_CLOSE, 0));
+    }
+    platform::winui::Uninstall();
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#include "game/battle/testing/FakeBattle.h"
+
+namespace game::testing {
+
+FakeBattle::FakeBattle()
+    : stageHeight([](const dxlib::Vector3&, float) { return 0.0f; }), previous(GetRunningBattle()) {
+    SetRunningBattle(this);
+}
+
+FakeBattle::~FakeBattle() {
+    SetRunningBattle(previous);
+}
+
+IPlayer* FakeBattle::GetPlayer(int side) {
+    return side == 0 || side == 1 ? players[side] : nullptr;
+}
+
+float FakeBattle::GetStageHeight2(const dxlib::Vector3* point, float radius) {
+    return stageHeight2 ? stageHeight2(*point, radius) : stageHeight(*point, radius);
+}
+
+float FakeBattle::GetStageHeight(const dxlib::Vector3* position, float radius) {
+    heightQueries.emplace_back(*position, radius);
+    return stageHeight(*position, radius);
+}
+
+void FakeBattle::PlaySound(dxlib::ISoundBuffer* sound) {
+    if (sound != nullptr) sounds.push_back(sound);
+}
+
+void FakeBattle::AddAlphaDrawable(const dxlib::Vector3* position, IAlphaDrawable* drawable) {
+    alphaDrawables.emplace_back(*position, drawable);
+}
+
+dxlib::Vector3* FakeBattle::MoveWithinStage(dxlib::Vector3* out, const dxlib::Vector3* position,
+                                            const dxlib::Vector3* move, float, bool) {
+    *out = dxlib::Vector3(position->x + move->x, position->y + move->y, position->z + move->z);
+    return out;
+}
+
+}  // namespace game::testing

@@ -1,0 +1,115 @@
+#include "game/characters/MotionKeys.h"
+
+namespace game {
+
+// The key of each motion is the CRC-32 of the name that "animation.txt" writes for it
+// (content/keys/motions.txt lists the names; a test checks the two against each other).
+const std::array<std::uint32_t, kMotionKeyCount> kMotionKeys = {
+    0x01611C7F,  // 0 stand_pfxgzgg
+    0x9A185F49,  // 1 turn_right_lhldadc
+    0x6017622A,  // 2 turn_left_mekowxf
+    0x54BDD1EA,  // 3 walk_front_bowbrdr
+    0x23BAE17C,  // 4 walk_front_right_mbncujd
+    0xDCAE0F3D,  // 5 walk_front_left
+    0x3DC2F6B0,  // 6 walk_right
+    0xA1CFA3F1,  // 7 walk_left
+    0xBB7CFC89,  // 8 walk_back_right
+    0xCC174E21,  // 9 walk_back_left
+    0xB66685AE,  // 10 walk_back
+    0x96368765,  // 11 dash_start_front
+    0x49D308DC,  // 12 dash_start_front_right
+    0x01E35572,  // 13 dash_start_front_left
+    0xDC079087,  // 14 dash_start_right
+    0x6A318CBA,  // 15 dash_start_left
+    0x6631A6C6,  // 16 dash_start_back_right
+    0x8C31C84E,  // 17 dash_start_back_left
+    0x7D98AAE5,  // 18 dash_start_back
+    0x2F19E2A3,  // 19 dash_front
+    0xED6E77BF,  // 20 dash_front_right
+    0x6D585B14,  // 21 dash_front_left
+    0x6528F541,  // 22 dash_right
+    0x238043CC,  // 23 dash_left
+    0x0A8AA8A0,  // 24 dash_back_right
+    0x31AA431A,  // 25 dash_back_left
+    0x34296593,  // 26 dash_back
+    0x82FD433C,  // 27 stance
+    0xA7B30616,  // 28 jump
+    0xFB50DF0C,  // 29 fall
+    0xA800D5D8,  // 30 land
+    0x5AD22641,  // 31 hit
+    0x9D90012E,  // 32 knock_up
+    0x677B16DB,  // 33 knock_up_bound
+    0x1CFF903B,  // 34 down
+    0x7411C4B5,  // 35 get_up
+    0xDDA24127,  // 36 blow
+    0x323FA2B0,  // 37 blow_bound
+    0xF0803E2B,  // 38 script_pose
+    0xFDDBF2A8,  // 39 rw_stand
+    0xFA3147F0,  // 40 rw_walk_front
+    0x31776D0A,  // 41 rw_walk_front_right
+    0xA24F213A,  // 42 rw_walk_front_left
+    0xB0005012,  // 43 rw_walk_right
+    0x6B64F4EE,  // 44 rw_walk_left
+    0xC59DD28E,  // 45 rw_walk_back_right
+    0x9C45F42C,  // 46 rw_walk_back_left
+    0x7CCDD2B1,  // 47 rw_walk_back
+    0xA2DB4401,  // 48 rw_dash_front
+    0x73740332,  // 49 rw_dash_front_right
+    0x13B97513,  // 50 rw_dash_front_left
+    0xE8EA53E3,  // 51 rw_dash_right
+    0xE92B14D3,  // 52 rw_dash_left
+    0x746B86A7,  // 53 rw_dash_back_right
+    0x61F8F917,  // 54 rw_dash_back_left
+    0xFE82328C,  // 55 rw_dash_back
+    0x8A636BDA,  // 56 rw_close
+    0xCC08A215,  // 57 rw_jump
+    0x94EAD1B1,  // 58 lw_stand
+    0xB4D0ED9A,  // 59 lw_walk_front
+    0xB6484096,  // 60 lw_walk_front_right
+    0x95C16FAB,  // 61 lw_walk_front_left
+    0xFEE1FA78,  // 62 lw_walk_right
+    0x8E4DCA0C,  // 63 lw_walk_left
+    0xF2139C1F,  // 64 lw_walk_back_right
+    0xCA3095C7,  // 65 lw_walk_back_left
+    0x99E4EC53,  // 66 lw_walk_back
+    0xEC3AEE6B,  // 67 lw_dash_front
+    0xF44B2EAE,  // 68 lw_dash_front_right
+    0x24373B82,  // 69 lw_dash_front_left
+    0xA60BF989,  // 70 lw_dash_right
+    0x0C022A31,  // 71 lw_dash_left
+    0x43E5C836,  // 72 lw_dash_back_right
+    0x378D98FC,  // 73 lw_dash_back_left
+    0x1BAB0C6E,  // 74 lw_dash_back
+    0xE35248C3,  // 75 lw_close
+    0xFBE94586,  // 76 lw_jump
+    0x4DCAC31D,  // 77 cw_stand
+    0x93A038AF,  // 78 cw_walk_front
+    0xF5D7D658,  // 79 cw_walk_front_right
+    0x63BECBC3,  // 80 cw_walk_front_left
+    0xD9912F4D,  // 81 cw_walk_right
+    0xFCD9557D,  // 82 cw_walk_left
+    0x046C3877,  // 83 cw_walk_back_right
+    0x0CB2A612,  // 84 cw_walk_back_left
+    0xEB707322,  // 85 cw_walk_back
+    0xCB4A3B5E,  // 86 cw_dash_front
+    0xB7D4B860,  // 87 cw_dash_front_right
+    0xD2489FEA,  // 88 cw_dash_front_left
+    0x817B2CBC,  // 89 cw_dash_right
+    0x7E96B540,  // 90 cw_dash_left
+    0xB59A6C5E,  // 91 cw_dash_back_right
+    0xF10FAB29,  // 92 cw_dash_back_left
+    0x693F931F,  // 93 cw_dash_back
+    0x3A725A6F,  // 94 cw_close
+    0x0DA1356F,  // 95 cw_jump
+    0x3670F9D2,  // 96 rw_guard
+    0x81E93298,  // 97 rw_side_right
+    0xEC889140,  // 98 rw_side_left
+    0x5F41DACB,  // 99 lw_guard
+    0xCF0898F2,  // 100 lw_side_right
+    0x09A1AFA2,  // 101 lw_side_left
+    0x8661C867,  // 102 cw_guard
+    0x7A08C13E,  // 103 cw_side_right_zhfjstoa
+    0xD00109B5,  // 104 cw_side_left_oyyaool
+};
+
+}  // namespace game

@@ -1,0 +1,72 @@
+// The common implementation of game::IPlayer that every character class derives from: motions on
+// the figure's animation manager, the motion predicates, the small queries and resets, and the
+// per-frame decay of the hit accumulation (CountDown). The chains of dangling parts live here too.
+#pragma once
+
+#include <vector>
+
+#include "game/characters/ChainPhysics.h"
+#include "game/characters/Player.h"
+
+namespace game {
+
+// Param keys read here.
+inline constexpr std::uint32_t kKeyBodyRadius = 0x83D08D6E;
+inline constexpr std::uint32_t kKeyCloseTime[3] = {0x7C45F388, 0x996CCD6A, 0xEBF8521B};   // RW, LW, CW
+inline constexpr std::uint32_t kKeyCloseRange[3] = {0x05903CA0, 0xF910D36D, 0x6AE827AB};  // RW, LW, CW
+
+class CPlayerBase : public IPlayer {
+public:
+    explicit CPlayerBase(int side);
+    ~CPlayerBase() override;
+
+    // Previous motion and time become the current ones; the animation manager starts the clip
+    // motionRemap[motion] at `time`, cross-fading over fadeFrames.
+    void SetMotion(std::uint32_t motion, std::uint32_t time, std::uint32_t fadeFrames) override;
+    void AdvanceMotion(int frames) override;
+    int GetMotion() override { return static_cast<int>(motion); }
+    int GetMotionTime() override { return static_cast<int>(motionTime); }
+    // The length in frames of the clip the animation manager plays.
+    int GetAnimationSet() override;
+
+    bool IsAirborne() override;
+    bool IsBasicMotion() override { return motion < 11; }
+    bool IsDownMotion() override;
+    bool IsStandingMotion() override;
+    bool IsWalkMotion() override;
+    bool IsDashMotion() override;
+
+    // For the close-range motions (27, the fire motions of each weapon side): true, with the
+    // motion's time limit in *out (0 for 27) when out is not null. False for every other motion.
+    bool GetMotionParam(int* out) override;
+    // The time in motions 31, 32 and 36 while below 20, else -1.
+    int GetDownFrame() override;
+    float GetTurnLimit() override { return 0.2617994f; }
+    float GetTurnSpeed() override;
+    // The close range of weapon side 0, 1 or 2; 3 gives the largest of the three, anything else 0.
+    float GetSideParam(int weaponSide) override;
+    PlayerFigure* GetFigure() override { return figure.get(); }
+    // Rest pose, motion 0, no velocity, standing on the running battle's stage.
+    void ResetToStand() override;
+    // The same with the cut-in motion 38.
+    void ResetToPose() override;
+    // No velocity, standing on the stage; the motion is kept.
+    void StopAndLand() override;
+    float GetRadius() override { return ParamFloat(kKeyBodyRadius); }
+    // Once per frame (the character's UpdateAction calls it first): counts the decay delay down
+    // and decays the hit accumulation.
+    void CountDown() override;
+
+    std::vector<ChainPhysics> chains;
+    float boosterAngle = 0.0f;
+
+protected:
+    CPlayerBase(const CPlayerBase&) = default;
+    // Assigns the whole base part, chains and booster angle included.
+    CPlayerBase& operator=(const CPlayerBase&) = default;
+
+private:
+    void PlaceOnStage();
+};
+
+}  // namespace game

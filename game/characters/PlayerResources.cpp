@@ -1,0 +1,89 @@
+// The player's resource helpers: each file is looked for in the side's colour folder first, so the
+// two sides can wear different colours of one model, and then in the character's own folder.
+#include <utility>
+
+#include "framework/StringUtil.h"
+#include "game/characters/Player.h"
+#include "graphics/DirectSound.h"
+#include "graphics/MeshLoader.h"
+#include "graphics/TextureLoader.h"
+
+namespace game {
+
+namespace {
+
+// The game's texture and mesh loaders differ from these only in what they do with a null file
+// loader, which the player never passes.
+dxlib::Texture* LoadTextureFile(const std::wstring& name, common::IFileLoader* loader) {
+    dxlib::TextureLoader textureLoader;
+    return textureLoader.Load(name, 0, loader);
+}
+
+}  // namespace
+
+std::wstring IPlayer::ColorFolder() const {
+    return FormatWString(L"%02d/", side);
+}
+
+template <class T, class Load>
+void IPlayer::LoadFromColorFolder(gmlib::smart_ptr<T>& entry, const std::wstring& name, Load load) {
+    if (!entry.IsEmpty() || fileLoader == nullptr) return;
+    if (pathManager != nullptr) {
+        static_cast<void>(pathManager->Push(ColorFolder()));  // always 0
+        entry = gmlib::smart_ptr<T>(load(name));
+        static_cast<void>(pathManager->Pop());
+    }
+    if (entry.IsEmpty()) entry = gmlib::smart_ptr<T>(load(name));
+}
+
+void IPlayer::LoadTexture(std::size_t i, const std::wstring& name) {
+    LoadFromColorFolder(textures.at(i), name,
+                        [this](const std::wstring& file) { return LoadTextureFile(file, fileLoader); });
+}
+
+void IPlayer::LoadMesh(std::size_t i, const std::wstring& name) {
+    gmlib::smart_ptr<dxlib::Mesh>& entry = meshes.at(i);
+    if (!entry.IsEmpty()) return;
+    LoadFromColorFolder(entry, name, [this](const std::wstring& file) {
+        dxlib::MeshLoader meshLoader;
+        return meshLoader.Load(file, fileLoader);
+    });
+    if (!entry.IsEmpty()) RetextureMesh(*entry);
+}
+
+void IPlayer::RetextureMesh(dxlib::Mesh& mesh) {
+    if (pathManager == nullptr) return;
+    static_cast<void>(pathManager->Push(ColorFolder()));
+    for (std::size_t m = 0; m < mesh.textureNames.size() && m < mesh.textures.size(); ++m) {
+        if (mesh.textureNames[m].empty()) continue;
+        std::wstring name;
+        if (gmlib::ToWide(mesh.textureNames[m].c_str(), name) != 0) continue;
+        dxlib::Texture* texture = LoadTextureFile(name, fileLoader);
+        if (texture == nullptr) continue;
+        // The mesh keeps its own reference to the new texture; the record that brought it goes.
+        if (mesh.textures[m] != nullptr) mesh.textures[m]->Release();
+        mesh.textures[m] = texture->texture;
+        mesh.textures[m]->AddRef();
+        delete texture;
+    }
+    static_cast<void>(pathManager->Pop());
+}
+
+void IPlayer::LoadSound(std::size_t i, const std::wstring& name) {
+    LoadFromColorFolder(sounds.at(i), name, [this](const std::wstring& file) {
+        return dxlib::DirectSound::GetInstance()->LoadSound(fileLoader, file);
+    });
+}
+
+void IPlayer::LoadEffect(dxlib::INamedEffectLoader& effectLoader) {
+    dxlib::Effect& entry = effects.at(0);
+    if (entry.effect != nullptr || fileLoader == nullptr) return;
+    if (pathManager != nullptr) {
+        static_cast<void>(pathManager->Push(ColorFolder()));
+        entry = effectLoader.LoadByName(L"spark.fx", fileLoader);
+        static_cast<void>(pathManager->Pop());
+    }
+    if (entry.effect == nullptr) entry = effectLoader.LoadByName(L"spark.fx", fileLoader);
+}
+
+}  // namespace game

@@ -1,0 +1,109 @@
+// The test character loaded from the archives that databuild made of content/, the way the game
+// mounts them: every archive under "resource", the character folder pushed on the path stack.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include "framework/ArchiveLoader.h"
+#include "framework/VirtualFileLoader.h"
+#include "game/battle/testing/FakeBattle.h"
+#include "game/characters/WeaponIdTable.h"
+#include "game/characters/testing/PathStackLoader.h"
+#include "game/characters/testing/TestFigure.h"
+#include "game/characters/testing/TestPlayer.h"
+#include "graphics/ErrorBox.h"
+#include "graphics/tests/NullDevice.h"
+#include "graphics/tests/SoundDevice.h"
+#include "platform/win32/HostPath.h"
+
+namespace {
+
+using game::testing::TestPlayer;
+
+class TestCharacterContent : public GraphicsDeviceTest {
+protected:
+    void SetUp() override {
+        GraphicsDeviceTest::SetUp();
+        soundtest::NullSound();
+        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
+            boxes.push_back(caption + ": " + text);
+        });
+        for (const char* archive : {"data", "patch00", "patch01", "patch02", "patch03", "patch04", "patch05",
+                                    "patch06", "patch07"}) {
+            const auto path = std::filesystem::absolute(std::filesystem::path(CONTENT_GAME_DIR) /
+                                                        (std::string(archive) + ".arc"));
+            std::shared_ptr<common::IFileLoader> loader(
+                gmlib::CArchiveLoader::Open(platform::FromHostPath(path.string()), false));
+            ASSERT_TRUE(loader) << archive;
+            ASSERT_EQ(0, archives.Mount(loader, L"resource"));
+        }
+        model.reset(game::testing::TestFigure::Create({"root", "head", "hair"}, 2, 105));
+        ASSERT_TRUE(model);
+    }
+    void TearDown() override { dxlib::SetErrorBoxHook(nullptr); }
+
+    std::unique_ptr<TestPlayer> Load(int side) {
+        auto player = std::make_unique<TestPlayer>(side);
+        static_cast<void>(files.Push(L"player/99/"));
+        const bool loaded = player->Load(&files, &files, model.get());
+        static_cast<void>(files.Pop());
+        return loaded ? std::move(player) : nullptr;
+    }
+
+    gmlib::CVirtualFileLoader archives;
+    game::testing::PathStackLoader files{&archives};
+    std::unique_ptr<game::testing::TestFigure> model;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(TestCharacterContent, LoadsThroughTheArchives) {
+    game::testing::FakeBattle battle;
+    auto side0 = Load(0);
+    auto side1 = Load(1);
+    ASSERT_TRUE(side0);
+    ASSERT_TRUE(side1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+    EXPECT_EQ(1.0f, side0->modelScale);
+    EXPECT_EQ(0.4f, side0->GetRadius());
+    EXPECT_EQ(4.0f, side0->GetSideParam(3));
+    const auto& clips = side0->GetFigure()->GetAnimation().GetClips();
+    ASSERT_EQ(105u, clips.size());
+    EXPECT_EQ(60u, clips[0].length);   // stand
+    EXPECT_EQ(24u, clips[28].length);  // jump
+    EXPECT_EQ(11u, clips[1].length);   // the set's own length
+    side0->ResetRound(100, 100);
+    EXPECT_EQ(1000u, side0->life);
+
+    // Each side's colours; its own picture where its folder has one, else the character's.
+    EXPECT_EQ(0.8f, side0->GetFigure()->GetMaterial(0).Diffuse.r);
+    EXPECT_EQ(0.9f, side1->GetFigure()->GetMaterial(0).Diffuse.r);
+    EXPECT_EQ(0.1f, side1->GetFigure()->GetMaterial(1).Emissive.b);
+    ASSERT_FALSE(side0->GetTexture(0).IsEmpty());
+    ASSERT_FALSE(side1->GetTexture(0).IsEmpty());
+    EXPECT_EQ(16u, side0->GetTexture(0)->imageInfo.Width);
+    EXPECT_EQ(32u, side1->GetTexture(0)->imageInfo.Width);
+    EXPECT_FALSE(side0->GetSound(0).IsEmpty());
+
+    // Two chains from the script's chain keys.
+    ASSERT_EQ(2u, side0->chains.size());
+    game::ChainPhysics& chain = side0->chains[1];
+    EXPECT_TRUE(chain.IsUsable());
+    EXPECT_EQ(0.15f, chain.restLengths[3]);
+    EXPECT_EQ(4, chain.nodeCount);
+    chain.Reset({0, 1.8f, 0}, {0, 0, -1});
+    EXPECT_LT(chain.nodes[3].position.y, 1.8f);
+}
+
+TEST_F(TestCharacterContent, WeaponTablesOfTheMirrorMatch) {
+    std::array<game::WeaponIdMatrix, 2> tables;
+    ASSERT_TRUE(game::WeaponIdTable::Load(tables, &files, 99, 99));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const game::WeaponIdMatrix expected = {{1, 1, 0}, {1, 1, 0}, {1, 1, 1}};
+    EXPECT_EQ(expected, tables[0]);
+    EXPECT_EQ(expected, tables[1]);
+}
+
+}  // namespace

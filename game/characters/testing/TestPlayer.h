@@ -1,0 +1,41 @@
+// The test character: the smallest complete character on the player framework, with the data of
+// "player/99/" in the content. Tests of the battle, weapons and effects can fight with it.
+#pragma once
+
+#include "game/characters/PlayerBase.h"
+
+namespace game::testing {
+
+class TestPlayer final : public CPlayerBase {
+public:
+    static constexpr int kCharacterId = 99;
+
+    explicit TestPlayer(int side);
+
+    // The character's loading: takes a clone of `model` as its figure, then LoadScripts,
+    // LoadResources and, from the side's colour folder, LoadColorTable. `loader` is read with the
+    // character folder ("player/99/") current on `paths`. False when there is no model or the
+    // scripts do not load.
+    bool Load(common::IFileLoader* loader, gmlib::IPathManager* paths, PlayerFigure* model);
+
+    // The common script loading, then two chains (the second mirrored when driven) from the
+    // script's chain keys when it has them.
+    bool LoadScripts(common::IFileLoader* loader) override;
+    const CollisionRecord* GetCollision(int query) override;
+    IPlayer* Clone() override;
+    int GetCharacterId() override { return kCharacterId; }
+    // Texture 0 "mark.png", sound 0 "hit.wav".
+    void LoadResources() override;
+    void BindFrames() override {}
+    // CountDown first, then the gauges' short timers count down.
+    void UpdateAction(IBattle* battle) override;
+    void DrawAlpha() override {}
+    int GetConstant47() override { return 2; }
+    int GetConstant48() override { return 3; }
+    int GetConstant49() override { return 0; }
+
+    // Three spheres along the body and the end record.
+    CollisionRecord collision[4];
+};
+
+}  // namespace game::testing

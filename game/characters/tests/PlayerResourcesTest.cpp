@@ -1,0 +1,118 @@
+// The resource helpers on the null device: each side's colour folder first, then the character's
+// own folder.
+#include <cstring>
+
+#include "game/characters/tests/PlayerTestSupport.h"
+#include "graphics/tests/NullDevice.h"
+
+namespace {
+
+using game::testing::TestPlayer;
+
+// An uncompressed 24-bit BMP of width × 1 pixels, so that the loaded size tells the files apart.
+std::vector<std::uint8_t> Bmp(std::uint32_t width) {
+    const std::uint32_t row = (width * 3 + 3) / 4 * 4;
+    std::vector<std::uint8_t> out(54 + row, 0);
+    auto put = [&out](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put(2, static_cast<std::uint32_t>(out.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, width, 4);
+    put(22, 1, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, row, 4);
+    return out;
+}
+
+class PlayerResourcesTest : public GraphicsDeviceTest {
+protected:
+    void SetUp() override {
+        GraphicsDeviceTest::SetUp();
+        static_cast<void>(loader.Push(L"player/99/"));
+    }
+
+    UINT LoadedWidth(int side, const wchar_t* name) {
+        TestPlayer player(side);
+        player.SetFileLoader(&loader, &loader);
+        player.textures.resize(1);
+        player.LoadTexture(0, name);
+        return player.GetTexture(0).IsEmpty() ? 0 : player.GetTexture(0)->imageInfo.Width;
+    }
+
+    game::testing::MemoryFiles files;
+    game::testing::PathStackLoader loader{&files};
+};
+
+TEST_F(PlayerResourcesTest, Textures_ColourFolderFirstThenTheCharactersFolder) {
+    files.Add(L"player/99/01/mark.bmp", Bmp(2));
+    files.Add(L"player/99/mark.bmp", Bmp(1));
+    EXPECT_EQ(2u, LoadedWidth(1, L"mark.bmp")) << "side 1 wears its own colour";
+    loader.asked.clear();
+    EXPECT_EQ(1u, LoadedWidth(0, L"mark.bmp")) << "side 0 falls back to the character folder";
+    EXPECT_EQ((std::vector<std::wstring>{L"player/99/00/mark.bmp", L"player/99/mark.bmp"}), loader.asked);
+    EXPECT_EQ(0u, LoadedWidth(0, L"missing.bmp"));
+    EXPECT_STREQ(L"player\\99\\", loader.GetCurrent()) << "the path stack is left as it was";
+}
+
+TEST_F(PlayerResourcesTest, Textures_AnEntryIsLoadedOnce) {
+    files.Add(L"player/99/mark.bmp", Bmp(1));
+    TestPlayer player(0);
+    player.SetFileLoader(&loader, &loader);
+    player.textures.resize(2);
+    player.LoadTexture(1, L"mark.bmp");
+    loader.asked.clear();
+    player.LoadTexture(1, L"mark.bmp");
+    EXPECT_TRUE(loader.asked.empty());
+    EXPECT_TRUE(player.GetTexture(0).IsEmpty());
+    EXPECT_EQ(1u, player.GetTexture(1)->imageInfo.Width);
+    EXPECT_TRUE(player.GetSound(-1).IsEmpty());
+}
+
+// A mesh of one triangle per material, each naming its texture.
+std::string MeshText(const char* first, const char* second) {
+    std::string text = "xof 0302txt 0032\nMesh {\n3; 0;0;0;, 0;1;0;, 1;0;0;;\n2;\n3;0,1,2;,3;0,1,2;;\n";
+    text += "MeshNormals { 1; 0;0;-1;; 2; 3;0,0,0;,3;0,0,0;; }\nMeshMaterialList { 2; 2; 0,1;;\n";
+    for (const char* texture : {first, second})
+        text += std::string("Material { 1;1;1;1;; 1.0; 0;0;0;; 0;0;0;; TextureFilename { \"") + texture +
+                "\"; } }\n";
+    return text + "}\n}\n";
+}
+
+UINT Width(IDirect3DTexture9* texture) {
+    D3DSURFACE_DESC desc{};
+    texture->GetLevelDesc(0, &desc);
+    return desc.Width;
+}
+
+TEST_F(PlayerResourcesTest, Meshes_TakeTheColourFoldersTexturesWhereItHasThem) {
+    files.Add(L"player/99/body.x", MeshText("skin.bmp", "eye.bmp"));
+    files.Add(L"player/99/skin.bmp", Bmp(1));
+    files.Add(L"player/99/eye.bmp", Bmp(1));
+    files.Add(L"player/99/01/skin.bmp", Bmp(2));
+    struct Case {
+        int side;
+        UINT skin, eye;
+    };
+    for (const Case& c : {Case{0, 1, 1}, Case{1, 2, 1}}) {
+        TestPlayer player(c.side);
+        player.SetFileLoader(&loader, &loader);
+        player.meshes.resize(1);
+        player.LoadMesh(0, L"body.x");
+        ASSERT_FALSE(player.GetMesh(0).IsEmpty()) << c.side;
+        const dxlib::Mesh& mesh = *player.GetMesh(0);
+        ASSERT_EQ(2u, mesh.textures.size());
+        ASSERT_NE(nullptr, mesh.textures[0]);
+        ASSERT_NE(nullptr, mesh.textures[1]);
+        EXPECT_EQ(c.skin, Width(mesh.textures[0])) << "side " << c.side;
+        EXPECT_EQ(c.eye, Width(mesh.textures[1])) << "side " << c.side;
+        EXPECT_EQ(1u, Count(mesh.textures[0])) << "the mesh holds one reference";
+    }
+    EXPECT_STREQ(L"player\\99\\", loader.GetCurrent());
+}
+
+}  // namespace
