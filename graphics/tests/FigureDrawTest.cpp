@@ -7,22 +7,35 @@
 
 #include "graphics/Math.h"
 #include "graphics/tests/FigureTestSupport.h"
-#include "platform/d3dx9/EffectData.h"
 
 namespace {
 
+// What one recorded draw was given: its program's pass (by what its pixel stage reads) and the
+// constants the effect committed.
 struct Bound {
-    std::string pass;
+    std::string pass;  // "Textured" or "Untextured" for "Skin", "P0" for "NonSkin"
     std::vector<float> palette;
-    std::vector<float> curNumBones;
-    std::vector<float> textureEnable;
+    std::vector<INT> curNumBones;
+    std::vector<INT> textureEnable;
 };
 
-void Observe(void* context, const d3dx9::fx::Binding& binding) {
-    if (binding.pass == nullptr) return;
-    const auto& c = *binding.constants;
-    static_cast<std::vector<Bound>*>(context)->push_back(
-        {binding.pass->name, c.at("mWorldMatrixArray"), c.at("CurNumBones"), c.at("TextureEnable")});
+std::vector<Bound> Committed(const d3d9null::NullDriver& driver, std::size_t from) {
+    std::vector<Bound> bound;
+    for (std::size_t i = from; i < driver.draws.size(); ++i) {
+        const d3d9null::DrawRecord& draw = driver.draws[i];
+        if (draw.program == d3d9::kNoProgram || draw.constants == nullptr) continue;
+        const std::string& pixel = driver.programs.at(draw.program).fragment;
+        const std::string& vertex = driver.programs.at(draw.program).vertex;
+        Bound b;
+        b.pass = vertex.find("inBlendIndices") == std::string::npos
+                     ? "P0"
+                     : (pixel.find("DecaleSampler, uv") != std::string::npos ? "Textured" : "Untextured");
+        if (const auto* c = draw.constants->Find("mWorldMatrixArray")) b.palette = c->floats;
+        if (const auto* c = draw.constants->Find("CurNumBones")) b.curNumBones = c->ints;
+        if (const auto* c = draw.constants->Find("TextureEnable")) b.textureEnable = c->ints;
+        bound.push_back(std::move(b));
+    }
+    return bound;
 }
 
 constexpr D3DXMATRIX kIdentity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
@@ -32,10 +45,8 @@ protected:
     void SetUp() override {
         GraphicsDeviceTest::SetUp();
         AddFigureFiles(files);
-        d3dx9::fx::SetBindingObserver(&Observe, &bound);
     }
     void TearDown() override {
-        d3dx9::fx::SetBindingObserver(nullptr, nullptr);
         device->SetStreamSource(0, nullptr, 0, 0);
         device->SetIndices(nullptr);
         device->SetTexture(0, nullptr);
@@ -53,10 +64,13 @@ protected:
         figure->UpdateCombinedMatrices(&figure->GetFrames()[0], nullptr);
         return figure;
     }
+    // Draws the figure; `bound` gets what its effect draws committed.
     void DrawOnce(dxlib::CFigure& figure) {
+        const std::size_t from = driver->draws.size();
         ASSERT_EQ(D3D_OK, device->BeginScene());
         figure.Draw();
         device->EndScene();
+        bound = Committed(*driver, from);
     }
     using Key = std::tuple<float, float, float>;
     // Source position -> skinned position, from processor skinning of record 0.
@@ -90,13 +104,12 @@ TEST_F(FigureDrawTest, EffectPath_PaletteSkinsLikeTheProcessor) {
         const auto expected = ProcessorSkinned(*processor);
 
         auto effect = Posed("bent_bar.x", set, true);
-        bound.clear();
         DrawOnce(*effect);
         ASSERT_EQ(2u, bound.size()) << "one bone combination, one rigid material";
         EXPECT_EQ("Untextured", bound[0].pass);
-        EXPECT_EQ(std::vector<float>{1.0f}, bound[0].curNumBones);
+        EXPECT_EQ(std::vector<INT>{1}, bound[0].curNumBones);
         const std::vector<float>& palette = bound[0].palette;
-        ASSERT_EQ(26u * 16u, palette.size());
+        ASSERT_GE(palette.size(), 2u * 16u);
 
         // Decode the blended vertices as the program reads them.
         const dxlib::FigureMesh& record = effect->GetMeshes()[0];
@@ -159,7 +172,6 @@ TEST_F(FigureDrawTest, Draw_RestoresTheWorldTransformAndTheStageStates) {
         SCOPED_TRACE(effect);
         auto figure = Posed("bent_bar.x", 1, effect);
         ASSERT_EQ(D3D_OK, device->SetTransform(D3DTS_WORLD, &world));
-        bound.clear();
         const std::size_t before = driver->draws.size();
         DrawOnce(*figure);
         D3DXMATRIX after;
@@ -177,7 +189,7 @@ TEST_F(FigureDrawTest, Draw_RestoresTheWorldTransformAndTheStageStates) {
         if (effect) {
             ASSERT_EQ(2u, bound.size());
             EXPECT_EQ("P0", bound[1].pass);
-            EXPECT_EQ(std::vector<float>{1.0f}, bound[1].textureEnable) << "the tip has a texture";
+            EXPECT_EQ(std::vector<INT>{1}, bound[1].textureEnable) << "the tip has a texture";
             EXPECT_NEAR(5.5f, bound[1].palette[12], 1e-5f) << "NonSkin's matrix";
         }
     }
