@@ -1,5 +1,5 @@
-// The bent bar drawn with the OpenGL back end in two poses, skinned on the processor, against
-// reference pictures.
+// The bent bar drawn with the OpenGL back end in two poses, on the skinning effect and on the
+// processor: each against its reference picture, and the two paths' silhouettes against each other.
 #include <gtest/gtest.h>
 
 #include "graphics/Math.h"
@@ -58,6 +58,13 @@ protected:
         return ReadBack();
     }
 
+    // Pixels that are not the background.
+    static std::vector<bool> Silhouette(const d3d9test::Image& image) {
+        std::vector<bool> mask;
+        for (DWORD p : image.pixels) mask.push_back((p & 0xFFFFFF) != 0x102030);
+        return mask;
+    }
+
     MapFileLoader files;
     std::unique_ptr<TestFigure> figure;
 };
@@ -67,6 +74,23 @@ TEST_F(FigureFrame, BentBar_TwoPosesSkinnedOnTheProcessor) {
     for (std::uint32_t set : {0u, 1u}) {
         SCOPED_TRACE(poses[set]);
         EXPECT_TRUE(MatchesReference(Draw(set, false), std::string("figure_processor_") + poses[set]));
+    }
+}
+
+TEST_F(FigureFrame, BentBar_TwoPosesOnTheSkinningEffectCoverWhatTheProcessorCovers) {
+    const char* poses[] = {"straight", "bent"};
+    for (std::uint32_t set : {0u, 1u}) {
+        SCOPED_TRACE(poses[set]);
+        const d3d9test::Image effect = Draw(set, true);
+        EXPECT_TRUE(MatchesReference(effect, std::string("figure_effect_") + poses[set]));
+        const std::vector<bool> a = Silhouette(Draw(set, false)), b = Silhouette(effect);
+        int differing = 0, covered = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            differing += a[i] != b[i] ? 1 : 0;
+            covered += a[i] ? 1 : 0;
+        }
+        EXPECT_GT(covered, 100);
+        EXPECT_LE(differing, 6) << "both paths cover the same pixels";
     }
 }
 
