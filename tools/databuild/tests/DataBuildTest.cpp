@@ -180,8 +180,6 @@ TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
          "error: manifest.txt(2): standard.fxc: resource/patch00.txt: memory(1): expected a declaration"},
         {"data e.fxc fxc resource/include.fx\n",
          "error: manifest.txt(1): e.fxc: resource/include.fx: memory(1): cannot open include file \"none.fxh\""},
-        {"data a.xa xa resource/patch00.txt\n",
-         "error: manifest.txt(1): a.xa: xa: this step is not connected to the build yet"},
     };
     Write("content/resource/include.fx", "#include \"none.fxh\"\n");
     for (const auto& c : cases) {
