@@ -1,0 +1,177 @@
+#include "game/stages/FieldBase.h"
+
+#include <cstdio>
+#include <string>
+
+#include "graphics/ErrorBox.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+dxlib::Matrix Identity() {
+    return dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+}
+
+std::wstring Widen(const std::string& name) {
+    return std::wstring(name.begin(), name.end());
+}
+
+}  // namespace
+
+FieldProp MakeFieldProp(float sx, float sy, float sz, float rx, float ry, float rz, float px, float py,
+                        float pz, float radius, bool cull, const gmlib::smart_ptr<dxlib::Mesh>& mesh) {
+    FieldProp prop;
+    prop.mesh = mesh;
+    dxlib::Matrix scale;
+    dxlib::Matrix rotation;
+    dxlib::MatrixScaling(&scale, sx, sy, sz);
+    dxlib::MatrixRotationYawPitchRoll(&rotation, ry, rx, rz);
+    dxlib::Matrix translation = Identity();
+    translation._41 = px;
+    translation._42 = py;
+    translation._43 = pz;
+    dxlib::MatrixMultiply(&prop.world, &scale, &rotation);
+    dxlib::MatrixMultiplyInPlace(&prop.world, &translation);
+    prop.radius = radius;
+    prop.cull = cull;
+    return prop;
+}
+
+CFieldBase::CFieldBase()
+    : skyWorld(Identity()), farWorld(Identity()), nearWorld(Identity()), floorWorld(Identity()) {
+    const float farPlane = GetFieldSettings().longView ? 500.0f : 150.0f;
+    dxlib::MatrixPerspectiveFovLH(&projection, kPi / 6.0f, 4.0f / 3.0f, 0.1f, farPlane);
+    dxlib::MatrixPerspectiveFovLH(&farProjection, kPi / 6.0f, 4.0f / 3.0f, 10.0f, 1000.0f);
+}
+
+CFieldBase::CFieldBase(const CFieldBase& other)
+    : IField(other),
+      param(other.param),
+      sky(other.sky),
+      far(other.far),
+      near(other.near),
+      floor(other.floor),
+      skyWorld(other.skyWorld),
+      farWorld(other.farWorld),
+      nearWorld(other.nearWorld),
+      floorWorld(other.floorWorld),
+      propsReady(other.propsReady),
+      propsA(other.propsA),
+      propsB(other.propsB),
+      glareTarget(other.glareTarget),
+      glareChain(other.glareChain),
+      vertexDeclaration(other.vertexDeclaration),
+      projection(other.projection),
+      farProjection(other.farProjection),
+      outerWidth(other.outerWidth),
+      outerDepth(other.outerDepth),
+      innerWidth(other.innerWidth),
+      innerDepth(other.innerDepth),
+      frame(other.frame),
+      heightMap(other.heightMap),
+      loader(other.loader) {
+    // Effects are assigned, not copy-constructed: the clone's members stay registered for resets.
+    shadowEffect = other.shadowEffect;
+    depthEffect = other.depthEffect;
+    softEffect = other.softEffect;
+    glareEffect = other.glareEffect;
+    heightEffect = other.heightEffect;
+    for (int i = 0; i < 4; ++i) light[i] = other.light[i];
+    if (vertexDeclaration != nullptr) vertexDeclaration->AddRef();
+}
+
+CFieldBase::~CFieldBase() {
+    heightMap = gmlib::smart_ptr<StageHeightMap>();
+    if (vertexDeclaration != nullptr) vertexDeclaration->Release();
+}
+
+void CFieldBase::SetLight(float x, float y, float z, float w) {
+    const dxlib::Vector3 direction(x, y, z);
+    dxlib::Vector3 normal;
+    dxlib::Vec3Normalize(&normal, &direction);
+    light[0] = normal.x;
+    light[1] = normal.y;
+    light[2] = normal.z;
+    light[3] = w;
+}
+
+int CFieldBase::LoadParam(IFieldFileLoader* files) {
+    std::vector<std::uint8_t> bytes;
+    if (files == nullptr || files->Load(bytes, L"param.txt", 0, 0) != 0 || bytes.empty()) return 1;
+    std::string error;
+    gmlib::CParam* parsed = gmlib::CParam::LoadFile(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<unsigned>(bytes.size()), &error);
+    if (parsed == nullptr) {
+        dxlib::ShowErrorBox(error.c_str(), "error");
+        return 1;
+    }
+    param.reset(parsed);
+    // A missing size reads as 0 rather than past an empty array.
+    outerWidth = ParamEntry(kFieldOuterWidthKey, 0);
+    outerDepth = ParamEntry(kFieldOuterDepthKey, 0);
+    innerWidth = ParamEntry(kFieldInnerWidthKey, 0);
+    innerDepth = ParamEntry(kFieldInnerDepthKey, 0);
+    return 0;
+}
+
+float CFieldBase::ParamEntry(std::uint32_t key, std::size_t i) const {
+    if (!param) return 0.0f;
+    const std::vector<float>& values = param->GetFloatArray(key);
+    return i < values.size() ? values[i] : 0.0f;
+}
+
+dxlib::Vector3 CFieldBase::GetStartPosition(int side) {
+    dxlib::Vector3 position(ParamEntry(kFieldStartKey, 0), ParamEntry(kFieldStartKey, 1),
+                            ParamEntry(kFieldStartKey, 2));
+    if (side == 1) {
+        position.x = -position.x;
+        position.z = -position.z;
+    }
+    const IFieldHost* host = GetFieldHost();
+    const float radius = host != nullptr ? host->GetPlayerRadius(side) : 0.0f;
+    position.y = GetHeight(position, radius);
+    return position;
+}
+
+gmlib::smart_ptr<dxlib::Mesh> CFieldBase::LoadMesh(const std::string& name) {
+    IFieldResourceLoader* resources = GetFieldResourceLoader();
+    dxlib::Mesh* mesh = resources != nullptr ? resources->LoadMesh(Widen(name), loader) : nullptr;
+    return mesh != nullptr ? gmlib::smart_ptr<dxlib::Mesh>(mesh) : gmlib::smart_ptr<dxlib::Mesh>();
+}
+
+gmlib::smart_ptr<dxlib::Texture> CFieldBase::LoadTexture(const std::string& name) {
+    IFieldResourceLoader* resources = GetFieldResourceLoader();
+    dxlib::Texture* texture = resources != nullptr ? resources->LoadTexture(Widen(name), 0, loader) : nullptr;
+    return texture != nullptr ? gmlib::smart_ptr<dxlib::Texture>(texture)
+                              : gmlib::smart_ptr<dxlib::Texture>();
+}
+
+dxlib::Effect CFieldBase::LoadEffect(const std::string& name) {
+    IFieldResourceLoader* resources = GetFieldResourceLoader();
+    if (resources == nullptr) return dxlib::Effect();
+    return resources->LoadEffect(Widen(name), loader);
+}
+
+void CFieldBase::LoadCommon(IFieldFileLoader* files, const std::vector<MeshSlot>& meshes,
+                            const std::vector<TextureSlot>& textures, bool keepStageFolder) {
+    loader = files;
+    if (loader == nullptr) return;
+    char folder[16];
+    std::snprintf(folder, sizeof folder, "field/%02d/", GetFieldNo());
+    loader->Push(Widen(folder));
+    LoadParam(loader);
+    for (const MeshSlot& slot : meshes) *slot.handle = LoadMesh(slot.name);
+    for (const TextureSlot& slot : textures) *slot.handle = LoadTexture(slot.name);
+    loader->Push(L"../");
+    depthEffect = LoadEffect("depth.fx");
+    shadowEffect = LoadEffect("shadow.fx");
+    softEffect = LoadEffect("soft.fx");
+    heightEffect = LoadEffect("height.fx");
+    loader->Pop();
+    if (!keepStageFolder) loader->Pop();
+}
+
+}  // namespace game

@@ -1,0 +1,150 @@
+// What the eight stages share: parameters, start positions, frame counter, props, height map and
+// the drawing passes. Each stage derives from it and adds its loading, props and height profile.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Param.h"
+#include "game/stages/Field.h"
+#include "graphics/Mesh.h"
+#include "graphics/Texture.h"
+
+namespace game {
+
+// Keys of "param.txt" read by every stage.
+inline constexpr std::uint32_t kFieldOuterWidthKey = 0x6354E264;
+inline constexpr std::uint32_t kFieldOuterDepthKey = 0x8D5A8348;
+inline constexpr std::uint32_t kFieldInnerWidthKey = 0x31D22996;
+inline constexpr std::uint32_t kFieldInnerDepthKey = 0xDFDC48BA;
+inline constexpr std::uint32_t kFieldStartKey = 0x684248DB;
+
+// Answer of the height queries for a wall or outside the stage.
+inline constexpr float kFieldWall = 100.0f;
+
+// One prop: a mesh placed by Scale × Rz(rz) × Rx(rx) × Ry(ry) × Translation.
+struct FieldProp {
+    gmlib::smart_ptr<dxlib::Mesh> mesh;
+    dxlib::Matrix world;
+    float radius = 0.0f;
+    bool cull = false;
+};
+FieldProp MakeFieldProp(float sx, float sy, float sz, float rx, float ry, float rz, float px, float py,
+                        float pz, float radius, bool cull, const gmlib::smart_ptr<dxlib::Mesh>& mesh);
+
+class CFieldBase : public IField {
+public:
+    struct StageHeightMap {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        float scaleX = 0.0f;
+        float scaleZ = 0.0f;
+        std::vector<float> heights;
+    };
+    // Side of the square render target the height map is drawn into.
+    static constexpr std::uint32_t kHeightMapSize = 1024;
+
+    CFieldBase();
+    CFieldBase(const CFieldBase& other);
+    CFieldBase& operator=(const CFieldBase&) = delete;
+    ~CFieldBase() override;
+
+    int LoadParam(IFieldFileLoader* loader) override;
+    void Reset() override { frame = 0; }
+    void Draw() override;
+    void DrawProps() override;
+    void Update() override {}
+    void Step() override { ++frame; }
+    int GetFrame() const override { return frame; }
+    dxlib::Vector3 GetStartPosition(int side) override;
+    const float* GetDrawInfo() const override { return light; }
+    float GetFloorHeight(const dxlib::Vector3& pos) const override;
+    int BuildHeightMap() override;
+
+    bool IsBackgroundEnabled() const { return GetFieldSettings().backgroundEnabled; }
+    bool IsFloorEnabled() const { return GetFieldSettings().floorEnabled; }
+    virtual void DrawMesh(int drawType);
+    virtual void DrawMesh2(int drawType);
+    virtual void DrawMesh3(int drawType);
+    void DrawMeshMaterial(const dxlib::Mesh& mesh, ID3DXEffect* effect);
+    void DrawMeshMaterial2(const gmlib::smart_ptr<dxlib::Mesh>& mesh, float alpha);
+    // Shadow-map and glare passes: not built yet (the stages here draw flat shadows).
+    virtual void DrawShadowMap() {}
+    virtual void DrawGlare() {}
+    // Takes over one reference of `effect` and releases it before returning.
+    void DrawGeometry(const dxlib::Matrix* viewProjection, ID3DXEffect* effect);
+
+    // The height-map value of the cell under (x, z); 100.0 outside the grid or without a map.
+    float LookupHeightMap(float x, float z) const;
+    // Fills a height map from an A8R8G8B8 picture of `width` x `height` pixels whose rows lie
+    // `pitch` bytes apart, top row at the +z edge.
+    static void ReadHeightPixels(StageHeightMap& map, const std::uint8_t* pixels, std::uint32_t width,
+                                 std::uint32_t height, std::int32_t pitch, float mapWidth, float mapDepth);
+    const gmlib::smart_ptr<StageHeightMap>& GetHeightMap() const { return heightMap; }
+    // Makes the stage's height map from a picture instead of the device (tests and tools).
+    void SetHeightMap(const gmlib::smart_ptr<StageHeightMap>& map) { heightMap = map; }
+    const std::vector<FieldProp>& GetPropsA() const { return propsA; }
+    const std::vector<FieldProp>& GetPropsB() const { return propsB; }
+    const dxlib::Matrix& GetSkyWorld() const { return skyWorld; }
+    float GetOuterWidth() const { return outerWidth; }
+    float GetOuterDepth() const { return outerDepth; }
+    float GetInnerWidth() const { return innerWidth; }
+    float GetInnerDepth() const { return innerDepth; }
+
+protected:
+    // The common loading steps: keep the loader, push "field/NN/", read the parameters, load the
+    // `meshes` and then `textures` (name, handle) in order, then the shared effects from "field/".
+    // Leaves the stage folder pushed when `keepStageFolder` is set.
+    struct MeshSlot {
+        const char* name;
+        gmlib::smart_ptr<dxlib::Mesh>* handle;
+    };
+    struct TextureSlot {
+        const char* name;
+        gmlib::smart_ptr<dxlib::Texture>* handle;
+    };
+    void LoadCommon(IFieldFileLoader* loader, const std::vector<MeshSlot>& meshes,
+                    const std::vector<TextureSlot>& textures, bool keepStageFolder);
+    gmlib::smart_ptr<dxlib::Mesh> LoadMesh(const std::string& name);
+    gmlib::smart_ptr<dxlib::Texture> LoadTexture(const std::string& name);
+    dxlib::Effect LoadEffect(const std::string& name);
+    // Entry i of a float array parameter, or 0 when the parameter is shorter.
+    float ParamEntry(std::uint32_t key, std::size_t i) const;
+    // The matrices the drawing reads from the device.
+    static dxlib::Matrix DeviceView();
+    // The flat-shadow or props pass's visibility test of a list-B prop.
+    bool IsVisible(const FieldProp& prop, const dxlib::Matrix& view) const;
+    // Sets "mW" and "mWVP" on a mesh's effect.
+    static void SetWorld(const dxlib::Mesh& mesh, const dxlib::Matrix& world,
+                         const dxlib::Matrix& viewProjection);
+    static void SetDrawType(const dxlib::Mesh& mesh, int drawType);
+
+    std::shared_ptr<gmlib::IParam> param;
+    gmlib::smart_ptr<dxlib::Mesh> sky, far, near, floor;
+    dxlib::Matrix skyWorld, farWorld, nearWorld, floorWorld;
+    bool propsReady = false;
+    std::vector<FieldProp> propsA;
+    std::vector<FieldProp> propsB;
+    dxlib::Effect shadowEffect, depthEffect, softEffect, glareEffect;
+    gmlib::smart_ptr<dxlib::Texture> glareTarget;
+    std::vector<gmlib::smart_ptr<dxlib::Texture>> glareChain;
+    dxlib::Effect heightEffect;
+    float light[4] = {};
+    IDirect3DVertexDeclaration9* vertexDeclaration = nullptr;
+    dxlib::Matrix projection;
+    dxlib::Matrix farProjection;
+    float outerWidth = 0.0f;
+    float outerDepth = 0.0f;
+    float innerWidth = 0.0f;
+    float innerDepth = 0.0f;
+    int frame = 0;
+    gmlib::smart_ptr<StageHeightMap> heightMap;
+    IFieldFileLoader* loader = nullptr;
+
+    // Sets the light record to the normalised direction and the fourth value.
+    void SetLight(float x, float y, float z, float w);
+};
+
+}  // namespace game

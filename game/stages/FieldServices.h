@@ -1,0 +1,54 @@
+// What a stage needs from outside the stage code: the battle that runs it, the settings, and the
+// game's resource loaders. Each is a small seam set once by its owner; a stage reads it on use.
+#pragma once
+
+#include <string>
+
+#include "framework/FileLoader.h"
+#include "framework/PathManager.h"
+#include "graphics/Effect.h"
+#include "graphics/Math.h"
+#include "graphics/Mesh.h"
+#include "graphics/Texture.h"
+
+namespace game {
+
+// The game's file loader as a stage uses it: reads files relative to the top of its path stack.
+class IFieldFileLoader : public common::IFileLoader, public gmlib::IPathManager {};
+
+// The running battle, as far as the stages ask it: the body radius of a side's character and the
+// camera position. Without a host a radius is 0 and the camera stands at the origin.
+class IFieldHost {
+public:
+    virtual ~IFieldHost() = default;
+    virtual float GetPlayerRadius(int side) const = 0;
+    virtual dxlib::Vector3 GetCameraPos() const = 0;
+};
+void SetFieldHost(IFieldHost* host);
+IFieldHost* GetFieldHost();
+
+// The settings the stages read (the defaults are those of a fresh settings object).
+struct FieldSettings {
+    int drawShadow = 1;             // 2: shadow-map pass; anything else: flat prop shadows
+    bool longView = false;          // far plane 500 instead of 150
+    bool backgroundEnabled = true;  // far and near layers
+    bool floorEnabled = true;       // floor layer
+};
+void SetFieldSettings(const FieldSettings& settings);
+const FieldSettings& GetFieldSettings();
+
+// The game's mesh, texture and effect loaders. Results are new records owned by the caller, or
+// null (an empty Effect) when the file cannot be loaded. A mesh comes with the effect it names.
+class IFieldResourceLoader {
+public:
+    virtual ~IFieldResourceLoader() = default;
+    virtual dxlib::Mesh* LoadMesh(const std::wstring& name, common::IFileLoader* loader) = 0;
+    virtual dxlib::Texture* LoadTexture(const std::wstring& name, D3DCOLOR colorKey,
+                                        common::IFileLoader* loader) = 0;
+    virtual dxlib::Effect LoadEffect(const std::wstring& name, common::IFileLoader* loader) = 0;
+};
+// Null (the default) makes every stage load come back empty.
+void SetFieldResourceLoader(IFieldResourceLoader* resources);
+IFieldResourceLoader* GetFieldResourceLoader();
+
+}  // namespace game

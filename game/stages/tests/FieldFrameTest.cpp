@@ -1,0 +1,109 @@
+// Each stage drawn once on the OpenGL back end offscreen and compared with its reference picture,
+// and the height map read back from the GPU against the heights of the same geometry.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/stages/Field00.h"
+#include "game/stages/Field01.h"
+#include "game/stages/Field02.h"
+#include "game/stages/Field04.h"
+#include "game/stages/tests/FieldContent.h"
+#include "game/stages/tests/FieldTestSupport.h"
+#include "graphics/Direct3D.h"
+#include "platform/d3d9/null/NullDriver.h"
+#include "platform/d3d9/testing/FrameTest.h"
+
+namespace {
+
+class StageFrame : public d3d9test::FrameTest {
+protected:
+    void SetUp() override {
+        d3d9test::FrameTest::SetUp();
+        CreateDevice(320, 240);
+        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        fieldtest::StandardSource source;
+        ASSERT_EQ(0, dxlib::StandardEffect::GetInstance()->Load(source, nullptr));
+    }
+    void TearDown() override {
+        dxlib::StandardEffect::GetInstance()->ReleaseEffect();
+        // Buffers and textures still bound would hold the device that holds them.
+        device->SetStreamSource(0, nullptr, 0, 0);
+        device->SetIndices(nullptr);
+        device->SetVertexDeclaration(nullptr);
+        for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
+        // The device object lets go of the OpenGL device only for another one.
+        auto adapter = std::make_shared<d3d9null::NullAdapter>();
+        dxlib::D3DComPtr<IDirect3D9> nullD3d(new IDirect3D9(adapter));
+        dxlib::D3DComPtr<IDirect3DDevice9> nullDevice(
+            dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 64, 32, D3DMULTISAMPLE_NONE));
+        dxlib::Direct3D::GetInstance()->SetDevice(nullDevice.get());
+        d3d9test::FrameTest::TearDown();
+    }
+
+    gmlib::smart_ptr<game::IField> Loaded(int number) {
+        gmlib::smart_ptr<game::IField> field = game::CreateField(number);
+        fieldtest::DiskLoader loader(fieldtest::ContentResource());
+        field->Load(&loader);
+        field->Reset();
+        return field;
+    }
+
+    fieldtest::ContentResources resources;
+    fieldtest::ScopedResources scopedResources{&resources};
+};
+
+TEST_F(StageFrame, EachStageDrawnOnce) {
+    fieldtest::Host host;
+    fieldtest::ScopedHost scopedHost(&host);
+    for (int number : {0, 1, 2, 4}) {
+        SCOPED_TRACE(number);
+        gmlib::smart_ptr<game::IField> field = Loaded(number);
+        d3d9test::ApplyStates(device, d3d9test::GameStates());
+        host.camera = dxlib::Vector3(0, 9, -34);
+        const dxlib::Vector3 at(0, 1, 0), up(0, 1, 0);
+        dxlib::Matrix view;
+        dxlib::MatrixLookAtLH(&view, &host.camera, &at, &up);
+        device->SetTransform(D3DTS_VIEW, &view);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        field->Draw();
+        field->DrawProps();
+        device->EndScene();
+        char name[16];
+        std::snprintf(name, sizeof name, "stage%02d", number);
+        EXPECT_TRUE(MatchesReference(ReadBack(), name, {4, false, 64}));
+    }
+}
+
+TEST_F(StageFrame, HeightMapFromTheGpuMatchesTheGeometry) {
+    // Probe points outside each arena's inner rectangle, with the height of the model there.
+    const struct {
+        int number;
+        float x, z, height;
+    } cases[] = {
+        // clang-format off
+        {0, 0.0f, 26.0f, 0.0f},       // the platform's rim beyond the inner hexagon
+        {0, 31.0f, 31.0f, -25.0f},    // nothing below: a pit
+        {1, 25.0f, 0.0f, -0.02f},     // the wider deck
+        {1, 32.0f, 4.0f, 9.0f},       // the island tower
+        {1, 39.0f, 39.5f, -11.5f},    // the sea of the far layer
+        {2, 0.0f, 21.0f, 3.0f},       // the ruined wall
+        {2, 21.0f, 10.0f, 2.5f},
+        {2, 30.0f, 30.0f, -0.2f},     // the ground beyond
+        {4, 0.0f, 23.2f, 0.0f},       // the platform's rim
+        {4, 25.0f, 25.0f, -25.0f},
+        // clang-format on
+    };
+    for (int number : {0, 1, 2, 4}) {
+        gmlib::smart_ptr<game::IField> field = Loaded(number);
+        ASSERT_EQ(0, field->BuildHeightMap()) << number;
+        for (const auto& c : cases) {
+            if (c.number != number) continue;
+            const float got = field->GetFloorHeight(dxlib::Vector3(c.x, 0, c.z));
+            EXPECT_NEAR(c.height, got, 0.01f) << number << " at " << c.x << ", " << c.z;
+        }
+    }
+}
+
+}  // namespace
