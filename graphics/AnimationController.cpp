@@ -2,7 +2,9 @@
 
 #include <cassert>
 
+#include "graphics/Figure.h"
 #include "graphics/Math.h"
+#include "platform/d3dx9/D3DXAnimation.h"
 
 namespace d3dx {
 
@@ -11,6 +13,60 @@ int AnimationController::Create(std::uint32_t trackCount, std::shared_ptr<Animat
     controller->tracks.resize(trackCount);
     controller->trackSets.resize(trackCount);
     *out = std::move(controller);
+    return 0;
+}
+
+int AnimationController::Load(ID3DXAnimationController* source, std::vector<FRAME>& frames,
+                              std::shared_ptr<AnimationController>* out) {
+    out->reset();
+    if (source == nullptr) return 1;
+    std::shared_ptr<AnimationController> built;
+    Create(source->GetMaxNumTracks(), &built);
+    for (UINT t = 0; t < source->GetMaxNumTracks(); ++t) {
+        D3DXTRACK_DESC desc{};
+        source->GetTrackDesc(t, &desc);
+        built->SetTrackDesc(t, AnimationTrack{static_cast<std::uint32_t>(desc.Priority), desc.Weight,
+                                              desc.Speed, desc.Position, desc.Enable});
+    }
+    std::vector<KeyVector3> scales, translations;
+    std::vector<KeyQuaternion> rotations;
+    for (UINT s = 0; s < source->GetNumAnimationSets(); ++s) {
+        ID3DXAnimationSet* base = nullptr;
+        if (FAILED(source->GetAnimationSet(s, &base))) continue;
+        const dxlib::D3DComPtr<ID3DXAnimationSet> held(base);
+        const auto* keyed = dynamic_cast<const ID3DXKeyframedAnimationSet*>(base);
+        if (keyed == nullptr) continue;
+        std::shared_ptr<KeyframedAnimationSet> set;
+        KeyframedAnimationSet::Create(keyed->GetName(), keyed->GetSourceTicksPerSecond(),
+                                      static_cast<std::uint32_t>(keyed->GetPlaybackType()), &set);
+        for (UINT a = 0; a < keyed->GetNumAnimations(); ++a) {
+            const char* name = nullptr;
+            keyed->GetAnimationNameByIndex(a, &name);
+            const UINT scaleCount = keyed->GetNumScaleKeys(a);
+            const UINT rotationCount = keyed->GetNumRotationKeys(a);
+            const UINT translationCount = keyed->GetNumTranslationKeys(a);
+            std::vector<D3DXKEY_VECTOR3> scaleKeys(scaleCount), translationKeys(translationCount);
+            std::vector<D3DXKEY_QUATERNION> rotationKeys(rotationCount);
+            if (scaleCount > 0) keyed->GetScaleKeys(a, scaleKeys.data());
+            if (rotationCount > 0) keyed->GetRotationKeys(a, rotationKeys.data());
+            if (translationCount > 0) keyed->GetTranslationKeys(a, translationKeys.data());
+            scales.resize(scaleCount);
+            rotations.resize(rotationCount);
+            translations.resize(translationCount);
+            for (UINT k = 0; k < scaleCount; ++k) scales[k] = {scaleKeys[k].Time, scaleKeys[k].Value};
+            for (UINT k = 0; k < rotationCount; ++k)
+                rotations[k] = {rotationKeys[k].Time, rotationKeys[k].Value};
+            for (UINT k = 0; k < translationCount; ++k)
+                translations[k] = {translationKeys[k].Time, translationKeys[k].Value};
+            std::uint32_t index = 0;
+            set->BuildTrack(name, scaleCount, rotationCount, translationCount, scales.data(),
+                            rotations.data(), translations.data(), &index);
+            FRAME* frame = frames.empty() ? nullptr : dxlib::CFigure::FindFrame(frames, frames.data(), name);
+            if (frame != nullptr) built->RegisterOutput(name, &frame->transform);
+        }
+        built->AddAnimationSet(set);
+    }
+    *out = std::move(built);
     return 0;
 }
 

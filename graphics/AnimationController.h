@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "graphics/AnimationSet.h"
+#include "graphics/Frame.h"
 #include "platform/d3dx9/D3DXMath.h"
+
+class ID3DXAnimationController;
 
 namespace d3dx {
 
@@ -27,6 +30,12 @@ class AnimationController {
 public:
     // A controller with `trackCount` disabled tracks, no sets and no outputs. Returns 0.
     static int Create(std::uint32_t trackCount, std::shared_ptr<AnimationController>* out);
+    // The program's controller from the keys of a loaded D3DX controller: its tracks' descriptions,
+    // and each keyframed set with every animation bound to the transform of the frame of the same
+    // name (found depth first from frame 0; an animation that names no frame stays unbound).
+    // `frames` must outlive the controller. Returns 0, or 1 with an empty `out` for a null `source`.
+    [[nodiscard]] static int Load(ID3DXAnimationController* source, std::vector<FRAME>& frames,
+                                  std::shared_ptr<AnimationController>* out);
     // A member-wise copy: it shares the sets and writes the same output matrices. Returns 0.
     static int Clone(const AnimationController& source, std::shared_ptr<AnimationController>* out);
 

@@ -15,6 +15,7 @@
 #include "tools/fxtool/FxTool.h"
 #include "tools/texgen/TexGen.h"
 #include "tools/wavgen/WavGen.h"
+#include "tools/xatool/XaTool.h"
 #include "tools/xgen/XGen.h"
 
 namespace databuild {
@@ -99,8 +100,21 @@ std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path&
         if (!error.empty()) return e.source + ": " + error.substr(0, error.find_last_not_of('\n') + 1);
         return WriteFile(target, compiled) ? "" : "cannot write " + target.string();
     }
-    // TODO(#18): connect `xatool pack` (.xa) here when it lands; until then an entry that needs it
-    // stops the build.
+    if (e.kind == "xa") {
+        // The source is a .x file, or a model description that xgen turns into one first.
+        std::string x = sourceBytes;
+        if (!e.source.ends_with(".x")) {
+            const std::string error = xgen::Generate(sourceBytes, x);
+            if (!error.empty()) return e.source + ": " + error;
+        }
+        dxlib::AnimationImage image;
+        std::string error;
+        if (!xatool::PackFromX(reinterpret_cast<const std::uint8_t*>(x.data()), x.size(), &image, &error))
+            return e.source + ": " + error;
+        const std::vector<std::uint8_t> bytes = image.Write();
+        return WriteFile(target, std::string(bytes.begin(), bytes.end())) ? ""
+                                                                          : "cannot write " + target.string();
+    }
     return e.kind + ": this step is not connected to the build yet";
 }
 

@@ -15,7 +15,8 @@
 //   fxc SOURCE         an effect compiled by fxtool from content/SOURCE (its #include names
 //                      relative to its folder), each pass's GLSL checked with glslangValidator
 //                      when that is installed
-//   xa SOURCE          hook for animation images: refused until their packer is connected
+//   xa SOURCE          the animation image (xatool pack) of content/SOURCE: a .x file, or a
+//                      model description that xgen writes as one first
 // The same grammar, with the brace parts and $N, serves the list of files the game reads
 // (content/reads.txt, see Validate.h).
 #pragma once

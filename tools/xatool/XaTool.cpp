@@ -1,5 +1,6 @@
 #include "tools/xatool/XaTool.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -7,18 +8,29 @@
 #include <limits>
 
 #include "framework/StringUtil.h"
+#include "graphics/AnimationController.h"
+#include "graphics/DollAllocateHierarchy.h"
+#include "platform/d3d9/null/NullDriver.h"
+#include "platform/d3dx9/D3DXFrame.h"
 #include "platform/win32/CodePage.h"
 
 namespace xatool {
 
 namespace {
 
-constexpr const char* kUsage = "usage: xatool pack FILE.x OUT.xa | dump FILE.xa\n";
+constexpr const char* kUsage = "usage: xatool info FILE.x | pack FILE.x OUT.xa | dump FILE.xa\n";
 
 std::string Number(float v) {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof(text), v);
     return std::string(text, result.ptr);
+}
+
+// A CP932 name in UTF-8 as it is, "-" when empty.
+std::string Plain(const char* name) {
+    if (name == nullptr || name[0] == '\0') return "-";
+    std::wstring wide;
+    return gmlib::ToWide(name, wide) == 0 ? platform::WideToUtf8(wide) : std::string(name);
 }
 
 // A CP932 name in UTF-8, quoted; quotes, backslashes and control characters escaped.
@@ -89,15 +101,162 @@ int DumpFile(const std::string& path, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+// A device of the null back end: the .x loader makes its meshes on one.
+IDirect3DDevice9* NullDevice() {
+    static IDirect3DDevice9* device = [] {
+        IDirect3D9* d3d = new IDirect3D9(std::make_shared<d3d9null::NullAdapter>());
+        D3DPRESENT_PARAMETERS p{};
+        p.BackBufferWidth = 16;
+        p.BackBufferHeight = 16;
+        p.BackBufferFormat = D3DFMT_X8R8G8B8;
+        p.Windowed = TRUE;
+        IDirect3DDevice9* made = nullptr;
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &made);
+        d3d->Release();  // the device holds it
+        return made;
+    }();
+    return device;
+}
+
+// A .x file loaded as the figure loader loads it; the tree is freed with the object.
+struct LoadedX {
+    dxlib::CDollAllocateHierarchy allocate;
+    LPD3DXFRAME root = nullptr;
+    ID3DXAnimationController* controller = nullptr;
+    ~LoadedX() {
+        if (root != nullptr) D3DXFrameDestroy(root, &allocate);
+        if (controller != nullptr) controller->Release();
+    }
+};
+
+bool LoadXBytes(const std::uint8_t* bytes, std::size_t size, LoadedX* loaded, std::string* error) {
+    const HRESULT result = size > 0xFFFFFFFFu
+                               ? D3DXERR_INVALIDDATA
+                               : D3DXLoadMeshHierarchyFromXInMemory(
+                                     bytes, static_cast<DWORD>(size), D3DXMESH_MANAGED, NullDevice(),
+                                     &loaded->allocate, nullptr, &loaded->root, &loaded->controller);
+    if (FAILED(result)) {
+        *error = std::string("the .x loader refuses it (") +
+                 (result == D3DXERR_LOADEDMESHASNODATA ? "no frames or meshes"
+                                                       : "not a well-formed text .x file") +
+                 ")";
+        return false;
+    }
+    return true;
+}
+
+bool LoadX(const std::string& path, LoadedX* loaded, std::ostream& err) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFile(path, &bytes, err)) return false;
+    std::string error;
+    if (!LoadXBytes(bytes.data(), bytes.size(), loaded, &error)) {
+        err << "xatool: " << path << ": " << error << '\n';
+        return false;
+    }
+    return true;
+}
+
+void InfoFrames(const D3DXFRAME* frame, const D3DXFRAME* parent, std::ostream& out) {
+    for (; frame != nullptr; frame = frame->pFrameSibling) {
+        out << "frame " << Plain(frame->Name) << ' ' << (parent != nullptr ? Plain(parent->Name) : "-")
+            << '\n';
+        InfoFrames(frame->pFrameFirstChild, frame, out);
+    }
+}
+
+void InfoMeshes(const D3DXFRAME* frame, std::ostream& out) {
+    for (; frame != nullptr; frame = frame->pFrameSibling) {
+        for (const D3DXMESHCONTAINER* m = frame->pMeshContainer; m != nullptr; m = m->pNextMeshContainer) {
+            const std::string mesh = Plain(m->Name);
+            ID3DXMesh* data = m->MeshData.pMesh;
+            ID3DXSkinInfo* skin = m->pSkinInfo;
+            // The container always holds at least one material; so does the figure.
+            const DWORD materials = m->NumMaterials > 0 ? m->NumMaterials : 1;
+            out << "mesh " << Plain(frame->Name) << ' ' << mesh << " faces " << data->GetNumFaces()
+                << " materials " << materials << " bones " << (skin != nullptr ? skin->GetNumBones() : 0)
+                << '\n';
+            for (DWORD i = 0; i < materials; ++i) {
+                const auto& attributes = data->Attributes();
+                const auto faces = std::count(attributes.begin(), attributes.end(), i);
+                out << "subset " << mesh << ' ' << i << " faces " << faces << " texture "
+                    << Plain(m->pMaterials[i].pTextureFilename) << '\n';
+            }
+            for (DWORD b = 0; skin != nullptr && b < skin->GetNumBones(); ++b)
+                out << "bone " << mesh << ' ' << b << ' ' << Plain(skin->GetBoneName(b)) << '\n';
+        }
+        InfoMeshes(frame->pFrameFirstChild, out);
+    }
+}
+
+int Info(const std::string& path, std::ostream& out, std::ostream& err) {
+    LoadedX loaded;
+    if (!LoadX(path, &loaded, err)) return 1;
+    InfoFrames(loaded.root, nullptr, out);
+    InfoMeshes(loaded.root, out);
+    ID3DXAnimationController* c = loaded.controller;
+    for (UINT s = 0; c != nullptr && s < c->GetNumAnimationSets(); ++s) {
+        ID3DXAnimationSet* base = nullptr;
+        if (FAILED(c->GetAnimationSet(s, &base))) continue;
+        const auto* set = static_cast<const ID3DXKeyframedAnimationSet*>(base);
+        char ticks[32];
+        const auto end = std::to_chars(ticks, ticks + sizeof(ticks), set->GetSourceTicksPerSecond()).ptr;
+        out << "animset " << Plain(set->GetName()) << " animations " << set->GetNumAnimations() << " ticks "
+            << std::string(ticks, end) << '\n';
+        for (UINT a = 0; a < set->GetNumAnimations(); ++a) {
+            LPCSTR name = nullptr;
+            set->GetAnimationNameByIndex(a, &name);
+            out << "animation " << Plain(set->GetName()) << ' ' << Plain(name) << " rotation "
+                << set->GetNumRotationKeys(a) << " scale " << set->GetNumScaleKeys(a) << " translation "
+                << set->GetNumTranslationKeys(a) << '\n';
+        }
+        base->Release();
+    }
+    return 0;
+}
+
 int Pack(const std::string& xPath, const std::string& outPath, std::ostream& err) {
-    // TODO(#17): read the animation sets and the track count of `xPath` through the .x hierarchy
-    // loader once it exists, then write ImageFromSets(...).Write() to `outPath`.
-    err << "xatool: " << xPath << ": reading .x files is not available yet; no image written to " << outPath
-        << '\n';
-    return 1;
+    std::vector<std::uint8_t> x;
+    if (!ReadFile(xPath, &x, err)) return 1;
+    dxlib::AnimationImage image;
+    std::string error;
+    if (!PackFromX(x.data(), x.size(), &image, &error)) {
+        err << "xatool: " << xPath << ": " << error << '\n';
+        return 1;
+    }
+    const std::vector<std::uint8_t> bytes = image.Write();
+    std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+        err << "xatool: " << outPath << ": cannot be written\n";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
+
+bool PackFromX(const std::uint8_t* bytes, std::size_t size, dxlib::AnimationImage* image,
+               std::string* error) {
+    LoadedX loaded;
+    if (!LoadXBytes(bytes, size, &loaded, error)) return false;
+    if (loaded.controller == nullptr) {
+        *error = "no animation sets";
+        return false;
+    }
+    // The sets as the figure loader builds them, bound to no frame.
+    std::vector<d3dx::FRAME> noFrames;
+    std::shared_ptr<d3dx::AnimationController> controller;
+    if (d3dx::AnimationController::Load(loaded.controller, noFrames, &controller) != 0) {
+        *error = "no animation sets";
+        return false;
+    }
+    std::vector<std::shared_ptr<d3dx::KeyframedAnimationSet>> sets;
+    for (std::uint32_t s = 0; s < controller->GetNumAnimationSets(); ++s)
+        sets.push_back(
+            std::dynamic_pointer_cast<d3dx::KeyframedAnimationSet>(controller->GetAnimationSet(s)));
+    return ImageFromSets(controller->GetMaxNumTracks(), sets, image, error);
+}
 
 bool ImageFromSets(std::uint32_t trackCount,
                    const std::vector<std::shared_ptr<d3dx::KeyframedAnimationSet>>& sets,
@@ -159,6 +318,7 @@ void Dump(const dxlib::AnimationImage& image, std::ostream& out) {
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 3 && args[0] == "pack") return Pack(args[1], args[2], err);
     if (args.size() == 2 && args[0] == "dump") return DumpFile(args[1], out, err);
+    if (args.size() == 2 && args[0] == "info") return Info(args[1], out, err);
     err << kUsage;
     return 2;
 }

@@ -150,6 +150,16 @@ TEST_F(DataBuildTest, Build_MakesAllNineArchives_ThenOnlyWhatChanged) {
     EXPECT_EQ(Build("2").rfind("databuild: data.arc: 5 files, 5 made\n", 0), 0u);
 }
 
+TEST_F(DataBuildTest, Build_PacksAModelsAnimationIntoAnImage) {
+    Write("content/manifest.txt", "data a/box.xa xa models/box.txt\n");
+    EXPECT_EQ(Build().rfind("databuild: data.arc: 1 files, 1 made\n", 0), 0u);
+    EXPECT_NE(List("data").find("resource\\a\\box.xa\t"), std::string::npos);
+    std::ostringstream image, err;
+    ASSERT_EQ(0, arctool::Run({"cat", (root / "game/data.arc").string(), "resource/a/box.xa"}, image, err))
+        << err.str();
+    EXPECT_EQ(0, image.str().rfind("TXANIM", 0)) << "an image with the writer's magic";
+}
+
 TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
     struct Case {
         const char* manifest;
@@ -162,12 +172,14 @@ TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
         {"data b.txt copy\n", "error: manifest.txt(1): b.txt: cannot read the source resource/b.txt"},
         {"data a.x x resource/patch00.txt\n",
          "error: manifest.txt(1): a.x: resource/patch00.txt: line 1: unknown line: patch00"},
+        {"data a.xa xa models/none.txt\n",
+         "error: manifest.txt(1): a.xa: cannot read the source models/none.txt"},
+        {"data a.xa xa resource/patch00.txt\n",
+         "error: manifest.txt(1): a.xa: resource/patch00.txt: line 1: unknown line: patch00"},
         {"\ndata standard.fxc fxc resource/patch00.txt\n",
          "error: manifest.txt(2): standard.fxc: resource/patch00.txt: memory(1): expected a declaration"},
         {"data e.fxc fxc resource/include.fx\n",
          "error: manifest.txt(1): e.fxc: resource/include.fx: memory(1): cannot open include file \"none.fxh\""},
-        {"data a.xa xa resource/patch00.txt\n",
-         "error: manifest.txt(1): a.xa: xa: this step is not connected to the build yet"},
     };
     Write("content/resource/include.fx", "#include \"none.fxh\"\n");
     for (const auto& c : cases) {

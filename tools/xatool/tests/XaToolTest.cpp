@@ -126,18 +126,18 @@ TEST(XaTool, Errors_AreReportedWithTheirCodes) {
         int code;
         std::string err;
     } cases[] = {
-        {{}, 2, "usage: xatool pack FILE.x OUT.xa | dump FILE.xa\n"},
-        {{"dump"}, 2, "usage: xatool pack FILE.x OUT.xa | dump FILE.xa\n"},
-        {{"list", "x"}, 2, "usage: xatool pack FILE.x OUT.xa | dump FILE.xa\n"},
+        {{}, 2, "usage: xatool info FILE.x | pack FILE.x OUT.xa | dump FILE.xa\n"},
+        {{"dump"}, 2, "usage: xatool info FILE.x | pack FILE.x OUT.xa | dump FILE.xa\n"},
+        {{"list", "x"}, 2, "usage: xatool info FILE.x | pack FILE.x OUT.xa | dump FILE.xa\n"},
         {{"dump", dir.Host("missing.xa")}, 1, "xatool: " + dir.Host("missing.xa") + ": cannot be read\n"},
         {{"dump", dir.Host("short.xa")},
          1,
          "xatool: " + dir.Host("short.xa") +
              ": not an animation image (a count or name runs past the end)\n"},
-        {{"pack", dir.Host("a.x"), dir.Host("a.xa")},
+        {{"pack", dir.Host("a.x"), dir.Host("a.xa")}, 1, "xatool: " + dir.Host("a.x") + ": cannot be read\n"},
+        {{"info", dir.Host("short.xa")},
          1,
-         "xatool: " + dir.Host("a.x") + ": reading .x files is not available yet; no image written to " +
-             dir.Host("a.xa") + "\n"},
+         "xatool: " + dir.Host("short.xa") + ": the .x loader refuses it (not a well-formed text .x file)\n"},
     };
     for (const auto& c : cases) {
         const Result r = Xatool(c.args);
