@@ -137,10 +137,11 @@ bool GameThread::CreateDevice() {
         ShowError(screenWindow, L"動作必須条件である「PixelShader2.0以上」を満たしていません。", MB_OK);
         return false;
     }
-    GameEffectLoader effects;
-    // A missing standard effect shows in the drawing, not here (the patch check reports the archives).
-    (void)dxlib::StandardEffect::GetInstance()->Load(effects, nullptr);
     if (!dxlib::Direct3D::GetInstance()->GetDevice()) return Fail(L"Direct3Dの初期化に失敗しました。");
+    // The device's shared resources. A missing standard effect shows in the drawing, not here (the
+    // patch check reports missing archives).
+    GameEffectLoader effects;
+    (void)dxlib::StandardEffect::GetInstance()->Load(effects, nullptr);
     return true;
 }
 
