@@ -3,8 +3,13 @@
 #include "framework/StringUtil.h"
 #include "game/app/Config.h"
 #include "game/app/FileLoader.h"
+#include "game/app/GameEffectLoader.h"
+#include "game/app/GameTextureLoader.h"
 #include "game/app/SceneFactory.h"
 #include "game/app/SceneManager.h"
+#include "graphics/DirectSound.h"
+#include "graphics/StandardEffect.h"
+#include "platform/win32/Com.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/winui/Desktop.h"
 #include "platform/winui/Keyboard.h"
@@ -52,12 +57,14 @@ void GameThread::MainLoop() {
 }
 
 bool GameThread::StartUp() {
-    // COM has no counterpart here: nothing this program creates is a COM object.
+    CoInitialize(nullptr);  // DirectSound is made through COM
     CConfig& config = CConfig::GetInstance();
     FileLoader::GetInstance().Mount(config.programFolder, false);
 
-    // TODO(#15): DirectSound for the main window ("DirectSoundの初期化に失敗しました。" on failure), the
-    // overall volume from SoundVolume, and the cursor sounds of "common/" (cursor03, 02, 01).
+    dxlib::DirectSound* sound = dxlib::DirectSound::GetInstance();
+    if (sound->Initialize(mainWindow) != 0) return Fail(L"DirectSoundの初期化に失敗しました。");
+    sound->SetGlobalVolume(config.SoundVolume);
+    LoadCursorSounds();
 
     for (const std::string& file : commandLineFiles) config.replayFiles.push_back(file);
 
@@ -82,10 +89,13 @@ bool GameThread::StartUp() {
     if (!CheckPatches()) return Fail(L"パッチファイルが不足しています。");
 
     RecreateDeviceResources();
-    // TODO(#13): the "common/network_shutdown.png" texture.
+    FileLoader::GetInstance().Push(L"common/");
+    networkShutdown = gmlib::smart_ptr<dxlib::Texture>(GameTextureLoader().Load(L"network_shutdown.png"));
+    FileLoader::GetInstance().Pop();
 
     history.assign(kHistoryLength, InputEntry{});
     if (config.FullScreen) SendMessageW(mainWindow, WM_SYSKEYDOWN, VK_RETURN, 0);
+    sound->SetGlobalVolume(config.SoundVolume);
     ShowWindow(mainWindow, SW_SHOW);
     SetWindowPos(mainWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetWindowPos(mainWindow, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -127,9 +137,22 @@ bool GameThread::CreateDevice() {
         ShowError(screenWindow, L"動作必須条件である「PixelShader2.0以上」を満たしていません。", MB_OK);
         return false;
     }
-    // TODO(#13): the device object's shared resources (the standard effect) are prepared here.
     if (!dxlib::Direct3D::GetInstance()->GetDevice()) return Fail(L"Direct3Dの初期化に失敗しました。");
+    // The device's shared resources. A missing standard effect shows in the drawing, not here (the
+    // patch check reports missing archives).
+    GameEffectLoader effects;
+    (void)dxlib::StandardEffect::GetInstance()->Load(effects, nullptr);
     return true;
+}
+
+void GameThread::LoadCursorSounds() {
+    FileLoader& files = FileLoader::GetInstance();
+    files.Push(L"common/");
+    const wchar_t* const names[kCursorSoundCount] = {L"cursor03.wav", L"cursor02.wav", L"cursor01.wav"};
+    for (std::size_t i = 0; i < kCursorSoundCount; ++i)
+        cursorSounds[i] = gmlib::smart_ptr<dxlib::ISoundBuffer>(
+            dxlib::DirectSound::GetInstance()->LoadSound(&files, names[i]));
+    files.Pop();
 }
 
 bool GameThread::CheckPatches() {
@@ -159,8 +182,10 @@ GameThread::Step GameThread::ApplySceneChanges() {
 
 void GameThread::CleanUp() {
     // TODO(#23): stop the running battle's loading (StopLoading(1) while IsLoading) and release it.
-    // TODO(#13): release the device object's shared resources (the standard effect) and the textures.
-    // TODO(#15): release the cursor sounds.
+    dxlib::StandardEffect::GetInstance()->ReleaseEffect();
+    for (gmlib::smart_ptr<dxlib::ISoundBuffer>& cursor : cursorSounds) cursor.Release();
+    networkShutdown.Release();
+    capturedScreen.Release();
     Lock();
     socket.Release();
     Unlock();
@@ -173,6 +198,7 @@ void GameThread::CleanUp() {
         d3d->Release();
         d3d = nullptr;
     }
+    CoUninitialize();
 }
 
 }  // namespace game

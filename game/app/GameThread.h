@@ -19,6 +19,8 @@
 #include "framework/Thread.h"
 #include "game/app/ServerFrameScheduler.h"
 #include "graphics/Direct3D.h"
+#include "graphics/SoundBuffer.h"
+#include "graphics/Texture.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/Thread.h"
 
@@ -50,8 +52,20 @@ public:
     virtual void NetworkStep();
     // The fixed device state: render, texture-stage and sampler states and the projection.
     virtual void RecreateDeviceResources();
+    // Releases the captured-screen texture.
     void OnLostDevice() override;
     void OnResetDevice() override;
+    // The current scene drawn into a new 640 x 480 render-target texture cleared to opaque black,
+    // the device's target, depth surface and viewport restored afterwards. The game thread keeps it
+    // until the device is lost. Empty without a device or when the texture cannot be made.
+    gmlib::smart_ptr<dxlib::Texture> CaptureScreen();
+    gmlib::smart_ptr<dxlib::Texture> GetCapturedScreen() const { return capturedScreen; }
+
+    // The menu sounds of "common/", each played from the start by the scenes; null when missing.
+    enum CursorSound { kCursorMove = 0, kCursorDecide = 1, kCursorCancel = 2, kCursorSoundCount = 3 };
+    dxlib::ISoundBuffer* GetCursorSound(CursorSound which) const { return cursorSounds[which].get(); }
+    // "common/network_shutdown.png", or null when missing.
+    dxlib::Texture* GetNetworkShutdownTexture() const { return networkShutdown.get(); }
 
     // History tests for the scenes (history[0] is the newest frame). `word` 0 tests buttons, 1 extra.
     bool IsButtonTriggered(std::uint32_t mask, std::uint32_t word) const;
@@ -88,6 +102,7 @@ private:
     bool StartUp();
     bool CreateDevice();
     bool CheckPatches();
+    void LoadCursorSounds();
     bool Fail(const wchar_t* text);
     Step ApplySceneChanges();
     Step FramePass();
@@ -106,6 +121,9 @@ private:
     gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory;
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
+    gmlib::smart_ptr<dxlib::ISoundBuffer> cursorSounds[kCursorSoundCount];
+    gmlib::smart_ptr<dxlib::Texture> networkShutdown;
+    gmlib::smart_ptr<dxlib::Texture> capturedScreen;
     int ping = -1;
     std::uint32_t networkBattle = 0;
     std::uint32_t messageSerial = 0;

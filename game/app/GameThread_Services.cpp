@@ -10,6 +10,17 @@
 
 namespace game {
 
+namespace {
+
+// A float render state's value.
+DWORD FloatBits(float value) {
+    DWORD bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
 void GameThread::Lock() {
     EnterCriticalSection(&lock);
 }
@@ -93,8 +104,9 @@ void GameThread::RecreateDeviceResources() {
     device->SetVertexShader(nullptr);
     device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
     device->SetRenderState(D3DRS_COLORVERTEX, TRUE);
-    // TODO(#12): the four material sources (MATERIAL) and POINTSCALE_A/B/C (0, 0, 1) once the device
-    // offers those states.
+    for (D3DRENDERSTATETYPE source : {D3DRS_DIFFUSEMATERIALSOURCE, D3DRS_SPECULARMATERIALSOURCE,
+                                      D3DRS_AMBIENTMATERIALSOURCE, D3DRS_EMISSIVEMATERIALSOURCE})
+        device->SetRenderState(source, D3DMCS_MATERIAL);
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -129,17 +141,17 @@ void GameThread::RecreateDeviceResources() {
     }
     device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
     device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
-    const float minimumPointSize = 0.0f;
-    DWORD bits;
-    std::memcpy(&bits, &minimumPointSize, sizeof bits);
-    device->SetRenderState(D3DRS_POINTSIZE_MIN, bits);
+    device->SetRenderState(D3DRS_POINTSIZE_MIN, FloatBits(0.0f));
+    device->SetRenderState(D3DRS_POINTSCALE_A, FloatBits(0.0f));
+    device->SetRenderState(D3DRS_POINTSCALE_B, FloatBits(0.0f));
+    device->SetRenderState(D3DRS_POINTSCALE_C, FloatBits(1.0f));
     dxlib::Matrix projection;
     dxlib::MatrixPerspectiveFovLH(&projection, 0.5235988f, 4.0f / 3.0f, 0.1f, 150.0f);
     device->SetTransform(D3DTS_PROJECTION, &projection);
 }
 
 void GameThread::OnLostDevice() {
-    // TODO(#13): releases the captured-screen texture.
+    capturedScreen.Release();
 }
 
 void GameThread::OnResetDevice() {

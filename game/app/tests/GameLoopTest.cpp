@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
 #include "game/app/Config.h"
 #include "game/app/GameThread.h"
 #include "game/app/tests/TestFiles.h"
+#include "graphics/DirectSound.h"
+#include "platform/d3d9/null/NullDriver.h"
+#include "platform/win32/MessageQueue.h"
+#include "platform/win32/Window.h"
+#include "platform/winui/SdlWindows.h"
 #include "tools/arctool/ArcTool.h"
 
 namespace {
@@ -63,19 +69,48 @@ protected:
         ASSERT_EQ(0, arctool::Run({"pack", (folder / "data.arc").string(), (folder / "src_data").string()},
                                   out, err));
         setenv("TORNELIX_D3D9", "null", 1);
+        setenv("TORNELIX_DSOUND", "null", 1);
+        // DirectSound wants a real window for its cooperative level.
+        static const bool registered = [] {
+            WNDCLASSEXW windowClass{};
+            windowClass.cbSize = sizeof windowClass;
+            windowClass.lpfnWndProc = DefWindowProcW;
+            windowClass.lpszClassName = L"GameLoopTestWindow";
+            return RegisterClassExW(&windowClass) != 0;
+        }();
+        ASSERT_TRUE(registered);
+        mainWindow = CreateWindowExW(0, L"GameLoopTestWindow", L"", WS_CAPTION, 0, 0, 640, 480, nullptr,
+                                     nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, mainWindow);
         game::CConfig& config = game::CConfig::GetInstance();
         savedFolder = config.programFolder;
         config.programFolder = testfiles::Win(folder) + L"\\";
         config.Load(testfiles::Win(folder / "config.ini"), 0, 0);
     }
-    void TearDown() override { game::CConfig::GetInstance().programFolder = savedFolder; }
+    void TearDown() override {
+        thread.reset();
+        DestroyWindow(mainWindow);
+        PumpMessages();
+        game::CConfig::GetInstance().programFolder = savedFolder;
+    }
 
-    // Starts a game thread with the counting scene; waits for the scene's start.
-    void Start() {
+    // The game thread's window calls to the main window run on this thread.
+    static void PumpMessages() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+
+    // Starts a game thread with the counting scene (or `factory`'s); waits for the scene's start.
+    void Start(gmlib::ISceneFactory* factory = nullptr) {
         thread = std::make_unique<game::GameThread>(
-            nullptr, nullptr, gmlib::smart_ptr<gmlib::ISceneFactory>(new CountingFactory(counts)));
+            mainWindow, nullptr,
+            gmlib::smart_ptr<gmlib::ISceneFactory>(factory != nullptr ? factory
+                                                                      : new CountingFactory(counts)));
         thread->Start();
-        while (counts.inits == 0 && thread->IsRunning()) std::this_thread::yield();
+        while (counts.inits == 0 && thread->IsRunning()) {
+            PumpMessages();
+            std::this_thread::yield();
+        }
         ASSERT_EQ(1, counts.inits) << "the start-up failed";
     }
     // Pushes `count` inputs at once and waits until the scene has updated for each.
@@ -89,6 +124,7 @@ protected:
 
     std::filesystem::path folder;
     std::wstring savedFolder;
+    HWND mainWindow = nullptr;
     Counts counts;
     std::unique_ptr<game::GameThread> thread;
 };
@@ -140,6 +176,145 @@ TEST_F(GameLoopTest, History_TakesOneInputPerFrameNewestFirst) {
     EXPECT_EQ(0x1u, thread->GetHistory()[1].buttons);
     EXPECT_EQ(0x10u, thread->GetHistory()[2].buttons);
     EXPECT_EQ(60u, thread->GetHistory().size());
+}
+
+TEST_F(GameLoopTest, StartUp_SetsTheSoundVolumeAndTheFixedDeviceState) {
+    game::CConfig::GetInstance().SoundVolume = -2500;
+    Start();
+    thread->Stop();
+    EXPECT_EQ(-2500, dxlib::DirectSound::GetInstance()->GetGlobalVolume());
+
+    auto asFloat = [](DWORD bits) {
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    };
+    const dxlib::D3DComPtr<IDirect3DDevice9> device = dxlib::Direct3D::GetInstance()->GetDevice();
+    ASSERT_TRUE(device);
+    struct Case {
+        D3DRENDERSTATETYPE state;
+        DWORD value;
+    } const cases[] = {
+        {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL},
+        {D3DRS_SPECULARMATERIALSOURCE, D3DMCS_MATERIAL},
+        {D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_MATERIAL},
+        {D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_MATERIAL},
+        {D3DRS_CULLMODE, D3DCULL_CCW},
+        {D3DRS_ALPHAREF, 8},
+        {D3DRS_POINTSCALEENABLE, TRUE},
+    };
+    for (const Case& c : cases) {
+        DWORD value = 0xdead;
+        ASSERT_EQ(D3D_OK, device->GetRenderState(c.state, &value));
+        EXPECT_EQ(c.value, value) << "state " << c.state;
+    }
+    const std::pair<D3DRENDERSTATETYPE, float> floats[] = {{D3DRS_POINTSIZE_MIN, 0.0f},
+                                                           {D3DRS_POINTSCALE_A, 0.0f},
+                                                           {D3DRS_POINTSCALE_B, 0.0f},
+                                                           {D3DRS_POINTSCALE_C, 1.0f}};
+    for (const auto& [state, expected] : floats) {
+        DWORD value = 0xdead;
+        ASSERT_EQ(D3D_OK, device->GetRenderState(state, &value));
+        EXPECT_EQ(expected, asFloat(value)) << "state " << state;
+    }
+}
+
+// What the capture showed, gathered on the game thread.
+struct Capture {
+    std::atomic<bool> done{false};
+    bool made = false;
+    UINT width = 0, height = 0;
+    bool drewIntoTexture = false, targetRestored = false, viewportRestored = false, cleared = false;
+    bool keptUntilLost = false, releasedOnLoss = false;
+};
+
+// Its first update captures the screen; its drawing records where it draws.
+class CapturingScene : public gmlib::IScene {
+public:
+    CapturingScene(Counts& counts, Capture& capture) : counts(counts), capture(capture) {}
+    int Init(game::GameThread*) override {
+        ++counts.inits;
+        return 0;
+    }
+    void Draw(game::GameThread*) override {
+        IDirect3DSurface9* target = nullptr;
+        Device()->GetRenderTarget(0, &target);
+        drawnInto = target;
+        if (target != nullptr) target->Release();
+    }
+    void Update(game::GameThread* thread) override {
+        ++counts.updates;
+        if (capture.done) return;
+        const dxlib::D3DComPtr<IDirect3DDevice9> device = Device();
+        IDirect3DSurface9* before = nullptr;
+        device->GetRenderTarget(0, &before);
+        D3DVIEWPORT9 viewportBefore{};
+        device->GetViewport(&viewportBefore);
+        const std::size_t clears = d3d9null::Of(device.get())->clears.size();
+
+        gmlib::smart_ptr<dxlib::Texture> texture = thread->CaptureScreen();
+        capture.made = !texture.IsEmpty() && texture->surface != nullptr;
+        if (capture.made) {
+            capture.width = texture->levelDesc.Width;
+            capture.height = texture->levelDesc.Height;
+            capture.drewIntoTexture = drawnInto == texture->surface;
+            const auto& recorded = d3d9null::Of(device.get())->clears;
+            capture.cleared = recorded.size() == clears + 1 &&
+                              recorded.back().renderTarget == texture->surface &&
+                              recorded.back().color == 0xff000000 && recorded.back().z == 1.0f &&
+                              recorded.back().flags == (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+        }
+        IDirect3DSurface9* after = nullptr;
+        device->GetRenderTarget(0, &after);
+        capture.targetRestored = before != nullptr && after == before;
+        D3DVIEWPORT9 viewportAfter{};
+        device->GetViewport(&viewportAfter);
+        capture.viewportRestored = std::memcmp(&viewportBefore, &viewportAfter, sizeof viewportAfter) == 0;
+        if (before != nullptr) before->Release();
+        if (after != nullptr) after->Release();
+
+        capture.keptUntilLost = thread->GetCapturedScreen().get() == texture.get();
+        thread->OnLostDevice();
+        capture.releasedOnLoss = thread->GetCapturedScreen().IsEmpty();
+        texture.Release();
+        capture.done = true;
+    }
+
+private:
+    static dxlib::D3DComPtr<IDirect3DDevice9> Device() { return dxlib::Direct3D::GetInstance()->GetDevice(); }
+    Counts& counts;
+    Capture& capture;
+    IDirect3DSurface9* drawnInto = nullptr;  // identity only
+};
+
+class CapturingFactory : public gmlib::ISceneFactory {
+public:
+    CapturingFactory(Counts& counts, Capture& capture) : counts(counts), capture(capture) {}
+    gmlib::smart_ptr<gmlib::IScene>& Create(gmlib::smart_ptr<gmlib::IScene>& scene, int) override {
+        scene = gmlib::smart_ptr<gmlib::IScene>(new CapturingScene(counts, capture));
+        return scene;
+    }
+
+private:
+    Counts& counts;
+    Capture& capture;
+};
+
+TEST_F(GameLoopTest, CaptureScreen_DrawsTheSceneIntoANewTextureAndRestoresTheTarget) {
+    Capture capture;
+    Start(new CapturingFactory(counts, capture));
+    Feed(1);
+    while (!capture.done) std::this_thread::yield();
+    thread->Stop();
+    ASSERT_TRUE(capture.made);
+    EXPECT_EQ(640u, capture.width);
+    EXPECT_EQ(480u, capture.height);
+    EXPECT_TRUE(capture.drewIntoTexture);
+    EXPECT_TRUE(capture.cleared);
+    EXPECT_TRUE(capture.targetRestored);
+    EXPECT_TRUE(capture.viewportRestored);
+    EXPECT_TRUE(capture.keptUntilLost);
+    EXPECT_TRUE(capture.releasedOnLoss);
 }
 
 }  // namespace

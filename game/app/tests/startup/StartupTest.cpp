@@ -11,6 +11,8 @@
 #include "game/app/Application.h"
 #include "game/app/GameThread.h"
 #include "game/app/InputThread.h"
+#include "graphics/DirectSound.h"
+#include "graphics/StandardEffect.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/MessageQueue.h"
@@ -41,10 +43,10 @@ std::string ReadAll(const fs::path& path) {
 
 // Runs the built program headless in `folder`; its exit status, standard error in `errors`.
 int RunProgram(const fs::path& folder, std::string& errors) {
-    const std::string command = "cd '" + folder.string() +
-                                "' && SDL_VIDEODRIVER=offscreen TORNELIX_D3D9=null TORNELIX_JOYSTICK=null '" +
-                                TORNELIX_EXE + "' --run-dir '" + folder.string() +
-                                "' 2>errors.txt; echo $? >status.txt";
+    const std::string command =
+        "cd '" + folder.string() +
+        "' && SDL_VIDEODRIVER=offscreen TORNELIX_D3D9=null TORNELIX_DSOUND=null TORNELIX_JOYSTICK=null '" +
+        TORNELIX_EXE + "' --run-dir '" + folder.string() + "' 2>errors.txt; echo $? >status.txt";
     EXPECT_EQ(0, std::system(command.c_str()));
     errors = ReadAll(folder / "errors.txt");
     return std::atoi(ReadAll(folder / "status.txt").c_str());
@@ -77,6 +79,9 @@ TEST(Startup, RealProgram_MissingPatchOrArchives_StopsWithThePatchMessage) {
 // The test's scene: counts its frames and its draws on the game thread.
 struct Counts {
     std::atomic<int> inits{0}, updates{0}, draws{0}, destroyed{0};
+    // At the scene's start: the cursor sounds, the network picture and the standard effect.
+    std::atomic<bool> sharedResources{false};
+    std::atomic<std::size_t> liveSounds{0};
 };
 Counts counts;
 
@@ -85,6 +90,12 @@ public:
     ~CountingScene() override { ++counts.destroyed; }
     int Init(game::GameThread* thread) override {
         ++counts.inits;
+        counts.sharedResources = thread->GetCursorSound(game::GameThread::kCursorMove) != nullptr &&
+                                 thread->GetCursorSound(game::GameThread::kCursorDecide) != nullptr &&
+                                 thread->GetCursorSound(game::GameThread::kCursorCancel) != nullptr &&
+                                 thread->GetNetworkShutdownTexture() != nullptr &&
+                                 dxlib::StandardEffect::GetInstance()->effect.effect != nullptr;
+        counts.liveSounds = dxlib::DirectSound::GetInstance()->LiveBufferCount();
         return thread->GetSceneManager()->GetTopSceneId() == 0 ? 0 : 1;
     }
     void Update(game::GameThread*) override { ++counts.updates; }
@@ -114,6 +125,7 @@ TEST(Startup, InProcess_RunsTheTestSceneAndEndsOnClose) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("TORNELIX_D3D9", "null", 1);
     setenv("TORNELIX_JOYSTICK", "null", 1);
+    setenv("TORNELIX_DSOUND", "null", 1);
     // Before the settings object exists: its program folder is the current directory.
     ASSERT_TRUE(SetCurrentDirectoryW(platform::FromHostPath(folder.string()).c_str()));
     ASSERT_TRUE(platform::winui::Install(false));
@@ -136,6 +148,10 @@ TEST(Startup, InProcess_RunsTheTestSceneAndEndsOnClose) {
 
         EXPECT_EQ(0, exitCode);
         EXPECT_EQ(1, counts.inits);
+        EXPECT_TRUE(counts.sharedResources);
+        // Released with the game thread.
+        EXPECT_EQ(nullptr, dxlib::StandardEffect::GetInstance()->effect.effect);
+        EXPECT_EQ(counts.liveSounds - 3, dxlib::DirectSound::GetInstance()->LiveBufferCount());
         EXPECT_GE(counts.updates, kFrames);
         // Real-time pacing: inputs that pile up while the machine is busy are run without drawing.
         EXPECT_GE(counts.draws, 1);
