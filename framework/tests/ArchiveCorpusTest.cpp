@@ -8,31 +8,22 @@
 #include <fstream>
 #include <string>
 
+#include "platform/win32/tests/FuzzCorpus.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
-
-std::string ReadHost(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 int Replay(const std::string& bytes) {
     return LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 TEST(ArchiveFuzzCorpus, EveryCorpusFileIsHandled) {
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(TEST_FIXTURES_DIR "/archive_corpus")) {
-        SCOPED_TRACE(entry.path().string());
-        EXPECT_EQ(0, Replay(ReadHost(entry.path())));
-        ++files;
-    }
-    EXPECT_GT(files, 0);
+    EXPECT_GT(corpus::ReplayFolder(TEST_FIXTURES_DIR "/archive_corpus", LLVMFuzzerTestOneInput), 0);
 }
 
 TEST(ArchiveFuzzCorpus, EveryBitFlipOfTheDirectoryIsHandled) {
-    const std::string known = ReadHost(TEST_FIXTURES_DIR "/archive/known.arc");
+    const std::string known = corpus::ReadFile(TEST_FIXTURES_DIR "/archive/known.arc");
     const std::size_t directoryEnd = 4 + static_cast<std::uint8_t>(known[0]);  // D < 256 here
     for (std::size_t i = 0; i < directoryEnd; ++i) {
         for (int bit = 0; bit < 8; ++bit) {

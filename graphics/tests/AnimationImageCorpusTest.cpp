@@ -8,14 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "platform/win32/tests/FuzzCorpus.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
-
-std::string ReadHost(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 int Replay(const std::string& bytes) {
     return LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -24,17 +21,11 @@ int Replay(const std::string& bytes) {
 const char* const kCorpus = TEST_FIXTURES_DIR "/animation_corpus";
 
 TEST(AnimationImageFuzzCorpus, EveryCorpusFileIsHandled) {
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kCorpus)) {
-        SCOPED_TRACE(entry.path().string());
-        EXPECT_EQ(0, Replay(ReadHost(entry.path())));
-        ++files;
-    }
-    EXPECT_GT(files, 0);
+    EXPECT_GT(corpus::ReplayFolder(kCorpus, LLVMFuzzerTestOneInput), 0);
 }
 
 TEST(AnimationImageFuzzCorpus, EveryTruncationAndBitFlipOfAKnownImageIsHandled) {
-    const std::string known = ReadHost(std::filesystem::path(kCorpus) / "rich");
+    const std::string known = corpus::ReadFile(std::filesystem::path(kCorpus) / "rich");
     ASSERT_GT(known.size(), 100u);
     for (std::size_t size = 0; size < known.size(); ++size)
         ASSERT_EQ(0, Replay(known.substr(0, size))) << size;

@@ -8,6 +8,7 @@
 
 #include "graphics/tests/SoundDevice.h"
 #include "platform/win32/HostPath.h"
+#include "platform/win32/tests/FuzzCorpus.h"
 
 extern int WaveFuzzOne(const std::uint8_t* data, std::size_t size);
 
@@ -15,11 +16,6 @@ namespace {
 
 using dxlib::DirectSound;
 using dxlib::ISoundBuffer;
-
-std::vector<std::uint8_t> ReadHost(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct WaveCase {
     const char* file;
@@ -55,7 +51,8 @@ TEST(Wave, ParseWave_ReadsFormatAndSamplesOrRefuses) {
     const std::size_t live = DirectSound::GetInstance()->LiveBufferCount();
     for (const WaveCase& c : kWaveCases) {
         SCOPED_TRACE(c.file);
-        const std::vector<std::uint8_t> bytes = ReadHost(std::string(TEST_FIXTURES_DIR "/wave/") + c.file);
+        const std::vector<std::uint8_t> bytes =
+            corpus::ReadBytes(std::string(TEST_FIXTURES_DIR "/wave/") + c.file);
         ASSERT_FALSE(bytes.empty());
         WAVEFORMATEX format{};
         std::vector<BYTE> pcm;
@@ -79,7 +76,7 @@ TEST(Wave, ParseWave_ReadsFormatAndSamplesOrRefuses) {
 }
 
 TEST(Wave, ParseWave_SamplesAreTheDataChunk) {
-    const std::vector<std::uint8_t> bytes = ReadHost(TEST_FIXTURES_DIR "/wave/pcm8_stereo_list.wav");
+    const std::vector<std::uint8_t> bytes = corpus::ReadBytes(TEST_FIXTURES_DIR "/wave/pcm8_stereo_list.wav");
     WAVEFORMATEX format{};
     std::vector<BYTE> pcm;
     ASSERT_EQ(DirectSound::ParseWave(format, bytes.data(), static_cast<DWORD>(bytes.size()), pcm), 0);
@@ -109,7 +106,7 @@ TEST(Wave, LoadSound_GivesNullForMissingEmptyOrBadFiles) {
     MapLoader loader;
     loader.files[L"se\\hit.wav"] = soundtest::Wave(44100, 16, 1, soundtest::Pcm16({1, 2, 3}));
     loader.files[L"se\\empty.wav"] = {};
-    loader.files[L"se\\bad.wav"] = ReadHost(TEST_FIXTURES_DIR "/wave/truncated.wav");
+    loader.files[L"se\\bad.wav"] = corpus::ReadBytes(TEST_FIXTURES_DIR "/wave/truncated.wav");
     const std::wstring disk = platform::FromHostPath(TEST_FIXTURES_DIR "/wave/pcm16_stereo.wav");
     const std::wstring missing = platform::FromHostPath(TEST_FIXTURES_DIR "/wave/missing.wav");
     struct Case {
@@ -136,18 +133,11 @@ TEST(Wave, LoadSound_GivesNullForMissingEmptyOrBadFiles) {
 }
 
 TEST(WaveFuzzCorpus, EveryCorpusFileIsHandled) {
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(TEST_FIXTURES_DIR "/wave_corpus")) {
-        SCOPED_TRACE(entry.path().string());
-        const std::vector<std::uint8_t> bytes = ReadHost(entry.path());
-        EXPECT_EQ(0, WaveFuzzOne(bytes.data(), bytes.size()));
-        ++files;
-    }
-    EXPECT_GT(files, 0);
+    EXPECT_GT(corpus::ReplayFolder(TEST_FIXTURES_DIR "/wave_corpus", WaveFuzzOne), 0);
 }
 
 TEST(WaveFuzzCorpus, EveryTruncationAndBitFlipOfTheHeaderIsHandled) {
-    const std::vector<std::uint8_t> known = ReadHost(TEST_FIXTURES_DIR "/wave/pcm8_stereo_list.wav");
+    const std::vector<std::uint8_t> known = corpus::ReadBytes(TEST_FIXTURES_DIR "/wave/pcm8_stereo_list.wav");
     for (std::size_t size = 0; size <= known.size(); ++size)
         ASSERT_EQ(0, WaveFuzzOne(known.data(), size)) << size;
     for (std::size_t i = 0; i < 44; ++i) {

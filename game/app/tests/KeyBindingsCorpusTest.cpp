@@ -3,25 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <string>
+
+#include "platform/win32/tests/FuzzCorpus.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
 TEST(KeyBindingsFuzzCorpus, EveryCorpusFileIsHandled) {
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(TEST_FIXTURES_DIR "/key_corpus")) {
-        SCOPED_TRACE(entry.path().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        EXPECT_EQ(0,
-                  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-        ++files;
-    }
-    EXPECT_GT(files, 0);
+    EXPECT_GT(corpus::ReplayFolder(TEST_FIXTURES_DIR "/key_corpus", LLVMFuzzerTestOneInput), 0);
 }
 
 }  // namespace

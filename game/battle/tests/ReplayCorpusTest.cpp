@@ -7,17 +7,13 @@
 #include <fstream>
 
 #include "game/battle/tests/ReplayTestSupport.h"
+#include "platform/win32/tests/FuzzCorpus.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
 using game::ReplayFile;
-
-std::vector<std::uint8_t> ReadHost(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 int Replay(const std::vector<std::uint8_t>& bytes) {
     return LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
@@ -26,13 +22,7 @@ int Replay(const std::vector<std::uint8_t>& bytes) {
 const std::string kCorpus = TEST_FIXTURES_DIR "/replay_corpus";
 
 TEST(ReplayFuzzCorpus, EveryCorpusFileIsHandled) {
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kCorpus)) {
-        SCOPED_TRACE(entry.path().string());
-        EXPECT_EQ(0, Replay(ReadHost(entry.path())));
-        ++files;
-    }
-    EXPECT_GT(files, 0);
+    EXPECT_GT(corpus::ReplayFolder(kCorpus, LLVMFuzzerTestOneInput), 0);
 }
 
 TEST(ReplayFuzzCorpus, KnownFilesReadAsExpected) {
@@ -46,7 +36,7 @@ TEST(ReplayFuzzCorpus, KnownFilesReadAsExpected) {
         {"plain_one_round.bin", 1, 1},  // unscrambled: as a raw file its header size is garbage
     };
     for (const Case& c : cases) {
-        const std::vector<std::uint8_t> bytes = ReadHost(kCorpus + "/" + c.file);
+        const std::vector<std::uint8_t> bytes = corpus::ReadBytes(kCorpus + "/" + c.file);
         game::ReplayHeader header;
         std::vector<game::RoundRecord> rounds;
         EXPECT_EQ(c.load, ReplayFile::LoadBytes(bytes, header, rounds)) << c.file;
@@ -60,8 +50,8 @@ TEST(ReplayFuzzCorpus, IndependentlyWrittenFileLoads) {
     game::ReplayHeader header;
     std::vector<game::RoundRecord> rounds;
     std::string reason;
-    ASSERT_EQ(
-        0, ReplayFile::LoadBytes(ReadHost(kCorpus + "/independent_one_round.rep"), header, rounds, &reason))
+    ASSERT_EQ(0, ReplayFile::LoadBytes(corpus::ReadBytes(kCorpus + "/independent_one_round.rep"), header,
+                                       rounds, &reason))
         << reason;
     EXPECT_EQ(7u, header.seed);
     EXPECT_EQ("Alice", ReplayFile::GetPlayerName(header, 0));
@@ -88,7 +78,7 @@ std::vector<std::uint8_t> Changed(const std::string& headerText, std::vector<std
 }
 
 TEST(ReplayFuzzCorpus, DamagedBinaryPartsAreHandled) {
-    const std::vector<std::uint8_t> known = ReadHost(kCorpus + "/two_rounds.rep");
+    const std::vector<std::uint8_t> known = corpus::ReadBytes(kCorpus + "/two_rounds.rep");
     std::string headerText;
     std::vector<std::uint8_t> plain;
     std::string text(known.begin(), known.end());

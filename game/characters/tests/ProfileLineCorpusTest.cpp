@@ -9,15 +9,11 @@
 #include "game/characters/ProfileLine.h"
 #include "game/characters/tests/ProfileLineTestModel.h"
 #include "graphics/ErrorBox.h"
+#include "platform/win32/tests/FuzzCorpus.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
-
-std::vector<std::uint8_t> ReadHost(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 int Replay(const std::vector<std::uint8_t>& bytes) {
     return LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
@@ -26,13 +22,7 @@ int Replay(const std::vector<std::uint8_t>& bytes) {
 const std::string kCorpus = TEST_FIXTURES_DIR "/profile_line_corpus";
 
 TEST(ProfileLineFuzzCorpus, EveryCorpusFileIsHandled) {
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kCorpus)) {
-        SCOPED_TRACE(entry.path().string());
-        EXPECT_EQ(0, Replay(ReadHost(entry.path())));
-        ++files;
-    }
-    EXPECT_GT(files, 0);
+    EXPECT_GT(corpus::ReplayFolder(kCorpus, LLVMFuzzerTestOneInput), 0);
 }
 
 TEST(ProfileLineFuzzCorpus, KnownFilesReadAsExpected) {
@@ -58,7 +48,7 @@ TEST(ProfileLineFuzzCorpus, KnownFilesReadAsExpected) {
     dxlib::SetErrorBoxHook([&boxes](const std::string&, const std::string&) { ++boxes; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::vector<std::uint8_t> bytes = ReadHost(kCorpus + "/" + c.file);
+        const std::vector<std::uint8_t> bytes = corpus::ReadBytes(kCorpus + "/" + c.file);
         profile_line_test::TestModel model;
         EXPECT_EQ(c.result, game::LoadProfileLine(bytes.data(), bytes.size(), model.View()));
         EXPECT_EQ(c.outlineClass, model.outlineClass);
@@ -68,7 +58,7 @@ TEST(ProfileLineFuzzCorpus, KnownFilesReadAsExpected) {
 }
 
 TEST(ProfileLineFuzzCorpus, DamagedFilesAreHandled) {
-    const std::vector<std::uint8_t> typical = ReadHost(kCorpus + "/typical.xp");
+    const std::vector<std::uint8_t> typical = corpus::ReadBytes(kCorpus + "/typical.xp");
     ASSERT_FALSE(typical.empty());
     for (std::size_t length = 0; length <= typical.size(); ++length) {
         const std::vector<std::uint8_t> cut(typical.begin(), typical.begin() + static_cast<long>(length));

@@ -7,27 +7,19 @@
 #include <string>
 
 #include "platform/d3dx9/fuzz/FuzzChecks.h"
+#include "platform/win32/tests/FuzzCorpus.h"
 
 namespace {
 
-std::string ReadHost(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
+// Each file whole and every cut of it.
 template <class Check>
 int ReplayFolder(const char* folder, Check check) {
-    int files = 0;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(TEST_FIXTURES_DIR) + "/" + folder)) {
-        SCOPED_TRACE(entry.path().string());
-        const std::string bytes = ReadHost(entry.path());
-        EXPECT_EQ(0, check(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-        for (std::size_t cut = 0; cut < bytes.size(); ++cut)
-            EXPECT_EQ(0, check(reinterpret_cast<const std::uint8_t*>(bytes.data()), cut));
-        ++files;
-    }
-    return files;
+    return corpus::ReplayFolder(std::string(TEST_FIXTURES_DIR) + "/" + folder,
+                                [&](const std::uint8_t* data, std::size_t size) {
+                                    for (std::size_t cut = 0; cut < size; ++cut)
+                                        EXPECT_EQ(0, check(data, cut)) << cut;
+                                    return check(data, size);
+                                });
 }
 
 TEST(ImageFuzzCorpus, EveryCorpusFileAndEveryCutIsHandled) {

@@ -8,13 +8,9 @@
 
 #include "platform/d3d9/tests/TestDevices.h"
 #include "platform/d3dx9/fuzz/HierarchyCheck.h"
+#include "platform/win32/tests/FuzzCorpus.h"
 
 namespace {
-
-std::string ReadHost(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class HierarchyFuzzCorpus : public NullDeviceTest {
 protected:
@@ -30,17 +26,14 @@ protected:
 };
 
 TEST_F(HierarchyFuzzCorpus, EveryCorpusFileIsHandled) {
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(TEST_FIXTURES_DIR "/hierarchy_corpus")) {
-        SCOPED_TRACE(entry.path().string());
-        EXPECT_EQ(0, Check(ReadHost(entry.path())));
-        ++files;
-    }
-    EXPECT_GT(files, 0);
+    const auto check = [this](const std::uint8_t* data, std::size_t size) {
+        return d3dx9::fuzz::CheckHierarchy(device, data, size);
+    };
+    EXPECT_GT(corpus::ReplayFolder(TEST_FIXTURES_DIR "/hierarchy_corpus", check), 0);
 }
 
 TEST_F(HierarchyFuzzCorpus, EveryCutAndByteChangeOfTheSkinnedFixtureIsHandled) {
-    const std::string known = ReadHost(TEST_FIXTURES_DIR "/skinned.x");
+    const std::string known = corpus::ReadFile(TEST_FIXTURES_DIR "/skinned.x");
     for (std::size_t cut = 0; cut < known.size(); ++cut) ASSERT_EQ(0, Check(known.substr(0, cut))) << cut;
     for (std::size_t i = 16; i < known.size(); ++i) {
         for (char replacement : {'9', '}', '-'}) {

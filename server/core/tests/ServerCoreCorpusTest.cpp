@@ -1,26 +1,17 @@
 // Replays the server core fuzzer's corpus, and scripts drawn from fixed seeds, in the normal suite.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "framework/Random.h"
+#include "platform/win32/tests/FuzzCorpus.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
 TEST(ServerCoreCorpus, EveryInput_KeepsTheCorePromises) {
-    int inputs = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(TEST_FIXTURES_DIR "/core_corpus")) {
-        std::ifstream file(entry.path(), std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-        EXPECT_EQ(0, LLVMFuzzerTestOneInput(bytes.data(), bytes.size())) << entry.path();
-        ++inputs;
-    }
-    EXPECT_GE(inputs, 5);
+    EXPECT_GE(corpus::ReplayFolder(TEST_FIXTURES_DIR "/core_corpus", LLVMFuzzerTestOneInput), 5);
 }
 
 TEST(ServerCoreCorpus, SeededScripts_KeepTheCorePromises) {
