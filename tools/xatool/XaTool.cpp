@@ -10,7 +10,7 @@
 #include "framework/StringUtil.h"
 #include "graphics/AnimationController.h"
 #include "graphics/DollAllocateHierarchy.h"
-#include "platform/d3d9/null/NullDriver.h"
+#include "platform/d3d9/null/NullDevice.h"
 #include "platform/d3dx9/D3DXFrame.h"
 #include "platform/win32/CodePage.h"
 
@@ -103,18 +103,7 @@ int DumpFile(const std::string& path, std::ostream& out, std::ostream& err) {
 
 // A device of the null back end: the .x loader makes its meshes on one.
 IDirect3DDevice9* NullDevice() {
-    static IDirect3DDevice9* device = [] {
-        IDirect3D9* d3d = new IDirect3D9(std::make_shared<d3d9null::NullAdapter>());
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferWidth = 16;
-        p.BackBufferHeight = 16;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.Windowed = TRUE;
-        IDirect3DDevice9* made = nullptr;
-        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &made);
-        d3d->Release();  // the device holds it
-        return made;
-    }();
+    static IDirect3DDevice9* device = d3d9null::CreateHeadlessDevice();
     return device;
 }
 

@@ -5,24 +5,13 @@
 #include <memory>
 
 #include "platform/d3d9/D3D9.h"
-#include "platform/d3d9/null/NullDriver.h"
+#include "platform/d3d9/null/NullDevice.h"
 #include "platform/d3dx9/D3DXMesh.h"
 
 namespace {
 
 IDirect3DDevice9* Device() {
-    static IDirect3DDevice9* device = [] {
-        IDirect3D9* d3d = new IDirect3D9(std::make_shared<d3d9null::NullAdapter>());
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferWidth = 16;
-        p.BackBufferHeight = 16;
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.Windowed = TRUE;
-        IDirect3DDevice9* made = nullptr;
-        d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &made);
-        d3d->Release();  // the device holds it
-        return made;
-    }();
+    static IDirect3DDevice9* device = d3d9null::CreateHeadlessDevice();
     return device;
 }
 
