@@ -11,6 +11,7 @@
 #include "framework/ArchiveLoader.h"
 #include "framework/VirtualFileLoader.h"
 #include "game/battle/testing/FakeBattle.h"
+#include "game/characters/FigureAdapter.h"
 #include "game/characters/WeaponIdTable.h"
 #include "game/characters/testing/PathStackLoader.h"
 #include "game/characters/testing/TestPlayer.h"
@@ -137,6 +138,17 @@ TEST_F(TestCharacterContent, MotionsMoveTheFramesOfTheRealFigure) {
     const dxlib::Vector3 standing = hair();
     EXPECT_NEAR(rest.x, standing.x, 1e-6f);
     EXPECT_NEAR(rest.z, standing.z, 1e-6f);
+
+    // A clone shares the model's frames and plays its own motion.
+    std::unique_ptr<game::IPlayer> copy(side0->Clone());
+    ASSERT_TRUE(copy);
+    auto* copyFigure = dynamic_cast<game::FigureAdapter*>(copy->GetFigure());
+    ASSERT_NE(nullptr, copyFigure);
+    EXPECT_EQ(dynamic_cast<game::FigureAdapter&>(figure).GetSharedFrames(), copyFigure->GetSharedFrames());
+    copy->SetMotion(1, 0, 0);
+    EXPECT_EQ(static_cast<std::uint32_t>(side0->motionRemap[1]), copyFigure->GetAnimation().GetCurrent());
+    EXPECT_EQ(static_cast<std::uint32_t>(side0->motionRemap[0]), figure.GetAnimation().GetCurrent());
+    EXPECT_EQ(0, side0->GetMotion());
 
     game::PlayerFigure& other = *side1->GetFigure();
     other.UpdateCombinedMatrices(nullptr);
