@@ -15,7 +15,6 @@ namespace game {
 
 namespace {
 
-constexpr const char* kErrorCaption = "error";
 constexpr const wchar_t* kCameraScriptFailed = L"スクリプト読み込み失敗";
 constexpr std::size_t kColorFields = 11;
 
@@ -29,13 +28,13 @@ std::unique_ptr<gmlib::CParam> LoadScript(common::IFileLoader* loader, const wch
     if (loader == nullptr || loader->Load(bytes, name, 0, 0) != 0) {
         std::string narrow;
         static_cast<void>(gmlib::ToNarrow(name, narrow));
-        dxlib::ShowErrorBox(narrow.c_str(), kErrorCaption);
+        dxlib::ShowErrorBox(narrow.c_str(), IPlayer::kErrorCaption);
         return nullptr;
     }
     std::string error;
     std::unique_ptr<gmlib::CParam> script(gmlib::CParam::LoadFile(
         reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()), &error));
-    if (!script) dxlib::ShowErrorBox(error.c_str(), kErrorCaption);
+    if (!script) dxlib::ShowErrorBox(error.c_str(), IPlayer::kErrorCaption);
     return script;
 }
 
@@ -63,7 +62,7 @@ bool IPlayer::LoadScripts(common::IFileLoader* loader) {
 
     cameraScript = CameraScript::Load(loader);
     if (cameraScript.IsEmpty()) {
-        dxlib::ShowErrorBox(SystemText(kCameraScriptFailed).c_str(), kErrorCaption);
+        dxlib::ShowErrorBox(SystemText(kCameraScriptFailed).c_str(), IPlayer::kErrorCaption);
         return false;
     }
 

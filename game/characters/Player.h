@@ -50,6 +50,8 @@ public:
     static constexpr float kCameraDistance = 6.5f;
     // Motions played for indices 105..109 (the close-range fire of each weapon side and two falls).
     static constexpr std::size_t kMotionCount = 110;
+    // The caption of the message boxes that report a character's files that do not load.
+    static constexpr const char* kErrorCaption = "error";
 
     explicit IPlayer(int side);
     ~IPlayer() override;
@@ -120,6 +122,10 @@ public:
     void LoadSound(std::size_t i, const std::wstring& name);
     // Effect 0 from "spark.fx" through the game's effect loader.
     void LoadEffect(dxlib::INamedEffectLoader& effectLoader);
+    // The body model `name` and its animation image (`name` followed by "a") from the current
+    // folder, as the figure. A model or image that does not load is reported in a message box
+    // (the file name, caption "error"), leaves no figure and gives false.
+    bool LoadFigure(const std::wstring& name);
     gmlib::smart_ptr<dxlib::Texture> GetTexture(std::size_t i) const { return textures.at(i); }
     gmlib::smart_ptr<dxlib::Mesh> GetMesh(std::size_t i) const { return meshes.at(i); }
     // Entry i, or empty for a negative i.

@@ -1,6 +1,6 @@
 // What the player code needs of a character's skinned figure: its animation manager, its frames
-// and the materials of its first mesh. The character's model class implements it; tests use a
-// figure of bare frames.
+// and the materials of its first mesh. game::FigureAdapter gives it a skinned figure read from a
+// model file; tests of the player code use a figure of bare frames.
 #pragma once
 
 #include <cstddef>

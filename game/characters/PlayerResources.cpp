@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "framework/StringUtil.h"
+#include "game/characters/FigureAdapter.h"
 #include "game/characters/Player.h"
 #include "graphics/DirectSound.h"
+#include "graphics/ErrorBox.h"
 #include "graphics/MeshLoader.h"
 #include "graphics/TextureLoader.h"
 
@@ -84,6 +86,15 @@ void IPlayer::LoadEffect(dxlib::INamedEffectLoader& effectLoader) {
         static_cast<void>(pathManager->Pop());
     }
     if (entry.effect == nullptr) entry = effectLoader.LoadByName(L"spark.fx", fileLoader);
+}
+
+bool IPlayer::LoadFigure(const std::wstring& name) {
+    figure = gmlib::smart_ptr<PlayerFigure>(FigureAdapter::Create(name, fileLoader));
+    if (!figure.IsEmpty()) return true;
+    std::string narrow;
+    static_cast<void>(gmlib::ToNarrow(name.c_str(), narrow));
+    dxlib::ShowErrorBox(narrow.c_str(), kErrorCaption);
+    return false;
 }
 
 }  // namespace game

@@ -1,17 +1,19 @@
 // The test character loaded from the archives that databuild made of content/, the way the game
-// mounts them: every archive under "resource", the character folder pushed on the path stack.
+// mounts them: every archive under "resource", the character folder pushed on the path stack. Its
+// figure is the real model "output.x" with the motions of its animation image "output.xa".
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
 #include "framework/ArchiveLoader.h"
 #include "framework/VirtualFileLoader.h"
 #include "game/battle/testing/FakeBattle.h"
+#include "game/characters/FigureAdapter.h"
 #include "game/characters/WeaponIdTable.h"
 #include "game/characters/testing/PathStackLoader.h"
-#include "game/characters/testing/TestFigure.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/tests/NullDevice.h"
@@ -39,22 +41,19 @@ protected:
             ASSERT_TRUE(loader) << archive;
             ASSERT_EQ(0, archives.Mount(loader, L"resource"));
         }
-        model.reset(game::testing::TestFigure::Create({"root", "head", "hair"}, 2, 105));
-        ASSERT_TRUE(model);
     }
     void TearDown() override { dxlib::SetErrorBoxHook(nullptr); }
 
     std::unique_ptr<TestPlayer> Load(int side) {
         auto player = std::make_unique<TestPlayer>(side);
         static_cast<void>(files.Push(L"player/99/"));
-        const bool loaded = player->Load(&files, &files, model.get());
+        const bool loaded = player->Load(&files, &files, nullptr);
         static_cast<void>(files.Pop());
         return loaded ? std::move(player) : nullptr;
     }
 
     gmlib::CVirtualFileLoader archives;
     game::testing::PathStackLoader files{&archives};
-    std::unique_ptr<game::testing::TestFigure> model;
     std::vector<std::string> boxes;
 };
 
@@ -73,9 +72,11 @@ TEST_F(TestCharacterContent, LoadsThroughTheArchives) {
     ASSERT_EQ(105u, clips.size());
     EXPECT_EQ(60u, clips[0].length);   // stand
     EXPECT_EQ(24u, clips[28].length);  // jump
-    EXPECT_EQ(11u, clips[1].length);   // the set's own length
+    EXPECT_EQ(8u, clips[1].length);    // the set's own length: 640 of 4800 ticks a second
     side0->ResetRound(100, 100);
     EXPECT_EQ(1000u, side0->life);
+    EXPECT_EQ(3u, side0->GetFigure()->GetFrameCount());
+    EXPECT_EQ(2u, side0->GetFigure()->GetMaterialCount());
 
     // Each side's colours; its own picture where its folder has one, else the character's.
     EXPECT_EQ(0.8f, side0->GetFigure()->GetMaterial(0).Diffuse.r);
@@ -95,6 +96,65 @@ TEST_F(TestCharacterContent, LoadsThroughTheArchives) {
     EXPECT_EQ(4, chain.nodeCount);
     chain.Reset({0, 1.8f, 0}, {0, 0, -1});
     EXPECT_LT(chain.nodes[3].position.y, 1.8f);
+}
+
+// Motions played on the real figure: the hair (off the turning axis) follows the clip frame by
+// frame, and the other side's figure keeps its own pose.
+TEST_F(TestCharacterContent, MotionsMoveTheFramesOfTheRealFigure) {
+    auto side0 = Load(0);
+    auto side1 = Load(1);
+    ASSERT_TRUE(side0);
+    ASSERT_TRUE(side1);
+    side0->ResetRound(100, 100);
+    side1->ResetRound(100, 100);
+    game::PlayerFigure& figure = *side0->GetFigure();
+    const auto hair = [&figure] {
+        figure.UpdateCombinedMatrices(nullptr);
+        const dxlib::Matrix* matrix = figure.GetFrameMatrix("hair");
+        return matrix != nullptr ? dxlib::Vector3(matrix->_41, matrix->_42, matrix->_43)
+                                 : dxlib::Vector3(NAN, NAN, NAN);
+    };
+    const dxlib::Vector3 rest = hair();
+    EXPECT_FLOAT_EQ(1.8f, rest.y);
+    EXPECT_FLOAT_EQ(-0.1f, rest.z);
+
+    side0->SetMotion(2, 0, 0);  // turn left: the root turns over its clip
+    EXPECT_EQ(static_cast<std::uint32_t>(side0->motionRemap[2]), figure.GetAnimation().GetCurrent());
+    std::vector<dxlib::Vector3> path{rest};
+    for (int step = 0; step < 4; ++step) {
+        side0->AdvanceMotion(2);
+        path.push_back(hair());
+    }
+    EXPECT_EQ(8, side0->GetMotionTime());
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const float moved = std::fabs(path[i].x - path[i - 1].x) + std::fabs(path[i].z - path[i - 1].z);
+        EXPECT_GT(moved, 1e-5f) << "step " << i;
+        EXPECT_FLOAT_EQ(1.8f, path[i].y) << "a turn keeps the height, step " << i;
+    }
+
+    // Back to standing: the stand clip holds the rest pose.
+    side0->SetMotion(0, 0, 0);
+    side0->AdvanceMotion(1);
+    const dxlib::Vector3 standing = hair();
+    EXPECT_NEAR(rest.x, standing.x, 1e-6f);
+    EXPECT_NEAR(rest.z, standing.z, 1e-6f);
+
+    // A clone shares the model's frames and plays its own motion.
+    std::unique_ptr<game::IPlayer> copy(side0->Clone());
+    ASSERT_TRUE(copy);
+    auto* copyFigure = dynamic_cast<game::FigureAdapter*>(copy->GetFigure());
+    ASSERT_NE(nullptr, copyFigure);
+    EXPECT_EQ(dynamic_cast<game::FigureAdapter&>(figure).GetSharedFrames(), copyFigure->GetSharedFrames());
+    copy->SetMotion(1, 0, 0);
+    EXPECT_EQ(static_cast<std::uint32_t>(side0->motionRemap[1]), copyFigure->GetAnimation().GetCurrent());
+    EXPECT_EQ(static_cast<std::uint32_t>(side0->motionRemap[0]), figure.GetAnimation().GetCurrent());
+    EXPECT_EQ(0, side0->GetMotion());
+
+    game::PlayerFigure& other = *side1->GetFigure();
+    other.UpdateCombinedMatrices(nullptr);
+    const dxlib::Matrix* otherHair = other.GetFrameMatrix("hair");
+    ASSERT_NE(nullptr, otherHair);
+    EXPECT_FLOAT_EQ(rest.x, otherHair->_41);
 }
 
 TEST_F(TestCharacterContent, WeaponTablesOfTheMirrorMatch) {

@@ -10,8 +10,10 @@ TestPlayer::TestPlayer(int side) : CPlayerBase(side) {
 
 bool TestPlayer::Load(common::IFileLoader* loader, gmlib::IPathManager* paths, PlayerFigure* model) {
     SetFileLoader(loader, paths);
-    figure = gmlib::smart_ptr<PlayerFigure>(model != nullptr ? model->Clone() : nullptr);
-    // Without a model the character cannot be used: the load stops here.
+    if (model != nullptr)
+        figure = gmlib::smart_ptr<PlayerFigure>(model->Clone());
+    else if (!LoadFigure(L"output.x"))
+        return false;  // without its model the character cannot be used
     if (figure.IsEmpty() || !LoadScripts(loader)) return false;
     LoadResources();
     static_cast<void>(paths->Push(FormatWString(L"%02d/", side)));

@@ -12,10 +12,10 @@ public:
 
     explicit TestPlayer(int side);
 
-    // The character's loading: takes a clone of `model` as its figure, then LoadScripts,
-    // LoadResources and, from the side's colour folder, LoadColorTable. `loader` is read with the
-    // character folder ("player/99/") current on `paths`. False when there is no model or the
-    // scripts do not load.
+    // The character's loading: takes a clone of `model` as its figure (null: loads the body model
+    // "output.x" and its animation image), then LoadScripts, LoadResources and, from the side's
+    // colour folder, LoadColorTable. `loader` is read with the character folder ("player/99/")
+    // current on `paths`. False when the model does not load or the scripts do not.
     bool Load(common::IFileLoader* loader, gmlib::IPathManager* paths, PlayerFigure* model);
 
     // The common script loading, then two chains (the second mirrored when driven) from the

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/characters/tests/PlayerTestSupport.h"
+#include "graphics/Figure.h"
 #include "graphics/tests/NullDevice.h"
 
 namespace {
@@ -113,6 +114,49 @@ TEST_F(PlayerResourcesTest, Meshes_TakeTheColourFoldersTexturesWhereItHasThem) {
         EXPECT_EQ(1u, Count(mesh.textures[0])) << "the mesh holds one reference";
     }
     EXPECT_STREQ(L"player\\99\\", loader.GetCurrent());
+}
+
+}  // namespace
+
+namespace {
+
+// A model that is missing or refused, or that comes without a usable animation image, stops the
+// character's loading with a message box instead of leaving a figure without motions.
+TEST_F(PlayerResourcesTest, Figure_ModelAndAnimationImageAreBothNeeded) {
+    const std::string frameOnly =
+        "xof 0302txt 0032\nFrame root {\nFrameTransformMatrix { 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; }\n}\n";
+    struct Case {
+        const char* what;
+        const char* model;  // null: missing
+        const char* image;  // null: missing
+    };
+    const Case cases[] = {
+        {"no model", nullptr, nullptr},
+        {"a model that does not parse", "not a model", "xa"},
+        {"no animation image", frameOnly.c_str(), nullptr},
+        {"an empty animation image", frameOnly.c_str(), ""},
+        {"an animation image that does not parse", frameOnly.c_str(), "not an image"},
+    };
+    dxlib::CFigure parsed;
+    ASSERT_EQ(0, parsed.CreateFromMemory(frameOnly.data(), frameOnly.size(), nullptr)) << "the model the image needs";
+    std::vector<std::pair<std::string, std::string>> boxes;
+    dxlib::SetErrorBoxHook([&boxes](const std::string& text, const std::string& caption) {
+        boxes.emplace_back(text, caption);
+    });
+    for (const Case& c : cases) {
+        files.files.clear();
+        if (c.model != nullptr) files.Add(L"player/99/output.x", std::string(c.model));
+        if (c.image != nullptr) files.Add(L"player/99/output.xa", std::string(c.image));
+        boxes.clear();
+        TestPlayer player(0);
+        player.SetFileLoader(&loader, &loader);
+        EXPECT_FALSE(player.LoadFigure(L"output.x")) << c.what;
+        EXPECT_TRUE(player.figure.IsEmpty()) << c.what;
+        EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"output.x", "error"}}), boxes) << c.what;
+        EXPECT_FALSE(player.Load(&loader, &loader, nullptr)) << c.what;
+        EXPECT_TRUE(player.motionRemap.empty()) << c.what << ": no script was read";
+    }
+    dxlib::SetErrorBoxHook(nullptr);
 }
 
 }  // namespace

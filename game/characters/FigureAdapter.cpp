@@ -1,0 +1,35 @@
+#include "game/characters/FigureAdapter.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace game {
+
+FigureAdapter* FigureAdapter::Create(const std::wstring& name, common::IFileLoader* loader) {
+    if (loader == nullptr) return nullptr;
+    std::unique_ptr<FigureAdapter> figure(new FigureAdapter());
+    if (figure->LoadFromLoader(loader, name) != 0 || figure->GetFrames().empty()) return nullptr;
+    std::vector<std::uint8_t> image;
+    if (loader->Load(image, name + L"a", 0, 0) != 0 || image.empty()) return nullptr;
+    if (figure->LoadForFigure(image.data(), image.size()) != 0) return nullptr;
+    return figure.release();
+}
+
+PlayerFigure* FigureAdapter::Clone() {
+    return new FigureAdapter(*this);
+}
+
+void FigureAdapter::UpdateCombinedMatrices(const dxlib::Matrix* parent) {
+    if (!frames->empty()) dxlib::CFigure::UpdateCombinedMatrices(&(*frames)[0], parent);
+}
+
+std::size_t FigureAdapter::GetMaterialCount() const {
+    return meshes.empty() ? 0 : meshes[0].materials.size();
+}
+
+D3DMATERIAL9& FigureAdapter::GetMaterial(std::size_t index) {
+    return meshes.at(0).materials.at(index).material;
+}
+
+}  // namespace game
