@@ -294,4 +294,28 @@ TEST_F(SettingsDialog, Explanation_FollowsThePointer) {
     EXPECT_EQ(L"", Text(dialog, D::kInfo));
 }
 
+TEST_F(SettingsDialog, ShippedLanguageFile_HasEveryText) {
+    std::filesystem::create_directories(folder / "lang");
+    std::filesystem::copy_file(
+        std::filesystem::path(TEST_FIXTURES_DIR) / "../../../../content/lang/tornelix_lang.ini",
+        folder / "lang" / "tornelix_lang.ini");
+    D dialog(config, 1280, 1024, true);
+    EXPECT_FALSE(dialog.Caption().empty());
+    for (const game::DialogControl& c : dialog.Controls()) {
+        if (c.kind == game::DialogControlKind::DropDownList || c.id == D::kInfo) continue;
+        EXPECT_FALSE(c.caption.empty()) << c.id;
+    }
+    EXPECT_EQ((std::vector<std::wstring>{L"描画最優先", L"描画優先", L"ロード優先"}),
+              dialog.Find(D::kThreadPriority)->items);
+    for (int id :
+         {D::kTitleWindowSize, D::kTitleBackBufferSize, D::kTitleDisplay, D::kCheckProfileLine,
+          D::kCheckShadow, D::kCheckFPS, D::kCheckAntiAliasing, D::kCheckNetworkReport, D::kCheckFileCache,
+          D::kTitleCpuLevel, D::kTitleInputDelay, D::kTitleSoundVolume, D::kTitleThreadPriority}) {
+        const game::DialogRect r = dialog.Find(id)->rect;
+        dialog.Tick(r.x + 1, r.y + 1);
+        EXPECT_FALSE(Text(dialog, D::kInfo).empty()) << id;
+        EXPECT_EQ(std::wstring::npos, Text(dialog, D::kInfo).find(L"<br>")) << id;
+    }
+}
+
 }  // namespace
