@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cwchar>
+#include <utility>
 
 #include "framework/IniFile.h"
 
