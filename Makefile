@@ -24,6 +24,7 @@ run: build data
 data: configure
 	@cmake --build $(BUILD) --target databuild arctool -j $(JOBS)
 	@$(BUILD)/tools/databuild/databuild content run/game
+	@mkdir -p run/game/lang && cp -u content/lang/tornelix_lang.ini run/game/lang/  # loose beside config.ini
 
 server: build
 	@tools/run-server.sh $(BUILD)
