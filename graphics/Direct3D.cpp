@@ -12,19 +12,6 @@ constexpr DWORD kMixedFlags =
 constexpr DWORD kSoftwareFlags =
     D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED | D3DCREATE_FPU_PRESERVE;  // 0x26
 
-class CriticalSectionLock {
-public:
-    explicit CriticalSectionLock(CRITICAL_SECTION* section) : section(section) {
-        EnterCriticalSection(section);
-    }
-    ~CriticalSectionLock() { LeaveCriticalSection(section); }
-    CriticalSectionLock(const CriticalSectionLock&) = delete;
-    CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
-
-private:
-    CRITICAL_SECTION* section;
-};
-
 // Both the back buffer and the depth format accept `type`.
 bool Accepts(IDirect3D9* d3d, const D3DPRESENT_PARAMETERS& p, D3DMULTISAMPLE_TYPE type) {
     return SUCCEEDED(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, p.BackBufferFormat, p.Windowed, type,
@@ -145,7 +132,7 @@ int Direct3D::SetDevice(IDirect3DDevice9* newDevice) {
 void Direct3D::CallBack(Walk order, void (ICallbackResetDirect3D::*call)()) {
     // Held through the walk so that the loading thread cannot change the list under it; the lock
     // is re-entrant, so callbacks may still make or destroy registered objects on this thread.
-    CriticalSectionLock guard(&lock);
+    platform::CriticalSectionLock guard(&lock);
     ++walking;
     // Objects registered during the walk are not called: they were made on the current device.
     const size_t count = callbacks.size();
@@ -179,12 +166,12 @@ HRESULT Direct3D::ResetDevice() {
 }
 
 void Direct3D::AddResetCallback(ICallbackResetDirect3D* callback) {
-    CriticalSectionLock guard(&lock);
+    platform::CriticalSectionLock guard(&lock);
     callbacks.push_back(callback);
 }
 
 void Direct3D::RemoveResetCallback(ICallbackResetDirect3D* callback) {
-    CriticalSectionLock guard(&lock);
+    platform::CriticalSectionLock guard(&lock);
     const auto found = std::find(callbacks.begin(), callbacks.end(), callback);
     if (found == callbacks.end()) return;
     if (walking > 0)

@@ -20,17 +20,6 @@ constexpr DWORD kPrimaryFlags = DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRLVOLUME;     
 
 constexpr WAVEFORMATEX kCdFormat = {WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
 
-class Locked {
-public:
-    explicit Locked(CRITICAL_SECTION* section) : section(section) { EnterCriticalSection(section); }
-    ~Locked() { LeaveCriticalSection(section); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    CRITICAL_SECTION* section;
-};
-
 void PutDword(std::vector<std::uint8_t>& out, DWORD v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
@@ -76,7 +65,7 @@ DirectSound::~DirectSound() {
     if (device != nullptr && window != nullptr) device->SetCooperativeLevel(window, DSSCL_NORMAL);
     delete keepAliveSound;
     {
-        Locked held(&lock);
+        platform::CriticalSectionLock held(&lock);
         liveBuffers.clear();
     }
     if (primary != nullptr) primary->Release();
@@ -113,7 +102,7 @@ int DirectSound::Initialize(HWND newWindow) {
     device = std::exchange(pending.device, nullptr);
     primary = madePrimary;
     {
-        Locked held(&lock);
+        platform::CriticalSectionLock held(&lock);
         globalVolume = 0;
     }
     const std::vector<std::uint8_t> silence = SilentWave();
@@ -238,7 +227,7 @@ ISoundBuffer* DirectSound::LoadAndCreate(common::IFileLoader* loader, const std:
 }
 
 void DirectSound::SetGlobalVolume(int volume) {
-    Locked held(&lock);
+    platform::CriticalSectionLock held(&lock);
     for (IDirectSoundBuffer* buffer : liveBuffers) {
         LONG current = 0;
         buffer->GetVolume(&current);
@@ -248,24 +237,24 @@ void DirectSound::SetGlobalVolume(int volume) {
 }
 
 int DirectSound::GetGlobalVolume() {
-    Locked held(&lock);
+    platform::CriticalSectionLock held(&lock);
     return globalVolume;
 }
 
 void DirectSound::AddBuffer(IDirectSoundBuffer* buffer, int ownVolume) {
-    Locked held(&lock);
+    platform::CriticalSectionLock held(&lock);
     buffer->SetVolume(ownVolume + globalVolume);
     liveBuffers.push_back(buffer);
 }
 
 void DirectSound::RemoveBuffer(IDirectSoundBuffer* buffer) {
-    Locked held(&lock);
+    platform::CriticalSectionLock held(&lock);
     const auto found = std::find(liveBuffers.begin(), liveBuffers.end(), buffer);
     if (found != liveBuffers.end()) liveBuffers.erase(found);
 }
 
 std::size_t DirectSound::LiveBufferCount() {
-    Locked held(&lock);
+    platform::CriticalSectionLock held(&lock);
     return liveBuffers.size();
 }
 

@@ -14,17 +14,6 @@ constexpr DWORD kRingMask = DirectSound::RingSize - 1;
 
 std::atomic<SoundBufferStreaming::RefillSleepFunction> refillSleep{&Sleep};
 
-class Locked {
-public:
-    explicit Locked(CRITICAL_SECTION* section) : section(section) { EnterCriticalSection(section); }
-    ~Locked() { LeaveCriticalSection(section); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    CRITICAL_SECTION* section;
-};
-
 }  // namespace
 
 SoundBufferStreaming::RefillSleepFunction SoundBufferStreaming::SetRefillSleep(RefillSleepFunction sleep) {
@@ -45,7 +34,7 @@ SoundBufferStreaming::SoundBufferStreaming(IDirectSoundBuffer* ring, const std::
 SoundBufferStreaming::~SoundBufferStreaming() {
     stopRequested = true;
     {
-        Locked held(&lock);
+        platform::CriticalSectionLock held(&lock);
         buffer->Stop();
     }
     SetEvent(wakeEvent);
@@ -69,7 +58,7 @@ void SoundBufferStreaming::PlayLoop(DWORD offset) {
 // The whole reset happens under the lock: the refill thread must never see a cursor of the new
 // play against the positions of the old one.
 void SoundBufferStreaming::Start(DWORD offset, bool loop) {
-    Locked held(&lock);
+    platform::CriticalSectionLock held(&lock);
     Stop();
     buffer->SetCurrentPosition(0);
     readPos = offset;
@@ -83,24 +72,24 @@ void SoundBufferStreaming::Start(DWORD offset, bool loop) {
 }
 
 void SoundBufferStreaming::Resume() {
-    Locked held(&lock);
+    platform::CriticalSectionLock held(&lock);
     buffer->Play(0, 0, DSBPLAY_LOOPING);
     SetEvent(wakeEvent);
 }
 
 void SoundBufferStreaming::Stop() {
-    Locked held(&lock);
+    platform::CriticalSectionLock held(&lock);
     buffer->Stop();
 }
 
 void SoundBufferStreaming::SetVolume(int volume) {
-    Locked held(&lock);
+    platform::CriticalSectionLock held(&lock);
     ownVolume = volume;
     buffer->SetVolume(volume + DirectSound::GetInstance()->GetGlobalVolume());
 }
 
 bool SoundBufferStreaming::IsPlaying() {
-    Locked held(&lock);
+    platform::CriticalSectionLock held(&lock);
     DWORD status = 0;
     return SUCCEEDED(buffer->GetStatus(&status)) && (status & DSBSTATUS_PLAYING) != 0;
 }

@@ -44,5 +44,23 @@ void EnterCriticalSection(LPCRITICAL_SECTION section);
 void LeaveCriticalSection(LPCRITICAL_SECTION section);
 void DeleteCriticalSection(LPCRITICAL_SECTION section);
 
+namespace platform {
+
+// Holds a critical section for the life of a scope.
+class CriticalSectionLock {
+public:
+    explicit CriticalSectionLock(LPCRITICAL_SECTION section) : section(section) {
+        EnterCriticalSection(section);
+    }
+    ~CriticalSectionLock() { LeaveCriticalSection(section); }
+    CriticalSectionLock(const CriticalSectionLock&) = delete;
+    CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
+
+private:
+    LPCRITICAL_SECTION section;
+};
+
+}  // namespace platform
+
 // Suspends the calling thread for at least `milliseconds`; 0 gives up the rest of the time slice.
 void Sleep(DWORD milliseconds);
