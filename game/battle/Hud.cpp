@@ -214,6 +214,11 @@ private:
         IDirect3DDevice9* d = g.device;
         d->SetFVF(kHudArcFvf);
         d->SetTexture(0, nullptr);
+        // The strips wind counter-clockwise on screen, and the battle's drawing leaves
+        // counter-clockwise culling on: without this the arcs would never show.
+        DWORD cullMode = D3DCULL_CCW;
+        d->GetRenderState(D3DRS_CULLMODE, &cullMode);
+        d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         const float scale = g.viewport.Width / 640.0f;  // the viewport's width scales both axes
         HudArcStrip strip;
         for (int k = 0; k < 3; ++k) {
@@ -235,6 +240,7 @@ private:
             }
             d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2 * n, strip.data(), sizeof(HudArcVertex));
         }
+        d->SetRenderState(D3DRS_CULLMODE, cullMode);
         d->SetFVF(dxlib::kVertex2DFvf);
     }
 

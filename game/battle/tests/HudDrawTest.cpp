@@ -451,6 +451,8 @@ TEST_F(HudDrawTest, WeaponArcs_FilledPartColouredByShortageAndRange) {
             const auto& draw = driver->draws[arcs[0]];
             EXPECT_EQ(D3DPT_TRIANGLESTRIP, draw.type);
             EXPECT_EQ(c.primitives, draw.primitiveCount);
+            EXPECT_EQ(static_cast<DWORD>(D3DCULL_NONE), draw.state.renderStates[D3DRS_CULLMODE])
+                << "the strips wind counter-clockwise";
             EXPECT_EQ(nullptr, draw.texture0);
             const auto vertices = driver->bytes[arcs[0]].As<game::HudArcVertex>(0);
             ASSERT_GE(vertices.size(), c.primitives + 2);
@@ -741,6 +743,7 @@ TEST_F(HudDrawTest, States_TwoDimensionalBlendingWhileDrawingDepthAndWrapAfter) 
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);  // as the battle's drawing leaves it
     IDirect3DTexture9* stale = nullptr;
     ASSERT_EQ(D3D_OK, device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &stale, nullptr));
     device->SetTexture(1, stale);
@@ -771,6 +774,8 @@ TEST_F(HudDrawTest, States_TwoDimensionalBlendingWhileDrawingDepthAndWrapAfter) 
     }
     device->GetFVF(&value);
     EXPECT_EQ(dxlib::kVertex2DFvf, value);
+    device->GetRenderState(D3DRS_CULLMODE, &value);
+    EXPECT_EQ(static_cast<DWORD>(D3DCULL_CCW), value) << "culling back as it was";
     stale->Release();
 }
 

@@ -1,0 +1,91 @@
+// The head-up display in the middle of a fight on the OpenGL back end, drawn with the parts sheet
+// that the content build made, compared with its reference picture.
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/battle/Hud.h"
+#include "graphics/Direct3D.h"
+#include "graphics/TextureLoader.h"
+#include "platform/d3d9/null/NullDriver.h"
+#include "platform/d3d9/testing/FrameTest.h"
+
+namespace {
+
+std::unique_ptr<dxlib::Texture> ContentPicture(const std::string& name) {
+    std::ifstream in(std::string(CONTENT_STAGE_DIR) + "/" + name, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) return nullptr;
+    return std::unique_ptr<dxlib::Texture>(
+        dxlib::TextureLoader().LoadPicture(bytes.data(), static_cast<UINT>(bytes.size()), 0));
+}
+
+class HudFrame : public d3d9test::FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        CreateDevice(640, 480);
+        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        sheet = ContentPicture("battle/parts_dev.png");
+        ASSERT_TRUE(sheet) << "run content.Build first";
+    }
+    void TearDown() override {
+        sheet.reset();
+        device->SetTexture(0, nullptr);
+        // The Direct3D object lets go of the OpenGL device only for another one.
+        nullD3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
+        dxlib::D3DComPtr<IDirect3DDevice9> placeholder(
+            dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));
+        dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
+        FrameTest::TearDown();
+    }
+
+    std::unique_ptr<dxlib::Texture> sheet;
+    dxlib::D3DComPtr<IDirect3D9> nullD3d;
+};
+
+TEST_F(HudFrame, MidFight) {
+    d3d9test::ApplyStates(device, d3d9test::GameStates());
+    game::HudSnapshot hud;
+    hud.state = game::kHudFight;
+    hud.stateFrame = 300;
+    hud.remainingFrames = 2345;  // 39.08 seconds
+    hud.distance = 4.375f;
+    hud.sheet = sheet.get();
+    const D3DXVECTOR3 eye(0, 2, -6), at(0, 1, 0), up(0, 1, 0);
+    dxlib::MatrixLookAtLH(&hud.view, &eye, &at, &up);
+    device->GetTransform(D3DTS_PROJECTION, &hud.projection);
+
+    game::HudSide& own = hud.sides[0];
+    own.life = 640;
+    own.maxLife = 1000;
+    own.trail = {640, 820, 10};  // just hit
+    own.gauge[0] = 10000;
+    own.gauge[1] = 4550;
+    own.gauge[2] = 1210;
+    own.gaugeShortTimer[2] = 5;
+    own.sideParam[0] = 6.0f;  // right weapon in range, left beyond it, center refused
+    own.sideParam[1] = 3.0f;
+    own.sideParam[2] = 5.0f;
+    own.sideParam[3] = 8.0f;
+    own.lockOnFrames = 40;
+    own.wins = 1;
+
+    game::HudSide& other = hud.sides[1];
+    other.life = 230;
+    other.maxLife = 1000;
+    other.trail = {230, 230, 0};
+    other.hitLabel = 20;
+    other.position = {0.8f, 0.0f, 2.0f};
+    other.aimPoint = {0.8f, 1.2f, 2.0f};
+
+    ASSERT_EQ(D3D_OK, device->BeginScene());
+    ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF30486A, 1.0f, 0));
+    game::DrawHud(hud);
+    ASSERT_EQ(D3D_OK, device->EndScene());
+    EXPECT_TRUE(MatchesReference(ReadBack(), "hud_mid_fight"));
+}
+
+}  // namespace
