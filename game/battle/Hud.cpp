@@ -53,6 +53,15 @@ constexpr std::uint32_t kGaugeWidth = 230;
 // Base points of the weapon percentages: right, left, center.
 constexpr int kWeaponPercentAt[3][2] = {{396, 297}, {170, 297}, {283, 439}};
 
+// A screen coordinate as an integer; a point at or behind the camera projects to infinity or NaN,
+// which must not reach the conversion (undefined there). It lands far off screen instead.
+int ScreenInt(float v) {
+    constexpr float kFar = 1.0e6f;
+    if (!(v > -kFar)) return -1000000;
+    if (!(v < kFar)) return 1000000;
+    return static_cast<int>(v);
+}
+
 D3DCOLOR WithAlpha(std::uint32_t alpha, D3DCOLOR rgb) { return ((alpha & 0xFFu) << 24) | (rgb & 0xFFFFFFu); }
 
 dxlib::Matrix Translation(float x, float y) {
@@ -69,8 +78,8 @@ public:
         g.Begin();
         BeginStates();
         const dxlib::Vector2 aim = ProjectToHud(opponent.aimPoint, hud.view, hud.projection);
-        aimX = static_cast<int>(aim.x);
-        aimY = static_cast<int>(aim.y);
+        aimX = ScreenInt(aim.x);
+        aimY = ScreenInt(aim.y);
         DamageFlash();
         HitLabel();
         Sheet(0, 16, kFrame);
@@ -268,7 +277,13 @@ private:
     }
 
     void Distance() {
-        const auto d = static_cast<std::uint32_t>(hud.distance * 100.0f);
+        // Truncated; kept within the unsigned range, where the conversion is defined.
+        const float scaled = hud.distance * 100.0f;
+        std::uint32_t d = 0;
+        if (scaled >= 4294967040.0f)  // the largest float below 2^32
+            d = 4294967040u;
+        else if (scaled > 0.0f)
+            d = static_cast<std::uint32_t>(scaled);
         Sheet(152, 300, kDistanceUnit, kBottomRight);
         Sheet(128, 300, DistanceDigit(d % 10), kBottomRight);
         Sheet(112, 300, DistanceDigit(d / 10 % 10), kBottomRight);

@@ -311,12 +311,14 @@ TEST_F(HudDrawTest, DistanceReadout_CentimetresRightAlignedOnLine300) {
     } const cases[] = {
         {0.0f, "0.00m", 64}, {3.5f, "3.50m", 64}, {12.25f, "12.25m", 48}, {100.0f, "100.00m", 32},
         {0.015625f, "0.01m", 64},  // truncated, not rounded
+        {-1.0f, "0.00m", 64},
+        {1.0e12f, "42949670.40m", -48},  // beyond the unsigned range: held at its top
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
         hud.distance = c.distance;
         Draw();
-        EXPECT_EQ(c.text, Text(0, 200, 276, 277));
+        EXPECT_EQ(c.text, Text(-200, 200, 276, 277));
         int left = 1000;
         for (const Quad& q : Quads(sheet.get()))
             if (q.v == 184 && q.y == 276) {
@@ -429,6 +431,7 @@ TEST_F(HudDrawTest, WeaponArcs_FilledPartColouredByShortageAndRange) {
         {4000, 1, 9.0f, 80, 0x80FF0000, "40.0%"},
         {99, 0, 5.0f, 0, 0, "0.9%"},
         {0, 0, 5.0f, 0, 0, "0.0%"},
+        {20000, 0, 5.0f, 200, 0x80FFFF80, "200.0%"},  // above full: the whole arc, nothing read past it
     };
     const int percentAt[3][2] = {{396, 297}, {170, 297}, {283, 439}};
     for (const Case& c : cases) {
@@ -583,6 +586,26 @@ TEST_F(HudDrawTest, GuideLine_WhiteToTheAimPointWhileTheOpponentIsInView) {
         EXPECT_FLOAT_EQ(static_cast<float>(static_cast<int>(p.x)) - 0.5f, v[1].x);
         EXPECT_FLOAT_EQ(static_cast<float>(static_cast<int>(p.y)) - 0.5f, v[1].y);
         EXPECT_EQ(0xFFFFFFFFu, v[0].diffuse);
+    }
+}
+
+TEST_F(HudDrawTest, AimPointOnTheCameraPlane_LineEndsFarOffScreen) {
+    const D3DXVECTOR3 eye(0, 1, -5), at(0, 1, 0), up(0, 1, 0);
+    dxlib::MatrixLookAtLH(&hud.view, &eye, &at, &up);
+    dxlib::MatrixPerspectiveFovLH(&hud.projection, 0.5235988f, 1.3333334f, 0.1f, 150.0f);
+    hud.sides[0].outOfViewFrames = 0;
+    hud.sides[0].lockOnFrames = 20;
+    for (const D3DXVECTOR3& point : {D3DXVECTOR3(0, 1, -5), D3DXVECTOR3(1, 2, -5), D3DXVECTOR3(0, 1, -9)}) {
+        SCOPED_TRACE(testing::Message() << point.x << " " << point.y << " " << point.z);
+        hud.sides[1].aimPoint = point;
+        Draw();
+        size_t line = driver->draws.size();
+        for (size_t i = 0; i < driver->draws.size(); ++i)
+            if (driver->draws[i].type == D3DPT_LINELIST) line = i;
+        ASSERT_LT(line, driver->draws.size());
+        const auto v = driver->bytes[line].As<Vertex2D>(0);
+        EXPECT_TRUE(std::isfinite(v[1].x));
+        EXPECT_TRUE(std::isfinite(v[1].y));
     }
 }
 
