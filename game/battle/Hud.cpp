@@ -25,21 +25,29 @@ struct Region {
     int u, v, width, height;
 };
 
-Region LargeDigit(std::uint64_t d) { return {32 * static_cast<int>(d), 88, 32, 40}; }
+Region LargeDigit(std::uint64_t d) {
+    return {32 * static_cast<int>(d), 88, 32, 40};
+}
 constexpr Region kLargePoint{320, 88, 32, 40};
-Region SmallDigit(std::uint64_t d) { return {24 * static_cast<int>(d), 128, 24, 24}; }
-Region PercentDigit(std::uint32_t d) { return {16 * static_cast<int>(d), 169, 16, 14}; }
+Region SmallDigit(std::uint64_t d) {
+    return {24 * static_cast<int>(d), 128, 24, 24};
+}
+Region PercentDigit(std::uint32_t d) {
+    return {16 * static_cast<int>(d), 169, 16, 14};
+}
 constexpr Region kPercentPoint{160, 169, 16, 14};
 constexpr Region kPercentSign{176, 169, 16, 14};
-Region DistanceDigit(std::uint32_t d) { return {120 + 16 * static_cast<int>(d), 184, 16, 24}; }
+Region DistanceDigit(std::uint32_t d) {
+    return {120 + 16 * static_cast<int>(d), 184, 16, 24};
+}
 constexpr Region kDistancePoint{280, 184, 16, 24};
 constexpr Region kDistanceUnit{296, 184, 24, 24};
 constexpr Region kFrame{0, 0, 512, 56};
 constexpr Region kTimerFrame{0, 184, 117, 59};
 constexpr Region kHitLabel{0, 256, 176, 72};
 constexpr Region kMatchEndBand{0, 384, 640, 128};
-constexpr Region kLockCells[4] = {{641, 129, 125, 125}, {769, 129, 125, 125}, {897, 129, 125, 125},
-                                  {641, 257, 125, 125}};
+constexpr Region kLockCells[4] = {
+    {641, 129, 125, 125}, {769, 129, 125, 125}, {897, 129, 125, 125}, {641, 257, 125, 125}};
 
 // The rows of the two life gauges: local side first.
 struct GaugeRow {
@@ -62,7 +70,9 @@ int ScreenInt(float v) {
     return static_cast<int>(v);
 }
 
-D3DCOLOR WithAlpha(std::uint32_t alpha, D3DCOLOR rgb) { return ((alpha & 0xFFu) << 24) | (rgb & 0xFFFFFFu); }
+D3DCOLOR WithAlpha(std::uint32_t alpha, D3DCOLOR rgb) {
+    return ((alpha & 0xFFu) << 24) | (rgb & 0xFFFFFFu);
+}
 
 dxlib::Matrix Translation(float x, float y) {
     return dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1);
@@ -71,7 +81,9 @@ dxlib::Matrix Translation(float x, float y) {
 class Painter {
 public:
     explicit Painter(const HudSnapshot& hud)
-        : hud(hud), local(hud.sides[hud.localSide == 1 ? 1 : 0]), opponent(hud.sides[hud.localSide == 1 ? 0 : 1]) {}
+        : hud(hud),
+          local(hud.sides[hud.localSide == 1 ? 1 : 0]),
+          opponent(hud.sides[hud.localSide == 1 ? 0 : 1]) {}
 
     void Draw() {
         if (g.device == nullptr) return;
@@ -90,7 +102,8 @@ public:
         Percent(429, kRows[0].y, LifePermille(local.life, local.maxLife));
         Percent(429, kRows[1].y, LifePermille(opponent.life, opponent.maxLife));
         WeaponArcs();
-        for (int k = 0; k < 3; ++k) Percent(kWeaponPercentAt[k][0], kWeaponPercentAt[k][1], local.gauge[k] / 10);
+        for (int k = 0; k < 3; ++k)
+            Percent(kWeaponPercentAt[k][0], kWeaponPercentAt[k][1], local.gauge[k] / 10);
         LockOnMarker();
         Distance();
         if (hud.state == kHudFight && local.outOfViewFrames == 0) {
@@ -163,7 +176,9 @@ private:
         g.textureColor = kOpaqueWhite;
     }
 
-    void Bar(int y, int v, int sourceX, int width) { g.DrawTexture(hud.sheet, kGaugeX, y, width, 16, sourceX, v, width, 16, 0); }
+    void Bar(int y, int v, int sourceX, int width) {
+        g.DrawTexture(hud.sheet, kGaugeX, y, width, 16, sourceX, v, width, 16, 0);
+    }
 
     // Kept as is: once one side shows a trail, the half-transparent colour also covers the other
     // side's bar base, which the opaque life bar draws over anyway.
@@ -256,7 +271,8 @@ private:
     void LockOnMarker() {
         const std::uint32_t t = local.lockOnFrames;
         if (hud.state != kHudFight || t == 0) return;
-        const bool inReach = opponent.position.y - local.position.y < 1.0f && hud.distance <= local.sideParam[3];
+        const bool inReach =
+            opponent.position.y - local.position.y < 1.0f && hud.distance <= local.sideParam[3];
         const int u0 = inReach ? 768 : 640;
         if (t < 16) {  // closes in from far outside
             const auto size = static_cast<int>((16 - t) * 128);
@@ -310,7 +326,8 @@ private:
             else
                 MessageCell(hud.fightPicture, std::min<std::uint32_t>((f - 60) / 3, 6));
         } else if (hud.state == kHudRoundEnd) {
-            if (hud.resultPicture != nullptr) MessageCell(hud.resultPicture, std::min<std::uint32_t>(f / 3, 7));
+            if (hud.resultPicture != nullptr)
+                MessageCell(hud.resultPicture, std::min<std::uint32_t>(f / 3, 7));
         } else if (hud.state == kHudMatchEnd) {
             MatchEnd(f);
         }
@@ -324,14 +341,16 @@ private:
             const auto width = static_cast<int>(winner->levelDesc.Width);
             const auto height = static_cast<int>(winner->levelDesc.Height);
             const int gi = static_cast<int>(g32);
-            const int x = hud.sides[0].wins >= hud.roundsToWin ? gi - 32 : 160 - gi;  // slides in from its side
+            const int x =
+                hud.sides[0].wins >= hud.roundsToWin ? gi - 32 : 160 - gi;  // slides in from its side
             g.DrawTexture(winner, x, 0, width, height, 0, 0, width, height, 0);
         }
         Sheet(0, 352, kMatchEndBand);
         g.textureColor = kOpaqueWhite;
 
         const auto n = static_cast<int>(hud.talk.size());
-        const std::uint32_t alpha = static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::int64_t{f} - 32, 0, 32)) * 255 / 32;
+        const std::uint32_t alpha =
+            static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::int64_t{f} - 32, 0, 32)) * 255 / 32;
         for (int j = 0; j < n; ++j) {
             const int y = (33 - n) * 13 + 26 * j;
             const char* line = hud.talk[static_cast<size_t>(j)].c_str();
@@ -341,7 +360,8 @@ private:
             g.DrawText(hud.font, 12.0f, 24.0f, 320, y, line, kAnchorCenterX);
         }
         const std::int64_t left = 239 - std::int64_t{f};  // frames until the screen is black
-        if (left < 16) Fill(WithAlpha(static_cast<std::uint32_t>((16 - std::max<std::int64_t>(left, 0)) * 255 / 16), 0));
+        if (left < 16)
+            Fill(WithAlpha(static_cast<std::uint32_t>((16 - std::max<std::int64_t>(left, 0)) * 255 / 16), 0));
     }
 
     const HudSnapshot& hud;
@@ -353,7 +373,8 @@ private:
 
 }  // namespace
 
-dxlib::Vector2 ProjectToHud(const dxlib::Vector3& point, const dxlib::Matrix& view, const dxlib::Matrix& projection) {
+dxlib::Vector2 ProjectToHud(const dxlib::Vector3& point, const dxlib::Matrix& view,
+                            const dxlib::Matrix& projection) {
     dxlib::Matrix viewProjection;
     dxlib::MatrixMultiply(&viewProjection, &view, &projection);
     dxlib::Vector3 p;

@@ -20,6 +20,7 @@ void DrawHud(const HudSnapshot& hud);
 
 // Where the display puts a world point: through view and projection onto the virtual screen
 // (x = 320 + 320 x, y = 240 - 240 y).
-dxlib::Vector2 ProjectToHud(const dxlib::Vector3& point, const dxlib::Matrix& view, const dxlib::Matrix& projection);
+dxlib::Vector2 ProjectToHud(const dxlib::Vector3& point, const dxlib::Matrix& view,
+                            const dxlib::Matrix& projection);
 
 }  // namespace game

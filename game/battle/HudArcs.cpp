@@ -24,8 +24,10 @@ HudArcStrip BuildArc(const ArcAngles& arc) {
         const float a = degrees * 0.017453293f;
         const float c = std::cos(a);
         const float s = std::sin(a);
-        const HudArcVertex outer{kCentreX + kOuterRadius * c, kCentreY + kOuterRadius * s, 0.0f, 1.0f, 0xFFFFFFFF};
-        const HudArcVertex inner{kCentreX + kInnerRadius * c, kCentreY + kInnerRadius * s, 0.0f, 1.0f, 0xFFFFFFFF};
+        const HudArcVertex outer{kCentreX + kOuterRadius * c, kCentreY + kOuterRadius * s, 0.0f, 1.0f,
+                                 0xFFFFFFFF};
+        const HudArcVertex inner{kCentreX + kInnerRadius * c, kCentreY + kInnerRadius * s, 0.0f, 1.0f,
+                                 0xFFFFFFFF};
         strip[2 * i] = falling ? inner : outer;
         strip[2 * i + 1] = falling ? outer : inner;
     }
@@ -35,7 +37,8 @@ HudArcStrip BuildArc(const ArcAngles& arc) {
 }  // namespace
 
 const HudArcStrip& GetHudArc(int k) {
-    static const std::array<HudArcStrip, 3> arcs = {BuildArc(kArcs[0]), BuildArc(kArcs[1]), BuildArc(kArcs[2])};
+    static const std::array<HudArcStrip, 3> arcs = {BuildArc(kArcs[0]), BuildArc(kArcs[1]),
+                                                    BuildArc(kArcs[2])};
     return arcs.at(static_cast<size_t>(k));
 }
 

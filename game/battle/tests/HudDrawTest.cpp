@@ -16,20 +16,22 @@
 
 namespace {
 
-using game::HudSnapshot;
 using dxlib::Vertex2D;
+using game::HudSnapshot;
 
 // One textured quad as the display asked for it: where on the virtual screen, from where on which
 // picture, in which colour.
 struct Quad {
     const void* texture;
-    int x, y, width, height;     // virtual screen, top-left corner
-    int u, v, uWidth, vHeight;   // texels of the picture
+    int x, y, width, height;    // virtual screen, top-left corner
+    int u, v, uWidth, vHeight;  // texels of the picture
     D3DCOLOR color;
     std::vector<Vertex2D> corners;  // as drawn (device pixels)
 };
 
-bool Near(float a, int b) { return std::fabs(a - static_cast<float>(b)) < 0.01f; }
+bool Near(float a, int b) {
+    return std::fabs(a - static_cast<float>(b)) < 0.01f;
+}
 
 class HudDrawTest : public ::testing::Test {
 protected:
@@ -100,7 +102,8 @@ protected:
         std::vector<Quad> out;
         for (size_t i = 0; i < driver->draws.size(); ++i) {
             const auto& d = driver->draws[i];
-            if (d.fvf != dxlib::kVertex2DFvf || d.type != D3DPT_TRIANGLEFAN || d.texture0 == nullptr) continue;
+            if (d.fvf != dxlib::kVertex2DFvf || d.type != D3DPT_TRIANGLEFAN || d.texture0 == nullptr)
+                continue;
             if (picture != nullptr && d.texture0 != picture->texture) continue;
             const auto v = driver->bytes[i].As<Vertex2D>(0);
             const dxlib::Texture* owner = nullptr;
@@ -108,7 +111,8 @@ protected:
                 if (*p && (*p)->texture == d.texture0) owner = p->get();
             const float tw = owner ? static_cast<float>(owner->levelDesc.Width) : 1.0f;
             const float th = owner ? static_cast<float>(owner->levelDesc.Height) : 1.0f;
-            const float sx = 640.0f / static_cast<float>(viewportWidth), sy = 480.0f / static_cast<float>(viewportHeight);
+            const float sx = 640.0f / static_cast<float>(viewportWidth),
+                        sy = 480.0f / static_cast<float>(viewportHeight);
             Quad q{d.texture0,
                    static_cast<int>(std::lround((v[0].x + 0.5f) * sx)),
                    static_cast<int>(std::lround((v[0].y + 0.5f) * sy)),
@@ -134,7 +138,8 @@ protected:
 
     // The character a sheet glyph shows, or 0 for another region.
     static char Glyph(const Quad& q) {
-        if (q.v == 88 && q.uWidth == 32 && q.vHeight == 40) return q.u == 320 ? '.' : static_cast<char>('0' + q.u / 32);
+        if (q.v == 88 && q.uWidth == 32 && q.vHeight == 40)
+            return q.u == 320 ? '.' : static_cast<char>('0' + q.u / 32);
         if (q.v == 128 && q.uWidth == 24 && q.vHeight == 24) return static_cast<char>('0' + q.u / 24);
         if (q.v == 169 && q.uWidth == 16 && q.vHeight == 14)
             return q.u == 160 ? '.' : q.u == 176 ? '%' : static_cast<char>('0' + q.u / 16);
@@ -150,8 +155,10 @@ protected:
     std::string Text(int left, int right, int top, int bottom) const {
         std::vector<Quad> glyphs;
         for (const Quad& q : Quads(sheet.get()))
-            if (Glyph(q) != 0 && q.x >= left && q.x < right && q.y >= top && q.y < bottom) glyphs.push_back(q);
-        std::stable_sort(glyphs.begin(), glyphs.end(), [](const Quad& a, const Quad& b) { return a.x < b.x; });
+            if (Glyph(q) != 0 && q.x >= left && q.x < right && q.y >= top && q.y < bottom)
+                glyphs.push_back(q);
+        std::stable_sort(glyphs.begin(), glyphs.end(),
+                         [](const Quad& a, const Quad& b) { return a.x < b.x; });
         std::string text;
         for (const Quad& q : glyphs) text += Glyph(q);
         return text;
@@ -168,7 +175,8 @@ protected:
         std::vector<D3DCOLOR> out;
         for (size_t i = 0; i < driver->draws.size(); ++i) {
             const auto& d = driver->draws[i];
-            if (d.fvf != dxlib::kVertex2DFvf || d.texture0 != nullptr || d.type != D3DPT_TRIANGLEFAN) continue;
+            if (d.fvf != dxlib::kVertex2DFvf || d.texture0 != nullptr || d.type != D3DPT_TRIANGLEFAN)
+                continue;
             const auto v = driver->bytes[i].As<Vertex2D>(0);
             if (Near(v[0].x, 0) || Near(v[0].x + 0.5f, 0)) out.push_back(v[0].diffuse);
         }
@@ -215,15 +223,15 @@ TEST_F(HudDrawTest, LifeBarsTrailsAndPercentages) {
     struct Case {
         std::uint32_t life, maxLife;
         game::LifeTrail trail;
-        int trailWidth;    // the half-transparent trailing part, -1 for none
-        int shownWidth;    // the shown part
-        int barWidth;      // the opaque bar from texel 1, -1 for none
+        int trailWidth;  // the half-transparent trailing part, -1 for none
+        int shownWidth;  // the shown part
+        int barWidth;    // the opaque bar from texel 1, -1 for none
         const char* percent;
     } const cases[] = {
         {1000, 1000, {1000, 1000, 0}, -1, 230, 230, "100.0%"},
         {500, 1000, {500, 800, 12}, 184, 115, 115, "50.0%"},
         {999, 1000, {999, 1000, 0}, 230, 229, 229, "99.9%"},  // 229.77 truncated: a one-pixel trail
-        {1, 100000, {1, 1, 0}, -1, 0, 1, "0.1%"},          // alive: at least 0.1% and one pixel
+        {1, 100000, {1, 1, 0}, -1, 0, 1, "0.1%"},             // alive: at least 0.1% and one pixel
         {0, 1000, {0, 40, 0}, 9, 0, -1, "0.0%"},
         {123, 1000, {123, 123, 0}, -1, 28, 28, "12.3%"},
     };
@@ -309,7 +317,10 @@ TEST_F(HudDrawTest, DistanceReadout_CentimetresRightAlignedOnLine300) {
         const char* text;
         int left;  // the first glyph's left edge
     } const cases[] = {
-        {0.0f, "0.00m", 64}, {3.5f, "3.50m", 64}, {12.25f, "12.25m", 48}, {100.0f, "100.00m", 32},
+        {0.0f, "0.00m", 64},
+        {3.5f, "3.50m", 64},
+        {12.25f, "12.25m", 48},
+        {100.0f, "100.00m", 32},
         {0.015625f, "0.01m", 64},  // truncated, not rounded
         {-1.0f, "0.00m", 64},
         {1.0e12f, "42949670.40m", -48},  // beyond the unsigned range: held at its top
@@ -339,9 +350,9 @@ TEST_F(HudDrawTest, HitLabel_PopsInThenHoldsThenFades) {
         int width, height;     // 0: not drawn
         std::uint32_t alpha;
     } const cases[] = {
-        {1, 0, 264, 108, 127}, {1, 1, 246, 100, 152}, {1, 4, 193, 79, 229}, {1, 5, 176, 72, 255},
-        {1, 40, 176, 72, 255}, {1, 41, 176, 72, 242}, {1, 59, 176, 72, 12}, {1, 60, 0, 0, 0},
-        {0, 10, 0, 0, 0},  // not during the intro
+        {1, 0, 264, 108, 127}, {1, 1, 246, 100, 152}, {1, 4, 193, 79, 229},
+        {1, 5, 176, 72, 255},  {1, 40, 176, 72, 255}, {1, 41, 176, 72, 242},
+        {1, 59, 176, 72, 12},  {1, 60, 0, 0, 0},      {0, 10, 0, 0, 0},  // not during the intro
         {4, 10, 176, 72, 255},
     };
     for (const Case& c : cases) {
@@ -408,7 +419,8 @@ TEST_F(HudDrawTest, ArcStrips_TwoHundredTwoVerticesOnTheRingsAllWindingAlike) {
             EXPECT_EQ(1.0f, outer.rhw);
         }
         // The first triangle's orientation: the same sign for the three strips.
-        const float cross = (arc[1].x - arc[0].x) * (arc[2].y - arc[0].y) - (arc[1].y - arc[0].y) * (arc[2].x - arc[0].x);
+        const float cross =
+            (arc[1].x - arc[0].x) * (arc[2].y - arc[0].y) - (arc[1].y - arc[0].y) * (arc[2].x - arc[0].x);
         if (c.k == 0) firstCross = cross;
         EXPECT_GT(cross * firstCross, 0.0f);
     }
@@ -428,9 +440,7 @@ TEST_F(HudDrawTest, WeaponArcs_FilledPartColouredByShortageAndRange) {
         {10000, 0, 3.5f, 200, 0x80FFFF80, "100.0%"},  // exactly at the distance still counts
         {5050, 0, 3.0f, 100, 0x8080FFFF, "50.5%"},    // beyond range: cyan
         {100, 12, 3.0f, 2, 0x80FF0000, "1.0%"},       // refused for want of gauge: red whatever the range
-        {4000, 1, 9.0f, 80, 0x80FF0000, "40.0%"},
-        {99, 0, 5.0f, 0, 0, "0.9%"},
-        {0, 0, 5.0f, 0, 0, "0.0%"},
+        {4000, 1, 9.0f, 80, 0x80FF0000, "40.0%"},    {99, 0, 5.0f, 0, 0, "0.9%"}, {0, 0, 5.0f, 0, 0, "0.0%"},
         {20000, 0, 5.0f, 200, 0x80FFFF80, "200.0%"},  // above full: the whole arc, nothing read past it
     };
     const int percentAt[3][2] = {{396, 297}, {170, 297}, {283, 439}};
@@ -503,9 +513,9 @@ TEST_F(HudDrawTest, LockOnMarker_ClosesInThenTurnsWithItsAnimationCells) {
         std::uint32_t alpha;
         int cell;  // -1: none
     } const cases[] = {
-        {1, 0, 0, 0, -1},        {1, 1, 1920, 15, -1},   {1, 8, 1024, 127, -1}, {1, 15, 128, 239, -1},
-        {1, 16, 128, 255, 2},    {1, 23, 128, 255, 3},   {1, 24, 128, 255, 0},  {1, 30, 128, 255, 1},
-        {2, 20, 0, 0, -1},  // only while fighting
+        {1, 0, 0, 0, -1},      {1, 1, 1920, 15, -1}, {1, 8, 1024, 127, -1},
+        {1, 15, 128, 239, -1}, {1, 16, 128, 255, 2}, {1, 23, 128, 255, 3},
+        {1, 24, 128, 255, 0},  {1, 30, 128, 255, 1}, {2, 20, 0, 0, -1},  // only while fighting
     };
     const int cells[4][2] = {{641, 129}, {769, 129}, {897, 129}, {641, 257}};
     for (const Case& c : cases) {
@@ -543,8 +553,8 @@ TEST_F(HudDrawTest, LockOnMarker_ClosesInThenTurnsWithItsAnimationCells) {
         float height;    // the opponent's height over the local character's
         float distance;  // with a lock range of 4
         int u;
-    } const reach[] = {{0.0f, 4.0f, 769}, {0.99f, 1.0f, 769}, {1.0f, 1.0f, 641}, {-3.0f, 2.0f, 769},
-                       {0.0f, 4.01f, 641}};
+    } const reach[] = {
+        {0.0f, 4.0f, 769}, {0.99f, 1.0f, 769}, {1.0f, 1.0f, 641}, {-3.0f, 2.0f, 769}, {0.0f, 4.01f, 641}};
     hud.state = game::kHudFight;
     hud.sides[0].lockOnFrames = 5;
     for (const Reach& r : reach) {
@@ -618,17 +628,16 @@ TEST_F(HudDrawTest, LargeMessages_CellsOfTheIntroAndRoundEndButNotInTheMirror) {
         char picture;  // r round, f fight, x result; 0 nothing drawn
         int cell;
     } const cases[] = {
-        {0, 0, false, false, 'r', 0},    {0, 5, false, false, 'r', 1},
-        {0, 21, false, false, 'r', 7},   {0, 59, false, false, 'r', 7},
-        {0, 60, false, false, 'f', 0},   {0, 77, false, false, 'f', 5},
-        {0, 200, false, false, 'f', 6},  {4, 0, false, true, 'x', 0},
-        {4, 14, false, true, 'x', 4},   {4, 90, false, true, 'x', 7},
-        {4, 14, false, false, 0, 0},  // no result picture yet
-        {0, 5, true, false, 0, 0},    {4, 14, true, true, 0, 0},
-        {1, 5, false, true, 0, 0},    {2, 5, false, true, 0, 0},
+        {0, 0, false, false, 'r', 0},   {0, 5, false, false, 'r', 1},  {0, 21, false, false, 'r', 7},
+        {0, 59, false, false, 'r', 7},  {0, 60, false, false, 'f', 0}, {0, 77, false, false, 'f', 5},
+        {0, 200, false, false, 'f', 6}, {4, 0, false, true, 'x', 0},   {4, 14, false, true, 'x', 4},
+        {4, 90, false, true, 'x', 7},   {4, 14, false, false, 0, 0},  // no result picture yet
+        {0, 5, true, false, 0, 0},      {4, 14, true, true, 0, 0},     {1, 5, false, true, 0, 0},
+        {2, 5, false, true, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "state " << c.state << " f " << c.frame << (c.mirror ? " mirror" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << "state " << c.state << " f " << c.frame << (c.mirror ? " mirror" : ""));
         hud = MidFight();
         hud.state = c.state;
         hud.stateFrame = c.frame;
@@ -643,7 +652,9 @@ TEST_F(HudDrawTest, LargeMessages_CellsOfTheIntroAndRoundEndButNotInTheMirror) {
             continue;
         }
         ASSERT_EQ(1u, messages.size());
-        const dxlib::Texture* picture = c.picture == 'r' ? round.get() : c.picture == 'f' ? fight.get() : result.get();
+        const dxlib::Texture* picture = c.picture == 'r'   ? round.get()
+                                        : c.picture == 'f' ? fight.get()
+                                                           : result.get();
         EXPECT_EQ(picture->texture, messages[0].texture);
         EXPECT_EQ(0, messages[0].x);
         EXPECT_EQ(200, messages[0].y);
@@ -728,7 +739,9 @@ TEST_F(HudDrawTest, VictoryTalk_CentredLinesWithAShadowFadingIn) {
         struct Expect {
             int x, y;
             D3DCOLOR rgb;
-        } const expected[] = {{322 - 12, y0 + 2, 0}, {320 - 12, y0, 0xFFFFFF}, {322 - 24, y0 + 28, 0},
+        } const expected[] = {{322 - 12, y0 + 2, 0},
+                              {320 - 12, y0, 0xFFFFFF},
+                              {322 - 24, y0 + 28, 0},
                               {320 - 24, y0 + 26, 0xFFFFFF}};
         const size_t first[] = {0, 2, 4, 8};
         for (int line = 0; line < 4; ++line) {
@@ -750,8 +763,8 @@ TEST_F(HudDrawTest, Gate_DisplaySwitchAndTheLocalSideFlagDuringTheFight) {
         std::int32_t state;
         bool sideFlag;
         bool drawn;
-    } const cases[] = {{true, 1, true, true},   {false, 1, true, false}, {true, 1, false, false},
-                       {true, 0, false, true},  {true, 4, false, true},  {false, 0, true, false}};
+    } const cases[] = {{true, 1, true, true},  {false, 1, true, false}, {true, 1, false, false},
+                       {true, 0, false, true}, {true, 4, false, true},  {false, 0, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.enabled << " " << c.state << " " << c.sideFlag);
         hud.displayEnabled = c.enabled;
@@ -812,11 +825,13 @@ TEST_F(HudDrawTest, ItemsInDrawingOrder) {
     auto firstSheet = [&](int u, int v) {
         const auto quads = Quads();
         for (size_t i = 0; i < quads.size(); ++i)
-            if (quads[i].texture == sheet->texture && quads[i].u == u && quads[i].v == v) return static_cast<int>(i);
+            if (quads[i].texture == sheet->texture && quads[i].u == u && quads[i].v == v)
+                return static_cast<int>(i);
         return -1;
     };
     const int label = firstSheet(0, 256), frame = firstSheet(0, 0), bar = firstSheet(1, 56),
-              timer = firstSheet(0, 184), marker = firstSheet(641, 1) >= 0 ? firstSheet(641, 1) : firstSheet(769, 1),
+              timer = firstSheet(0, 184),
+              marker = firstSheet(641, 1) >= 0 ? firstSheet(641, 1) : firstSheet(769, 1),
               unit = firstSheet(296, 184);
     EXPECT_LT(label, frame);
     EXPECT_LT(frame, bar);

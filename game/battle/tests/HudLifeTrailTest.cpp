@@ -15,7 +15,7 @@ TEST(HudLifeTrail, LifePermille_IntegerDivisionRaisedToOneWhileAlive) {
     struct Case {
         std::uint32_t life, maxLife, permille;
     } const cases[] = {
-        {1000, 1000, 1000}, {1200, 1200, 1000}, {999, 1000, 999}, {1, 1000, 1},   {1, 100000, 1},
+        {1000, 1000, 1000}, {1200, 1200, 1000}, {999, 1000, 999}, {1, 1000, 1},  {1, 100000, 1},
         {0, 1000, 0},       {1399, 1400, 999},  {700, 1400, 500}, {13, 1400, 9}, {5, 0, 0},  // no maximum
     };
     for (const Case& c : cases) {
