@@ -61,7 +61,7 @@ constexpr std::uint32_t kGaugeWidth = 230;
 // Base points of the weapon percentages: right, left, center.
 constexpr int kWeaponPercentAt[3][2] = {{396, 297}, {170, 297}, {283, 439}};
 
-// A screen coordinate as an integer; a point at or behind the camera projects to infinity or NaN,
+// A screen coordinate as an integer; a point on the camera plane projects to infinity or NaN,
 // which must not reach the conversion (undefined there). It lands far off screen instead.
 int ScreenInt(float v) {
     constexpr float kFar = 1.0e6f;
