@@ -99,8 +99,8 @@ public:
         LifeBars();
         RoundMarks();
         Timer();
-        Percent(429, kRows[0].y, LifePermille(local.life, local.maxLife));
-        Percent(429, kRows[1].y, LifePermille(opponent.life, opponent.maxLife));
+        Percent(429, kRows[0].y, local.lifePermille);
+        Percent(429, kRows[1].y, opponent.lifePermille);
         WeaponArcs();
         for (int k = 0; k < 3; ++k)
             Percent(kWeaponPercentAt[k][0], kWeaponPercentAt[k][1], local.gauge[k] / 10);
@@ -200,8 +200,8 @@ private:
     void LifeBars() {
         const HudSide* sides[2] = {&local, &opponent};
         for (int row = 0; row < 2; ++row) {
-            if (sides[row]->life == 0) continue;
-            const std::uint32_t p = LifePermille(sides[row]->life, sides[row]->maxLife);
+            const std::uint32_t p = sides[row]->lifePermille;  // 0 only without life
+            if (p == 0) continue;
             const auto width = static_cast<int>(std::max<std::uint32_t>(p * kGaugeWidth / 1000, 1));
             Bar(kRows[row].y, kRows[row].v, 1, width);
         }

@@ -7,10 +7,6 @@
 
 namespace game {
 
-// Life in permille of the maximum, in unsigned integer division, raised to 1 while any life is left
-// so that a living character never shows 0. A maximum of 0 gives 0.
-std::uint32_t LifePermille(std::uint32_t life, std::uint32_t maxLife);
-
 // One side's gauge record, in permille. A new round sets it back to these values.
 struct LifeTrail {
     std::uint32_t shown = 1000;     // follows the life at once
@@ -22,7 +18,8 @@ struct LifeTrail {
 inline constexpr std::uint32_t kLifeTrailHoldFrames = 30;
 inline constexpr std::uint32_t kLifeTrailFallPerFrame = 10;
 
-// One frame of the record with the side's life permille `permille`: a drop shows at once and holds
+// One frame of the record with the side's life permille `permille` (life x 1000 / maximum life,
+// at least 1 while any life is left, as the battle computes it): a drop shows at once and holds
 // the trail; a rise (a new round, a heal) takes the trail with it; otherwise the hold counts down,
 // then the trail falls toward the shown value, never below it.
 void UpdateLifeTrail(LifeTrail& trail, std::uint32_t permille);

@@ -17,8 +17,8 @@ namespace game {
 
 // One side's values: its character's counters and its row of the display.
 struct HudSide {
-    std::uint32_t life = 0;
-    std::uint32_t maxLife = 0;
+    // Life x 1000 / maximum life, at least 1 while any life is left: the battle's life permille.
+    std::uint32_t lifePermille = 0;
     std::uint32_t gauge[3] = {0, 0, 0};           // 0..10000: right, left, center
     std::int32_t gaugeShortTimer[3] = {0, 0, 0};  // nonzero after a weapon was refused for want of gauge
     std::uint32_t damageFlash = 0;                // 4 when hit, counting down

@@ -59,8 +59,7 @@ TEST_F(HudFrame, MidFight) {
     device->GetTransform(D3DTS_PROJECTION, &hud.projection);
 
     game::HudSide& own = hud.sides[0];
-    own.life = 640;
-    own.maxLife = 1000;
+    own.lifePermille = 640;
     own.trail = {640, 820, 10};  // just hit
     own.gauge[0] = 10000;
     own.gauge[1] = 4550;
@@ -74,8 +73,7 @@ TEST_F(HudFrame, MidFight) {
     own.wins = 1;
 
     game::HudSide& other = hud.sides[1];
-    other.life = 230;
-    other.maxLife = 1000;
+    other.lifePermille = 230;
     other.trail = {230, 230, 0};
     other.hitLabel = 20;
     other.position = {0.8f, 0.0f, 2.0f};

@@ -75,7 +75,7 @@ protected:
         h.stateFrame = 100;
         h.remainingFrames = 4800;
         for (game::HudSide& side : h.sides) {
-            side.life = side.maxLife = 1000;
+            side.lifePermille = 1000;
             for (std::uint32_t& g : side.gauge) g = 10000;
             for (float& r : side.sideParam) r = 5.0f;
             side.hitLabel = 1000;
@@ -221,28 +221,27 @@ TEST_F(HudDrawTest, Timer_HundredthsOfTheRemainingFramesWithTheTensOnlyFromTenSe
 
 TEST_F(HudDrawTest, LifeBarsTrailsAndPercentages) {
     struct Case {
-        std::uint32_t life, maxLife;
+        std::uint32_t permille;
         game::LifeTrail trail;
         int trailWidth;  // the half-transparent trailing part, -1 for none
         int shownWidth;  // the shown part
         int barWidth;    // the opaque bar from texel 1, -1 for none
         const char* percent;
     } const cases[] = {
-        {1000, 1000, {1000, 1000, 0}, -1, 230, 230, "100.0%"},
-        {500, 1000, {500, 800, 12}, 184, 115, 115, "50.0%"},
-        {999, 1000, {999, 1000, 0}, 230, 229, 229, "99.9%"},  // 229.77 truncated: a one-pixel trail
-        {1, 100000, {1, 1, 0}, -1, 0, 1, "0.1%"},             // alive: at least 0.1% and one pixel
-        {0, 1000, {0, 40, 0}, 9, 0, -1, "0.0%"},
-        {123, 1000, {123, 123, 0}, -1, 28, 28, "12.3%"},
+        {1000, {1000, 1000, 0}, -1, 230, 230, "100.0%"},
+        {500, {500, 800, 12}, 184, 115, 115, "50.0%"},
+        {999, {999, 1000, 0}, 230, 229, 229, "99.9%"},  // 229.77 truncated: a one-pixel trail
+        {1, {1, 1, 0}, -1, 0, 1, "0.1%"},               // the least life: one pixel of bar
+        {0, {0, 40, 0}, 9, 0, -1, "0.0%"},
+        {123, {123, 123, 0}, -1, 28, 28, "12.3%"},
     };
     for (const Case& c : cases) {
         for (int local = 0; local < 2; ++local) {
-            SCOPED_TRACE(testing::Message() << c.life << "/" << c.maxLife << (local ? " local side 1" : ""));
+            SCOPED_TRACE(testing::Message() << c.permille << (local ? " local side 1" : ""));
             hud = MidFight();
             hud.localSide = local;
             game::HudSide& side = hud.sides[local];
-            side.life = c.life;
-            side.maxLife = c.maxLife;
+            side.lifePermille = c.permille;
             side.trail = c.trail;
             Draw();
             // Row 24 is the local side's, sheet row 56.
@@ -283,7 +282,7 @@ TEST_F(HudDrawTest, LifeBarsTrailsAndPercentages) {
 
 TEST_F(HudDrawTest, TrailColour_StaysHalfTransparentForTheOpponentRowOnceSet) {
     hud.sides[0].trail = {500, 700, 3};
-    hud.sides[0].life = 500;
+    hud.sides[0].lifePermille = 500;
     Draw();
     std::vector<Quad> opponentRow;
     for (const Quad& q : Quads(sheet.get()))

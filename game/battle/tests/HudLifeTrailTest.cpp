@@ -1,4 +1,4 @@
-// The life permille and the life gauge's trailing record, frame by frame.
+// The life gauge's trailing record, frame by frame.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,22 +7,8 @@
 
 namespace {
 
-using game::LifePermille;
 using game::LifeTrail;
 using game::UpdateLifeTrail;
-
-TEST(HudLifeTrail, LifePermille_IntegerDivisionRaisedToOneWhileAlive) {
-    struct Case {
-        std::uint32_t life, maxLife, permille;
-    } const cases[] = {
-        {1000, 1000, 1000}, {1200, 1200, 1000}, {999, 1000, 999}, {1, 1000, 1},  {1, 100000, 1},
-        {0, 1000, 0},       {1399, 1400, 999},  {700, 1400, 500}, {13, 1400, 9}, {5, 0, 0},  // no maximum
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.life << "/" << c.maxLife);
-        EXPECT_EQ(c.permille, LifePermille(c.life, c.maxLife));
-    }
-}
 
 struct Frame {
     std::uint32_t permille;  // the life this frame
