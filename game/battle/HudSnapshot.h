@@ -22,7 +22,7 @@ struct HudSide {
     std::uint32_t gauge[3] = {0, 0, 0};           // 0..10000: right, left, center
     std::int32_t gaugeShortTimer[3] = {0, 0, 0};  // nonzero after a weapon was refused for want of gauge
     std::uint32_t damageFlash = 0;                // 4 when hit, counting down
-    std::uint32_t hitLabel = 0;                   // frames since the character was last hit
+    std::uint32_t hitLabel = 60;                  // frames since the character was last hit; 60 on: no label
     std::uint32_t lockOnFrames = 0;               // frames the opponent has stayed in the aiming window
     std::uint32_t outOfViewFrames = 0;            // 0 while the opponent is inside the window
     dxlib::Vector3 position{0.0f, 0.0f, 0.0f};

@@ -1,16 +1,20 @@
 // The head-up display in the middle of a fight on the OpenGL back end, drawn with the parts sheet
 // that the content build made, compared with its reference picture.
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/StringUtil.h"
 #include "game/battle/Hud.h"
 #include "graphics/Direct3D.h"
+#include "graphics/GraphicsFont.h"
 #include "graphics/TextureLoader.h"
 #include "platform/d3d9/null/NullDriver.h"
 #include "platform/d3d9/testing/FrameTest.h"
+#include "platform/win32/CodePage.h"
 
 namespace {
 
@@ -84,6 +88,48 @@ TEST_F(HudFrame, MidFight) {
     game::DrawHud(hud);
     ASSERT_EQ(D3D_OK, device->EndScene());
     EXPECT_TRUE(MatchesReference(ReadBack(), "hud_mid_fight"));
+}
+
+TEST_F(HudFrame, IntroAndMatchEnd) {
+    d3d9test::ApplyStates(device, d3d9test::GameStates());
+    const auto round = ContentPicture("battle/round_2.png");
+    const auto winner = ContentPicture("player/00/00/stand.png");
+    ASSERT_TRUE(round);
+    ASSERT_TRUE(winner);
+    game::HudSnapshot hud;
+    hud.sheet = sheet.get();
+    hud.roundPicture = round.get();
+    hud.winnerPicture = winner.get();
+    hud.remainingFrames = 4800;
+    hud.distance = 6.5f;
+    for (game::HudSide& side : hud.sides) {
+        side.lifePermille = 1000;
+        for (std::uint32_t& gauge : side.gauge) gauge = 10000;
+        side.wins = 1;
+    }
+    hud.state = game::kHudIntro;
+    hud.stateFrame = 12;  // the round picture's fifth cell
+    ASSERT_EQ(D3D_OK, device->BeginScene());
+    ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF30486A, 1.0f, 0));
+    game::DrawHud(hud);
+    ASSERT_EQ(D3D_OK, device->EndScene());
+    EXPECT_TRUE(MatchesReference(ReadBack(), "hud_intro"));
+
+    // Side 0 has won: its picture slides in from the left; two lines of talk fade in.
+    hud.font = gmlib::smart_ptr<dxlib::GraphicsFont>(dxlib::GraphicsFont::Create());
+    ASSERT_FALSE(hud.font.IsEmpty());
+    std::string japanese;
+    ASSERT_EQ(0, gmlib::ToNarrow(platform::Utf8ToWide("またあおう。").c_str(), japanese));
+    const std::vector<std::string> talk = {"GOOD FIGHT.", japanese};
+    hud.talk = talk;
+    hud.state = game::kHudMatchEnd;
+    hud.stateFrame = 56;
+    hud.sides[0].wins = 2;
+    ASSERT_EQ(D3D_OK, device->BeginScene());
+    ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF30486A, 1.0f, 0));
+    game::DrawHud(hud);
+    ASSERT_EQ(D3D_OK, device->EndScene());
+    EXPECT_TRUE(MatchesReference(ReadBack(), "hud_match_end"));
 }
 
 }  // namespace
