@@ -73,10 +73,8 @@ void CFieldBase::DrawGlare() {
         glare->End();
     };
     if (IsBackgroundEnabled()) {
-        if (far.get() != nullptr) {
-            drawMesh(far.get(), farWorld, farVP, 0);
-            device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-        }
+        drawMesh(far.get(), farWorld, farVP, 0);
+        device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
         drawMesh(near.get(), nearWorld, cameraVP, 1);
     }
     if (IsFloorEnabled()) drawMesh(floor.get(), floorWorld, cameraVP, 1);
