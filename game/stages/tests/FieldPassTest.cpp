@@ -302,4 +302,38 @@ TEST_F(FieldPass, ScrollingAndWaterLayersDrawTheirCopies) {
     EXPECT_EQ(2u * 1u + 1u, drawsOfFar(*beach));
 }
 
+TEST_F(FieldPass, Stage07LampsAreOneSpriteListOverTheFarLayer) {
+    LookAtArena();
+    gmlib::smart_ptr<game::IField> field = Loaded(7);
+    auto& stage = dynamic_cast<game::field07::CField&>(*field);
+    auto drawFar = [&] {
+        const std::size_t before = driver->draws.size();
+        device->BeginScene();
+        stage.DrawMesh2(1);
+        device->EndScene();
+        return before;
+    };
+    std::size_t before = drawFar();
+    // The far layer's two subsets, then the five lamps as ten triangles without depth, added.
+    ASSERT_EQ(before + 3, driver->draws.size());
+    const d3d9null::DrawRecord& sprites = driver->draws.back();
+    EXPECT_EQ(D3DPT_TRIANGLELIST, sprites.type);
+    EXPECT_EQ(10u, sprites.primitiveCount);
+    EXPECT_EQ(24u, sprites.stride);
+    EXPECT_EQ(static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1), sprites.fvf);
+    EXPECT_EQ(static_cast<DWORD>(FALSE), sprites.state.renderStates[D3DRS_ZENABLE]);
+    EXPECT_EQ(static_cast<DWORD>(FALSE), sprites.state.renderStates[D3DRS_ZWRITEENABLE]);
+    EXPECT_EQ(static_cast<DWORD>(D3DBLEND_DESTALPHA), sprites.state.renderStates[D3DRS_DESTBLEND]);
+    EXPECT_EQ(static_cast<DWORD>(D3DBLEND_INVSRCALPHA), State(D3DRS_DESTBLEND));
+    EXPECT_EQ(static_cast<DWORD>(TRUE), State(D3DRS_ZENABLE));
+    EXPECT_EQ(static_cast<DWORD>(TRUE), State(D3DRS_ZWRITEENABLE));
+
+    // Without lamps only the far layer is drawn.
+    fieldtest::MemoryLoader loader;
+    loader.files["param.txt"] = "far_offset_fegiaze 0.0f, -10.0f, 0.0f\n";
+    ASSERT_EQ(0, stage.LoadParam(&loader));
+    before = drawFar();
+    EXPECT_EQ(before + 2, driver->draws.size());
+}
+
 }  // namespace
