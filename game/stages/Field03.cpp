@@ -8,8 +8,10 @@ struct Place {
     float x, y, z;
 };
 // The stones: placed by Reset and stood on by the height queries.
-constexpr Place kStones[4] = {{-1.5f, 0.0f, -15.0f}, {1.5f, 0.0f, 15.0f}, {-15.5f, 0.0f, 12.5f}, {15.5f, 0.0f, -12.5f}};
-constexpr Place kLanterns[6] = {{12, 0, 34}, {-12, 0, 34}, {12, 0, 40}, {-12, 0, 40}, {12, 0, 46}, {-12, 0, 46}};
+constexpr Place kStones[4] = {
+    {-1.5f, 0.0f, -15.0f}, {1.5f, 0.0f, 15.0f}, {-15.5f, 0.0f, 12.5f}, {15.5f, 0.0f, -12.5f}};
+constexpr Place kLanterns[6] = {{12, 0, 34},  {-12, 0, 34}, {12, 0, 40},
+                                {-12, 0, 40}, {12, 0, 46},  {-12, 0, 46}};
 constexpr float kStoneTop = 1.3f;
 
 // The terrace, point-symmetric about the origin: top at 1, ground at 0, ramps of 1 in 5.
@@ -66,9 +68,11 @@ void CField::Reset() {
     frame = 0;
     propsA.clear();
     propsB.clear();
-    for (const Place& s : kStones) propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, s.x, s.y, s.z, 10.0f, true, stoneMesh));
+    for (const Place& s : kStones)
+        propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, s.x, s.y, s.z, 10.0f, true, stoneMesh));
     propsB.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, 0.0f, 0.2f, -40.0f, 30.0f, false, toriiMesh));
-    for (const Place& l : kLanterns) propsB.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, l.x, l.y, l.z, 10.0f, true, tourouMesh));
+    for (const Place& l : kLanterns)
+        propsB.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, l.x, l.y, l.z, 10.0f, true, tourouMesh));
 }
 
 float CField::GetHeight(const dxlib::Vector3& pos, float r) const {

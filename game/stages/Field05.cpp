@@ -8,8 +8,9 @@ namespace {
 struct Crate {
     float x, y, z, top;
 };
-constexpr Crate kCrates[6] = {{-12.0f, 0.0f, 10.0f, 1.2f}, {-12.0f, 0.0f, 13.0f, 1.2f}, {12.0f, 1.0f, -10.0f, 1.2f},
-                              {12.0f, 1.0f, -13.0f, 1.2f}, {-8.0f, 1.0f, -11.0f, 1.3f}, {8.0f, 0.0f, 11.0f, 1.3f}};
+constexpr Crate kCrates[6] = {{-12.0f, 0.0f, 10.0f, 1.2f}, {-12.0f, 0.0f, 13.0f, 1.2f},
+                              {12.0f, 1.0f, -10.0f, 1.2f}, {12.0f, 1.0f, -13.0f, 1.2f},
+                              {-8.0f, 1.0f, -11.0f, 1.3f}, {8.0f, 0.0f, 11.0f, 1.3f}};
 constexpr float kPeriod = 1000.0f;
 
 bool OnCrate(float x, float z, float r, float* height) {

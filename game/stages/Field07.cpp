@@ -18,7 +18,7 @@ constexpr DWORD kSpriteFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 struct Place {
     float x, z;
 };
-constexpr Place kContainers[8] = {{-15, 15}, {-15, -15}, {15, 15}, {15, -15},
+constexpr Place kContainers[8] = {{-15, 15},  {-15, -15},  {15, 15},  {15, -15},
                                   {-8, 1.5f}, {-8, -1.5f}, {8, 1.5f}, {8, -1.5f}};
 
 struct SpriteVertex {
@@ -32,7 +32,7 @@ struct TemplateVertex {
     float x, y, u, v;
 };
 // Two triangles of a unit square in the x-y plane.
-constexpr TemplateVertex kSprite[6] = {{-0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 1, 0},   {-0.5f, -0.5f, 0, 1},
+constexpr TemplateVertex kSprite[6] = {{-0.5f, 0.5f, 0, 0},  {0.5f, 0.5f, 1, 0}, {-0.5f, -0.5f, 0, 1},
                                        {-0.5f, -0.5f, 0, 1}, {0.5f, 0.5f, 1, 0}, {0.5f, -0.5f, 1, 1}};
 
 dxlib::Matrix Translation(float x, float y, float z) {
@@ -85,8 +85,10 @@ void CField::Reset() {
         propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, c.x, 0, c.z, 10.0f, true, containerMesh));
     OnResetDevice();
     // Short offset arrays read 0 for what they lack.
-    nearWorld = Translation(ParamEntry(kNearOffsetKey, 0), ParamEntry(kNearOffsetKey, 1), ParamEntry(kNearOffsetKey, 2));
-    farWorld = Translation(ParamEntry(kFarOffsetKey, 0), ParamEntry(kFarOffsetKey, 1), ParamEntry(kFarOffsetKey, 2));
+    nearWorld = Translation(ParamEntry(kNearOffsetKey, 0), ParamEntry(kNearOffsetKey, 1),
+                            ParamEntry(kNearOffsetKey, 2));
+    farWorld =
+        Translation(ParamEntry(kFarOffsetKey, 0), ParamEntry(kFarOffsetKey, 1), ParamEntry(kFarOffsetKey, 2));
     lampWorlds.clear();
     if (!param) return;
     const std::vector<float>& xs = param->GetFloatArray(kLampXKey);
@@ -112,7 +114,8 @@ void CField::OnResetDevice() {
     glareChain.assign(kGlareLevels, gmlib::smart_ptr<dxlib::Texture>());
     dxlib::TextureLoader textures;
     dxlib::Texture* target = textures.CreateRenderTarget(256, 256, true);
-    glareTarget = target != nullptr ? gmlib::smart_ptr<dxlib::Texture>(target) : gmlib::smart_ptr<dxlib::Texture>();
+    glareTarget =
+        target != nullptr ? gmlib::smart_ptr<dxlib::Texture>(target) : gmlib::smart_ptr<dxlib::Texture>();
     UINT w = 256;
     for (std::size_t k = 0; k < kGlareLevels; ++k) {
         dxlib::Texture* level = textures.CreateTexture(w, w / 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
@@ -179,7 +182,8 @@ void CField::DrawMesh2(int drawType) {
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
     effect->Begin(nullptr, 0);
     effect->BeginPass(0);
-    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(2 * n), vertices.data(), sizeof(SpriteVertex));
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(2 * n), vertices.data(),
+                            sizeof(SpriteVertex));
     effect->EndPass();
     effect->End();
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);

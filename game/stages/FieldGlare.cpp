@@ -123,8 +123,10 @@ void CFieldBase::DrawGlare() {
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
         const float x1 = ws - 0.5f;
         const float y1 = hs - 0.5f;
-        const ScreenVertex strip[4] = {
-            {-0.5f, -0.5f, 0, 1, 0, 0}, {x1, -0.5f, 0, 1, 1, 0}, {x1, y1, 0, 1, 1, 1}, {-0.5f, y1, 0, 1, 0, 1}};
+        const ScreenVertex strip[4] = {{-0.5f, -0.5f, 0, 1, 0, 0},
+                                       {x1, -0.5f, 0, 1, 1, 0},
+                                       {x1, y1, 0, 1, 1, 1},
+                                       {-0.5f, y1, 0, 1, 0, 1}};
         glare->Begin(nullptr, 0);
         glare->SetFloat("TextureDotX", 1.0f / ws);
         glare->SetFloat("TextureDotY", 1.0f / hs);

@@ -159,7 +159,7 @@ void CFieldBase::DrawShadowMap() {
 
             device->SetRenderTarget(0, depthMap->surface);
             device->SetDepthStencilSurface(depthMap->depthSurface);
-            const D3DVIEWPORT9 lightViewport{0, 0, depthMap->levelDesc.Width, depthMap->levelDesc.Height,
+            const D3DVIEWPORT9 lightViewport{0,    0,   depthMap->levelDesc.Width, depthMap->levelDesc.Height,
                                              0.0f, 1.0f};
             device->SetViewport(&lightViewport);
             device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);

@@ -92,8 +92,9 @@ class PassHost : public game::IFieldHost, public dxlib::ICallbackResetDirect3D {
 public:
     // Makes the figure and the targets on the current device.
     void Make() {
-        figure.reset(MeshFromDescription("bone root - 0 0 0\nmaterial 0.9 0.9 0.9 1\nbox root 0.8 1.8 0.6 0 0.9 0\n",
-                                         "effects/field/depth.fx"));
+        figure.reset(
+            MeshFromDescription("bone root - 0 0 0\nmaterial 0.9 0.9 0.9 1\nbox root 0.8 1.8 0.6 0 0.9 0\n",
+                                "effects/field/depth.fx"));
         OnResetDevice();
     }
     float GetPlayerRadius(int) const override { return 0.5f; }

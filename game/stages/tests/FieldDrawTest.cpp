@@ -24,7 +24,9 @@ TEST_F(FieldDraw, LoadAsksForEachStagesModels) {
         {3, {"03/sky", "03/far", "03/near", "03/floor", "03/stone", "03/tourou", "03/torii"}},
         {4, {"04/far", "04/near", "04/floor", "04/crystal", "04/statue", "04/tape", "04/box"}},
         {5, {"05/sky", "05/far", "05/near", "05/floor", "05/box", "05/box2"}},
-        {6, {"06/sky", "06/far", "06/near", "06/floor", "06/water", "06/box_a", "06/box_b", "06/box_c", "06/box_d"}},
+        {6,
+         {"06/sky", "06/far", "06/near", "06/floor", "06/water", "06/box_a", "06/box_b", "06/box_c",
+          "06/box_d"}},
         {7, {"07/sky", "07/far", "07/floor", "07/container", "07/light"}},
     };
     for (const auto& c : cases) {

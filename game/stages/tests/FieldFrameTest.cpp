@@ -160,8 +160,8 @@ protected:
         fieldtest::ScopedSettings glare(game::FieldSettings{1, false, true, true, true, true});
         const dxlib::Vector3 camera = host.camera;
         host.camera = dxlib::Vector3(0, 3, -18);
-        EXPECT_TRUE(
-            MatchesReference(DrawFrame(*Loaded(7), dxlib::Vector3(0, 14, 40)), "glare_pass" + suffix, {4, false, 64}));
+        EXPECT_TRUE(MatchesReference(DrawFrame(*Loaded(7), dxlib::Vector3(0, 14, 40)), "glare_pass" + suffix,
+                                     {4, false, 64}));
         host.camera = camera;
     }
     void TearDown() override {
@@ -199,7 +199,8 @@ TEST_F(StagePassFrame, DeviceResetBetweenTwoFramesGivesTheSameSecondFrame) {
     EXPECT_TRUE(MatchesReference(afterReset, "shadow_and_glare", {4, false, 64}));
     ASSERT_EQ(second.pixels.size(), afterReset.pixels.size());
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < second.pixels.size(); ++i) differing += second.pixels[i] != afterReset.pixels[i];
+    for (std::size_t i = 0; i < second.pixels.size(); ++i)
+        differing += second.pixels[i] != afterReset.pixels[i];
     EXPECT_EQ(0u, differing);
     EXPECT_FALSE(first.pixels.empty());
 }

@@ -270,11 +270,11 @@ TEST(Field05Height, RaisedHalfRampAndCrates) {
     field->SetHeightMap(FlatMap(*field, kMap));
     ExpectHeights(*field,
                   {
-                      {0, 10, 0.5f, 0.0f},    // the low half
-                      {0, 0, 0.5f, 0.5f},     // the ramp
-                      {0, -5, 0.5f, 1.0f},    // its top
+                      {0, 10, 0.5f, 0.0f},      // the low half
+                      {0, 0, 0.5f, 0.5f},       // the ramp
+                      {0, -5, 0.5f, 1.0f},      // its top
                       {0, -5.4f, 0.5f, 1.04f},  // the ramp formula still applies next to the raised half
-                      {0, -15, 0.5f, 1.0f},   // the raised half
+                      {0, -15, 0.5f, 1.0f},     // the raised half
                       {0, -24.5f, 0.5f, 1.0f},
                       {0, -24.6f, 0.5f, 100.0f},
                       {0, 24.5f, 0.5f, 0.0f},
@@ -438,7 +438,8 @@ TEST(Field07Lamps, PulseAndPlacement) {
 
     // Lamp arrays of unequal length make only the lamps that all three place.
     fieldtest::MemoryLoader loader;
-    loader.files["param.txt"] = "lamp_x_krpubha 1.0f, 2.0f, 3.0f\nlamp_y_hlvvolb 1.0f, 2.0f\nlamp_z_zdawmdr 1.0f, 2.0f, 3.0f\n";
+    loader.files["param.txt"] =
+        "lamp_x_krpubha 1.0f, 2.0f, 3.0f\nlamp_y_hlvvolb 1.0f, 2.0f\nlamp_z_zdawmdr 1.0f, 2.0f, 3.0f\n";
     ASSERT_EQ(0, field->LoadParam(&loader));
     EXPECT_EQ(2u, field->GetLampWorlds().size());
     loader.files["param.txt"] = "inner_width_izgcpma 40.0f\n";
