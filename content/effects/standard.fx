@@ -1,5 +1,6 @@
 // The shared effect of static geometry: stage props, weapons, short-lived effects.
-// DrawType bit 4: the subset has a texture in DecaleTex.
+// DrawType bit 4: the subset has a texture in DecaleTex; bit 2: the vertices' colour multiplies
+// the material's (stage 07's lamp sprites).
 
 float4x4 mW;
 float4x4 mWVP;
@@ -23,6 +24,7 @@ technique Standard {
                 if (dot(normal, normal) > 0.0 && dot(vLightDir.xyz, vLightDir.xyz) > 0.0)
                     light = max(dot(normalize(normal), -normalize(vLightDir.xyz)), 0.0);
                 diffuse = vec4(MaterialDiffuse.rgb * (0.5 + 0.5 * light), MaterialDiffuse.a);
+                if ((DrawType & 2) != 0) diffuse *= inColor0;
                 uv = inTexCoord0.xy;
             }
         %>

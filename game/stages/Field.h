@@ -35,7 +35,7 @@ public:
     virtual int BuildHeightMap() = 0;
 };
 
-// The stage of number 0..7; empty for any other number and for a stage not built yet.
+// The stage of number 0..7; empty for any other number.
 gmlib::smart_ptr<IField> CreateField(int number);
 
 }  // namespace game

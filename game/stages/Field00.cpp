@@ -82,13 +82,7 @@ float CField::GetHeight2(const dxlib::Vector3& pos, float r) const {
 
 float CField::ScrollOffset() const {
     const double speed = ParamEntry(kScrollKey, 0);
-    float s = static_cast<float>(static_cast<double>(GetFrame()) * speed);
-    // A speed that is not a number, or one so large that subtracting 150 no longer changes s,
-    // would keep the wrapping loop below from ending: such offsets are reduced in one step.
-    if (!std::isfinite(s)) s = 0.0f;
-    if (s >= 1.0e6f) s = static_cast<float>(std::fmod(static_cast<double>(s) - 75.0, 150.0) - 75.0);
-    while (s >= 75.0f) s -= 150.0f;
-    return s;
+    return WrapScroll(static_cast<float>(static_cast<double>(GetFrame()) * speed), 75.0f, 150.0f);
 }
 
 void CField::DrawMesh2(int drawType) {

@@ -1,5 +1,6 @@
 #include "game/stages/FieldBase.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -121,6 +122,14 @@ float CFieldBase::ParamEntry(std::uint32_t key, std::size_t i) const {
     if (!param) return 0.0f;
     const std::vector<float>& values = param->GetFloatArray(key);
     return i < values.size() ? values[i] : 0.0f;
+}
+
+float CFieldBase::WrapScroll(float s, float limit, float period) {
+    if (!std::isfinite(s)) return 0.0f;
+    const double low = static_cast<double>(limit) - period;
+    if (s >= 1.0e6f) s = static_cast<float>(std::fmod(static_cast<double>(s) - low, period) + low);
+    while (s >= limit) s -= period;
+    return s;
 }
 
 dxlib::Vector3 CFieldBase::GetStartPosition(int side) {

@@ -70,9 +70,15 @@ public:
     virtual void DrawMesh3(int drawType);
     void DrawMeshMaterial(const dxlib::Mesh& mesh, ID3DXEffect* effect);
     void DrawMeshMaterial2(const gmlib::smart_ptr<dxlib::Mesh>& mesh, float alpha);
-    // Shadow-map and glare passes: not built yet (the stages here draw flat shadows).
-    virtual void DrawShadowMap() {}
-    virtual void DrawGlare() {}
+    // Darkens the drawn arena with the characters' shadow-mapped shadows and the props' planar
+    // shadows (needs the host's two shared textures, else it draws nothing).
+    virtual void DrawShadowMap();
+    // Adds a diagonal glow of the stage's bright parts (needs the glare target and chain).
+    virtual void DrawGlare();
+    // Crops the orthographic light projection `lightProjection` to the eight caster points seen
+    // through `lightView`, so that they fill the light depth map.
+    static void FitLightProjection(const dxlib::Matrix& lightView, dxlib::Matrix* lightProjection,
+                                   const dxlib::Vector3 points[8]);
     // Takes over one reference of `effect` and releases it before returning.
     void DrawGeometry(const dxlib::Matrix* viewProjection, ID3DXEffect* effect);
 
@@ -112,6 +118,23 @@ protected:
     dxlib::Effect LoadEffect(const std::string& name);
     // Entry i of a float array parameter, or 0 when the parameter is shorter.
     float ParamEntry(std::uint32_t key, std::size_t i) const;
+    // Strictly inside the outer rectangle (the height map's extent).
+    bool InsideOuter(float x, float z) const {
+        return -outerWidth / 2 < x && x < outerWidth / 2 && -outerDepth / 2 < z && z < outerDepth / 2;
+    }
+    // Inside the inner rectangle, borders included.
+    bool InsideInner(float x, float z) const {
+        return -innerWidth / 2 <= x && x <= innerWidth / 2 && -innerDepth / 2 <= z && z <= innerDepth / 2;
+    }
+    // Inside the inner rectangle drawn in by a body's radius r, borders included.
+    bool InsideWalls(float x, float z, float r) const {
+        const float a = innerWidth / 2 - r;
+        const float b = innerDepth / 2 - r;
+        return -a <= x && x <= a && -b <= z && z <= b;
+    }
+    // A scrolling offset s brought below `limit` by steps of `period`; an offset that is not a
+    // number becomes 0 and a huge one is reduced in one step (stepping would never end).
+    static float WrapScroll(float s, float limit, float period);
     // The matrices the drawing reads from the device.
     static dxlib::Matrix DeviceView();
     // The flat-shadow or props pass's visibility test of a list-B prop.

@@ -23,6 +23,14 @@ public:
     virtual ~IFieldHost() = default;
     virtual float GetPlayerRadius(int side) const = 0;
     virtual dxlib::Vector3 GetCameraPos() const = 0;
+    // The shadow-map pass's two 512 x 512 targets: 0 the light depth map, 1 the shadow mask.
+    // Null while the battle has none (the pass is then skipped).
+    virtual dxlib::Texture* GetSharedTexture(int /*index*/) const { return nullptr; }
+    // Where a side's character stands.
+    virtual dxlib::Vector3 GetPlayerPosition(int /*side*/) const { return dxlib::Vector3(0.0f, 0.0f, 0.0f); }
+    // Draws a side's character as depth from the light: the battle points both caster matrices of
+    // the character models at `lightViewProjection`, draws the character, and sets them back to null.
+    virtual void DrawShadowCaster(int /*side*/, const dxlib::Matrix& /*lightViewProjection*/) {}
 };
 void SetFieldHost(IFieldHost* host);
 IFieldHost* GetFieldHost();
@@ -33,6 +41,8 @@ struct FieldSettings {
     bool longView = false;          // far plane 500 instead of 150
     bool backgroundEnabled = true;  // far and near layers
     bool floorEnabled = true;       // floor layer
+    bool drawCharacters = true;     // off also leaves the characters out of the shadow-map pass
+    bool glare = false;             // stage 07's glare pass; on exactly when drawShadow is 2
 };
 void SetFieldSettings(const FieldSettings& settings);
 const FieldSettings& GetFieldSettings();

@@ -1,6 +1,6 @@
 // The stages' mesh effect: material colour, optional texture, a light from the stage and, on
-// stage 04, a pulse ("Power") over a second texture. One pass per material subset (the stage
-// draws subset i with pass i).
+// stage 04, a pulse ("Power") over a second texture; "offsetUV" moves the texture along u (stage
+// 06's water). One pass per material subset (the stage draws subset i with pass i).
 
 float4x4 mW;
 float4x4 mWVP;
@@ -8,6 +8,7 @@ float4 vLightDir = {-0.5, 0.7, -0.5, 0.0};
 float4 MaterialDiffuse = {1.0, 1.0, 1.0, 1.0};
 int DrawType = 1;
 float scroll = 0.0;
+float offsetUV = 0.0;
 float Power = 0.0;
 texture DecaleTex;
 texture MagicTex;
@@ -23,10 +24,12 @@ technique Stage {
             out vec2 uv;
             void VertexMain() {
                 gl_Position = mWVP * vec4(inPosition.xyz, 1.0);
-                vec3 normal = normalize((mW * vec4(inNormal.xyz, 0.0)).xyz);
-                float lit = DrawType != 0 ? 0.6 + 0.4 * max(dot(normal, normalize(vLightDir.xyz)), 0.0) : 1.0;
+                vec3 normal = (mW * vec4(inNormal.xyz, 0.0)).xyz;
+                // A mesh drawn without "mW" (stage 06's water) is lit as if facing the light.
+                float facing = dot(normal, normal) > 0.0 ? max(dot(normalize(normal), normalize(vLightDir.xyz)), 0.0) : 1.0;
+                float lit = DrawType != 0 ? 0.6 + 0.4 * facing : 1.0;
                 diffuse = vec4(MaterialDiffuse.rgb * lit, MaterialDiffuse.a);
-                uv = inTexCoord0.xy + vec2(0.0, scroll);
+                uv = inTexCoord0.xy + vec2(offsetUV, scroll);
             }
         %>
         fragment <%
@@ -47,10 +50,12 @@ technique Stage {
             out vec2 uv;
             void VertexMain() {
                 gl_Position = mWVP * vec4(inPosition.xyz, 1.0);
-                vec3 normal = normalize((mW * vec4(inNormal.xyz, 0.0)).xyz);
-                float lit = DrawType != 0 ? 0.6 + 0.4 * max(dot(normal, normalize(vLightDir.xyz)), 0.0) : 1.0;
+                vec3 normal = (mW * vec4(inNormal.xyz, 0.0)).xyz;
+                // A mesh drawn without "mW" (stage 06's water) is lit as if facing the light.
+                float facing = dot(normal, normal) > 0.0 ? max(dot(normalize(normal), normalize(vLightDir.xyz)), 0.0) : 1.0;
+                float lit = DrawType != 0 ? 0.6 + 0.4 * facing : 1.0;
                 diffuse = vec4(MaterialDiffuse.rgb * lit, MaterialDiffuse.a);
-                uv = inTexCoord0.xy + vec2(0.0, scroll);
+                uv = inTexCoord0.xy + vec2(offsetUV, scroll);
             }
         %>
         fragment <%
@@ -71,10 +76,12 @@ technique Stage {
             out vec2 uv;
             void VertexMain() {
                 gl_Position = mWVP * vec4(inPosition.xyz, 1.0);
-                vec3 normal = normalize((mW * vec4(inNormal.xyz, 0.0)).xyz);
-                float lit = DrawType != 0 ? 0.6 + 0.4 * max(dot(normal, normalize(vLightDir.xyz)), 0.0) : 1.0;
+                vec3 normal = (mW * vec4(inNormal.xyz, 0.0)).xyz;
+                // A mesh drawn without "mW" (stage 06's water) is lit as if facing the light.
+                float facing = dot(normal, normal) > 0.0 ? max(dot(normalize(normal), normalize(vLightDir.xyz)), 0.0) : 1.0;
+                float lit = DrawType != 0 ? 0.6 + 0.4 * facing : 1.0;
                 diffuse = vec4(MaterialDiffuse.rgb * lit, MaterialDiffuse.a);
-                uv = inTexCoord0.xy + vec2(0.0, scroll);
+                uv = inTexCoord0.xy + vec2(offsetUV, scroll);
             }
         %>
         fragment <%
@@ -95,10 +102,12 @@ technique Stage {
             out vec2 uv;
             void VertexMain() {
                 gl_Position = mWVP * vec4(inPosition.xyz, 1.0);
-                vec3 normal = normalize((mW * vec4(inNormal.xyz, 0.0)).xyz);
-                float lit = DrawType != 0 ? 0.6 + 0.4 * max(dot(normal, normalize(vLightDir.xyz)), 0.0) : 1.0;
+                vec3 normal = (mW * vec4(inNormal.xyz, 0.0)).xyz;
+                // A mesh drawn without "mW" (stage 06's water) is lit as if facing the light.
+                float facing = dot(normal, normal) > 0.0 ? max(dot(normalize(normal), normalize(vLightDir.xyz)), 0.0) : 1.0;
+                float lit = DrawType != 0 ? 0.6 + 0.4 * facing : 1.0;
                 diffuse = vec4(MaterialDiffuse.rgb * lit, MaterialDiffuse.a);
-                uv = inTexCoord0.xy + vec2(0.0, scroll);
+                uv = inTexCoord0.xy + vec2(offsetUV, scroll);
             }
         %>
         fragment <%

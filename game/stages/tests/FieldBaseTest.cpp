@@ -165,7 +165,11 @@ TEST(FieldLight, EachStageHasItsNormalisedLight) {
         {0, -0.5f, 1.0f, -0.5f, 0.4f},
         {1, -1.0f, 1.0f, -1.0f, 0.7f},
         {2, -1.0f, 1.0f, -1.0f, 0.5f},
+        {3, -0.5f, 1.0f, -0.5f, 0.4f},
         {4, -1.0f, 1.0f, -1.0f, 0.15f},
+        {5, 0.5f, 0.4f, -1.0f, 0.8f},
+        {6, -1.0f, 0.7f, 1.0f, 0.7f},
+        {7, -0.2f, 1.0f, -0.2f, 0.1f},
     };
     for (const auto& c : cases) {
         gmlib::smart_ptr<game::IField> field = game::CreateField(c.number);
@@ -179,13 +183,15 @@ TEST(FieldLight, EachStageHasItsNormalisedLight) {
     }
 }
 
-TEST(FieldFactory, BuiltNumbersMakeTheirStageAndOthersNone) {
-    for (int number : {0, 1, 2, 4}) {
+TEST(FieldFactory, EachNumberMakesItsStageAndOthersNone) {
+    for (int number = 0; number < 8; ++number) {
         gmlib::smart_ptr<game::IField> field = game::CreateField(number);
         ASSERT_NE(nullptr, field.get()) << number;
         EXPECT_EQ(number, field->GetFieldNo());
+        // A clone is the same kind of stage.
+        EXPECT_EQ(number, field->Clone()->GetFieldNo());
     }
-    for (int number : {-1, 3, 5, 6, 7, 8}) EXPECT_EQ(nullptr, game::CreateField(number).get()) << number;
+    for (int number : {-1, 8, 100}) EXPECT_EQ(nullptr, game::CreateField(number).get()) << number;
 }
 
 // Pixels of a 3 x 2 picture with 4 bytes of padding after each row: blue, green, red, alpha.

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/stages/FieldServices.h"
 #include "graphics/EffectLoader.h"
 #include "graphics/MeshLoader.h"
 #include "graphics/StandardEffect.h"
+#include "graphics/TextureLoader.h"
 #include "tools/xgen/XGen.h"
 
 namespace fieldtest {
@@ -71,6 +74,65 @@ public:
     dxlib::Effect LoadByName(const std::wstring&, common::IFileLoader*) override {
         return EffectFromFile(std::string(CONTENT_DIR) + "/effects/standard.fx");
     }
+};
+
+// A mesh made from an xgen description, drawn through `effectPath` (a file of CONTENT_DIR).
+inline dxlib::Mesh* MeshFromDescription(const std::string& description, const std::string& effectPath) {
+    std::string x;
+    if (!xgen::Generate(description, x).empty()) return nullptr;
+    dxlib::Mesh* mesh = dxlib::MeshLoader().LoadFromMemory(x.data(), static_cast<UINT>(x.size()), nullptr);
+    if (mesh != nullptr) mesh->effect = EffectFromFile(std::string(CONTENT_DIR) + "/" + effectPath);
+    return mesh;
+}
+
+// A running battle for the shadow-map pass: the two shared 512 x 512 targets (dropped and made
+// again around a device reset, as the battle does), two standing figures, and the figures drawn
+// as depth from the light when the pass asks.
+class PassHost : public game::IFieldHost, public dxlib::ICallbackResetDirect3D {
+public:
+    // Makes the figure and the targets on the current device.
+    void Make() {
+        figure.reset(
+            MeshFromDescription("bone root - 0 0 0\nmaterial 0.9 0.9 0.9 1\nbox root 0.8 1.8 0.6 0 0.9 0\n",
+                                "effects/field/depth.fx"));
+        OnResetDevice();
+    }
+    float GetPlayerRadius(int) const override { return 0.5f; }
+    dxlib::Vector3 GetCameraPos() const override { return camera; }
+    dxlib::Texture* GetSharedTexture(int index) const override {
+        return index >= 0 && index < 2 ? shared[index].get() : nullptr;
+    }
+    dxlib::Vector3 GetPlayerPosition(int side) const override { return position[side]; }
+    void DrawShadowCaster(int side, const dxlib::Matrix& lightViewProjection) override {
+        casters.push_back(side);
+        if (!figure || figure->effect.effect == nullptr) return;
+        const dxlib::Matrix world(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, position[side].x, position[side].y,
+                                  position[side].z, 1);
+        dxlib::Matrix wvp;
+        dxlib::MatrixMultiply(&wvp, &world, &lightViewProjection);
+        ID3DXEffect* effect = figure->effect.effect;
+        effect->SetMatrix("mWVP", &wvp);
+        effect->Begin(nullptr, 0);
+        effect->BeginPass(0);
+        figure->mesh->DrawSubset(0);
+        effect->EndPass();
+        effect->End();
+    }
+    void OnLostDevice() override {
+        shared[0].reset();
+        shared[1].reset();
+    }
+    void OnResetDevice() override {
+        dxlib::TextureLoader textures;
+        shared[0].reset(textures.CreateRenderTarget(512, 512, true));
+        shared[1].reset(textures.CreateRenderTarget(512, 512, true));
+    }
+
+    dxlib::Vector3 camera{0.0f, 9.0f, -34.0f};
+    dxlib::Vector3 position[2] = {{-3.0f, 0.0f, -6.0f}, {3.0f, 0.0f, 6.0f}};
+    std::unique_ptr<dxlib::Texture> shared[2];
+    std::unique_ptr<dxlib::Mesh> figure;
+    std::vector<int> casters;  // the sides drawn as casters, in order
 };
 
 }  // namespace fieldtest

@@ -9,59 +9,9 @@
 #include "game/stages/Field01.h"
 #include "game/stages/Field02.h"
 #include "game/stages/Field04.h"
-#include "game/stages/tests/FieldContent.h"
-#include "game/stages/tests/FieldTestSupport.h"
-#include "graphics/tests/NullDevice.h"
+#include "game/stages/tests/FieldDrawFixture.h"
 
 namespace {
-
-class FieldDraw : public GraphicsDeviceTest {
-protected:
-    void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        fieldtest::StandardSource source;
-        ASSERT_EQ(0, dxlib::StandardEffect::GetInstance()->Load(source, nullptr));
-    }
-    void TearDown() override {
-        dxlib::StandardEffect::GetInstance()->ReleaseEffect();
-        // Buffers and textures still bound would hold the device that holds them.
-        device->SetStreamSource(0, nullptr, 0, 0);
-        device->SetIndices(nullptr);
-        device->SetVertexDeclaration(nullptr);
-        for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
-    }
-
-    // The stage of `number` loaded from the checked-in content and Reset.
-    gmlib::smart_ptr<game::IField> Loaded(int number) {
-        gmlib::smart_ptr<game::IField> field = game::CreateField(number);
-        fieldtest::DiskLoader loader(fieldtest::ContentResource());
-        EXPECT_EQ(0, field->Load(&loader));
-        EXPECT_STREQ(L"", loader.GetCurrent());  // every pushed folder is popped
-        field->Reset();
-        return field;
-    }
-    void LookAtArena() {
-        const dxlib::Vector3 eye(0, 8, -30), at(0, 1, 0), up(0, 1, 0);
-        dxlib::Matrix view;
-        dxlib::MatrixLookAtLH(&view, &eye, &at, &up);
-        device->SetTransform(D3DTS_VIEW, &view);
-    }
-    std::size_t DrawsOf(game::IField& field) {
-        const std::size_t before = driver->draws.size();
-        device->BeginScene();
-        field.Draw();
-        device->EndScene();
-        return driver->draws.size() - before;
-    }
-    std::size_t DepthClears() const {
-        std::size_t count = 0;
-        for (const auto& clear : driver->clears) count += clear.flags == D3DCLEAR_ZBUFFER ? 1 : 0;
-        return count;
-    }
-
-    fieldtest::ContentResources resources;
-    fieldtest::ScopedResources scopedResources{&resources};
-};
 
 TEST_F(FieldDraw, LoadAsksForEachStagesModels) {
     const struct {
@@ -71,7 +21,13 @@ TEST_F(FieldDraw, LoadAsksForEachStagesModels) {
         {0, {"00/sky", "00/far", "00/floor", "00/box_a", "00/box_b", "00/box_c"}},
         {1, {"01/sky", "01/far", "01/near", "01/floor", "01/container", "01/aircraft", "01/cars"}},
         {2, {"02/sky", "02/far", "02/near", "02/floor", "02/pole"}},
+        {3, {"03/sky", "03/far", "03/near", "03/floor", "03/stone", "03/tourou", "03/torii"}},
         {4, {"04/far", "04/near", "04/floor", "04/crystal", "04/statue", "04/tape", "04/box"}},
+        {5, {"05/sky", "05/far", "05/near", "05/floor", "05/box", "05/box2"}},
+        {6,
+         {"06/sky", "06/far", "06/near", "06/floor", "06/water", "06/box_a", "06/box_b", "06/box_c",
+          "06/box_d"}},
+        {7, {"07/sky", "07/far", "07/floor", "07/container", "07/light"}},
     };
     for (const auto& c : cases) {
         resources.meshes.clear();

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "game/stages/Field00.h"
 #include "game/stages/Field01.h"
 #include "game/stages/Field02.h"
+#include "game/stages/Field03.h"
 #include "game/stages/Field04.h"
+#include "game/stages/Field05.h"
+#include "game/stages/Field06.h"
+#include "game/stages/Field07.h"
 #include "game/stages/tests/FieldContent.h"
 #include "game/stages/tests/FieldTestSupport.h"
 #include "graphics/Direct3D.h"
@@ -20,7 +25,7 @@ class StageFrame : public d3d9test::FrameTest {
 protected:
     void SetUp() override {
         d3d9test::FrameTest::SetUp();
-        CreateDevice(320, 240);
+        CreateDevice(320, 240, MultiSample());
         ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
         fieldtest::StandardSource source;
         ASSERT_EQ(0, dxlib::StandardEffect::GetInstance()->Load(source, nullptr));
@@ -41,6 +46,8 @@ protected:
         d3d9test::FrameTest::TearDown();
     }
 
+    virtual D3DMULTISAMPLE_TYPE MultiSample() const { return D3DMULTISAMPLE_NONE; }
+
     gmlib::smart_ptr<game::IField> Loaded(int number) {
         gmlib::smart_ptr<game::IField> field = game::CreateField(number);
         fieldtest::DiskLoader loader(fieldtest::ContentResource());
@@ -56,7 +63,7 @@ protected:
 TEST_F(StageFrame, EachStageDrawnOnce) {
     fieldtest::Host host;
     fieldtest::ScopedHost scopedHost(&host);
-    for (int number : {0, 1, 2, 4}) {
+    for (int number = 0; number < 8; ++number) {
         SCOPED_TRACE(number);
         gmlib::smart_ptr<game::IField> field = Loaded(number);
         d3d9test::ApplyStates(device, d3d9test::GameStates());
@@ -93,9 +100,19 @@ TEST_F(StageFrame, HeightMapFromTheGpuMatchesTheGeometry) {
         {2, 30.0f, 30.0f, -0.2f},     // the ground beyond
         {4, 0.0f, 23.2f, 0.0f},       // the platform's rim
         {4, 25.0f, 25.0f, -25.0f},
+        {3, 0.0f, 22.0f, 1.5f},       // the fence
+        {3, 30.0f, 30.0f, 0.0f},      // the gravel beyond
+        {3, 0.0f, -40.0f, 6.8f},      // the gate's top beam (list B), raised 0.2
+        {3, 12.0f, 34.0f, 2.6f},      // a lantern's roof (list B)
+        {5, 0.0f, 30.0f, 1.5f},       // the next car
+        {5, 0.0f, -26.0f, -1.55f},    // the track bed between the cars
+        {5, 25.0f, 0.0f, -25.0f},     // the landscape lies far below
+        {6, 30.0f, 0.0f, 0.0f},       // the sand
+        {6, 39.0f, 39.0f, 0.0f},
+        {7, 30.0f, 0.0f, 0.0f},       // the yard's asphalt
         // clang-format on
     };
-    for (int number : {0, 1, 2, 4}) {
+    for (int number = 0; number < 8; ++number) {
         gmlib::smart_ptr<game::IField> field = Loaded(number);
         ASSERT_EQ(0, field->BuildHeightMap()) << number;
         for (const auto& c : cases) {
@@ -104,6 +121,88 @@ TEST_F(StageFrame, HeightMapFromTheGpuMatchesTheGeometry) {
             EXPECT_NEAR(c.height, got, 0.01f) << number << " at " << c.x << ", " << c.z;
         }
     }
+}
+
+// The shadow-map and glare passes on stage 07 with two standing figures, without and with
+// anti-aliasing.
+class StagePassFrame : public StageFrame {
+protected:
+    void SetUp() override {
+        StageFrame::SetUp();
+        host.Make();
+    }
+    // One frame as the battle draws it: the stage, then the figures.
+    d3d9test::Image DrawFrame(game::IField& field, const dxlib::Vector3& at = dxlib::Vector3(0, 1, 0)) {
+        d3d9test::ApplyStates(device, d3d9test::GameStates());
+        const dxlib::Vector3 up(0, 1, 0);
+        dxlib::Matrix view;
+        dxlib::MatrixLookAtLH(&view, &host.camera, &at, &up);
+        device->SetTransform(D3DTS_VIEW, &view);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        field.Draw();
+        dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
+        for (const dxlib::Vector3& p : host.position) {
+            const dxlib::Matrix world(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, p.x, p.y, p.z, 1);
+            const dxlib::Vector4 grey(0.8f, 0.8f, 0.85f, 1.0f);
+            standard->effect.effect->SetVector(standard->materialDiffuse, &grey);
+            standard->SetTransform(&world);
+            standard->DrawMesh(*host.figure, 0);
+        }
+        device->EndScene();
+        return ReadBack();
+    }
+    void DrawBothPasses(const std::string& suffix) {
+        {
+            fieldtest::ScopedSettings shadow(game::FieldSettings{2, false, true, true, true, false});
+            EXPECT_TRUE(MatchesReference(DrawFrame(*Loaded(6)), "shadow_pass" + suffix, {4, false, 64}));
+        }
+        fieldtest::ScopedSettings glare(game::FieldSettings{1, false, true, true, true, true});
+        const dxlib::Vector3 camera = host.camera;
+        host.camera = dxlib::Vector3(0, 3, -18);
+        EXPECT_TRUE(MatchesReference(DrawFrame(*Loaded(7), dxlib::Vector3(0, 14, 40)), "glare_pass" + suffix,
+                                     {4, false, 64}));
+        host.camera = camera;
+    }
+    void TearDown() override {
+        host.OnLostDevice();
+        host.figure.reset();
+        StageFrame::TearDown();
+    }
+
+    fieldtest::PassHost host;
+    fieldtest::ScopedHost scopedHost{&host};
+};
+
+class StagePassAntiAliasedFrame : public StagePassFrame {
+protected:
+    D3DMULTISAMPLE_TYPE MultiSample() const override { return D3DMULTISAMPLE_4_SAMPLES; }
+};
+
+// Stage 06's low light throws long shadows; stage 07 is seen looking up at its lit towers.
+TEST_F(StagePassFrame, ShadowPassAndGlarePass) {
+    DrawBothPasses("");
+}
+
+TEST_F(StagePassAntiAliasedFrame, ShadowPassAndGlarePass) {
+    DrawBothPasses("_aa");
+}
+
+TEST_F(StagePassFrame, DeviceResetBetweenTwoFramesGivesTheSameSecondFrame) {
+    fieldtest::ScopedSettings settings(game::FieldSettings{2, false, true, true, true, true});
+    gmlib::smart_ptr<game::IField> field = Loaded(7);
+    const d3d9test::Image first = DrawFrame(*field);
+    const d3d9test::Image second = DrawFrame(*field);
+    ASSERT_EQ(D3D_OK, dxlib::Direct3D::GetInstance()->ResetDevice());
+    const d3d9test::Image afterReset = DrawFrame(*field);
+    EXPECT_TRUE(MatchesReference(second, "shadow_and_glare", {4, false, 64}));
+    EXPECT_TRUE(MatchesReference(afterReset, "shadow_and_glare", {4, false, 64}));
+    ASSERT_EQ(second.pixels.size(), afterReset.pixels.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < second.pixels.size(); ++i)
+        differing += second.pixels[i] != afterReset.pixels[i];
+    EXPECT_EQ(0u, differing);
+    EXPECT_FALSE(first.pixels.empty());
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // Height queries of each stage from its checked-in parameters, as tables of points and answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "game/stages/Field00.h"
 #include "game/stages/Field01.h"
 #include "game/stages/Field02.h"
+#include "game/stages/Field03.h"
 #include "game/stages/Field04.h"
+#include "game/stages/Field05.h"
+#include "game/stages/Field06.h"
+#include "game/stages/Field07.h"
 #include "game/stages/tests/FieldTestSupport.h"
 
 namespace {
@@ -196,6 +202,249 @@ TEST(Field04Height, NoBlocksBeforeTheFirstReset) {
     field.Update();
     EXPECT_FLOAT_EQ(0.0f, field.GetHeight(dxlib::Vector3(9.2f, 0, 9.2f), 0));
     EXPECT_TRUE(field.GetPropsA().empty());
+}
+
+TEST(Field03Height, TerraceRampsStonesAndWalls) {
+    std::unique_ptr<game::field03::CField> field(LoadedField<game::field03::CField>(3));
+    field->SetHeightMap(FlatMap(*field, kMap));
+    ExpectHeights(*field,
+                  {
+                      {0, 0, 0, 1.0f},      // the terrace top
+                      {5, -12, 0, 0.0f},    // below the ramp on the -z side
+                      {5, -7.5f, 0, 0.5f},  // half way up it
+                      {-5, 12, 0, 0.0f},    // the same point folded through the origin
+                      {3, 12, 0, 0.0f},     // beyond the band, away from the wing
+                      {12, 12, 0, 0.4f},    // the wing's side ramp
+                      {12, 7, 0, 0.6f},     // the higher of the two ramps
+                      {17.5f, 12.5f, 0, 1.0f},
+                      {-17.5f, -12.5f, 0, 1.0f},
+                      {-1.5f, -15, 0, 1.3f},  // stone 0
+                      {0, -15, 0, 1.3f},      // its edge 1.5 from the centre, inclusive
+                      {0.01f, -15, 0, 0.0f},
+                      {0.5f, -15, 0.5f, 1.3f},  // the radius widens the stone
+                      {15.5f, -12.5f, 0, 1.3f},
+                      {-15.5f, 12.5f, 0, 1.3f},
+                      {20, 0, 0, 1.0f},  // the wall's edge is inside
+                      {20.01f, 0, 0, 100.0f},
+                      {19, 0, 1, 1.0f},
+                      {19.01f, 0, 1, 100.0f},
+                      {0, -20.5f, 0, 100.0f},
+                  },
+                  false);
+    ExpectHeights(*field,
+                  {
+                      {0, 0, 0, 1.0f},
+                      {19.9f, 0, 0.5f, 1.0f},  // no inset by the radius
+                      {0.5f, -15, 0.5f, 1.3f},
+                      {20.01f, 0, 0, kMap},
+                      {49.9f, 0, 0, kMap},
+                      {50, 0, 0, 100.0f},  // the outer border is outside
+                      {0, -50, 0, 100.0f},
+                  },
+                  true);
+    // The floor has no stones.
+    EXPECT_FLOAT_EQ(0.0f, field->GetFloorHeight(dxlib::Vector3(-1.5f, 0, -15)));
+    EXPECT_FLOAT_EQ(0.5f, field->GetFloorHeight(dxlib::Vector3(5, 0, -7.5f)));
+    EXPECT_FLOAT_EQ(kMap, field->GetFloorHeight(dxlib::Vector3(25, 0, 0)));
+    EXPECT_FLOAT_EQ(100.0f, field->GetFloorHeight(dxlib::Vector3(50, 0, 0)));
+}
+
+TEST(Field03Props, ResetRebuildsStonesGateAndLanterns) {
+    std::unique_ptr<game::field03::CField> field(LoadedField<game::field03::CField>(3));
+    field->Reset();
+    ASSERT_EQ(4u, field->GetPropsA().size());
+    ASSERT_EQ(7u, field->GetPropsB().size());
+    EXPECT_FLOAT_EQ(15.5f, field->GetPropsA()[3].world._41);
+    const game::FieldProp& gate = field->GetPropsB()[0];
+    EXPECT_FLOAT_EQ(0.2f, gate.world._42);
+    EXPECT_FLOAT_EQ(-40.0f, gate.world._43);
+    EXPECT_FLOAT_EQ(30.0f, gate.radius);
+    EXPECT_FALSE(gate.cull);
+    EXPECT_FLOAT_EQ(-12.0f, field->GetPropsB()[6].world._41);
+    EXPECT_FLOAT_EQ(46.0f, field->GetPropsB()[6].world._43);
+    EXPECT_TRUE(field->GetPropsB()[6].cull);
+}
+
+TEST(Field05Height, RaisedHalfRampAndCrates) {
+    std::unique_ptr<game::field05::CField> field(LoadedField<game::field05::CField>(5));
+    field->SetHeightMap(FlatMap(*field, kMap));
+    ExpectHeights(*field,
+                  {
+                      {0, 10, 0.5f, 0.0f},      // the low half
+                      {0, 0, 0.5f, 0.5f},       // the ramp
+                      {0, -5, 0.5f, 1.0f},      // its top
+                      {0, -5.4f, 0.5f, 1.04f},  // the ramp formula still applies next to the raised half
+                      {0, -15, 0.5f, 1.0f},     // the raised half
+                      {0, -24.5f, 0.5f, 1.0f},
+                      {0, -24.6f, 0.5f, 100.0f},
+                      {0, 24.5f, 0.5f, 0.0f},
+                      {0, 24.6f, 0.5f, 100.0f},
+                      {19.5f, 0, 0.5f, 0.5f},
+                      {19.6f, 0, 0.5f, 100.0f},  // the fixed wall, whatever the inner size
+                      {-12, 11.5f, 0.5f, 1.2f},  // between the long crate's two squares
+                      {12, -11.5f, 0.5f, 2.2f},  // the long crate on the raised half
+                      {-8, -11, 0.5f, 2.3f},     // the small crate there
+                      {8, 11, 0.5f, 1.3f},
+                      {-8, -13.1f, 0.5f, 1.0f},
+                  },
+                  false);
+    ExpectHeights(*field,
+                  {
+                      {0, 0, 0.5f, 0.5f},
+                      {19.8f, 0, 0.5f, 0.0f},  // beside the wall inside the inner rectangle: 0
+                      {0, 24.8f, 0.5f, 0.0f},
+                      {0, -24.8f, 0.5f, 1.0f},
+                      {-12, 11.5f, 0.5f, 1.2f},
+                      {25, 0, 0, kMap},
+                      {0, 25.2f, 0.5f, kMap},
+                      {29.9f, 0, 0, kMap},
+                      {30, 0, 0, 100.0f},
+                      {0, 40, 0, 100.0f},
+                  },
+                  true);
+    EXPECT_FLOAT_EQ(1.0f, field->GetFloorHeight(dxlib::Vector3(0, 0, -5)));
+    EXPECT_FLOAT_EQ(0.9f, field->GetFloorHeight(dxlib::Vector3(0, 0, -4)));
+    EXPECT_FLOAT_EQ(0.0f, field->GetFloorHeight(dxlib::Vector3(-12, 0, 11.5f)));  // no crates
+    EXPECT_FLOAT_EQ(kMap, field->GetFloorHeight(dxlib::Vector3(25, 0, 0)));
+}
+
+TEST(Field05Scroll, LandscapeWrapsEveryThousandUnits) {
+    fieldtest::MemoryLoader loader;
+    loader.files["param.txt"] = "scroll_tcvjosoa 0.25f\nfar_offset_fegiaze 5.0f\n";
+    game::field05::CField field;
+    ASSERT_EQ(0, field.LoadParam(&loader));
+    // A short offset array reads 0 for what it lacks.
+    EXPECT_FLOAT_EQ(5.0f, field.GetFarWorld()._41);
+    EXPECT_FLOAT_EQ(0.0f, field.GetFarWorld()._42);
+    EXPECT_FLOAT_EQ(0.0f, field.GetFarWorld()._43);
+    for (int i = 0; i < 3999; ++i) field.Step();
+    EXPECT_FLOAT_EQ(999.75f, field.ScrollOffset());
+    field.Step();
+    EXPECT_FLOAT_EQ(0.0f, field.ScrollOffset());
+    // A huge speed is reduced in one step instead of looping.
+    loader.files["param.txt"] = "scroll_tcvjosoa 123456792.0f\n";
+    ASSERT_EQ(0, field.LoadParam(&loader));
+    field.Step();
+    const float s = field.ScrollOffset();
+    EXPECT_TRUE(s >= 0.0f && s < 1000.0f) << s;
+}
+
+TEST(Field06Height, CratesOfFourKinds) {
+    std::unique_ptr<game::field06::CField> field(LoadedField<game::field06::CField>(6));
+    field->SetHeightMap(FlatMap(*field, kMap));
+    ExpectHeights(*field,
+                  {
+                      {-16, 14, 0, 1.1f},
+                      {-8, 14, 0, 1.1f},
+                      {12, 19, 0, 1.7f},
+                      {12, -19, 0, 1.7f},
+                      {13, 0, 0, 0.5f},
+                      {-14, -14, 0, 1.1f},
+                      {-12, -12, 0, 0.0f},  // the open quarter of the L
+                      {-12, -14, 0, 1.1f},
+                      {0, 0, 0, 0.0f},
+                      {-17.5f, 15.5f, 1, 1.1f},  // the radius widens the crate
+                      {20, 0, 0, 0.0f},
+                      {20.1f, 0, 0, 100.0f},
+                      {0, 22, 0, 0.0f},
+                      {0, 22.1f, 0, 100.0f},
+                  },
+                  false);
+    ExpectHeights(*field,
+                  {
+                      {-16, 14, 0, 1.1f},
+                      {20, 0, 1, 0.0f},
+                      {20.5f, 0, 0, kMap},
+                      {39.9f, 0, 0, kMap},
+                      {40, 0, 0, 100.0f},
+                  },
+                  true);
+    field->Reset();
+    EXPECT_EQ(6u, field->GetPropsA().size());
+    EXPECT_TRUE(field->GetPropsB().empty());
+}
+
+TEST(Field06Water, FlowAndRiseFollowTheFrame) {
+    fieldtest::MemoryLoader loader;
+    loader.files["param.txt"] = "flow_period_vwkjyyi 60.0f\nrise_period_mibxzcba 240.0f\n";
+    game::field06::CField field;
+    ASSERT_EQ(0, field.LoadParam(&loader));
+    field.Reset();
+    EXPECT_FLOAT_EQ(0.0f, field.WaterFlow());
+    EXPECT_NEAR(0.0f, field.WaterRise(), 1e-7f);
+    for (int i = 0; i < 30; ++i) field.Step();
+    EXPECT_FLOAT_EQ(30.0f / 59.0f, field.WaterFlow());
+    for (int i = 30; i < 60; ++i) field.Step();
+    EXPECT_FLOAT_EQ(0.0f, field.WaterFlow());
+    for (int i = 60; i < 120; ++i) field.Step();
+    EXPECT_GT(field.WaterRise(), 0.9999f);
+    EXPECT_LT(field.WaterRise(), 1.0f);
+    for (int i = 120; i < 239; ++i) field.Step();
+    EXPECT_NEAR(0.0f, field.WaterRise(), 1e-6f);
+    // Periods below two frames keep the water still rather than divide by zero.
+    for (const char* periods : {"flow_period_vwkjyyi 0.0f\nrise_period_mibxzcba 0.5f\n",
+                                "flow_period_vwkjyyi 1.0f\nrise_period_mibxzcba 1.0f\n", ""}) {
+        loader.files["param.txt"] = std::string(periods) + "inner_width_izgcpma 40.0f\n";
+        ASSERT_EQ(0, field.LoadParam(&loader));
+        EXPECT_FLOAT_EQ(0.0f, field.WaterFlow()) << periods;
+        EXPECT_NEAR(0.0f, field.WaterRise(), 1e-7f) << periods;
+    }
+}
+
+TEST(Field07Height, ContainersAndWalls) {
+    std::unique_ptr<game::field07::CField> field(LoadedField<game::field07::CField>(7));
+    field->SetHeightMap(FlatMap(*field, kMap));
+    ExpectHeights(*field,
+                  {
+                      {-15, 15, 0.5f, 1.3f},
+                      {-8, 0, 0.5f, 1.3f},  // reaches both containers at z = +-1.5
+                      {8, -1.5f, 0, 1.3f},
+                      {0, 0, 0.5f, 0.0f},
+                      {-12, 15, 0.5f, 0.0f},  // 3.0 from the container's centre
+                      {-13, 15, 0.5f, 1.3f},
+                      {20, 0, 0, 0.0f},
+                      {19.6f, 0, 0.5f, 100.0f},
+                  },
+                  false);
+    ExpectHeights(*field,
+                  {
+                      {-15, 15, 0.5f, 1.3f},
+                      {19.6f, 0, 0.5f, 0.0f},
+                      {25, 0, 0, kMap},
+                      {40, 0, 0, 100.0f},
+                  },
+                  true);
+    EXPECT_FLOAT_EQ(0.0f, field->GetFloorHeight(dxlib::Vector3(-15, 0, 15)));
+}
+
+TEST(Field07Lamps, PulseAndPlacement) {
+    std::unique_ptr<game::field07::CField> field(LoadedField<game::field07::CField>(7));
+    field->Reset();
+    EXPECT_EQ(8u, field->GetPropsA().size());
+    ASSERT_EQ(5u, field->GetLampWorlds().size());
+    // Scale 4, then the lamp's place, then the far layer's offset (0, -10, 0).
+    const dxlib::Matrix& lamp = field->GetLampWorlds()[0];
+    EXPECT_FLOAT_EQ(4.0f, lamp._11);
+    EXPECT_FLOAT_EQ(-150.0f, lamp._41);
+    EXPECT_FLOAT_EQ(30.0f, lamp._42);
+    EXPECT_FLOAT_EQ(300.0f, lamp._43);
+    EXPECT_EQ(127, field->LampLevel(0));
+    EXPECT_EQ(254, field->LampLevel(3));  // ten frames further on per lamp
+    for (int i = 0; i < 30; ++i) field->Step();
+    EXPECT_EQ(254, field->LampLevel(0));
+    int highest = 0;
+    for (int i = 0; i < 120; ++i, field->Step()) highest = std::max(highest, field->LampLevel(0));
+    EXPECT_EQ(254, highest);  // never 255
+
+    // Lamp arrays of unequal length make only the lamps that all three place.
+    fieldtest::MemoryLoader loader;
+    loader.files["param.txt"] =
+        "lamp_x_krpubha 1.0f, 2.0f, 3.0f\nlamp_y_hlvvolb 1.0f, 2.0f\nlamp_z_zdawmdr 1.0f, 2.0f, 3.0f\n";
+    ASSERT_EQ(0, field->LoadParam(&loader));
+    EXPECT_EQ(2u, field->GetLampWorlds().size());
+    loader.files["param.txt"] = "inner_width_izgcpma 40.0f\n";
+    ASSERT_EQ(0, field->LoadParam(&loader));
+    EXPECT_TRUE(field->GetLampWorlds().empty());
 }
 
 }  // namespace
