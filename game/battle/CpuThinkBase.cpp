@@ -77,7 +77,8 @@ CCpuThinkBase::Answer CCpuThinkBase::DodgeShots(const Situation& s) {
     if (shots == nullptr) return std::nullopt;
     for (const gmlib::smart_ptr<IWeapon>& shot : *shots) {
         if (shot.IsEmpty()) continue;
-        for (const CollisionRecord* r = shot->GetCollision(0); r != nullptr && r->kind != kCollisionEnd; ++r) {
+        for (const CollisionRecord* r = shot->GetCollision(0); r != nullptr && r->kind != kCollisionEnd;
+             ++r) {
             if (r->kind != kCollisionSweptSphere) continue;
             for (const dxlib::Vector3* point : {&r->from, &r->to}) {
                 const dxlib::Vector3 p = IntoFrame(*point, s.self->position, s.self->facingAngles.y);
@@ -137,16 +138,18 @@ CCpuThinkBase::Answer CCpuThinkBase::Land(const Situation& s, bool untilGrounded
     return s.self->IsAirborne() ? kRotateLeft | kRotateRight : 0u;
 }
 
-void CCpuThinkBase::Fire(const Situation& s, std::uint32_t& pad, std::int32_t minFrames, std::int32_t maxFrames) {
+void CCpuThinkBase::Fire(const Situation& s, std::uint32_t& pad, std::int32_t minFrames,
+                         std::int32_t maxFrames) {
     const CpuAction action = Front();
     pad = action.buttons | WeaponBit(action.param);
-    if ((action.frames > minFrames && s.self->IsBasicMotion()) || (maxFrames != 0 && action.frames > maxFrames)) {
+    if ((action.frames > minFrames && s.self->IsBasicMotion()) ||
+        (maxFrames != 0 && action.frames > maxFrames)) {
         Pop();
     }
 }
 
 CCpuThinkBase::Answer CCpuThinkBase::Tap(const Situation& s, std::int32_t first, std::int32_t waitType,
-                                          std::int32_t waitAfter) {
+                                         std::int32_t waitAfter) {
     const CpuAction action = Front();
     if (action.frames >= first && action.frames < first + 6) return WeaponBit(action.param);
     if (s.self->IsBasicMotion()) {
@@ -167,7 +170,8 @@ void CCpuThinkBase::Hold(std::uint32_t& pad) {
     if (action.frames > action.param) Pop();
 }
 
-CCpuThinkBase::Answer CCpuThinkBase::AfterDash(const Situation& s, std::int32_t waitType, std::int32_t waitAfter) {
+CCpuThinkBase::Answer CCpuThinkBase::AfterDash(const Situation& s, std::int32_t waitType,
+                                               std::int32_t waitAfter) {
     if (s.self->IsBasicMotion() || Front().frames >= 30) {
         Pop();
         Push(waitType, waitAfter);
@@ -185,8 +189,8 @@ CCpuThinkBase::Answer CCpuThinkBase::Turn(const Situation& s, std::uint32_t& pad
     return std::nullopt;
 }
 
-void CCpuThinkBase::FollowUp(const Situation& s, std::uint32_t& pad, std::int32_t tapType, std::int32_t dashType,
-                             std::int32_t landType) {
+void CCpuThinkBase::FollowUp(const Situation& s, std::uint32_t& pad, std::int32_t tapType,
+                             std::int32_t dashType, std::int32_t landType) {
     int limit = 0;
     if (!s.self->GetMotionParam(&limit)) {
         Pop();
@@ -221,8 +225,8 @@ CCpuThinkBase::Answer CCpuThinkBase::DashContinue(const Situation& s) {
     return std::nullopt;
 }
 
-CCpuThinkBase::Answer CCpuThinkBase::FacingByTurn(const Situation& s, int roll, int jumpRoll, std::int32_t turnType,
-                                                   std::int32_t landType) {
+CCpuThinkBase::Answer CCpuThinkBase::FacingByTurn(const Situation& s, int roll, int jumpRoll,
+                                                  std::int32_t turnType, std::int32_t landType) {
     if (!queue.empty() && Front().type == turnType) return std::nullopt;
     const float wide = 0.3490659f;
     if (!((s.self->IsBasicMotion() && s.bearing < -wide) || s.bearing > wide)) return std::nullopt;

@@ -28,7 +28,7 @@ public:
     static constexpr std::uint32_t kRotateLeft = 0x400;
     static constexpr std::uint32_t kRotateRight = 0x800;
     // Eight directions drawn by NextInt(8).
-    static constexpr std::uint32_t kDirections[8] = {kUp,   kUp | kRight,   kUp | kLeft,   kLeft,
+    static constexpr std::uint32_t kDirections[8] = {kUp,    kUp | kRight,   kUp | kLeft,   kLeft,
                                                      kRight, kDown | kRight, kDown | kLeft, kDown};
 
     // The weapon button of weapon side `side` (0 right, 1 left, 2 center).
@@ -113,7 +113,8 @@ protected:
                   std::int32_t landType);
     Answer DashContinue(const Situation& s);
     // The facing rule of the easy and normal levels: `roll` draws, `jumpRoll` jumps, the rest turn.
-    Answer FacingByTurn(const Situation& s, int roll, int jumpRoll, std::int32_t turnType, std::int32_t landType);
+    Answer FacingByTurn(const Situation& s, int roll, int jumpRoll, std::int32_t turnType,
+                        std::int32_t landType);
 
 private:
     Answer DodgeShots(const Situation& s);
