@@ -77,6 +77,7 @@ CCpuThinkBase::Answer CCpuThinkBase::DodgeShots(const Situation& s) {
     if (shots == nullptr) return std::nullopt;
     for (const gmlib::smart_ptr<IWeapon>& shot : *shots) {
         if (shot.IsEmpty()) continue;
+        // The list the battle tests against a character.
         for (const CollisionRecord* r = shot->GetCollision(0); r != nullptr && r->kind != kCollisionEnd;
              ++r) {
             if (r->kind != kCollisionSweptSphere) continue;
