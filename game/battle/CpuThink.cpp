@@ -3,7 +3,6 @@
 #include "game/battle/CpuThinkEasy.h"
 #include "game/battle/CpuThinkHard.h"
 #include "game/battle/CpuThinkNormal.h"
-#include "game/characters/Player.h"
 
 namespace game {
 
@@ -18,14 +17,6 @@ gmlib::smart_ptr<ICpuThink> ICpuThink::Create(int level) {
         default:
             return gmlib::smart_ptr<ICpuThink>();
     }
-}
-
-gmlib::smart_ptr<ICpuThink> GetCpuThink(IPlayer* character) {
-    return character->cpuThink;
-}
-
-void SetCpuThink(IPlayer* character, const gmlib::smart_ptr<ICpuThink>& thinker) {
-    character->cpuThink = thinker;
 }
 
 }  // namespace game

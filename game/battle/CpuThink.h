@@ -38,9 +38,4 @@ public:
     static gmlib::smart_ptr<ICpuThink> Create(int level);
 };
 
-// The thinker `character` holds (empty for a human side), and its replacement; for the battle's
-// round start and side swap.
-gmlib::smart_ptr<ICpuThink> GetCpuThink(IPlayer* character);
-void SetCpuThink(IPlayer* character, const gmlib::smart_ptr<ICpuThink>& thinker);
-
 }  // namespace game

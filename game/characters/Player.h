@@ -19,9 +19,6 @@
 #include "framework/SmartPtr.h"
 #include "game/battle/AlphaDrawable.h"
 #include "game/battle/CameraScript.h"
-// ---- CPU opponents: the thinker a computer-driven side holds.
-#include "game/battle/CpuThink.h"
-// ----
 #include "game/characters/Collision.h"
 #include "game/characters/PlayerFigure.h"
 #include "graphics/Effect.h"
@@ -200,10 +197,6 @@ public:
     std::uint32_t motionTime = 0;
     std::uint32_t previousMotion = 0;
     std::uint32_t previousMotionTime = 0;
-    // ---- CPU opponents: the thinker that drives this side; empty for a human side. The character
-    // only owns and releases it.
-    gmlib::smart_ptr<ICpuThink> cpuThink;
-    // ----
 
 protected:
     // Copies every field; each character's Clone then gives the copy its own figure.

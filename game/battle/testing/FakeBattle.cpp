@@ -44,7 +44,7 @@ dxlib::Vector3* FakeBattle::MoveWithinStage(dxlib::Vector3* out, const dxlib::Ve
 
 // ---- CPU opponents.
 std::vector<gmlib::smart_ptr<IWeapon>>* FakeBattle::GetSideRecord(int side) {
-    return side == 0 || side == 1 ? &sideRecords[side] : nullptr;
+    return side == 0 || side == 1 ? &weapons[side] : nullptr;
 }
 // ----
 

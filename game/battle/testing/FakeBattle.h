@@ -49,7 +49,7 @@ public:
     // The (position, radius) of every GetStageHeight call.
     std::vector<std::pair<dxlib::Vector3, float>> heightQueries;
     // ---- CPU opponents.
-    std::vector<gmlib::smart_ptr<IWeapon>> sideRecords[2];
+    std::vector<gmlib::smart_ptr<IWeapon>> weapons[2];
     // ----
 
 private:

@@ -17,17 +17,6 @@ TEST(CpuThink, CreateMakesTheThreeLevelsAndNothingElse) {
     for (int level : {-1, 3, 100}) EXPECT_TRUE(game::ICpuThink::Create(level).IsEmpty()) << level;
 }
 
-TEST(CpuThink, CharacterHoldsItsThinker) {
-    game::testing::TestPlayer player(0);
-    EXPECT_TRUE(game::GetCpuThink(&player).IsEmpty());
-    gmlib::smart_ptr<game::ICpuThink> thinker = game::ICpuThink::Create(1);
-    game::SetCpuThink(&player, thinker);
-    EXPECT_EQ(thinker.get(), game::GetCpuThink(&player).get());
-    EXPECT_EQ(2, thinker.UseCount());
-    game::SetCpuThink(&player, gmlib::smart_ptr<game::ICpuThink>());
-    EXPECT_EQ(1, thinker.UseCount());
-}
-
 TEST_F(CpuThinkTest, NoOpponentGivesNoInputAndNoPlan) {
     battle.players[1] = nullptr;
     auto thinker = cputest::NewThinker(cputest::kHard, 1);
@@ -244,7 +233,7 @@ TEST_F(CpuThinkTest, OpeningAttack) {
 TEST_F(CpuThinkTest, DeterministicForASeed) {
     auto play = [this](game::CCpuThinkBase& thinker) {
         std::vector<std::uint32_t> pads;
-        battle.sideRecords[1].clear();
+        battle.weapons[1].clear();
         for (int frame = 0; frame < 3000; ++frame) {
             // A scripted opponent that circles, closes in, attacks and shoots now and then.
             PlaceOpponent(static_cast<float>((frame * 7) % 360) - 180.0f,
@@ -256,7 +245,7 @@ TEST_F(CpuThinkTest, DeterministicForASeed) {
             if (frame % 400 == 399) self.motion = cputest::kDown;
             self.lockOnFrames = frame % 50 < 25 ? 1 : 0;
             self.gauge[0] = self.gauge[1] = self.gauge[2] = frame % 300 < 150 ? game::IPlayer::kGaugeFull : 0;
-            battle.sideRecords[1].clear();
+            battle.weapons[1].clear();
             if (frame % 60 < 5) AddShot({cputest::Sphere({-1.0f, 1.0f, 6.0f}, {-0.5f, 1.0f, 5.0f})});
             pads.push_back(Think(thinker));
         }

@@ -272,10 +272,10 @@ TEST_F(CpuThinkTest, ShotDodge) {
          0x6},
     };
     for (const Case& c : cases) {
-        battle.sideRecords[1].clear();
+        battle.weapons[1].clear();
         AddShot(c.records);
         // self's own shots are never dodged
-        battle.sideRecords[0].push_back(gmlib::smart_ptr<game::IWeapon>(
+        battle.weapons[0].push_back(gmlib::smart_ptr<game::IWeapon>(
             new cputest::FakeShot({cputest::Sphere(V(0, 0, 5), V(0, 0, 4))})));
         Draws draws{{16, 0}};
         if (c.r >= 0) draws.push_back({6, c.r});
@@ -284,7 +284,7 @@ TEST_F(CpuThinkTest, ShotDodge) {
         const CpuAction planned = c.r >= 0 ? CpuAction{3, 0, 0, 0} : CpuAction{2, 0, 0, 0x6};
         ASSERT_EQ(1u, thinker->GetQueue().size()) << c.what;
         EXPECT_EQ(Describe(planned), FrontOf(*thinker)) << c.what;
-        battle.sideRecords[0].clear();
+        battle.weapons[0].clear();
     }
 }
 

@@ -116,7 +116,7 @@ protected:
     }
 
     void AddShot(std::vector<game::CollisionRecord> records) {
-        battle.sideRecords[1].push_back(gmlib::smart_ptr<game::IWeapon>(new FakeShot(std::move(records))));
+        battle.weapons[1].push_back(gmlib::smart_ptr<game::IWeapon>(new FakeShot(std::move(records))));
     }
 
     std::uint32_t Think(game::CCpuThinkBase& thinker) { return thinker.Think(&battle, &self); }
