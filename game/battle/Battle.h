@@ -8,6 +8,12 @@
 
 #include "graphics/Math.h"
 
+// ---- CPU opponents: the weapon lists they watch.
+#include <vector>
+
+#include "framework/SmartPtr.h"
+// ----
+
 namespace dxlib {
 class ISoundBuffer;
 }
@@ -16,6 +22,9 @@ namespace game {
 
 class IAlphaDrawable;
 class IPlayer;
+// ---- CPU opponents.
+class IWeapon;
+// ----
 
 class IBattle {
 public:
@@ -40,6 +49,11 @@ public:
     // returns out.
     virtual dxlib::Vector3* MoveWithinStage(dxlib::Vector3* out, const dxlib::Vector3* position,
                                             const dxlib::Vector3* move, float radius, bool airborne) = 0;
+
+    // ---- CPU opponents: what they read of the opponent's shots.
+    // The live first weapon list of `side`; null for a side other than 0 and 1.
+    virtual std::vector<gmlib::smart_ptr<IWeapon>>* GetSideRecord(int side) = 0;
+    // ----
 };
 
 // The running battle, null outside a match. Set by the battle around every call into it; tests set

@@ -1,5 +1,9 @@
 #include "game/battle/testing/FakeBattle.h"
 
+// ---- CPU opponents: the weapon lists are destroyed here.
+#include "game/characters/Weapon.h"
+// ----
+
 namespace game::testing {
 
 FakeBattle::FakeBattle()
@@ -37,5 +41,11 @@ dxlib::Vector3* FakeBattle::MoveWithinStage(dxlib::Vector3* out, const dxlib::Ve
     *out = dxlib::Vector3(position->x + move->x, position->y + move->y, position->z + move->z);
     return out;
 }
+
+// ---- CPU opponents.
+std::vector<gmlib::smart_ptr<IWeapon>>* FakeBattle::GetSideRecord(int side) {
+    return side == 0 || side == 1 ? &weapons[side] : nullptr;
+}
+// ----
 
 }  // namespace game::testing

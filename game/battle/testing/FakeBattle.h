@@ -32,6 +32,10 @@ public:
     dxlib::Vector3* MoveWithinStage(dxlib::Vector3* out, const dxlib::Vector3* position,
                                     const dxlib::Vector3* move, float radius, bool airborne) override;
 
+    // ---- CPU opponents: the live weapons of each side, set by the test.
+    std::vector<gmlib::smart_ptr<IWeapon>>* GetSideRecord(int side) override;
+    // ----
+
     // GetStageHeight answers `height`; GetStageHeight2 too unless a height map is set.
     void SetStageHeight(HeightFunction height) { stageHeight = std::move(height); }
     void SetStageHeight2(HeightFunction height) { stageHeight2 = std::move(height); }
@@ -44,6 +48,9 @@ public:
     std::vector<std::pair<dxlib::Vector3, IAlphaDrawable*>> alphaDrawables;
     // The (position, radius) of every GetStageHeight call.
     std::vector<std::pair<dxlib::Vector3, float>> heightQueries;
+    // ---- CPU opponents.
+    std::vector<gmlib::smart_ptr<IWeapon>> weapons[2];
+    // ----
 
 private:
     HeightFunction stageHeight;
