@@ -66,6 +66,7 @@ void SkinMeshExplode::DrawSkinned(std::uint32_t i, std::uint32_t m, std::uint32_
         device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
         device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
     }
+    fx->SetInt("TextureEnable", HasMask(m) && GetMaterialTexture(m) != nullptr ? 1 : 0);
     device->SetTexture(1, HasMask(subset) ? maskTextures[subset]->texture : nullptr);
     RunPass(fx, record.drawMesh.get(), 0, subset);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
@@ -82,6 +83,7 @@ void SkinMeshExplode::DrawNonSkinned(std::uint32_t i, const D3DXMATRIX& world) {
         fx->SetMatrixArray("mWorldMatrixArray", &world, 1);
         const D3DXVECTOR4 diffuse = DiffuseOf(record.materials[j].material);
         fx->SetVector("MaterialDiffuse", &diffuse);
+        fx->SetInt("TextureEnable", HasMask(j) && GetMaterialTexture(j) != nullptr ? 1 : 0);
         if (HasMask(j)) {
             device->SetTexture(0, GetMaterialTexture(j));
         } else {
