@@ -106,6 +106,11 @@ protected:
     }
     void TearDown() override {
         device->EndScene();
+        // What the device still holds would hold the device in turn.
+        device->SetStreamSource(0, nullptr, 0, 0);
+        device->SetIndices(nullptr);
+        device->SetVertexDeclaration(nullptr);
+        for (DWORD stage = 0; stage < 2; ++stage) device->SetTexture(stage, nullptr);
         dxlib::SetErrorBoxHook(nullptr);
     }
 
