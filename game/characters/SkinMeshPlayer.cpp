@@ -139,8 +139,6 @@ void SkinMeshPlayer::DrawSkinned(std::uint32_t i, std::uint32_t m, std::uint32_t
     }
 }
 
-void SkinMeshPlayer::DrawNonSkinned(std::uint32_t i, const D3DXMATRIX&) {
-    static_cast<void>(meshes.at(i));
-}
+void SkinMeshPlayer::DrawNonSkinned(std::uint32_t, const D3DXMATRIX&) {}
 
 }  // namespace game
