@@ -25,6 +25,7 @@
 #include "graphics/Math.h"
 #include "graphics/Mesh.h"
 #include "graphics/NamedEffectLoader.h"
+#include "graphics/SkinMesh.h"
 #include "graphics/SoundBuffer.h"
 #include "graphics/Texture.h"
 
@@ -197,6 +198,18 @@ public:
     std::uint32_t motionTime = 0;
     std::uint32_t previousMotion = 0;
     std::uint32_t previousMotionTime = 0;
+
+    // --- Skinned meshes (weapons, effects), numbered like the other resource lists.
+    // Makes a skinned mesh from a model file (8-bit name) read through the loader, or null.
+    using SkinMeshCreator = dxlib::ISkinMesh* (*)(const std::string& name, common::IFileLoader* loader);
+    // Fills an empty entry i with creator(name) from the colour folder, else from the current
+    // folder; a loaded mesh takes the textures of its first mesh's materials from the colour folder
+    // where it has them.
+    void LoadSkinMesh(std::size_t i, const std::wstring& name, SkinMeshCreator creator);
+    // A new instance of skinned mesh i (its own pose and animation); empty when entry i is empty or
+    // gives no clone.
+    gmlib::smart_ptr<dxlib::ISkinMesh> CloneSkinMesh(std::size_t i) const;
+    std::vector<gmlib::smart_ptr<dxlib::ISkinMesh>> skinMeshes;
 
 protected:
     // Copies every field; each character's Clone then gives the copy its own figure.

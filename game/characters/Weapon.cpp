@@ -133,7 +133,10 @@ bool IWeapon::CheckStageHit() {
         position = next;
         return false;
     }
-    // Bisect-like search with a fixed step: the last free probe becomes the place.
+    return SearchStage(v, r);
+}
+
+bool IWeapon::SearchStage(const dxlib::Vector3& v, float r) {
     dxlib::Vector3 probe(position.x + v.x / 2.0f, position.y + v.y / 2.0f, position.z + v.z / 2.0f);
     const dxlib::Vector3 step(v.x / 4.0f, v.y / 4.0f, v.z / 4.0f);
     for (int i = 0; i < 8; ++i) {
@@ -145,6 +148,13 @@ bool IWeapon::CheckStageHit() {
         }
     }
     return true;
+}
+
+void IWeapon::PlayFirstSound(IBattle* battle, int soundIndex) {
+    if (age != 0 || soundIndex == -1 || battle == nullptr) return;
+    IPlayer* owner = battle->GetPlayer(ownerSide);
+    if (owner == nullptr || soundIndex < -1 || static_cast<std::size_t>(soundIndex) >= owner->sounds.size()) return;
+    battle->PlaySound(owner->GetSound(soundIndex).get());
 }
 
 void IWeapon::OnHit(int, float t) {

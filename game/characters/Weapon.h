@@ -140,6 +140,11 @@ protected:
     // Turns (pitch, yaw) toward the opponent's aim point within the given limits (radians).
     void TurnTowardOpponent(float pitchRate, float yawRate, float lowestYaw, float highestYaw,
                             float pitchBound1, float pitchBound2);
+    // After a blocked move by v: eight probes from position + v / 2 with the fixed step v / 4; each
+    // free probe (stage height at most its y - r) becomes the place. Answers true (met the stage).
+    bool SearchStage(const dxlib::Vector3& v, float r);
+    // The owner's sound soundIndex on `battle`, when the weapon has not aged yet (-1: none).
+    void PlayFirstSound(IBattle* battle, int soundIndex);
     // A frame count from a script value: truncated toward zero; negative or not a number gives 0.
     static std::uint32_t FramesOf(float value);
 };

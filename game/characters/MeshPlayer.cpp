@@ -1,0 +1,133 @@
+#include "game/characters/MeshPlayer.h"
+
+#include <memory>
+
+#include "framework/StringUtil.h"
+#include "game/app/GameEffectLoader.h"
+#include "game/app/GameMeshLoader.h"
+#include "game/app/GameTextureLoader.h"
+#include "game/characters/SkinMeshPlayer.h"
+#include "graphics/Direct3D.h"
+#include "graphics/StandardEffect.h"
+
+namespace game {
+
+const D3DXMATRIX* shadowMapViewProjection = nullptr;
+
+namespace {
+void RunPass(ID3DXEffect* effect, ID3DXMesh* mesh, UINT pass, DWORD subset) {
+    UINT passes = 0;
+    effect->Begin(&passes, 0);
+    effect->BeginPass(pass);
+    mesh->DrawSubset(subset);
+    effect->EndPass();
+    effect->End();
+}
+}  // namespace
+
+MeshPlayer* MeshPlayer::Load(const std::string& name, common::IFileLoader* loader) {
+    std::wstring wide;
+    if (gmlib::ToWide(name.c_str(), wide) != 0) return nullptr;
+    std::unique_ptr<MeshPlayer> model(new MeshPlayer());
+    GameMeshLoader meshes;
+    model->mesh = gmlib::smart_ptr<dxlib::Mesh>(meshes.Load(wide, loader));
+    if (model->mesh.IsEmpty() || model->mesh->mesh == nullptr) return nullptr;
+    GameTextureLoader textures;
+    model->toonTexture = gmlib::smart_ptr<dxlib::Texture>(textures.Load(L"toon.png", 0, loader));
+    if (model->toonTexture.IsEmpty() || model->toonTexture->texture == nullptr) return nullptr;
+    GameEffectLoader effects;
+    effects.Load(model->effect, L"OutlineMesh.fx", loader);
+    if (model->effect.effect == nullptr) return nullptr;
+    model->outlineClass.assign(model->mesh->materials.size(), 0);
+    return model.release();
+}
+
+MeshPlayer::~MeshPlayer() {
+    mesh = gmlib::smart_ptr<dxlib::Mesh>();
+    toonTexture = gmlib::smart_ptr<dxlib::Texture>();
+}
+
+int MeshPlayer::SetShaderConstants() {
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    ID3DXEffect* fx = effect.effect;
+    D3DXMATRIX world, view, projection, viewProjection, worldViewProjection;
+    device->GetTransform(D3DTS_WORLD, &world);
+    device->GetTransform(D3DTS_VIEW, &view);
+    device->GetTransform(D3DTS_PROJECTION, &projection);
+    dxlib::MatrixMultiplyOutOfPlace(&viewProjection, &view, &projection);
+    dxlib::MatrixMultiplyOutOfPlace(&worldViewProjection, &world, &viewProjection);
+    fx->SetMatrix("mW", &world);
+    fx->SetMatrix("mVP", &viewProjection);
+    fx->SetMatrix("mWVP", &worldViewProjection);
+    const float* light = dxlib::StandardEffect::GetInstance()->lightDirection;
+    const D3DXVECTOR4 direction(light[0], light[1], light[2], light[3]);
+    fx->SetVector("vLightDir", &direction);
+    fx->SetFloat("fThickness", outlineThickness);
+    device->SetTexture(1, toonTexture.IsEmpty() ? nullptr : toonTexture->texture);
+    return 0;
+}
+
+void MeshPlayer::Draw() {
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    if (!device || effect.effect == nullptr || mesh.IsEmpty()) return;
+    D3DXMATRIX world;
+    device->GetTransform(D3DTS_WORLD, &world);
+    SetShaderConstants();
+    if (shadowMapViewProjection != nullptr) {
+        D3DXMATRIX worldViewProjection;
+        dxlib::MatrixMultiplyOutOfPlace(&worldViewProjection, &world, shadowMapViewProjection);
+        effect.effect->SetMatrix("mVP", shadowMapViewProjection);
+        effect.effect->SetMatrix("mWVP", &worldViewProjection);
+        passFlags = SkinMeshPlayer::kShadowMap;
+    } else if (outlineThickness > 0.0f) {
+        device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+        passFlags = allOutlinesBehind ? SkinMeshPlayer::kOutlineFront | SkinMeshPlayer::kOutlineBehind
+                                      : SkinMeshPlayer::kOutlineBehind;
+        DrawSubsets();
+        device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        passFlags = allOutlinesBehind ? SkinMeshPlayer::kBody : SkinMeshPlayer::kBody | SkinMeshPlayer::kOutlineFront;
+    } else {
+        passFlags = SkinMeshPlayer::kBody;
+    }
+    DrawSubsets();
+    AfterDraw();
+    device->SetTransform(D3DTS_WORLD, &world);
+}
+
+void MeshPlayer::DrawSubsets() {
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    ID3DXEffect* fx = effect.effect;
+    for (std::size_t i = 0; i < mesh->materials.size(); ++i) {
+        const D3DCOLORVALUE& d = mesh->materials[i].Diffuse;
+        const D3DXVECTOR4 diffuse(d.r, d.g, d.b, d.a);
+        fx->SetVector("MaterialDiffuse", &diffuse);
+        IDirect3DTexture9* texture = i < mesh->textures.size() ? mesh->textures[i] : nullptr;
+        DWORD colorOp = D3DTOP_MODULATE, alphaOp = D3DTOP_MODULATE;
+        if (texture == nullptr) {
+            device->GetTextureStageState(0, D3DTSS_COLOROP, &colorOp);
+            device->GetTextureStageState(0, D3DTSS_ALPHAOP, &alphaOp);
+            device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+            device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+        } else {
+            device->SetTexture(0, texture);
+        }
+        // The program cannot see the stage states: it is told whether stage 0 holds the texture.
+        fx->SetInt("TextureEnable", texture != nullptr ? 1 : 0);
+        const DWORD subset = static_cast<DWORD>(i);
+        if (passFlags & SkinMeshPlayer::kBody) RunPass(fx, mesh->mesh, 0, subset);
+        if (passFlags & SkinMeshPlayer::kShadowMap) RunPass(fx, mesh->mesh, 2, subset);
+        const int outline = i < outlineClass.size() ? outlineClass[i] : 0;
+        if (((passFlags & SkinMeshPlayer::kOutlineFront) && outline == 0) ||
+            ((passFlags & SkinMeshPlayer::kOutlineBehind) && outline == 1)) {
+            device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+            RunPass(fx, mesh->mesh, 1, subset);
+            device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        }
+        if (texture == nullptr) {
+            device->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
+            device->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
+        }
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,102 @@
+// The test character's body from the archives, toon-shaded and outlined on the OpenGL back end:
+// its hair material (outline class 1 in "output.xp") is outlined behind the body, the rest after.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "framework/ArchiveLoader.h"
+#include "framework/VirtualFileLoader.h"
+#include "game/characters/CharacterMesh.h"
+#include "game/characters/testing/PathStackLoader.h"
+#include "graphics/ErrorBox.h"
+#include "graphics/StandardEffect.h"
+#include "platform/d3d9/null/NullDriver.h"
+#include "platform/d3d9/testing/FrameTest.h"
+#include "platform/win32/HostPath.h"
+
+namespace {
+
+class ToonCharacterFrame : public d3d9test::FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        CreateDevice(96, 128);
+        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
+            boxes.push_back(caption + ": " + text);
+        });
+        const auto path = std::filesystem::absolute(std::filesystem::path(CONTENT_GAME_DIR) / "data.arc");
+        std::shared_ptr<common::IFileLoader> loader(
+            gmlib::CArchiveLoader::Open(platform::FromHostPath(path.string()), false));
+        ASSERT_TRUE(loader);
+        ASSERT_EQ(0, archives.Mount(loader, L"resource"));
+    }
+    void TearDown() override {
+        model = gmlib::smart_ptr<game::SkinMeshPlayer>();
+        cache.clear();
+        dxlib::SetErrorBoxHook(nullptr);
+        if (device != nullptr) {
+            device->SetStreamSource(0, nullptr, 0, 0);
+            device->SetIndices(nullptr);
+            device->SetTexture(0, nullptr);
+            device->SetTexture(1, nullptr);
+            device->SetVertexDeclaration(nullptr);
+        }
+        // The Direct3D object lets go of the OpenGL device only for another one.
+        nullD3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
+        dxlib::D3DComPtr<IDirect3DDevice9> placeholder(
+            dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));
+        dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
+        FrameTest::TearDown();
+    }
+
+    gmlib::CVirtualFileLoader archives;
+    game::testing::PathStackLoader files{&archives};
+    game::CharacterMeshCache cache;
+    gmlib::smart_ptr<game::SkinMeshPlayer> model;
+    std::vector<std::string> boxes;
+    dxlib::D3DComPtr<IDirect3D9> nullD3d;
+};
+
+TEST_F(ToonCharacterFrame, TestCharacterWithItsOutline) {
+    static_cast<void>(files.Push(L"player/99/"));
+    gmlib::smart_ptr<game::SkinMeshPlayer> cached = game::GetCharacterMesh(cache, 99, &files);
+    static_cast<void>(files.Pop());
+    ASSERT_FALSE(cached.IsEmpty());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(std::vector<int>({0, 1}), cached->outlineClass);
+    model = gmlib::smart_ptr<game::SkinMeshPlayer>(cached->Clone());
+
+    // Standing, turned a little toward the light.
+    model->GetAnimation().SetAnimation(0, 0, 0);
+    model->GetAnimation().Update(0);
+    D3DXMATRIX scale(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    model->UpdateCombinedMatrices(&scale);
+
+    float* light = dxlib::StandardEffect::GetInstance()->lightDirection;
+    const float saved[4] = {light[0], light[1], light[2], light[3]};
+    const float direction[4] = {0.6f, -0.5f, 0.62f, 0.0f};
+    std::copy(direction, direction + 4, light);
+
+    d3d9test::ApplyStates(device, d3d9test::GameStates());
+    D3DXMATRIX world, view, projection;
+    dxlib::MatrixRotationY(&world, 0.5f);
+    const D3DXVECTOR3 eye(0, 1.2f, -3.6f), at(0, 1.0f, 0), up(0, 1, 0);
+    dxlib::MatrixLookAtLH(&view, &eye, &at, &up);
+    dxlib::MatrixPerspectiveFovLH(&projection, 0.8f, 96.0f / 128.0f, 0.1f, 50.0f);
+    device->SetTransform(D3DTS_WORLD, &world);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    model->outlineThickness = 0.03f;
+    model->allOutlinesBehind = false;
+
+    ASSERT_EQ(D3D_OK, device->BeginScene());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFB0C4D8, 1.0f, 0);
+    model->Draw();
+    device->EndScene();
+    std::copy(saved, saved + 4, light);
+    EXPECT_TRUE(MatchesReference(ReadBack(), "toon_character"));
+}
+
+}  // namespace
