@@ -6,6 +6,7 @@
 // operations (and the weapon and effect lists) where it is built.
 #pragma once
 
+#include "framework/SmartPtr.h"
 #include "graphics/Math.h"
 
 namespace dxlib {
@@ -15,6 +16,7 @@ class ISoundBuffer;
 namespace game {
 
 class IAlphaDrawable;
+class IExtra;
 class IPlayer;
 
 class IBattle {
@@ -40,6 +42,9 @@ public:
     // returns out.
     virtual dxlib::Vector3* MoveWithinStage(dxlib::Vector3* out, const dxlib::Vector3* position,
                                             const dxlib::Vector3* move, float radius, bool airborne) = 0;
+
+    // Keeps `extra` in its owner side's effect list, updated and drawn until it dies.
+    virtual void AddExtra(gmlib::smart_ptr<IExtra> extra) = 0;
 };
 
 // The running battle, null outside a match. Set by the battle around every call into it; tests set

@@ -38,4 +38,8 @@ dxlib::Vector3* FakeBattle::MoveWithinStage(dxlib::Vector3* out, const dxlib::Ve
     return out;
 }
 
+void FakeBattle::AddExtra(gmlib::smart_ptr<IExtra> extra) {
+    extras.push_back(extra);
+}
+
 }  // namespace game::testing
