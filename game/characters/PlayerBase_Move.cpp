@@ -143,8 +143,8 @@ void CPlayerBase::Move(IBattle* battle, bool inputFlag) {
             go();
         }
     } else if (m == 29 || m == 108 || m == 109) {
-        if (battle->GetStageHeight(&position, GetRadius()) >= position.y)
-            position.y = battle->GetStageHeight(&position, GetRadius());
+        const float stage = battle->GetStageHeight(&position, GetRadius());
+        if (stage >= position.y) position.y = stage;
         if (m == 109) {
             auto go = steer(kKeyAir[DirectionGroup(stick.d)], true);
             turn(ParamFloat(kKeyAirTurn));

@@ -1,5 +1,6 @@
 #include "game/characters/PlayerInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/battle/Geometry.h"

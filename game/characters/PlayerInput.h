@@ -43,7 +43,8 @@ struct OpponentView {
     float angle = 0.0f;  // bearing: 0 straight ahead, +-pi behind
 };
 
-// `target` seen from `own` facing `yaw`. A missing opponent stands where the player stands.
+// The opponent's drawn position seen from `own` facing `yaw`. A missing opponent stands where the
+// player stands.
 OpponentView ViewOpponent(const dxlib::Vector3& own, float yaw, const IPlayer* opponent);
 
 // v turned about the vertical axis by `angle`.
