@@ -220,6 +220,26 @@ TEST_F(PlayerCommand, StanceNeedsTheOpponentInFront) {
     Play({"far", {{0, 1, 0}, {GUARD, 1, 0}}});
 }
 
+TEST_F(PlayerCommand, CloseRangeFireTurnsIntoCenterFire) {
+    // 2 units apart, locked on: RW is the close-range fire; LW joining within 5 frames makes it
+    // the CW one, which keeps the chase the RW fire started.
+    Place(0, {0.0f, 0.0f, 3.0f}, 0.0f);
+    Play({"close", {{0, 2, 0}, {RW, 1, 56}}});
+    ASSERT_TRUE(P().IsActive());
+    Play({"close to center", {{RW, 1, 56}, {RW | LW, 1, 94}}});
+    EXPECT_EQ(56u, P().previousMotion);
+    // Far away the same buttons fire standing.
+    Place(0, {0.0f, 0.0f, -5.0f}, 0.0f);
+    Play({"far", {{0, 2, 0}, {RW, 1, 39}}});
+}
+
+TEST_F(PlayerCommand, ScriptPoseHoldsItsLastFrame) {
+    P().ResetToPose();
+    for (int i = 0; i < 70; ++i) Step(0);
+    EXPECT_EQ(38u, P().motion);
+    EXPECT_EQ(59u, P().motionTime);  // its clip is 60 frames
+}
+
 TEST_F(PlayerCommand, WalkingOffALedgeFalls) {
     // A pit beyond z = -4.5.
     battle.SetStageHeight([](const dxlib::Vector3& at, float) { return at.z > -4.5f ? -3.0f : 0.0f; });
