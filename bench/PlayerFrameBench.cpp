@@ -26,7 +26,8 @@ void BM_TwoPlayersFrame(benchmark::State& state) {
     game::testing::FakeBattle battle;
     game::testing::MemoryFiles files;
     for (const char* name : {"param.txt", "animation.txt", "script.txt"})
-        files.Add(L"player/99/" + std::wstring(name, name + std::char_traits<char>::length(name)), ReadContent(name));
+        files.Add(L"player/99/" + std::wstring(name, name + std::char_traits<char>::length(name)),
+                  ReadContent(name));
     game::testing::PathStackLoader loader(&files);
     static_cast<void>(loader.Push(L"player/99/"));
     std::unique_ptr<game::testing::TestFigure> model(
@@ -46,12 +47,14 @@ void BM_TwoPlayersFrame(benchmark::State& state) {
     }
 
     // Walks, dashes, fires and jumps in turn, held for a while each, so every path gets its share.
-    static constexpr std::uint32_t kPads[] = {0x4, 0x4 | 0x80, 0x2, 0x10, 0x0, 0x100, 0x20, 0x8 | 0x1, 0x40, 0x200 | 0x1};
+    static constexpr std::uint32_t kPads[] = {0x4,   0x4 | 0x80, 0x2,       0x10, 0x0,
+                                              0x100, 0x20,       0x8 | 0x1, 0x40, 0x200 | 0x1};
     std::uint32_t frame = 0;
     for (auto _ : state) {
         for (int side = 0; side < 2; ++side) {
             game::testing::TestPlayer& p = *players[side];
-            const std::uint32_t pad = kPads[(frame / 20 + static_cast<std::uint32_t>(side) * 3) % std::size(kPads)];
+            const std::uint32_t pad =
+                kPads[(frame / 20 + static_cast<std::uint32_t>(side) * 3) % std::size(kPads)];
             p.ProcessInput(&battle, pad, false);
             p.Move(&battle, false);
             dxlib::Vector3 moved;
@@ -66,8 +69,8 @@ void BM_TwoPlayersFrame(benchmark::State& state) {
         battle.heightQueries.clear();
         benchmark::DoNotOptimize(players[0]->aimPoint);
     }
-    state.counters["of_frame"] =
-        benchmark::Counter(1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["of_frame"] = benchmark::Counter(
+        1.0 / 60.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TwoPlayersFrame);
 

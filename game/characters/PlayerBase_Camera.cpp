@@ -13,11 +13,11 @@ namespace game {
 
 namespace {
 
-constexpr std::uint32_t kKeyAimBone = 0x4FC9C459;     // string
+constexpr std::uint32_t kKeyAimBone = 0x4FC9C459;       // string
 constexpr std::uint32_t kKeyCameraFollow = 0x32F6E5F9;  // degrees a frame
-constexpr std::uint32_t kKeyChainBone = 0x03D352C3;   // string
-constexpr std::uint32_t kKeyChainAngles = 0xC771958A;  // degrees, 3
-constexpr std::uint32_t kKeyChainOffset = 0x167EA426;  // 3
+constexpr std::uint32_t kKeyChainBone = 0x03D352C3;     // string
+constexpr std::uint32_t kKeyChainAngles = 0xC771958A;   // degrees, 3
+constexpr std::uint32_t kKeyChainOffset = 0x167EA426;   // 3
 
 // The camera's fixed values of the settings object (not stored in the ini file).
 constexpr float kBaseDistance = 6.5f;
@@ -31,10 +31,10 @@ constexpr float kTargetOffset = -1.0f;
 
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
-constexpr float kPitchStep = 0.17453294f;   // 10 degrees
+constexpr float kPitchStep = 0.17453294f;    // 10 degrees
 constexpr float kMarkerStep = 0.017453292f;  // 1 degree
-constexpr float kLowPitch = 0.05235988f;    // 3 degrees
-constexpr float kViewWindow = 0.34906587f;  // 20 degrees
+constexpr float kLowPitch = 0.05235988f;     // 3 degrees
+constexpr float kViewWindow = 0.34906587f;   // 20 degrees
 constexpr float kQuarterTurn = 1.5707964f;
 constexpr float kLowestAim = 0.8f;
 constexpr int kSettleSteps = 60;
@@ -123,8 +123,8 @@ void CPlayerBase::UpdateCamera() {
 
     const bool close = GetMotionParam(nullptr);
     if (cameraAngles.x < -kLowPitch)
-        cameraDistance[0] = kBaseDistance + (kLowPitchDistance - kBaseDistance) * (-cameraAngles.x - kLowPitch) /
-                                                (GetTurnLimit() - kLowPitch);
+        cameraDistance[0] = kBaseDistance + (kLowPitchDistance - kBaseDistance) *
+                                                (-cameraAngles.x - kLowPitch) / (GetTurnLimit() - kLowPitch);
     else
         cameraDistance[1] = close ? kCloseDistance : kBaseDistance;
     cameraDistance[0] = Approach(cameraDistance[0], cameraDistance[1], kDistanceStep);
@@ -166,9 +166,10 @@ void CPlayerBase::GetOpponentOffset(IBattle* battle) {
 
     const dxlib::Vector3 back = RotateYaw(dxlib::Vector3(0.0f, 0.0f, -kBaseDistance), cameraAngles.y);
     const dxlib::Vector3 base(position.x + back.x, position.y + back.y, position.z + back.z);
-    const dxlib::Vector3 r2 = RotateYaw(
-        dxlib::Vector3(opponent->position.x - base.x, opponent->position.y - base.y, opponent->position.z - base.z),
-        -cameraAngles.y);
+    const dxlib::Vector3 r2 =
+        RotateYaw(dxlib::Vector3(opponent->position.x - base.x, opponent->position.y - base.y,
+                                 opponent->position.z - base.z),
+                  -cameraAngles.y);
     const float b2 = CalcYaw(r2);
 
     if (b2 >= -kViewWindow && b2 <= kViewWindow && b1 >= -kQuarterTurn && b1 <= kQuarterTurn)

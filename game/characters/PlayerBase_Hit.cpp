@@ -133,8 +133,10 @@ void CPlayerBase::TakeHit2(const HitInfo* hit, const float direction[3]) {
     if (m == 30 && motionTime == 0) return;
     IBattle* battle = GetRunningBattle();
 
-    std::uint32_t damage = static_cast<std::uint32_t>(std::max(static_cast<std::int32_t>(hit->damage * 10.0f), 0));
-    std::uint32_t stun = static_cast<std::uint32_t>(std::max(static_cast<std::int32_t>(hit->stun * 10.0f), 0));
+    std::uint32_t damage =
+        static_cast<std::uint32_t>(std::max(static_cast<std::int32_t>(hit->damage * 10.0f), 0));
+    std::uint32_t stun =
+        static_cast<std::uint32_t>(std::max(static_cast<std::int32_t>(hit->stun * 10.0f), 0));
     if (damage >= kHeavyDamage) hitFlag = kHitFlag;
 
     // The close-range stance guards: a tenth of the damage, no stun, no spark.
@@ -145,8 +147,9 @@ void CPlayerBase::TakeHit2(const HitInfo* hit, const float direction[3]) {
     } else {
         if (battle != nullptr) {
             const std::size_t texture = static_cast<std::size_t>(GetConstant49());
-            IDirect3DTexture9* picture =
-                texture < textures.size() && !textures[texture].IsEmpty() ? textures[texture]->texture : nullptr;
+            IDirect3DTexture9* picture = texture < textures.size() && !textures[texture].IsEmpty()
+                                             ? textures[texture]->texture
+                                             : nullptr;
             const dxlib::Vector3 at(position.x, position.y + 1.0f, position.z);
             battle->AddExtra(CBillboard::Create(side, at, picture, 5.0f, 5.0f, 0.0f));
         }

@@ -97,7 +97,9 @@ void CPlayerBase::ProcessInput(IBattle* battle, std::uint32_t pad, bool inputFla
         return size > 3 && (padHistory[0] & mask) == mask && (padHistory[1] & mask) == mask &&
                (padHistory[2] & mask) == mask;
     };
-    auto pressedNow = [&](std::uint32_t bit) { return (now & bit) != 0 && (!many || (padHistory[1] & bit) == 0); };
+    auto pressedNow = [&](std::uint32_t bit) {
+        return (now & bit) != 0 && (!many || (padHistory[1] & bit) == 0);
+    };
 
     // Current state and the default outcome: one more frame of the same motion.
     const std::uint32_t m = motion;
@@ -115,9 +117,12 @@ void CPlayerBase::ProcessInput(IBattle* battle, std::uint32_t pad, bool inputFla
 
     // Input features.
     std::uint32_t startWord = 0;
-    bool rw = IsFreshPress(kPadRightWeapon, &startWord) && (startWord & (kPadLeftWeapon | kPadCenterWeapon)) == 0;
-    bool lw = IsFreshPress(kPadLeftWeapon, &startWord) && (startWord & (kPadRightWeapon | kPadCenterWeapon)) == 0;
-    bool cw = IsFreshPress(kPadCenterWeapon, nullptr) || IsFreshPress(kPadRightWeapon | kPadLeftWeapon, nullptr);
+    bool rw =
+        IsFreshPress(kPadRightWeapon, &startWord) && (startWord & (kPadLeftWeapon | kPadCenterWeapon)) == 0;
+    bool lw =
+        IsFreshPress(kPadLeftWeapon, &startWord) && (startWord & (kPadRightWeapon | kPadCenterWeapon)) == 0;
+    bool cw =
+        IsFreshPress(kPadCenterWeapon, nullptr) || IsFreshPress(kPadRightWeapon | kPadLeftWeapon, nullptr);
     if (cw)
         rw = lw = false;
     else if (lw)

@@ -15,7 +15,8 @@ constexpr std::uint32_t kKeyWalk[2] = {0x83F946E1, 0xD739818F};  // motions 3..7
 // By direction group: forward, forward diagonals, sideways, back diagonals, back (and none).
 constexpr std::uint32_t kKeyDashStart[5] = {0x36992667, 0x419E16F1, 0xD1210B60, 0xA14BFFEF, 0xD64CCF79};
 constexpr std::uint32_t kKeyDash[5] = {0x2FBA36D5, 0x58BD0643, 0xC8021BD2, 0xB868EF5D, 0xCF6FDFCB};
-constexpr std::uint32_t kKeyRise[6] = {0xC2714EED, 0xB5767E7B, 0x25C963EA, 0x55A39765, 0x22A4A7F3, 0xBCC03250};
+constexpr std::uint32_t kKeyRise[6] = {0xC2714EED, 0xB5767E7B, 0x25C963EA,
+                                       0x55A39765, 0x22A4A7F3, 0xBCC03250};
 constexpr std::uint32_t kKeyAir[6] = {0x3F4F544E, 0x484864D8, 0xD8F77949, 0xA89D8DC6, 0xDF9ABD50, 0x41FE28F3};
 constexpr std::uint32_t kKeyRiseSpeed = 0x0C21ACDD;
 constexpr std::uint32_t kKeyApexFrame = 0xADC260A0;
@@ -27,7 +28,8 @@ constexpr std::uint32_t kKeyGravity = 0x8BE5A90A;
 constexpr std::uint32_t kKeyTurnNear[4] = {0x292466DC, 0x5B08AC66, 0x0D7DCD8D, 0xCBFFFE58};
 constexpr std::uint32_t kKeyTurnFar[4] = {0xCEC7B493, 0xAB5CAB23, 0x2C6386BF, 0x6FFC1071};
 // Walking fire speed pairs by side: directions 0..4, 5..7.
-constexpr std::uint32_t kKeyFireWalk[3][2] = {{0x81AB575B, 0xDC3D321C}, {0x55EA6884, 0x087C0DC3}, {0xD272744B, 0x8FE4110C}};
+constexpr std::uint32_t kKeyFireWalk[3][2] = {
+    {0x81AB575B, 0xDC3D321C}, {0x55EA6884, 0x087C0DC3}, {0xD272744B, 0x8FE4110C}};
 constexpr std::uint32_t kKeyDashFire[3][5] = {{0x4C5C3A23, 0xF4E05D46, 0xAC834D10, 0x9B5DBD22, 0x23E1DA47},
                                               {0x981D05FC, 0x20A16299, 0x78C272CF, 0x4F1C82FD, 0xF7A0E598},
                                               {0x1F851933, 0xA7397E56, 0xFF5A6E00, 0xC8849E32, 0x7038F957}};
@@ -37,10 +39,10 @@ constexpr std::uint32_t kKeyCloseTurn[3] = {0xCCDF239B, 0xA8DDBA78, 0x776475A9};
 constexpr std::uint32_t kKeyCloseSpeed[3] = {0x8D1B0CA9, 0xE42A2FB0, 0x3D0A3D1C};
 constexpr std::uint32_t kKeySideFire[3] = {0x052F7852, 0xD16E478D, 0x56F65B42};
 
-constexpr float kNearAngle = 0.5235988f;       // 30 degrees
-constexpr float kArriveAngle = 0.05235988f;    // 3 degrees
-constexpr float kTurnMarker = 0.17453294f;     // 10 degrees
-constexpr float kGetUpTurn = 0.31415927f;      // 18 degrees
+constexpr float kNearAngle = 0.5235988f;     // 30 degrees
+constexpr float kArriveAngle = 0.05235988f;  // 3 degrees
+constexpr float kTurnMarker = 0.17453294f;   // 10 degrees
+constexpr float kGetUpTurn = 0.31415927f;    // 18 degrees
 constexpr float kQuarterTurn = 1.5707964f;
 constexpr std::uint32_t kRiseFrames = 20;
 

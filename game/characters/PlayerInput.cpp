@@ -11,7 +11,8 @@ namespace game {
 namespace {
 
 // The enabled-action bit that lets each direction index through.
-constexpr std::uint32_t kDirectionEnable[8] = {0x20000, 0x8000, 0x10000, 0x80000, 0x40000, 0x400000, 0x100000, 0x200000};
+constexpr std::uint32_t kDirectionEnable[8] = {0x20000, 0x8000,   0x10000,  0x80000,
+                                               0x40000, 0x400000, 0x100000, 0x200000};
 constexpr std::uint32_t kEnableRotRight = 0x100;
 constexpr std::uint32_t kEnableRotLeft = 0x200;
 

@@ -35,7 +35,8 @@ protected:
                 ASSERT_EQ(s.motion, P().motion) << scenario.name << ", frame " << frame;
             }
             if (!std::isnan(s.facing)) {
-                EXPECT_NEAR(s.facing * kDegree, P().facingAngles.y, 1e-5f) << scenario.name << ", frame " << frame;
+                EXPECT_NEAR(s.facing * kDegree, P().facingAngles.y, 1e-5f)
+                    << scenario.name << ", frame " << frame;
             }
         }
     }
@@ -117,8 +118,7 @@ TEST_F(PlayerCommand, WeaponSides) {
         {"RW jump", {{0, 1, 0}, {JUMP, 1, 28}, {RW, 1, 28}, {0, 23, 28}, {0, 20, 57}, {0, 1, 109}}},
         {"CW jump", {{0, 1, 0}, {JUMP, 1, 28}, {0, 10, 28}, {CW, 1, 28}, {0, 13, 28}, {0, 1, 95}}},
         // A weapon pressed in the fall and held through the landing is no fresh press any more.
-        {"held too long",
-         {{0, 1, 0}, {JUMP, 25, 28}, {0, 10, 109}, {RW, 8, 109}, {RW, 12, 30}, {RW, 2, 0}}},
+        {"held too long", {{0, 1, 0}, {JUMP, 25, 28}, {0, 10, 109}, {RW, 8, 109}, {RW, 12, 30}, {RW, 2, 0}}},
     };
     for (const Scenario& s : scenarios) {
         Place(0, {0.0f, 0.0f, -5.0f}, 0.0f);

@@ -116,7 +116,8 @@ protected:
         for (int frame = 0; frame < kFrames; ++frame) {
             Step(script[0].Next(), script[1].Next());
             if (frame % 45 == 20) {
-                static const game::HitInfo kHits[] = {{2.0f, 55.0f}, {5.0f, 20.0f}, {8.0f, 110.0f}, {3.0f, 60.0f}};
+                static const game::HitInfo kHits[] = {
+                    {2.0f, 55.0f}, {5.0f, 20.0f}, {8.0f, 110.0f}, {3.0f, 60.0f}};
                 const game::HitInfo& hit = kHits[(frame / 45) % 4];
                 P(frame % 2).TakeHit(&hit, push);
             }
@@ -172,9 +173,10 @@ TEST_F(PlayerDeterminism, TheScriptCoversTheMotionFamilies) {
     for (std::uint32_t m = 0; m < 110; ++m)
         if (seen[m]) visited += std::to_string(m) + " ";
     const std::pair<std::uint32_t, std::uint32_t> families[] = {
-        {3, 10},  {11, 18}, {19, 26}, {27, 27}, {28, 28}, {109, 109}, {30, 30}, {31, 31}, {32, 33},
-        {34, 34}, {35, 35}, {36, 37}, {39, 57}, {58, 76}, {77, 95}, {96, 104}};
-    for (const auto& [first, last] : families) EXPECT_TRUE(any(first, last)) << first << ".." << last << ": " << visited;
+        {3, 10},  {11, 18}, {19, 26}, {27, 27}, {28, 28}, {109, 109}, {30, 30}, {31, 31},
+        {32, 33}, {34, 34}, {35, 35}, {36, 37}, {39, 57}, {58, 76},   {77, 95}, {96, 104}};
+    for (const auto& [first, last] : families)
+        EXPECT_TRUE(any(first, last)) << first << ".." << last << ": " << visited;
 }
 
 }  // namespace

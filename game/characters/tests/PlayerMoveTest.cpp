@@ -18,9 +18,8 @@ TEST_F(PlayerMove, WalkApproachesItsSpeedInEightDirections) {
         float degrees;
         float speed;  // forward and side walks use the first pair, the back walks the second
     };
-    const Case cases[] = {{U, 0, 0.07f},          {U | R, 45, 0.07f}, {U | L, -45, 0.07f},
-                          {R, 90, 0.07f},         {L, -90, 0.07f},    {D | R, 135, 0.05f},
-                          {D | L, -135, 0.05f},   {D, 180, 0.05f}};
+    const Case cases[] = {{U, 0, 0.07f},   {U | R, 45, 0.07f},  {U | L, -45, 0.07f},  {R, 90, 0.07f},
+                          {L, -90, 0.07f}, {D | R, 135, 0.05f}, {D | L, -135, 0.05f}, {D, 180, 0.05f}};
     for (const Case& c : cases) {
         Place(0, {0.0f, 0.0f, -5.0f}, 0.0f);
         Step(0);
@@ -52,8 +51,8 @@ TEST_F(PlayerMove, DashStartSetsItsSpeedOnceThenTheDashSteersOrDecays) {
         float start;
         float dash;  // the dash pair's target speed; every pair keeps 0.95
     };
-    const Case cases[] = {{U, 0, 0.22f, 0.2f},       {U | R, 45, 0.2f, 0.19f},   {U | L, -45, 0.2f, 0.19f},
-                          {R, 90, 0.2f, 0.18f},      {L, -90, 0.2f, 0.18f},      {D | R, 135, 0.18f, 0.16f},
+    const Case cases[] = {{U, 0, 0.22f, 0.2f},         {U | R, 45, 0.2f, 0.19f}, {U | L, -45, 0.2f, 0.19f},
+                          {R, 90, 0.2f, 0.18f},        {L, -90, 0.2f, 0.18f},    {D | R, 135, 0.18f, 0.16f},
                           {D | L, -135, 0.18f, 0.16f}, {D, 180, 0.16f, 0.15f}};
     for (const Case& c : cases) {
         Place(0, {0.0f, 0.0f, -5.0f}, 0.0f);
@@ -85,7 +84,7 @@ TEST_F(PlayerMove, JumpRisesToItsApexAndFalls) {
     EXPECT_EQ(0.0f, P().velocity.y);  // the take-off frame
     // Constant rise for 19 frames, then a linear slow-down to 0 at the apex frame 24.
     const float rise[] = {0.08f, 0.08f, 0.08f, 0.08f, 0.08f, 0.08f, 0.08f, 0.08f, 0.08f, 0.08f, 0.08f, 0.08f,
-                          0.08f, 0.08f, 0.08f, 0.08f, 0.08f, 0.08f, 0.08f, 0.06f, 0.04f, 0.02f, 0.0f, 0.0f};
+                          0.08f, 0.08f, 0.08f, 0.08f, 0.08f, 0.08f, 0.08f, 0.06f, 0.04f, 0.02f, 0.0f,  0.0f};
     float height = 0.0f;
     for (float v : rise) {
         Step(0);
