@@ -44,7 +44,7 @@ public:
                                             const dxlib::Vector3* move, float radius, bool airborne) = 0;
 
     // Keeps `extra` in its owner side's effect list, updated and drawn until it dies.
-    virtual void AddExtra(gmlib::smart_ptr<IExtra> extra) = 0;
+    virtual void AddExtra(const gmlib::smart_ptr<IExtra>& extra) = 0;
 };
 
 // The running battle, null outside a match. Set by the battle around every call into it; tests set

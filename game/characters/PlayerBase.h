@@ -65,10 +65,10 @@ public:
     void UpdateWorldMatrix() override;
     void UpdateCamera() override;
     void UpdateChains(int mode) override;
-    void TakeHit(const HitInfo* hit, const float direction[3]) override;
-    void TakeHit2(const HitInfo* hit, const float direction[3]) override;
+    void TakeHit(const HitInfo* hit, const dxlib::Vector3* direction) override;
+    void TakeHit2(const HitInfo* hit, const dxlib::Vector3* direction) override;
     float* GetBackMatrix(float out[3]) override;
-    bool GetScriptCamera(std::uint32_t frame, float position[3], float lookAt[3]) override;
+    bool GetScriptCamera(std::uint32_t frame, dxlib::Vector3* eye, dxlib::Vector3* lookAt) override;
     // Counts the frames in a row that the opponent has been inside (lock-on) and outside the
     // camera's view window of ±20 degrees.
     virtual void GetOpponentOffset(IBattle* battle);
@@ -90,7 +90,7 @@ private:
     // Rest pose, then SetMotion: a hit's motion change.
     void KnockTo(std::uint32_t motion);
     // Horizontal velocity 0.05 along the push direction's x and z, or none when it is shorter than 0.1.
-    void Push(const float direction[3]);
+    void Push(const dxlib::Vector3* direction);
     // The sound `index` of the player's list, null when the list has none.
     dxlib::ISoundBuffer* HitSound(int index) const;
 };

@@ -144,18 +144,12 @@ void CPlayerBase::UpdateCamera() {
     dxlib::Vec3TransformCoord(&cameraPosition, &behind, &view);
 }
 
-bool CPlayerBase::GetScriptCamera(std::uint32_t frame, float positionOut[3], float lookAt[3]) {
+bool CPlayerBase::GetScriptCamera(std::uint32_t frame, dxlib::Vector3* eye, dxlib::Vector3* lookAt) {
     if (motion != 38 || cameraScript.IsEmpty()) return false;
     const int at = static_cast<int>(frame);
     cameraScript->Start(at);
-    const dxlib::Vector3 eye = CameraScript::GetCamera(cameraScript->GetEyeTrack(), at);
-    const dxlib::Vector3 look = CameraScript::GetCamera(cameraScript->GetAtTrack(), at);
-    positionOut[0] = eye.x;
-    positionOut[1] = eye.y;
-    positionOut[2] = eye.z;
-    lookAt[0] = look.x;
-    lookAt[1] = look.y;
-    lookAt[2] = look.z;
+    *eye = CameraScript::GetCamera(cameraScript->GetEyeTrack(), at);
+    *lookAt = CameraScript::GetCamera(cameraScript->GetAtTrack(), at);
     return true;
 }
 

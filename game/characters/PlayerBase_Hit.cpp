@@ -50,8 +50,8 @@ void CPlayerBase::KnockTo(std::uint32_t next) {
     SetMotion(next, 0, 0);
 }
 
-void CPlayerBase::Push(const float direction[3]) {
-    const float x = direction[0], z = direction[2];
+void CPlayerBase::Push(const dxlib::Vector3* direction) {
+    const float x = direction->x, z = direction->z;
     const float length = std::sqrt(x * x + z * z);
     if (length < 0.1f) {
         velocity.x = velocity.z = 0.0f;
@@ -66,7 +66,7 @@ dxlib::ISoundBuffer* CPlayerBase::HitSound(int index) const {
     return sounds[static_cast<std::size_t>(index)].get();
 }
 
-void CPlayerBase::TakeHit(const HitInfo* hit, const float direction[3]) {
+void CPlayerBase::TakeHit(const HitInfo* hit, const dxlib::Vector3* direction) {
     if (getUpTimer != 0) return;
     const std::uint32_t m = motion;
     float sm = 1.0f, dm = 1.0f;
@@ -127,7 +127,7 @@ void CPlayerBase::TakeHit(const HitInfo* hit, const float direction[3]) {
     if (IBattle* battle = GetRunningBattle()) battle->PlaySound(HitSound(GetConstant47()));
 }
 
-void CPlayerBase::TakeHit2(const HitInfo* hit, const float direction[3]) {
+void CPlayerBase::TakeHit2(const HitInfo* hit, const dxlib::Vector3* direction) {
     const std::uint32_t m = motion;
     if (getUpTimer != 0 || m == 32 || m == 33 || m == 34 || m == 36 || m == 37 || m == 108) return;
     if (m == 30 && motionTime == 0) return;

@@ -38,8 +38,8 @@ dxlib::Vector3* FakeBattle::MoveWithinStage(dxlib::Vector3* out, const dxlib::Ve
     return out;
 }
 
-void FakeBattle::AddExtra(gmlib::smart_ptr<IExtra> extra) {
-    extras.push_back(extra);
+void FakeBattle::AddExtra(const gmlib::smart_ptr<IExtra>& extra) {
+    if (!extra.IsEmpty() && (extra->owner == 0 || extra->owner == 1)) extras[extra->owner].push_back(extra);
 }
 
 }  // namespace game::testing

@@ -32,8 +32,8 @@ public:
     // Moves freely: out = position + move.
     dxlib::Vector3* MoveWithinStage(dxlib::Vector3* out, const dxlib::Vector3* position,
                                     const dxlib::Vector3* move, float radius, bool airborne) override;
-    // Keeps the effect in `extras`.
-    void AddExtra(gmlib::smart_ptr<IExtra> extra) override;
+    // Keeps the effect in its owner side's list (an owner other than 0 and 1 is dropped).
+    void AddExtra(const gmlib::smart_ptr<IExtra>& extra) override;
 
     // GetStageHeight answers `height`; GetStageHeight2 too unless a height map is set.
     void SetStageHeight(HeightFunction height) { stageHeight = std::move(height); }
@@ -47,8 +47,8 @@ public:
     std::vector<std::pair<dxlib::Vector3, IAlphaDrawable*>> alphaDrawables;
     // The (position, radius) of every GetStageHeight call.
     std::vector<std::pair<dxlib::Vector3, float>> heightQueries;
-    // Every effect added, in order.
-    std::vector<gmlib::smart_ptr<IExtra>> extras;
+    // The effects added, per owner side, in order.
+    std::vector<gmlib::smart_ptr<IExtra>> extras[2];
 
 private:
     HeightFunction stageHeight;

@@ -145,24 +145,24 @@ TEST_F(PlayerCamera, ViewWindowCounters) {
 }
 
 TEST_F(PlayerCamera, ScriptCameraOnlyInThePose) {
-    float eye[3] = {7, 7, 7}, at[3] = {7, 7, 7};
-    EXPECT_FALSE(P().GetScriptCamera(30, eye, at));
-    EXPECT_EQ(7.0f, eye[0]);
-    EXPECT_EQ(7.0f, at[2]);
+    dxlib::Vector3 eye(7, 7, 7), at(7, 7, 7);
+    EXPECT_FALSE(P().GetScriptCamera(30, &eye, &at));
+    EXPECT_EQ(7.0f, eye.x);
+    EXPECT_EQ(7.0f, at.z);
     P().ResetToPose();
     ASSERT_EQ(38u, P().motion);
-    ASSERT_TRUE(P().GetScriptCamera(30, eye, at));
+    ASSERT_TRUE(P().GetScriptCamera(30, &eye, &at));
     auto script = game::CameraScript::Parse(ReadContent("script.txt"));
     ASSERT_FALSE(script.IsEmpty());
     script->Start(30);
     const dxlib::Vector3 expectedEye = game::CameraScript::GetCamera(script->GetEyeTrack(), 30);
     const dxlib::Vector3 expectedAt = game::CameraScript::GetCamera(script->GetAtTrack(), 30);
-    EXPECT_EQ(expectedEye.x, eye[0]);
-    EXPECT_EQ(expectedEye.y, eye[1]);
-    EXPECT_EQ(expectedEye.z, eye[2]);
-    EXPECT_EQ(expectedAt.x, at[0]);
-    EXPECT_EQ(expectedAt.y, at[1]);
-    EXPECT_EQ(expectedAt.z, at[2]);
+    EXPECT_EQ(expectedEye.x, eye.x);
+    EXPECT_EQ(expectedEye.y, eye.y);
+    EXPECT_EQ(expectedEye.z, eye.z);
+    EXPECT_EQ(expectedAt.x, at.x);
+    EXPECT_EQ(expectedAt.y, at.y);
+    EXPECT_EQ(expectedAt.z, at.z);
 }
 
 TEST_F(PlayerCamera, ChainsHangFromTheAnchorBone) {

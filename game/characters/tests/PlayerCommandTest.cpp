@@ -194,9 +194,9 @@ TEST_F(PlayerCommand, GetUpFromDown) {
 }
 
 TEST_F(PlayerCommand, KnockedIntoTheAirBouncesAndLies) {
-    const float push[3] = {0.0f, 0.0f, 1.0f};
+    const dxlib::Vector3 push(0.0f, 0.0f, 1.0f);
     const game::HitInfo heavy{10.0f, 100.0f};
-    P().TakeHit(&heavy, push);
+    P().TakeHit(&heavy, &push);
     ASSERT_EQ(32u, P().motion);
     int frames = 0;
     while (P().motion == 32 && frames < 200) Step(0), ++frames;

@@ -112,18 +112,18 @@ protected:
         inputFlag[1] = true;
         for (int side = 0; side < 2; ++side) P(side).UpdateChains(0);
         PadScript script[2] = {PadScript(3), PadScript(4)};
-        const float push[3] = {1.0f, 0.0f, 0.5f};
+        const dxlib::Vector3 push(1.0f, 0.0f, 0.5f);
         for (int frame = 0; frame < kFrames; ++frame) {
             Step(script[0].Next(), script[1].Next());
             if (frame % 45 == 20) {
                 static const game::HitInfo kHits[] = {
                     {2.0f, 55.0f}, {5.0f, 20.0f}, {8.0f, 110.0f}, {3.0f, 60.0f}};
                 const game::HitInfo& hit = kHits[(frame / 45) % 4];
-                P(frame % 2).TakeHit(&hit, push);
+                P(frame % 2).TakeHit(&hit, &push);
             }
             if (frame % 70 == 35) {
                 const game::HitInfo hit{3.0f, 25.0f};
-                P(1 - frame % 2).TakeHit2(&hit, push);
+                P(1 - frame % 2).TakeHit2(&hit, &push);
             }
             for (int side = 0; side < 2; ++side)
                 if (P(side).life == 0) P(side).life = P(side).maxLife;

@@ -15,11 +15,11 @@ protected:
         P().SetMotion(motion, 1, 0);
         P().velocity = dxlib::Vector3(0.01f, 0.02f, 0.03f);
         battle.sounds.clear();
-        battle.extras.clear();
+        battle.extras[0].clear();
     }
 };
 
-constexpr float kPush[3] = {3.0f, 7.0f, -4.0f};  // only x and z count: (0.6, -0.8) × 0.05
+const dxlib::Vector3 kPush(3.0f, 7.0f, -4.0f);  // only x and z count: (0.6, -0.8) × 0.05
 
 struct HitCase {
     const char* what;
@@ -55,7 +55,7 @@ TEST_F(PlayerHit, TakeHitByMotionDamageAndStun) {
     for (const HitCase& c : cases) {
         Pose(c.motion, c.height);
         const bool airborne = P().IsAirborne();
-        P().TakeHit(&c.hit, kPush);
+        P().TakeHit(&c.hit, &kPush);
         EXPECT_EQ(c.life, P().life) << c.what;
         EXPECT_EQ(c.accumulation, P().hitAccumulation) << c.what;
         EXPECT_EQ(c.motionAfter, P().motion) << c.what;
@@ -88,34 +88,34 @@ TEST_F(PlayerHit, IgnoredHits) {
     const game::HitInfo hit{10.0f, 100.0f};
     for (std::uint32_t motion : {32u, 33u, 34u, 36u, 37u}) {
         Pose(motion);
-        P().TakeHit(&hit, kPush);
+        P().TakeHit(&hit, &kPush);
         EXPECT_EQ(1000u, P().life) << motion;
         EXPECT_EQ(motion, P().motion);
         EXPECT_TRUE(battle.sounds.empty());
-        P().TakeHit2(&hit, kPush);
+        P().TakeHit2(&hit, &kPush);
         EXPECT_EQ(1000u, P().life) << motion;
     }
     // Invulnerable while the get-up timer runs.
     Pose(0);
     P().getUpTimer = 1;
-    P().TakeHit(&hit, kPush);
-    P().TakeHit2(&hit, kPush);
+    P().TakeHit(&hit, &kPush);
+    P().TakeHit2(&hit, &kPush);
     EXPECT_EQ(1000u, P().life);
     // The CW close fire chasing its target shrugs off first-list hits.
     Pose(94);
     P().aimFlag = 1;
-    P().TakeHit(&hit, kPush);
+    P().TakeHit(&hit, &kPush);
     EXPECT_EQ(1000u, P().life);
     // The second list misses a fast fall and the first landing frame.
     Pose(108, 1.0f);
-    P().TakeHit2(&hit, kPush);
+    P().TakeHit2(&hit, &kPush);
     EXPECT_EQ(1000u, P().life);
     Pose(30);
     P().SetMotion(30, 0, 0);
-    P().TakeHit2(&hit, kPush);
+    P().TakeHit2(&hit, &kPush);
     EXPECT_EQ(1000u, P().life);
     P().SetMotion(30, 1, 0);
-    P().TakeHit2(&hit, kPush);
+    P().TakeHit2(&hit, &kPush);
     EXPECT_EQ(900u, P().life);
 }
 
@@ -138,7 +138,7 @@ TEST_F(PlayerHit, TakeHit2HasNoMultipliersAndMarksTheHit) {
     for (const Case& c : cases) {
         Pose(c.motion, c.height);
         P().hitFreeCounter = 9;
-        P().TakeHit2(&c.hit, kPush);
+        P().TakeHit2(&c.hit, &kPush);
         EXPECT_EQ(c.life, P().life) << c.what;
         EXPECT_EQ(c.accumulation, P().hitAccumulation) << c.what;
         EXPECT_EQ(c.motionAfter, P().motion) << c.what;
@@ -149,8 +149,8 @@ TEST_F(PlayerHit, TakeHit2HasNoMultipliersAndMarksTheHit) {
             EXPECT_EQ(c.vy, P().velocity.y) << c.what;
         }
         // A spark at the body, then both hit sounds.
-        ASSERT_EQ(1u, battle.extras.size()) << c.what;
-        const game::IExtra& spark = *battle.extras[0];
+        ASSERT_EQ(1u, battle.extras[0].size()) << c.what;
+        const game::IExtra& spark = *battle.extras[0][0];
         EXPECT_EQ(0, spark.owner);
         EXPECT_EQ(c.height + 1.0f, spark.position.y) << c.what;
         EXPECT_EQ(5.0f, static_cast<const game::CBillboard&>(spark).width);
@@ -164,7 +164,7 @@ TEST_F(PlayerHit, StanceGuardsSecondListHits) {
     Pose(27);
     P().hitFreeCounter = 9;
     const game::HitInfo hit{10.5f, 100.0f};
-    P().TakeHit2(&hit, kPush);
+    P().TakeHit2(&hit, &kPush);
     // A tenth of 105 in whole units, no stun, no spark, a short invulnerability and a push.
     EXPECT_EQ(990u, P().life);
     EXPECT_EQ(0u, P().hitAccumulation);
@@ -172,21 +172,21 @@ TEST_F(PlayerHit, StanceGuardsSecondListHits) {
     EXPECT_EQ(50u, P().getUpTimer);
     EXPECT_EQ(4u, P().hitFlag);
     EXPECT_EQ(9u, P().hitFreeCounter);
-    EXPECT_TRUE(battle.extras.empty());
+    EXPECT_TRUE(battle.extras[0].empty());
     EXPECT_NEAR(0.03f, P().velocity.x, 1e-6f);
     ASSERT_EQ(1u, battle.sounds.size());
     EXPECT_EQ(sounds[0][2], battle.sounds[0]);
     // A guarded hit that takes the last life still knocks down.
     Pose(27);
     P().life = 5;
-    P().TakeHit2(&hit, kPush);
+    P().TakeHit2(&hit, &kPush);
     EXPECT_EQ(0u, P().life);
     EXPECT_EQ(32u, P().motion);
 }
 
 TEST_F(PlayerHit, InvulnerableForAHundredFramesAfterGettingUp) {
     const game::HitInfo heavy{10.0f, 100.0f};
-    P().TakeHit(&heavy, kPush);
+    P().TakeHit(&heavy, &kPush);
     ASSERT_EQ(32u, P().motion);
     int frames = 0;
     while (P().motion != 35) {
@@ -197,18 +197,18 @@ TEST_F(PlayerHit, InvulnerableForAHundredFramesAfterGettingUp) {
     EXPECT_EQ(0u, P().hitAccumulation);
     const game::HitInfo hit{5.0f, 0.0f};
     for (int i = 1; i < 100; ++i) {
-        P().TakeHit(&hit, kPush);
+        P().TakeHit(&hit, &kPush);
         ASSERT_EQ(900u, P().life) << i;
         Step(0);
     }
     EXPECT_EQ(0u, P().getUpTimer);
-    P().TakeHit(&hit, kPush);
+    P().TakeHit(&hit, &kPush);
     EXPECT_EQ(850u, P().life);
 }
 
 TEST_F(PlayerHit, StaggerProtectsForFiftyFrames) {
     const game::HitInfo stagger{1.0f, 50.0f};
-    P().TakeHit(&stagger, kPush);
+    P().TakeHit(&stagger, &kPush);
     ASSERT_EQ(31u, P().motion);
     for (int i = 0; i < 50; ++i) {
         EXPECT_NE(0u, P().getUpTimer) << i;
