@@ -6,13 +6,10 @@
 // operations (and the weapon and effect lists) where it is built.
 #pragma once
 
-#include "graphics/Math.h"
-
-// ---- CPU opponents: the weapon lists they watch.
 #include <vector>
 
 #include "framework/SmartPtr.h"
-// ----
+#include "graphics/Math.h"
 
 namespace dxlib {
 class ISoundBuffer;
@@ -21,10 +18,9 @@ class ISoundBuffer;
 namespace game {
 
 class IAlphaDrawable;
+class IExtra;
 class IPlayer;
-// ---- CPU opponents.
 class IWeapon;
-// ----
 
 class IBattle {
 public:
@@ -50,10 +46,10 @@ public:
     virtual dxlib::Vector3* MoveWithinStage(dxlib::Vector3* out, const dxlib::Vector3* position,
                                             const dxlib::Vector3* move, float radius, bool airborne) = 0;
 
-    // ---- CPU opponents: what they read of the opponent's shots.
     // The live first weapon list of `side`; null for a side other than 0 and 1.
     virtual std::vector<gmlib::smart_ptr<IWeapon>>* GetSideRecord(int side) = 0;
-    // ----
+    // Keeps `extra` in its owner side's effect list, updated and drawn until it dies.
+    virtual void AddExtra(const gmlib::smart_ptr<IExtra>& extra) = 0;
 };
 
 // The running battle, null outside a match. Set by the battle around every call into it; tests set

@@ -24,6 +24,18 @@ void FigureAdapter::UpdateCombinedMatrices(const dxlib::Matrix* parent) {
     if (!frames->empty()) dxlib::CFigure::UpdateCombinedMatrices(&(*frames)[0], parent);
 }
 
+const dxlib::Matrix* FigureAdapter::GetBoneOffsetMatrix(const std::string& name) {
+    for (dxlib::FigureMesh& mesh : meshes) {
+        if (!mesh.IsSkinned()) continue;
+        ID3DXSkinInfo* skin = mesh.skinInfo.get();
+        for (DWORD bone = 0; bone < skin->GetNumBones(); ++bone) {
+            const char* boneName = skin->GetBoneName(bone);
+            if (boneName != nullptr && name == boneName) return skin->GetBoneOffsetMatrix(bone);
+        }
+    }
+    return nullptr;
+}
+
 std::size_t FigureAdapter::GetMaterialCount() const {
     return meshes.empty() ? 0 : meshes[0].materials.size();
 }

@@ -25,6 +25,8 @@ public:
     const dxlib::Matrix* GetFrameMatrix(const std::string& name) override {
         return dxlib::CFigure::GetFrameMatrix(name);
     }
+    // The offset matrix of the first skin bone named `name`, or null.
+    const dxlib::Matrix* GetBoneOffsetMatrix(const std::string& name) override;
     std::size_t GetMaterialCount() const override;
     D3DMATERIAL9& GetMaterial(std::size_t index) override;
 

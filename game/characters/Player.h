@@ -113,6 +113,29 @@ public:
     virtual float GetRadius() = 0;
     virtual void CountDown() = 0;
 
+    // --- Per-frame services, given their bodies by game::CPlayerBase (until a character has them
+    // they do nothing). The battle calls them per side in this order each frame: ProcessInput,
+    // Move, UpdateAction, UpdateChains(1), UpdateWorldMatrix, UpdateCamera.
+    // Turns this frame's pad word into the next motion; inputFlag is the side's flag of the match
+    // description (the second way of reading sideways input and the Jump button).
+    virtual void ProcessInput(IBattle*, std::uint32_t, bool) {}
+    // The velocity and facing of this frame from the motion chosen by ProcessInput.
+    virtual void Move(IBattle*, bool) {}
+    // Places the aim point and takes the drawn position.
+    virtual void UpdateWorldMatrix() {}
+    // Moves this side's chase camera.
+    virtual void UpdateCamera() {}
+    // Poses and simulates the dangling chains: 0 settle, 1 follow, 2 carry, 3 reset.
+    virtual void UpdateChains(int) {}
+    // A hit by a weapon of the first per-side list; direction is the push direction (x and z used).
+    virtual void TakeHit(const HitInfo*, const dxlib::Vector3*) {}
+    // A hit by a weapon of the second per-side list (blades, strikes).
+    virtual void TakeHit2(const HitInfo*, const dxlib::Vector3*) {}
+    // The world position of the aim bone, without the floor the aim point has; returns out.
+    virtual float* GetBackMatrix(float out[3]) { return out; }
+    // In the script-camera pose only: the camera script's eye and look-at at `frame`.
+    virtual bool GetScriptCamera(std::uint32_t, dxlib::Vector3*, dxlib::Vector3*) { return false; }
+
     // --- Resources. The lists are sized by the character; an index must lie below the list's size.
     // Each load fills an empty entry from the side's colour folder ("00/" or "01/" below the
     // loader's current folder) or, when that has no such file, from the current folder itself.

@@ -57,6 +57,24 @@ public:
     // and decays the hit accumulation.
     void CountDown() override;
 
+    // --- Per-frame services: the command decision (PlayerBase_Input.cpp), the movement
+    // (PlayerBase_Move.cpp), the world matrix, camera and chains (PlayerBase_Camera.cpp) and the
+    // hit reception (PlayerBase_Hit.cpp).
+    void ProcessInput(IBattle* battle, std::uint32_t pad, bool inputFlag) override;
+    void Move(IBattle* battle, bool inputFlag) override;
+    void UpdateWorldMatrix() override;
+    void UpdateCamera() override;
+    void UpdateChains(int mode) override;
+    void TakeHit(const HitInfo* hit, const dxlib::Vector3* direction) override;
+    void TakeHit2(const HitInfo* hit, const dxlib::Vector3* direction) override;
+    float* GetBackMatrix(float out[3]) override;
+    bool GetScriptCamera(std::uint32_t frame, dxlib::Vector3* eye, dxlib::Vector3* lookAt) override;
+    // Counts the frames in a row that the opponent has been inside (lock-on) and outside the
+    // camera's view window of ±20 degrees.
+    virtual void GetOpponentOffset(IBattle* battle);
+    // The rotation about the vertical axis by facing yaw + pi, translated to the position.
+    dxlib::Matrix BodyMatrix() const;
+
     std::vector<ChainPhysics> chains;
     float boosterAngle = 0.0f;
 
@@ -67,6 +85,14 @@ protected:
 
 private:
     void PlaceOnStage();
+    // Element i of float array `key`, 0 when the script lacks it.
+    float ParamElement(std::uint32_t key, std::size_t i) const;
+    // Rest pose, then SetMotion: a hit's motion change.
+    void KnockTo(std::uint32_t motion);
+    // Horizontal velocity 0.05 along the push direction's x and z, or none when it is shorter than 0.1.
+    void Push(const dxlib::Vector3* direction);
+    // The sound `index` of the player's list, null when the list has none.
+    dxlib::ISoundBuffer* HitSound(int index) const;
 };
 
 }  // namespace game

@@ -1,8 +1,7 @@
 #include "game/battle/testing/FakeBattle.h"
 
-// ---- CPU opponents: the weapon lists are destroyed here.
+// The weapon lists are destroyed here.
 #include "game/characters/Weapon.h"
-// ----
 
 namespace game::testing {
 
@@ -42,10 +41,11 @@ dxlib::Vector3* FakeBattle::MoveWithinStage(dxlib::Vector3* out, const dxlib::Ve
     return out;
 }
 
-// ---- CPU opponents.
 std::vector<gmlib::smart_ptr<IWeapon>>* FakeBattle::GetSideRecord(int side) {
     return side == 0 || side == 1 ? &weapons[side] : nullptr;
 }
-// ----
+void FakeBattle::AddExtra(const gmlib::smart_ptr<IExtra>& extra) {
+    if (!extra.IsEmpty() && (extra->owner == 0 || extra->owner == 1)) extras[extra->owner].push_back(extra);
+}
 
 }  // namespace game::testing

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/battle/Battle.h"
+#include "game/battle/Extra.h"
 
 namespace game::testing {
 
@@ -31,10 +32,11 @@ public:
     // Moves freely: out = position + move.
     dxlib::Vector3* MoveWithinStage(dxlib::Vector3* out, const dxlib::Vector3* position,
                                     const dxlib::Vector3* move, float radius, bool airborne) override;
+    // Keeps the effect in its owner side's list (an owner other than 0 and 1 is dropped).
+    void AddExtra(const gmlib::smart_ptr<IExtra>& extra) override;
 
-    // ---- CPU opponents: the live weapons of each side, set by the test.
+    // The live weapons of each side, set by the test.
     std::vector<gmlib::smart_ptr<IWeapon>>* GetSideRecord(int side) override;
-    // ----
 
     // GetStageHeight answers `height`; GetStageHeight2 too unless a height map is set.
     void SetStageHeight(HeightFunction height) { stageHeight = std::move(height); }
@@ -48,9 +50,9 @@ public:
     std::vector<std::pair<dxlib::Vector3, IAlphaDrawable*>> alphaDrawables;
     // The (position, radius) of every GetStageHeight call.
     std::vector<std::pair<dxlib::Vector3, float>> heightQueries;
-    // ---- CPU opponents.
     std::vector<gmlib::smart_ptr<IWeapon>> weapons[2];
-    // ----
+    // The effects added, per owner side, in order.
+    std::vector<gmlib::smart_ptr<IExtra>> extras[2];
 
 private:
     HeightFunction stageHeight;

@@ -27,7 +27,8 @@ public:
     // Texture 0 "mark.png", sound 0 "hit.wav".
     void LoadResources() override;
     void BindFrames() override {}
-    // CountDown first, then the gauges' short timers count down.
+    // CountDown first, then the gauges' short timers, the hit flag and the get-up timer count down
+    // and the hit-free counter up.
     void UpdateAction(IBattle* battle) override;
     void DrawAlpha() override {}
     int GetConstant47() override { return 2; }

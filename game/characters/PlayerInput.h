@@ -1,0 +1,73 @@
+// What the command decision and the movement both read each frame: the opponent seen from the
+// player, and the stick, Guard and Rotate features of the pad history. Simulation code: single
+// precision in a fixed order.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "graphics/Math.h"
+
+namespace game {
+
+class IPlayer;
+
+// Pad bits.
+inline constexpr std::uint32_t kPadLeft = 0x1;
+inline constexpr std::uint32_t kPadRight = 0x2;
+inline constexpr std::uint32_t kPadUp = 0x4;
+inline constexpr std::uint32_t kPadDown = 0x8;
+inline constexpr std::uint32_t kPadDirections = 0xF;
+inline constexpr std::uint32_t kPadRightWeapon = 0x10;
+inline constexpr std::uint32_t kPadLeftWeapon = 0x20;
+inline constexpr std::uint32_t kPadCenterWeapon = 0x40;
+inline constexpr std::uint32_t kPadDash = 0x80;
+inline constexpr std::uint32_t kPadJump = 0x100;
+inline constexpr std::uint32_t kPadGuard = 0x200;
+inline constexpr std::uint32_t kPadRotateLeft = 0x400;
+inline constexpr std::uint32_t kPadRotateRight = 0x800;
+inline constexpr std::uint32_t kPadRotate = kPadRotateLeft | kPadRotateRight;
+
+// Direction indices relative to the facing: 0 forward, 1 forward-right, 2 forward-left, 3 right,
+// 4 left, 5 back-right, 6 back-left, 7 back; 8 none.
+inline constexpr int kNoDirection = 8;
+inline constexpr float kDirectionAngle[9] = {0.0f,       0.7853982f,  -0.7853982f, 1.5707964f, -1.5707964f,
+                                             2.3561945f, -2.3561945f, 3.1415927f,  0.0f};
+
+inline constexpr float kDegreesToRadians = 0.017453293f;
+
+// The opponent in the player's frame.
+struct OpponentView {
+    dxlib::Vector3 relative{0.0f, 0.0f, 0.0f};  // its drawn position - own position, turned by -yaw
+    float dist = 0.0f;
+    float angle = 0.0f;  // bearing: 0 straight ahead, +-pi behind
+};
+
+// The opponent's drawn position seen from `own` facing `yaw`. A missing opponent stands where the
+// player stands.
+OpponentView ViewOpponent(const dxlib::Vector3& own, float yaw, const IPlayer* opponent);
+
+// v turned about the vertical axis by `angle`.
+dxlib::Vector3 RotateYaw(const dxlib::Vector3& v, float angle);
+
+// The stick, Guard and Rotate features of the newest pad history entries.
+struct StickInput {
+    bool guard = false;
+    bool rotRight = false;
+    bool rotLeft = false;
+    int d = kNoDirection;
+    bool sideLeft = false;
+    bool sideRight = false;
+    float dirAngle = 0.0f;
+    bool hasDir = false;
+};
+
+// Reads `history` (newest first, this frame's word at the front). Directions and rotations are
+// gated by `enabledActions`; `inputFlag` takes the direction from the newest entry without Guard
+// while Guard is held, and reads sideways steps from runs of the stick.
+StickInput ReadStick(const std::deque<std::uint32_t>& history, std::uint32_t enabledActions, bool inputFlag);
+
+// The direction index of a pad word's direction bits, kNoDirection for none.
+int DirectionOf(std::uint32_t pad);
+
+}  // namespace game
