@@ -277,7 +277,7 @@ void CSceneCharacterSelect::DrawStageGrid(dxlib::Graphics2D& g) const {
     for (int row = 0; row < 2; ++row) {
         const int cell = row * 5 + 2;
         g.textureColor = cell == stageCell ? 0xFFFFFFFF : 0xFF808080;
-        g.DrawTextureRect(backgroundTexture.get(), b + 230, rows[row] - 1, kRandomCell, 0);
+        g.DrawTextureRect(backgroundTexture.get(), b + 258, rows[row] - 1, kRandomCell, 0);  // centred at 320
     }
     g.textureColor = 0xFFFFFFFF;
 }
