@@ -89,9 +89,15 @@ public:
         return close;
     }
 
-    void BeginFrame() {
+    // `scripted`: the pointer of a test, which replaces what the back end read.
+    void BeginFrame(const FrameInput* scripted = nullptr) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        if (scripted != nullptr) {
+            ImGuiIO& io = ImGui::GetIO();
+            io.MousePos = ImVec2(scripted->pointerX, scripted->pointerY);
+            io.MouseDown[0] = scripted->pointerDown;
+        }
         ImGui::NewFrame();
     }
 
@@ -184,20 +190,18 @@ bool RunWindow(const WindowOptions& options, const std::function<bool(const Fram
     return opened;
 }
 
-bool RenderHidden(const WindowOptions& options, const FrameInput& input, int frames,
+bool RenderHidden(const WindowOptions& options, const std::vector<FrameInput>& inputs,
                   const std::function<void(const FrameInput&)>& frame, std::vector<std::uint32_t>& pixels) {
     bool drawn = false;
     platform::winui::RunOnMainThread([&] {
         Session session;
         if (!session.Open(options, true)) return;
-        ImGuiIO& io = ImGui::GetIO();
-        for (int i = 0; i < frames; ++i) {
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
             session.PumpEvents();
-            session.BeginFrame();
-            io.MousePos = ImVec2(input.pointerX, input.pointerY);
-            frame(input);
+            session.BeginFrame(&inputs[i]);
+            frame(inputs[i]);
             session.EndFrame();
-            if (i + 1 < frames) session.Present();
+            if (i + 1 < inputs.size()) session.Present();
         }
         session.ReadPixels(options.width, options.height, pixels);
         drawn = true;

@@ -24,6 +24,7 @@ struct WindowOptions {
 struct FrameInput {
     float pointerX = -1;
     float pointerY = -1;
+    bool pointerDown = false;  // the left button (given to RenderHidden; RunWindow reads the real one)
     bool closeRequested = false;
 };
 
@@ -35,9 +36,10 @@ bool CanShowWindows();
 // OpenGL context or the font cannot be had.
 bool RunWindow(const WindowOptions& options, const std::function<bool(const FrameInput&)>& frame);
 
-// For tests: runs `frames` frames of `frame` (pointer given by `input`) in a hidden window and
-// reads back the last one, 0xAARRGGBB per pixel, rows top first. False when nothing could be drawn.
-bool RenderHidden(const WindowOptions& options, const FrameInput& input, int frames,
+// For tests: runs one frame of `frame` per entry of `inputs` (the pointer and its button as given
+// there) in a hidden window and reads back the last one, 0xAARRGGBB per pixel, rows top first.
+// False when nothing could be drawn.
+bool RenderHidden(const WindowOptions& options, const std::vector<FrameInput>& inputs,
                   const std::function<void(const FrameInput&)>& frame, std::vector<std::uint32_t>& pixels);
 
 }  // namespace platform::imgui
