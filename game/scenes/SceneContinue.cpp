@@ -31,6 +31,7 @@ void CSceneContinue::Update(GameThread* context) {
             PlayCursorSound(context, GameThread::kCursorMove);
         }
     } else if (--exitFrames == 0) {
+        // TODO(#23): release the game thread's held battle first once the game thread holds one.
         gmlib::ISceneManager* scenes = context->GetSceneManager();
         scenes->PopScene();
         if (choice == 1)
@@ -42,6 +43,7 @@ void CSceneContinue::Update(GameThread* context) {
 }
 
 void CSceneContinue::Draw(GameThread*) {
+    // TODO(#23): the held battle draws itself first, so that its last picture stays behind.
     dxlib::Graphics2D g;
     g.Begin();
     g.primitiveColor = static_cast<D3DCOLOR>(std::min(frameCount, 16) * 128 / 16) << 24;

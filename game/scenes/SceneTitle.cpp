@@ -13,6 +13,7 @@ namespace game {
 using namespace scenes;
 
 int CSceneTitle::Init(GameThread* context) {
+    // TODO(#23): release the game thread's held battle here once the game thread holds one.
     context->GetBattleInfo() = BattleInfo();
     context->GetBattleInfo().cpuLevel = CConfig::GetInstance().CpuLevel;
     FileLoader& files = FileLoader::GetInstance();
@@ -82,6 +83,7 @@ void CSceneTitle::Choose(GameThread* context, int cursor) {
             info.mode = 4;
             info.recordReplay = false;
             info.localSide = 0;
+            // TODO(#23): empty the replay browser's folder stack once the game thread keeps it.
             scenes->PushScene(12);
             break;
         default:
