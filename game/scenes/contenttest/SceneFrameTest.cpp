@@ -13,6 +13,7 @@
 #include "game/scenes/SceneTitle.h"
 #include "game/scenes/tests/SceneDriver.h"
 #include "graphics/Direct3D.h"
+#include "graphics/tests/SoundDevice.h"
 #include "platform/d3d9/null/NullDriver.h"
 #include "platform/d3d9/testing/FrameTest.h"
 #include "platform/win32/HostPath.h"
@@ -113,6 +114,29 @@ TEST_F(SceneFrame, Ending) {
     driver.thread.GetBattleInfo().characterId[0] = 3;
     game::CSceneEnding scene;
     Check(scene, [this](gmlib::IScene& s) { driver.Idle(s, 700); }, "ending");
+}
+
+// The ending's music from the archives on the null sound device: it plays from the start, and
+// while the scene leaves its volume steps down by 120 a frame.
+TEST(SceneEndingMusic, FadesOutBy120AFrameWhileLeaving) {
+    soundtest::NullSound();
+    game::FileLoader::GetInstance().Mount(platform::FromHostPath(CONTENT_GAME_DIR) + L"\\", false);
+    SceneDriver driver{0, 14};
+    driver.thread.GetBattleInfo().characterId[0] = 2;
+    game::CSceneEnding scene;
+    ASSERT_EQ(0, scene.Init(&driver.thread));
+    dxlib::ISoundBuffer* music = scene.GetMusic();
+    ASSERT_NE(nullptr, music);
+    EXPECT_TRUE(music->IsPlaying());
+    driver.Idle(scene, game::CSceneEnding::kRollEnd);
+    std::vector<int> volumes;
+    driver.Step(scene, A);
+    for (int i = 0; i < 5; ++i) {
+        volumes.push_back(music->GetVolume());
+        driver.Step(scene, 0);
+    }
+    for (std::size_t i = 1; i < volumes.size(); ++i) EXPECT_EQ(volumes[i - 1] - 120, volumes[i]) << i;
+    game::FileLoader::GetInstance().Mount(L"", false);
 }
 
 }  // namespace
