@@ -185,6 +185,7 @@ void CSceneCharacterSelect::Finish(GameThread* context) {
 void CSceneCharacterSelect::Draw(GameThread*) {
     dxlib::Graphics2D g;
     g.Begin();
+    const dxlib::Matrix identity = g.transform;
     const int scroll = frameCount % 480;
     g.DrawTextureRect(backgroundTexture.get(), 0, scroll, RECT{0, 0, 640, 480}, 0);
     g.DrawTextureRect(backgroundTexture.get(), 0, scroll - 480, RECT{0, 0, 640, 480}, 0);
@@ -220,8 +221,7 @@ void CSceneCharacterSelect::Draw(GameThread*) {
         const int h = static_cast<int>(circle.texture->levelDesc.Height);
         g.DrawTexture(circle.texture, 0, 0, 128, 128, 0, 0, w, h, dxlib::kAnchorCenterX | dxlib::kAnchorCenterY);
     }
-    g.transform = dxlib::Matrix();
-    dxlib::MatrixScaling(&g.transform, 1.0f, 1.0f, 1.0f);
+    g.transform = identity;
     g.textureColor = 0xFFFFFFFF;
 
     DrawTimer(g);
