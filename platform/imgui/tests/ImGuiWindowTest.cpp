@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/d3d9/testing/FrameTest.h"
 #include "platform/imgui/ImGuiWindow.h"
 
 namespace {
@@ -60,6 +61,30 @@ TEST(ImGuiWindow, Hidden_APressAndReleaseOverAButtonClicksIt) {
                                                   pixels));
         EXPECT_EQ(c.clicked ? 1 : 0, clicks) << c.name;
     }
+}
+
+// A button with a Japanese caption, pressed: the face, the glyph list and the GL back end together.
+TEST(ImGuiWindowFrame, PressedButtonWithAJapaneseCaption) {
+    FrameInput input;
+    input.pointerX = 10;
+    input.pointerY = 10;
+    input.pointerDown = true;
+    std::vector<std::uint32_t> pixels;
+    ASSERT_TRUE(platform::imgui::RenderHidden(Options(), {input, input},
+                                              [](const FrameInput&) {
+                                                  ImGui::SetNextWindowPos(ImVec2(0, 0));
+                                                  ImGui::SetNextWindowSize(ImVec2(64, 32));
+                                                  ImGui::Begin("##w", nullptr, ImGuiWindowFlags_NoDecoration);
+                                                  ImGui::SetCursorPos(ImVec2(2, 2));
+                                                  ImGui::Button("設定", ImVec2(40, 20));
+                                                  ImGui::End();
+                                              },
+                                              pixels));
+    d3d9test::Image image;
+    image.width = 64;
+    image.height = 32;
+    image.pixels.assign(pixels.begin(), pixels.end());
+    EXPECT_TRUE(d3d9test::MatchesReferenceFile(image, TEST_FIXTURES_DIR "/references/pressed_button.png"));
 }
 
 }  // namespace
