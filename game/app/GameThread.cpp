@@ -7,6 +7,7 @@
 #include "game/app/GameTextureLoader.h"
 #include "game/app/SceneFactory.h"
 #include "game/app/SceneManager.h"
+#include "game/app/SettingsDialogView.h"
 #include "graphics/DirectSound.h"
 #include "graphics/StandardEffect.h"
 #include "platform/win32/Com.h"
@@ -68,8 +69,10 @@ bool GameThread::StartUp() {
 
     for (const std::string& file : commandLineFiles) config.replayFiles.push_back(file);
 
-    // TODO(#31): the start-up settings dialog when no replay file was named; a non-zero result ends
-    // the thread without a message.
+    // The settings dialog, unless replays are to be played or there is no display; its "GAME END"
+    // ends the thread without a message.
+    if (config.replayFiles.empty() && platform::imgui::CanShowWindows() && ShowStartupSettingsDialog() != 0)
+        return false;
 
     firstStart = config.PlayCount == 1;
     RECT outer{};

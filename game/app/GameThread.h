@@ -18,6 +18,7 @@
 #include "framework/Socket.h"
 #include "framework/Thread.h"
 #include "game/app/ServerFrameScheduler.h"
+#include "game/battle/BattleInfo.h"
 #include "graphics/Direct3D.h"
 #include "graphics/SoundBuffer.h"
 #include "graphics/Texture.h"
@@ -74,6 +75,11 @@ public:
     void SaveNetworkSettings(const wchar_t* section, const wchar_t* key, const wchar_t* value);
 
     gmlib::ISceneManager* GetSceneManager() { return sceneManager.get(); }
+    // The match description that the scenes fill before a match.
+    BattleInfo& GetBattleInfo() { return battleInfo; }
+    // The title menu's cursor, kept here so that it survives a return to the title.
+    int GetTitleCursor() const { return titleCursor; }
+    void SetTitleCursor(int cursor) { titleCursor = cursor; }
     // timeGetTime of the current pass, 0 until the loop runs.
     DWORD GetFrameStamp() const { return frameStamp.load(); }
     // The watchdog's hand-over: under the lock, when a battle runs, closes its round record and
@@ -93,6 +99,8 @@ public:
     const std::deque<InputEntry>& GetHistory() const { return history; }
     void SetHistory(std::deque<InputEntry> entries) { history = std::move(entries); }
     void StampFrame(DWORD stamp) { frameStamp.store(stamp); }
+    void SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager> manager) { sceneManager = manager; }
+    void SetFirstStart(bool value) { firstStart = value; }
 
 protected:
     void Run() override { MainLoop(); }
@@ -130,6 +138,8 @@ private:
     std::deque<DWORD> arrivalTimes;  // the two newest server receptions, newest first
     std::atomic<DWORD> frameStamp{0};
     bool firstStart = false;
+    BattleInfo battleInfo;
+    int titleCursor = 0;
     ServerFrameScheduler scheduler;
     int undrawnFrames = 0;
     int exitStatus = 0;  // 1 after a failure that showed its message

@@ -97,6 +97,8 @@ public:
     // The control with `id`, or null.
     const DialogControl* Find(int id) const;
     const std::wstring& Caption() const { return caption; }
+    // The 13 explanation texts, line breaks already made.
+    const std::vector<std::wstring>& Explanations() const { return explanations; }
 
     // The player's changes. Changes to a missing or disabled control, or of the wrong kind, are
     // ignored. Checking a radio button unchecks the others of its group; an index outside the list

@@ -42,20 +42,23 @@ std::string ReadAll(const fs::path& path) {
 }
 
 // Runs the built program headless in `folder`; its exit status, standard error in `errors`.
-int RunProgram(const fs::path& folder, std::string& errors) {
+// `arguments` are appended to its command line as they are.
+int RunProgram(const fs::path& folder, std::string& errors, const std::string& arguments = "") {
     const std::string command =
         "cd '" + folder.string() +
         "' && SDL_VIDEODRIVER=offscreen TORNELIX_D3D9=null TORNELIX_DSOUND=null TORNELIX_JOYSTICK=null '" +
-        TORNELIX_EXE + "' --run-dir '" + folder.string() + "' 2>errors.txt; echo $? >status.txt";
+        TORNELIX_EXE + "' --run-dir '" + folder.string() + "' " + arguments + " 2>errors.txt; echo $? >status.txt";
     EXPECT_EQ(0, std::system(command.c_str()));
     errors = ReadAll(folder / "errors.txt");
     return std::atoi(ReadAll(folder / "status.txt").c_str());
 }
 
-TEST(Startup, RealProgram_WithEveryArchive_EndsCleanlyWithoutATitleScene) {
+// A named replay goes to the replay browser, which the program does not have yet: the start-up runs
+// whole and the program ends cleanly at the missing scene.
+TEST(Startup, RealProgram_WithEveryArchive_EndsCleanlyAtAMissingScene) {
     const fs::path folder = FreshGameFolder("full", true);
     std::string errors;
-    EXPECT_EQ(0, RunProgram(folder, errors)) << errors;
+    EXPECT_EQ(0, RunProgram(folder, errors, "none.rep")) << errors;
     EXPECT_EQ("", errors);
     EXPECT_NE(std::string::npos, ReadAll(folder / "config.ini").find("InputDelay=3"));
     EXPECT_NE(std::string::npos, ReadAll(folder / "network.ini").find("name=NO NAME"));
@@ -74,6 +77,38 @@ TEST(Startup, RealProgram_MissingPatchOrArchives_StopsWithThePatchMessage) {
         EXPECT_EQ(1, RunProgram(folder, errors)) << removed;
         EXPECT_EQ("Error: パッチファイルが不足しています。\n", errors) << removed;
     }
+}
+
+// The game's own scenes: the title comes up, and its last item ends the program. Like the other
+// in-process test it wants a process of its own, as CTest runs each test: a second application in
+// the same process does not get its frames.
+TEST(Startup, InProcess_TheTitlesEndItemEndsTheProgram) {
+    const fs::path folder = FreshGameFolder("title_end", true);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("TORNELIX_D3D9", "null", 1);
+    setenv("TORNELIX_JOYSTICK", "null", 1);
+    setenv("TORNELIX_DSOUND", "null", 1);
+    ASSERT_TRUE(SetCurrentDirectoryW(platform::FromHostPath(folder.string()).c_str()));
+    ASSERT_TRUE(platform::winui::Install(false));
+    {
+        game::CApplication application(std::vector<std::string>{});
+        ASSERT_EQ(0, application.Initialize(nullptr, nullptr, nullptr, 0));
+        game::GameThread* thread = application.GetGameThread();
+        // Pushed once the loop runs (the start-up empties the queue): five frames for the menu to
+        // settle, up (wrapping to the last item), then right-weapon. The input thread's own empty
+        // words only add frames between them.
+        std::thread player([thread] {
+            while (thread->GetFrameStamp() == 0) std::this_thread::yield();
+            for (std::uint32_t word : {0u, 0u, 0u, 0u, 0u, 0u, 0x4u, 0u, 0x10u}) thread->PushInput(word, 0, 0);
+        });
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+        player.join();
+        EXPECT_EQ(0, static_cast<int>(msg.wParam));
+        EXPECT_EQ(4, thread->GetTitleCursor());
+        EXPECT_FALSE(thread->IsRunning());
+    }
+    platform::winui::Uninstall();
 }
 
 // The test's scene: counts its frames and its draws on the game thread.

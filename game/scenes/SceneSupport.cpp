@@ -1,0 +1,27 @@
+#include "game/scenes/SceneSupport.h"
+
+#include <cwchar>
+
+#include "game/app/GameTextureLoader.h"
+
+namespace game::scenes {
+
+void PlayCursorSound(GameThread* context, GameThread::CursorSound which) {
+    if (dxlib::ISoundBuffer* sound = context->GetCursorSound(which)) sound->Play(0);
+}
+
+bool Triggered(const GameThread* context, std::uint32_t mask) { return context->IsButtonTriggered(mask, 0); }
+
+gmlib::smart_ptr<dxlib::Texture> LoadPicture(const std::wstring& name) {
+    return gmlib::smart_ptr<dxlib::Texture>(GameTextureLoader().Load(name));
+}
+
+std::wstring NumberedName(const wchar_t* format, int number) {
+    wchar_t buffer[64];
+    std::swprintf(buffer, sizeof buffer / sizeof buffer[0], format, number);
+    return buffer;
+}
+
+int CheckedIndex(int value, int count, int fallback) { return value >= 0 && value < count ? value : fallback; }
+
+}  // namespace game::scenes

@@ -1,0 +1,41 @@
+// What the local scenes share: the menu bits of the pad word, the cursor sounds, picture loading
+// through the game's file loader, and the range check of character and stage numbers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "framework/SmartPtr.h"
+#include "game/app/GameThread.h"
+#include "graphics/Texture.h"
+
+namespace game::scenes {
+
+// Menu bits of the side-0 pad word.
+constexpr std::uint32_t kPadLeft = 0x1;
+constexpr std::uint32_t kPadRight = 0x2;
+constexpr std::uint32_t kPadUp = 0x4;
+constexpr std::uint32_t kPadDown = 0x8;
+constexpr std::uint32_t kPadRightWeapon = 0x10;
+constexpr std::uint32_t kPadDash = 0x80;
+
+// Characters and stages the scenes can show.
+constexpr int kCharacterCount = 8;
+constexpr int kStageCount = 8;
+
+// Plays one of the game thread's cursor sounds from the start; a missing sound is silent.
+void PlayCursorSound(GameThread* context, GameThread::CursorSound which);
+
+bool Triggered(const GameThread* context, std::uint32_t mask);
+
+// A picture through the game's file loader (below the folders pushed on it); empty when missing.
+gmlib::smart_ptr<dxlib::Texture> LoadPicture(const std::wstring& name);
+
+// `printf`-style formatting of a file name with one number.
+std::wstring NumberedName(const wchar_t* format, int number);
+
+// A character or stage number from settings, a replay or the network, checked before it indexes
+// a table or names a file: out-of-range numbers give `fallback`.
+int CheckedIndex(int value, int count, int fallback = 0);
+
+}  // namespace game::scenes

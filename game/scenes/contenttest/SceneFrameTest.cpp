@@ -1,0 +1,142 @@
+// One frame of each local scene on the gl back end, drawn from the archives that the content build
+// makes, at half size, compared with the reference pictures in tests/fixtures/references/.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "game/app/FileLoader.h"
+#include "game/scenes/SceneCharacterSelect.h"
+#include "game/scenes/SceneContinue.h"
+#include "game/scenes/SceneEnding.h"
+#include "game/scenes/SceneStageSelect.h"
+#include "game/scenes/SceneTitle.h"
+#include "game/scenes/tests/SceneDriver.h"
+#include "graphics/Direct3D.h"
+#include "graphics/tests/SoundDevice.h"
+#include "platform/d3d9/null/NullDriver.h"
+#include "platform/d3d9/testing/FrameTest.h"
+#include "platform/win32/HostPath.h"
+
+namespace {
+
+using namespace scenetest;
+
+class SceneFrame : public d3d9test::FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        CreateDevice(320, 240);
+        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        d3d9test::ApplyStates(device, d3d9test::GameStates());
+        game::FileLoader::GetInstance().Mount(platform::FromHostPath(CONTENT_GAME_DIR) + L"\\", false);
+        game::CConfig::GetInstance().opponentOrder = {6, 1, 7, 4, 5, 0, 3, 2};
+    }
+    void TearDown() override {
+        game::FileLoader::GetInstance().Mount(L"", false);
+        // The stored device must let go of the OpenGL one: a null device takes its place.
+        if (device != nullptr) {
+            for (DWORD stage = 0; stage < 2; ++stage) device->SetTexture(stage, nullptr);
+            device->SetStreamSource(0, nullptr, 0, 0);
+        }
+        dxlib::D3DComPtr<IDirect3D9> null(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
+        dxlib::D3DComPtr<IDirect3DDevice9> stand(
+            dxlib::Direct3D::CreateDevice(null.get(), nullptr, 64, 32, D3DMULTISAMPLE_NONE));
+        ASSERT_TRUE(stand);
+        dxlib::Direct3D::GetInstance()->SetDevice(stand.get());
+        FrameTest::TearDown();
+    }
+
+    // Starts `scene`, runs `script` on it, draws one frame and compares it with `reference`.
+    void Check(gmlib::IScene& scene, const std::function<void(gmlib::IScene&)>& script, const char* reference) {
+        ASSERT_EQ(0, scene.Init(&driver.thread));
+        script(scene);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        scene.Draw(&driver.thread);
+        device->EndScene();
+        EXPECT_TRUE(MatchesReference(ReadBack(), reference));
+    }
+
+    ConfigGuard guard;
+    SceneDriver driver{0};
+};
+
+TEST_F(SceneFrame, Title) {
+    game::CSceneTitle scene;
+    Check(scene, [this](gmlib::IScene& s) {
+        driver.Idle(s, 5);
+        driver.Presses(s, {D});
+        driver.Idle(s, 3);
+    }, "title");
+}
+
+TEST_F(SceneFrame, TitleInformation) {
+    driver.thread.SetFirstStart(true);
+    game::CSceneTitle scene;
+    Check(scene, [this](gmlib::IScene& s) { driver.Idle(s, 20); }, "title_information");
+}
+
+TEST_F(SceneFrame, CharacterSelect) {
+    driver.thread.GetBattleInfo().mode = 0;
+    game::CSceneCharacterSelect scene;
+    Check(scene, [this](gmlib::IScene& s) {
+        driver.Idle(s, 30);
+        driver.Presses(s, {D, D});
+        driver.Idle(s, 36);
+    }, "character_select");
+}
+
+TEST_F(SceneFrame, CharacterSelectStageGrid) {
+    driver.thread.GetBattleInfo().mode = 1;
+    game::CSceneCharacterSelect scene;
+    Check(scene, [this](gmlib::IScene& s) {
+        driver.Idle(s, 30);
+        driver.Presses(s, {A, D, A, R});
+        driver.Idle(s, 40);
+    }, "character_select_stage_grid");
+}
+
+TEST_F(SceneFrame, StageSelect) {
+    game::CSceneStageSelect scene;
+    Check(scene, [this](gmlib::IScene& s) { driver.Presses(s, {D, R}); }, "stage_select");
+}
+
+TEST_F(SceneFrame, Continue) {
+    game::CSceneContinue scene;
+    Check(scene, [this](gmlib::IScene& s) {
+        driver.Idle(s, 20);
+        driver.Presses(s, {D});
+    }, "continue");
+}
+
+TEST_F(SceneFrame, Ending) {
+    driver.thread.GetBattleInfo().characterId[0] = 3;
+    game::CSceneEnding scene;
+    Check(scene, [this](gmlib::IScene& s) { driver.Idle(s, 700); }, "ending");
+}
+
+// The ending's music from the archives on the null sound device: it plays from the start, and
+// while the scene leaves its volume steps down by 120 a frame.
+TEST(SceneEndingMusic, FadesOutBy120AFrameWhileLeaving) {
+    soundtest::NullSound();
+    game::FileLoader::GetInstance().Mount(platform::FromHostPath(CONTENT_GAME_DIR) + L"\\", false);
+    SceneDriver driver{0, 14};
+    driver.thread.GetBattleInfo().characterId[0] = 2;
+    game::CSceneEnding scene;
+    ASSERT_EQ(0, scene.Init(&driver.thread));
+    dxlib::ISoundBuffer* music = scene.GetMusic();
+    ASSERT_NE(nullptr, music);
+    EXPECT_TRUE(music->IsPlaying());
+    driver.Idle(scene, game::CSceneEnding::kRollEnd);
+    std::vector<int> volumes;
+    driver.Step(scene, A);
+    for (int i = 0; i < 5; ++i) {
+        volumes.push_back(music->GetVolume());
+        driver.Step(scene, 0);
+    }
+    for (std::size_t i = 1; i < volumes.size(); ++i) EXPECT_EQ(volumes[i - 1] - 120, volumes[i]) << i;
+    game::FileLoader::GetInstance().Mount(L"", false);
+}
+
+}  // namespace
