@@ -31,7 +31,7 @@ void InputThread::Run() {
         nowUs += static_cast<std::uint64_t>(now - previous) * 1000;
         previous = now;
         const DWORD stamp = gameThread->GetFrameStamp();
-        if (stamp != 0 && now - stamp > kFreezeMs) {
+        if (IsFrozen(now, stamp)) {
             gameThread->WriteRunningBattleReplay();
             MessageBoxW(
                 screenWindow,

@@ -15,6 +15,12 @@ class InputThread : public gmlib::CThread {
 public:
     static constexpr DWORD kFreezeMs = 5000;
 
+    // Whether a game thread whose last frame began at `stamp` (0: none yet) has stood still for more
+    // than kFreezeMs at `now`. A stamp taken after `now` was read is no freeze; the clock may wrap.
+    static bool IsFrozen(DWORD now, DWORD stamp) {
+        return stamp != 0 && static_cast<std::int32_t>(now - stamp) > static_cast<std::int32_t>(kFreezeMs);
+    }
+
     // Neither is owned; both must outlive the thread. `screenWindow` owns the freeze message.
     InputThread(GameThread* gameThread, gmlib::IVirtualKey* virtualKey, HWND screenWindow);
     ~InputThread() override;

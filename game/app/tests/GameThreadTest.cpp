@@ -145,6 +145,15 @@ TEST_F(InputThreadTest, Watchdog_TripsOnlyOnAStampOlderThan5s) {
         input.Stop();
         EXPECT_EQ(0u, Boxes());
     }
+    // A frame that began after the watchdog read the clock is no freeze.
+    gameThread.StampFrame(clock.Now() + 1);
+    {
+        game::InputThread input(&gameThread, &virtualKey, nullptr);
+        input.Start();
+        while (input.GetTicks() < 3) std::this_thread::yield();
+        input.Stop();
+        EXPECT_EQ(0u, Boxes());
+    }
     gameThread.StampFrame(clock.Now() - 5001);
     game::InputThread input(&gameThread, &virtualKey, nullptr);
     input.Start();
@@ -155,6 +164,19 @@ TEST_F(InputThreadTest, Watchdog_TripsOnlyOnAStampOlderThan5s) {
         L"Error: ゲームスレッドが5秒以上停止しました。何かエラーが起きたと考えられます。"
         L"対戦中だった場合はリプレイファイルが生成されました。開発元へ報告をいただけると幸いです。",
         boxes[0]);
+}
+
+TEST(InputThreadWatchdog, IsFrozen_ComparesTheTimeSinceTheStampAcrossTheClocksWrap) {
+    const struct {
+        DWORD now, stamp;
+        bool frozen;
+    } cases[] = {
+        {10000, 0, false},          {10000, 5000, false},   {10001, 5000, true},
+        {10000, 10001, false},     {0xFFFFFFF0u, 5, false},     // a later stamp, also across the wrap
+        {500, 0xFFFFF000u, false}, {1000, 0xFFFFF000u, true},   // the clock wrapped since the stamp
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.frozen, game::InputThread::IsFrozen(c.now, c.stamp)) << c.now << " " << c.stamp;
 }
 
 }  // namespace
