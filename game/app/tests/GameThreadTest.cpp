@@ -171,9 +171,9 @@ TEST(InputThreadWatchdog, IsFrozen_ComparesTheTimeSinceTheStampAcrossTheClocksWr
         DWORD now, stamp;
         bool frozen;
     } cases[] = {
-        {10000, 0, false},          {10000, 5000, false},   {10001, 5000, true},
-        {10000, 10001, false},     {0xFFFFFFF0u, 5, false},     // a later stamp, also across the wrap
-        {500, 0xFFFFF000u, false}, {1000, 0xFFFFF000u, true},   // the clock wrapped since the stamp
+        {10000, 0, false},         {10000, 5000, false},      {10001, 5000, true},
+        {10000, 10001, false},     {0xFFFFFFF0u, 5, false},    // a later stamp, also across the wrap
+        {500, 0xFFFFF000u, false}, {1000, 0xFFFFF000u, true},  // the clock wrapped since the stamp
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.frozen, game::InputThread::IsFrozen(c.now, c.stamp)) << c.now << " " << c.stamp;
