@@ -19,6 +19,9 @@
 #include "framework/SmartPtr.h"
 #include "game/battle/AlphaDrawable.h"
 #include "game/battle/CameraScript.h"
+// ---- Battle object: the CPU thinker a character holds.
+#include "game/battle/CpuThink.h"
+// ----
 #include "game/characters/Collision.h"
 #include "game/characters/PlayerFigure.h"
 #include "graphics/Effect.h"
@@ -140,6 +143,21 @@ public:
         fileLoader = loader;
         pathManager = paths;
     }
+
+    // ---- Battle object: the per-frame operations the battle drives, in the order it calls them.
+    // The character framework gives them their bodies; until a character has them they do nothing.
+    virtual void ProcessInput(IBattle*, std::uint32_t, bool) {}
+    virtual void Move(IBattle*, bool) {}
+    virtual void UpdateWorldMatrix() {}
+    virtual void UpdateCamera() {}
+    virtual void UpdateChains(int) {}
+    virtual void TakeHit(const HitInfo*, const dxlib::Vector3*) {}
+    virtual void TakeHit2(const HitInfo*, const dxlib::Vector3*) {}
+    // The camera of the character's scripted cut-in at `frame`: false when it plays none.
+    virtual bool GetScriptCamera(std::uint32_t, dxlib::Vector3*, dxlib::Vector3*) { return false; }
+    // The computer's thinker that drives this side; empty for a human side.
+    gmlib::smart_ptr<ICpuThink> cpuThink;
+    // ----
 
     // Whether the buttons of `mask` were pressed afresh within the last frames of the pad history
     // (newest first); outWord, when given, receives the pad word before the press.

@@ -1,5 +1,10 @@
 #include "game/battle/testing/FakeBattle.h"
 
+// ---- Battle object: the lists of the fake hold weapons and effects.
+#include "game/battle/Extra.h"
+#include "game/characters/Weapon.h"
+// ----
+
 namespace game::testing {
 
 FakeBattle::FakeBattle()
@@ -36,6 +41,38 @@ dxlib::Vector3* FakeBattle::MoveWithinStage(dxlib::Vector3* out, const dxlib::Ve
                                             const dxlib::Vector3* move, float, bool) {
     *out = dxlib::Vector3(position->x + move->x, position->y + move->y, position->z + move->z);
     return out;
+}
+
+}  // namespace game::testing
+
+// ---- Battle object: weapons, effects and shared textures of the fake.
+
+namespace game::testing {
+
+namespace {
+bool IsSide(int side) {
+    return side == 0 || side == 1;
+}
+}  // namespace
+
+gmlib::smart_ptr<dxlib::Texture> FakeBattle::GetSharedTexture(int index) {
+    return IsSide(index) ? sharedTextures[index] : gmlib::smart_ptr<dxlib::Texture>();
+}
+
+void FakeBattle::AddWeapon(const gmlib::smart_ptr<IWeapon>& weapon) {
+    if (!weapon.IsEmpty() && IsSide(weapon->ownerSide)) weapons[weapon->ownerSide].push_back(weapon);
+}
+
+void FakeBattle::AddWeapon2(const gmlib::smart_ptr<IWeapon>& weapon) {
+    if (!weapon.IsEmpty() && IsSide(weapon->ownerSide)) weapons2[weapon->ownerSide].push_back(weapon);
+}
+
+void FakeBattle::AddExtra(const gmlib::smart_ptr<IExtra>& extra) {
+    if (!extra.IsEmpty() && IsSide(extra->owner)) extras[extra->owner].push_back(extra);
+}
+
+std::vector<gmlib::smart_ptr<IWeapon>>* FakeBattle::GetSideRecord(int side) {
+    return IsSide(side) ? &weapons[side] : nullptr;
 }
 
 }  // namespace game::testing
