@@ -213,14 +213,20 @@ TEST_F(BattleMatchTest, MirrorRunsOneHundredTwentyFramesBehindAndMeetsTheSameKno
     EXPECT_TRUE(mirror.IsMirror());
     EXPECT_FALSE(battle.IsMirror());
 
+    // Both wander for a while, then side 0 goes for the knock-out.
+    const PadScript script = [](int frame) {
+        if (frame >= 400) return SideZeroAttacks(frame);
+        const std::uint32_t sideways = (frame / 25) % 2 == 0 ? ScriptedPlayer::kLeft : ScriptedPlayer::kRight;
+        return std::make_pair(sideways | (frame % 7 == 0 ? ScriptedPlayer::kUp : 0u), sideways);
+    };
     // The characters' state after each fought frame of the main battle.
     std::vector<std::uint64_t> mainHashes;
     auto characters = [](CBattle& b) {
         return HashCharacterState(*b.GetPlayer(1), HashCharacterState(*b.GetPlayer(0)));
     };
-    ASSERT_GT(match.StepUntil(SideZeroAttacks, [&] { return battle.GetState() == CBattle::kFight; }), 0);
+    ASSERT_GT(match.StepUntil(script, [&] { return battle.GetState() == CBattle::kFight; }), 0);
     int checked = 0;
-    match.StepUntil(SideZeroAttacks, [&] {
+    match.StepUntil(script, [&] {
         mainHashes.push_back(characters(battle));
         const std::size_t fought = mainHashes.size();
         if (battle.GetState() == CBattle::kFight && fought > CBattle::kMirrorDelay) {
@@ -236,9 +242,9 @@ TEST_F(BattleMatchTest, MirrorRunsOneHundredTwentyFramesBehindAndMeetsTheSameKno
     EXPECT_NE(characters(mirror), atKnockOut);
 
     // Pause and replay: after 120 replay frames the mirror stands where the main battle stood.
-    match.StepUntil(SideZeroAttacks, [&] { return battle.GetState() == CBattle::kReplay; });
+    match.StepUntil(script, [&] { return battle.GetState() == CBattle::kReplay; });
     const std::uint64_t frozen = characters(battle);
-    for (int i = 0; i < 120; ++i) match.StepOnce(SideZeroAttacks);
+    for (int i = 0; i < 120; ++i) match.StepOnce(script);
     EXPECT_EQ(mirror.GetState(), CBattle::kKnockOut);
     EXPECT_EQ(mirror.GetStateFrame(), 1);
     EXPECT_EQ(characters(mirror), atKnockOut);
