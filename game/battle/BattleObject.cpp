@@ -52,6 +52,9 @@ CBattle::CBattle() : random(timeGetTime()) {
 }
 
 CBattle::~CBattle() {
+    // Nothing may reach a battle that is gone.
+    if (IBattle* running = GetRunningBattle(); running == this || (running != nullptr && running == mirror))
+        SetRunningBattle(nullptr);
     if (mirror != nullptr) {
         const BattleInfo* description = info.get();
         if (description != nullptr && description->recordReplay &&

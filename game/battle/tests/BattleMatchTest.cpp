@@ -135,6 +135,25 @@ TEST_F(BattleMatchTest, DoubleKnockOutsGiveBothSidesAWinUpToADrawMatch) {
     EXPECT_EQ(battle.GetRoundRecords()[1].wins[0], 1);
 }
 
+TEST_F(BattleMatchTest, AWinThenADoubleKnockOutIsTwoToOneForSideZero) {
+    HeadlessMatch match;
+    match.Begin();
+    CBattle& battle = *match.battle;
+    const PadScript script = [&](int frame) {
+        return battle.GetRoundIndex() == 0 ? SideZeroAttacks(frame) : BothAttack(frame);
+    };
+    ASSERT_GT(match.StepUntil(script, [&] { return battle.GetState() == CBattle::kMatchEnd || battle.IsFinished(); }),
+              0);
+    EXPECT_EQ(battle.GetState(), CBattle::kMatchEnd);  // not a draw match
+    EXPECT_EQ(battle.GetRoundWins(0), 2);
+    EXPECT_EQ(battle.GetRoundWins(1), 1);
+    ASSERT_EQ(battle.GetRoundRecords().size(), 2u);
+    EXPECT_EQ(battle.GetRoundRecords()[1].result, 2);
+    EXPECT_EQ(battle.GetRoundRecords()[1].wins[0], 1);
+    EXPECT_EQ(battle.GetRoundRecords()[1].wins[1], 0);
+    EXPECT_EQ(battle.GetPicture(CBattle::kWinnerPicture), "player/98/00/stand.png");
+}
+
 TEST_F(BattleMatchTest, TimeOverAfter4800FramesWithTenCountdownSoundsAndNoReplay) {
     HeadlessMatch match;
     match.Begin();
