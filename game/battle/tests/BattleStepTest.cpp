@@ -204,8 +204,9 @@ TEST_F(BattleStepTest, WeaponsMeetWhereTheirTablesSaySo) {
             EXPECT_GT(w0.hits[0].second, 0.0f);
             EXPECT_LT(w0.hits[0].second, 1.0f);
         }
-        battle().Step(0, 0);  // both vanish
-        EXPECT_EQ(*w0.vanished, 1);
+        const std::shared_ptr<int> vanished0 = w0.vanished;  // outlives the weapon
+        battle().Step(0, 0);                                 // both vanish and are released
+        EXPECT_EQ(*vanished0, 1);
         EXPECT_TRUE(battle().GetWeapons(0, 0).empty());
         EXPECT_TRUE(battle().GetWeapons(0, 1).empty());
     }
