@@ -155,7 +155,9 @@ public:
     virtual void TakeHit2(const HitInfo*, const dxlib::Vector3*) {}
     // The camera of the character's scripted cut-in at `frame`: false when it plays none.
     virtual bool GetScriptCamera(std::uint32_t, dxlib::Vector3*, dxlib::Vector3*) { return false; }
-    // The computer's thinker that drives this side; empty for a human side.
+    // ----
+
+    // ---- Battle object: the computer's thinker that drives this side; empty for a human side.
     gmlib::smart_ptr<ICpuThink> cpuThink;
     // ----
 
