@@ -47,6 +47,23 @@ public:
     std::shared_ptr<int> vanished = std::make_shared<int>(0);
 };
 
+// A thinker that always presses the same pad.
+class FixedThinker final : public ICpuThink {
+public:
+    explicit FixedThinker(std::uint32_t pad) : pad(pad) {}
+    void SetSeed(std::uint32_t) override {}
+    std::uint32_t Think(IBattle* battle, IPlayer* self) override {
+        ++calls;
+        lastBattle = battle;
+        lastSelf = self;
+        return pad;
+    }
+    std::uint32_t pad;
+    int calls = 0;
+    IBattle* lastBattle = nullptr;
+    IPlayer* lastSelf = nullptr;
+};
+
 class BattleStepTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,7 +103,10 @@ TEST_F(BattleStepTest, OppositeDirectionsCancelBeforeTheCharacterSeesThePad) {
 }
 
 TEST_F(BattleStepTest, SwappedSidesLetTheFirstPadDriveSideOne) {
+    SetCpuThink(&match.Player(1), gmlib::smart_ptr<ICpuThink>(new FixedThinker(0)));
     battle().SwapSides();
+    // The computer changes sides: side 1 keeps no thinker (side 0 gets a fresh one of the level).
+    EXPECT_TRUE(GetCpuThink(&match.Player(1)).IsEmpty());
     EXPECT_TRUE(battle().IsSidesSwapped());
     EXPECT_EQ(battle().GetLocalSide(), 1);
     EXPECT_EQ(battle().GetMirror()->GetLocalSide(), 0);
@@ -108,23 +128,6 @@ TEST_F(BattleStepTest, SlowSpeedSkipsTenFramesInSixtyWithoutTouchingTheHistory) 
     for (int i = 0; i < 60; ++i) battle().Step(0, 0);
     EXPECT_EQ(battle().GetPadHistory().size() - before, 110u);
 }
-
-// A thinker that always presses the same pad.
-class FixedThinker final : public ICpuThink {
-public:
-    explicit FixedThinker(std::uint32_t pad) : pad(pad) {}
-    void SetSeed(std::uint32_t) override {}
-    std::uint32_t Think(IBattle* battle, IPlayer* self) override {
-        ++calls;
-        lastBattle = battle;
-        lastSelf = self;
-        return pad;
-    }
-    std::uint32_t pad;
-    int calls = 0;
-    IBattle* lastBattle = nullptr;
-    IPlayer* lastSelf = nullptr;
-};
 
 TEST_F(BattleStepTest, ThinkersDriveTheirSidesWhileAllowed) {
     auto* thinker = new FixedThinker(ScriptedPlayer::kRight);
