@@ -25,7 +25,8 @@ std::unique_ptr<game::CBattle> MakeFight() {
     battle->SetField(gmlib::smart_ptr<game::IField>(new game::testing::FlatField()));
     // Lives too long to end the round within a run.
     for (int side = 0; side < 2; ++side)
-        battle->SetCharacter(side, gmlib::smart_ptr<game::IPlayer>(new ScriptedPlayer(side, 4000000000u, 1.0f)));
+        battle->SetCharacter(side,
+                             gmlib::smart_ptr<game::IPlayer>(new ScriptedPlayer(side, 4000000000u, 1.0f)));
     // The clock stands, so the round goes on with its pad history and its mirror.
     game::BattleSettings settings;
     settings.roundTimer = false;
@@ -41,13 +42,14 @@ void BM_BattleStep(benchmark::State& state) {
     for (auto _ : state) {
         // Both close in and fire, sideways now and then.
         const std::uint32_t side = (frame / 40) % 2 == 0 ? ScriptedPlayer::kLeft : ScriptedPlayer::kRight;
-        battle->Step(ScriptedPlayer::kUp | ScriptedPlayer::kAttack | side, ScriptedPlayer::kDown | ScriptedPlayer::kAttack);
+        battle->Step(ScriptedPlayer::kUp | ScriptedPlayer::kAttack | side,
+                     ScriptedPlayer::kDown | ScriptedPlayer::kAttack);
         ++frame;
     }
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
-    state.counters["times_real_time"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
-                                                           benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["times_real_time"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
     game::SetRunningBattle(nullptr);
     game::SetBattleSettings(game::BattleSettings{});
 }

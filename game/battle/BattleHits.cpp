@@ -32,7 +32,8 @@ void CBattle::PushApart() {
         push[1] = dxlib::Vector3(-push[0].x, -push[0].y, -push[0].z);
         for (int side = 0; side < 2; ++side) {
             IPlayer* body = bodies[side];
-            if (!(GetStageHeight(&body->position, body->GetRadius()) < body->position.y)) push[side].y = -0.1f;
+            if (!(GetStageHeight(&body->position, body->GetRadius()) < body->position.y))
+                push[side].y = -0.1f;
         }
         if (dashing) {
             constexpr float kAngle = 0.0872665f;

@@ -91,7 +91,8 @@ void CBattle::Step(std::uint32_t pad0, std::uint32_t pad1) {
                 break;
             case kReplay: {
                 if (!IsMirror()) {
-                    const std::size_t base = padHistory.size() >= kMirrorDelay ? padHistory.size() - kMirrorDelay : 0;
+                    const std::size_t base =
+                        padHistory.size() >= kMirrorDelay ? padHistory.size() - kMirrorDelay : 0;
                     const std::size_t k = base + static_cast<std::size_t>(stateFrame);
                     if (k < padHistory.size())
                         StepMirror(padHistory[k].first, padHistory[k].second);
@@ -174,7 +175,8 @@ void CBattle::RunSimulationFrame(std::uint32_t pad0, std::uint32_t pad1) {
         player->ProcessInput(this, pads[side], inputFlag);
         player->Move(this, inputFlag);
         const dxlib::Vector3 from = player->position;
-        MoveWithinStage(&player->position, &from, &player->velocity, player->GetRadius(), player->IsAirborne());
+        MoveWithinStage(&player->position, &from, &player->velocity, player->GetRadius(),
+                        player->IsAirborne());
     }
     if (!players[0].IsEmpty() && !players[1].IsEmpty()) PushApart();
     for (gmlib::smart_ptr<IPlayer>& player : players) {

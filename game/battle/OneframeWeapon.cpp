@@ -5,8 +5,8 @@
 
 namespace game {
 
-gmlib::smart_ptr<IWeapon> OneframeWeapon::Create(int side, const dxlib::Vector3& position, float size, float hit0,
-                                                 float hit1) {
+gmlib::smart_ptr<IWeapon> OneframeWeapon::Create(int side, const dxlib::Vector3& position, float size,
+                                                 float hit0, float hit1) {
     auto* weapon = new OneframeWeapon();
     weapon->ownerSide = side;
     weapon->state = kStateUndecided;

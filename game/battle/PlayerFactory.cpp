@@ -14,7 +14,8 @@ PlayerCreator& TestCreator() {
 gmlib::smart_ptr<IPlayer> CreatePlayer(int number, int side) {
     if (number < 0 || number > 7) return gmlib::smart_ptr<IPlayer>();
     if (const PlayerCreator& creator = TestCreator(); creator) {
-        if (IPlayer* player = creator(number, side); player != nullptr) return gmlib::smart_ptr<IPlayer>(player);
+        if (IPlayer* player = creator(number, side); player != nullptr)
+            return gmlib::smart_ptr<IPlayer>(player);
     }
     // The eight character classes come with their own code; until then no number is creatable.
     return gmlib::smart_ptr<IPlayer>();

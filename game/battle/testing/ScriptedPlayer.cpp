@@ -49,7 +49,8 @@ void ScriptedPlayer::Move(IBattle* battle, bool) {
     if ((pad & kUp) != 0) velocity.z += speed;
     if ((pad & kDown) != 0) velocity.z -= speed;
     if (IPlayer* opponent = battle != nullptr ? battle->GetPlayer(1 - side) : nullptr; opponent != nullptr) {
-        const dxlib::Vector3 toward(opponent->position.x - position.x, 0.0f, opponent->position.z - position.z);
+        const dxlib::Vector3 toward(opponent->position.x - position.x, 0.0f,
+                                    opponent->position.z - position.z);
         facingAngles.y = CalcYaw(toward);
     }
 }

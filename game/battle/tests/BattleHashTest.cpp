@@ -53,7 +53,8 @@ TEST(BattleHash, AScriptedMatchHashesAsCheckedIn) {
     ASSERT_GT(hashes.size(), 1000u);
     EXPECT_EQ(PlayScriptedMatch(), hashes);  // the same pads, the same frames
 
-    if (const char* write = std::getenv("TORNELIX_WRITE_BATTLE_HASHES"); write != nullptr && write[0] == '1') {
+    if (const char* write = std::getenv("TORNELIX_WRITE_BATTLE_HASHES");
+        write != nullptr && write[0] == '1') {
         std::ofstream out(kHashFile);
         for (std::uint64_t hash : hashes) {
             char line[24];
@@ -93,7 +94,8 @@ TEST(BattleHash, EveryPartOfTheStateCounts) {
     const std::uint32_t seed = battle.GetSeed();
     EXPECT_TRUE(changed([&] { battle.SetSeed(seed + 1); }, [&] { battle.SetSeed(seed); }));
     EXPECT_TRUE(changed([&] { battle.GetRandomBits(); }, [&] { battle.SetSeed(seed); }));
-    EXPECT_TRUE(changed([&] { battle.SetState(CBattle::kFight); }, [&] { battle.SetState(CBattle::kIntro); }));
+    EXPECT_TRUE(
+        changed([&] { battle.SetState(CBattle::kFight); }, [&] { battle.SetState(CBattle::kIntro); }));
 }
 
 }  // namespace

@@ -142,7 +142,8 @@ TEST_F(BattleMatchTest, AWinThenADoubleKnockOutIsTwoToOneForSideZero) {
     const PadScript script = [&](int frame) {
         return battle.GetRoundIndex() == 0 ? SideZeroAttacks(frame) : BothAttack(frame);
     };
-    ASSERT_GT(match.StepUntil(script, [&] { return battle.GetState() == CBattle::kMatchEnd || battle.IsFinished(); }),
+    ASSERT_GT(match.StepUntil(script,
+                              [&] { return battle.GetState() == CBattle::kMatchEnd || battle.IsFinished(); }),
               0);
     EXPECT_EQ(battle.GetState(), CBattle::kMatchEnd);  // not a draw match
     EXPECT_EQ(battle.GetRoundWins(0), 2);
@@ -208,8 +209,8 @@ TEST_F(BattleMatchTest, RoundsToWinThreeTakesThreeKnockOutsWithTheirRoundPicture
               0);
     EXPECT_EQ(battle.GetRoundWins(0), 3);
     EXPECT_EQ(battle.GetRoundRecords().size(), 3u);
-    EXPECT_EQ(roundPictures, (std::vector<std::string>{"battle/round_1.png", "battle/round_2.png",
-                                                        "battle/round_3.png"}));
+    EXPECT_EQ(roundPictures,
+              (std::vector<std::string>{"battle/round_1.png", "battle/round_2.png", "battle/round_3.png"}));
 }
 
 TEST_F(BattleMatchTest, EndlessModeNeverEndsTheRound) {

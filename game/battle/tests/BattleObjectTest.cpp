@@ -203,9 +203,8 @@ TEST(BattleObject, FactoriesMakeNothingOutsideZeroToSeven) {
     }
     // No character class is part of the program yet.
     for (int number = 0; number < 8; ++number) EXPECT_TRUE(CreatePlayer(number, 1).IsEmpty());
-    SetPlayerCreatorForTests([](int number, int side) -> IPlayer* {
-        return number == 2 ? new ScriptedPlayer(side) : nullptr;
-    });
+    SetPlayerCreatorForTests(
+        [](int number, int side) -> IPlayer* { return number == 2 ? new ScriptedPlayer(side) : nullptr; });
     const gmlib::smart_ptr<IPlayer> made = CreatePlayer(2, 1);
     ASSERT_FALSE(made.IsEmpty());
     EXPECT_EQ(made->side, 1);
@@ -220,7 +219,8 @@ TEST(BattleObject, OneFrameWeaponIsOneSphereOfHalfItsSizeFacingAsItsOwner) {
     ScriptedPlayer owner(1);
     owner.facingAngles.y = 1.25f;
     fake.players[1] = &owner;
-    const gmlib::smart_ptr<IWeapon> weapon = OneframeWeapon::Create(1, dxlib::Vector3(1.0f, 2.0f, 3.0f), 0.8f, 40.0f, 7.0f);
+    const gmlib::smart_ptr<IWeapon> weapon =
+        OneframeWeapon::Create(1, dxlib::Vector3(1.0f, 2.0f, 3.0f), 0.8f, 40.0f, 7.0f);
     EXPECT_EQ(weapon->ownerSide, 1);
     EXPECT_EQ(weapon->yaw, 1.25f);
     EXPECT_EQ(weapon->GetWeaponId(), -1);

@@ -134,7 +134,8 @@ TEST_P(BattleStageTest, ScriptedCharactersFightAcrossTheGroundToAKnockOut) {
         return pad;
     };
     int steps = 0;
-    while (battle->GetState() != CBattle::kKnockOut && battle->GetState() != CBattle::kRoundEnd && steps < 6000) {
+    while (battle->GetState() != CBattle::kKnockOut && battle->GetState() != CBattle::kRoundEnd &&
+           steps < 6000) {
         battle->Step(steer(0), steer(1));
         ++steps;
         for (int side = 0; side < 2; ++side) {

@@ -168,7 +168,8 @@ TEST_F(BattleStepTest, NewWeaponsAreHitTestedAtOnceButUpdatedFromTheNextFrame) {
 
 TEST_F(BattleStepTest, OneFrameWeaponsHitThroughTheSecondListTwiceAndAreGone) {
     const dxlib::Vector3 onSideOne = match.Player(1).position;
-    battle().AddWeapon2(OneframeWeapon::Create(0, dxlib::Vector3(onSideOne.x, 1.0f, onSideOne.z), 1.0f, 30.0f, 0.0f));
+    battle().AddWeapon2(
+        OneframeWeapon::Create(0, dxlib::Vector3(onSideOne.x, 1.0f, onSideOne.z), 1.0f, 30.0f, 0.0f));
     battle().Step(0, 0);
     EXPECT_EQ(match.Player(1).hitsTaken2, 1);
     EXPECT_EQ(battle().GetWeapons(1, 0).size(), 1u);
@@ -185,7 +186,8 @@ TEST_F(BattleStepTest, WeaponsMeetWhereTheirTablesSaySo) {
         std::size_t hits0;
         std::size_t hits1;
     };
-    for (const Case& c : {Case{1, 1, 1, 1}, Case{1, 0, 1, 0}, Case{0, 1, 0, 1}, Case{0, 0, 0, 0}, Case{2, 2, 0, 0}}) {
+    for (const Case& c :
+         {Case{1, 1, 1, 1}, Case{1, 0, 1, 0}, Case{0, 1, 0, 1}, Case{0, 0, 0, 0}, Case{2, 2, 0, 0}}) {
         SCOPED_TRACE(::testing::Message() << c.a << "," << c.b);
         auto* table = new VanishWeaponList();
         (*table)[0] = {{0, 0}, {0, 0}};

@@ -66,7 +66,8 @@ public:
         return info;
     }
 
-    explicit HeadlessMatch(const BattleInfo& info = Description(), float damage0 = 100.0f, float damage1 = 100.0f)
+    explicit HeadlessMatch(const BattleInfo& info = Description(), float damage0 = 100.0f,
+                           float damage1 = 100.0f)
         : battle(CreateBattle(info)) {
         battle->SetField(gmlib::smart_ptr<IField>(new FlatField()));
         battle->SetCharacter(0, gmlib::smart_ptr<IPlayer>(new ScriptedPlayer(0, 1000, damage0)));
