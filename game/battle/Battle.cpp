@@ -1,18 +1,21 @@
 #include "game/battle/Battle.h"
 
+#include <atomic>
+
 namespace game {
 
 namespace {
-// Set and read only on the game thread (the loading thread reaches no running battle).
-IBattle* runningBattle = nullptr;
+// Set by the loading thread before it builds the stage and the characters, then by the game thread:
+// the hand-over between the two threads is ordered by the atomic.
+std::atomic<IBattle*> runningBattle{nullptr};
 }  // namespace
 
 IBattle* GetRunningBattle() {
-    return runningBattle;
+    return runningBattle.load(std::memory_order_acquire);
 }
 
 void SetRunningBattle(IBattle* battle) {
-    runningBattle = battle;
+    runningBattle.store(battle, std::memory_order_release);
 }
 
 }  // namespace game

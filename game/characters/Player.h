@@ -19,6 +19,7 @@
 #include "framework/SmartPtr.h"
 #include "game/battle/AlphaDrawable.h"
 #include "game/battle/CameraScript.h"
+#include "game/battle/CpuThink.h"
 #include "game/characters/Collision.h"
 #include "game/characters/PlayerFigure.h"
 #include "graphics/Effect.h"
@@ -164,6 +165,9 @@ public:
         fileLoader = loader;
         pathManager = paths;
     }
+
+    // The computer's thinker that drives this side; empty for a human side.
+    gmlib::smart_ptr<ICpuThink> cpuThink;
 
     // Whether the buttons of `mask` were pressed afresh within the last frames of the pad history
     // (newest first); outWord, when given, receives the pad word before the press.

@@ -1,6 +1,6 @@
 #include "game/battle/testing/FakeBattle.h"
 
-// The weapon lists are destroyed here.
+#include "game/battle/Extra.h"
 #include "game/characters/Weapon.h"
 
 namespace game::testing {
@@ -41,11 +41,32 @@ dxlib::Vector3* FakeBattle::MoveWithinStage(dxlib::Vector3* out, const dxlib::Ve
     return out;
 }
 
-std::vector<gmlib::smart_ptr<IWeapon>>* FakeBattle::GetSideRecord(int side) {
-    return side == 0 || side == 1 ? &weapons[side] : nullptr;
+// Weapons, effects and shared textures of the fake.
+
+namespace {
+bool IsSide(int side) {
+    return side == 0 || side == 1;
 }
+}  // namespace
+
+gmlib::smart_ptr<dxlib::Texture> FakeBattle::GetSharedTexture(int index) {
+    return IsSide(index) ? sharedTextures[index] : gmlib::smart_ptr<dxlib::Texture>();
+}
+
+void FakeBattle::AddWeapon(const gmlib::smart_ptr<IWeapon>& weapon) {
+    if (!weapon.IsEmpty() && IsSide(weapon->ownerSide)) weapons[weapon->ownerSide].push_back(weapon);
+}
+
+void FakeBattle::AddWeapon2(const gmlib::smart_ptr<IWeapon>& weapon) {
+    if (!weapon.IsEmpty() && IsSide(weapon->ownerSide)) weapons2[weapon->ownerSide].push_back(weapon);
+}
+
 void FakeBattle::AddExtra(const gmlib::smart_ptr<IExtra>& extra) {
-    if (!extra.IsEmpty() && (extra->owner == 0 || extra->owner == 1)) extras[extra->owner].push_back(extra);
+    if (!extra.IsEmpty() && IsSide(extra->owner)) extras[extra->owner].push_back(extra);
+}
+
+std::vector<gmlib::smart_ptr<IWeapon>>* FakeBattle::GetSideRecord(int side) {
+    return IsSide(side) ? &weapons[side] : nullptr;
 }
 
 }  // namespace game::testing

@@ -3,12 +3,16 @@
 // battle for its lifetime.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "framework/Random.h"
 #include "game/battle/Battle.h"
-#include "game/battle/Extra.h"
+#include "game/battle/BattleInfo.h"
+#include "graphics/Texture.h"
 
 namespace game::testing {
 
@@ -32,11 +36,70 @@ public:
     // Moves freely: out = position + move.
     dxlib::Vector3* MoveWithinStage(dxlib::Vector3* out, const dxlib::Vector3* position,
                                     const dxlib::Vector3* move, float radius, bool airborne) override;
-    // Keeps the effect in its owner side's list (an owner other than 0 and 1 is dropped).
-    void AddExtra(const gmlib::smart_ptr<IExtra>& extra) override;
 
-    // The live weapons of each side, set by the test.
+    // The rest of the interface answers from the public fields below; weapons
+    // and effects are kept in per-side lists; Step, BeginMatch and StartRound are recorded.
+    void AddRoundRecord(const char* path) override { roundRecordPaths.emplace_back(path ? path : ""); }
+    BattleInfo* GetBattleInfo() override { return &info; }
+    int GetMode() override { return info.mode; }
+    void SetGameSpeed(int speed) override { info.gameSpeed = speed; }
+    int GetGameSpeed() override { return info.gameSpeed; }
+    void SetLocalSide(int side) override { localSide = side; }
+    int GetLocalSide() override { return localSide; }
+    void SetCpuActive(bool active) override { cpuActive = active; }
+    bool IsCpuActive() override { return cpuActive; }
+    void SwapSides() override { sidesSwapped = !sidesSwapped; }
+    bool IsSidesSwapped() override { return sidesSwapped; }
+    void SetEndlessMode() override { endlessMode = true; }
+    int GetState() override { return state; }
+    int GetRoundWins(int side) override { return side == 0 || side == 1 ? roundWins[side] : 0; }
+    int GetRandom(int n) override { return random.NextInt(n); }
+    std::uint32_t GetRandomBits() override { return random.Next32(); }
+    void SetBgmEnabled(bool enabled) override { bgmEnabled = enabled; }
+    bool IsBgmEnabled() override { return bgmEnabled; }
+    int GetRoundIndex() override { return roundIndex; }
+    int GetRoundCount() override { return roundCount; }
+    // GetStageHeight's function at radius 0, unrecorded.
+    float GetFloorHeight(const dxlib::Vector3* point) override { return stageHeight(*point, 0.0f); }
+    gmlib::smart_ptr<dxlib::Texture> GetSharedTexture(int index) override;
+    const dxlib::Vector3* GetCameraAt() override { return &cameraAt; }
+    void AddWeapon(const gmlib::smart_ptr<IWeapon>& weapon) override;
+    void AddWeapon2(const gmlib::smart_ptr<IWeapon>& weapon) override;
+    void AddExtra(const gmlib::smart_ptr<IExtra>& extra) override;
     std::vector<gmlib::smart_ptr<IWeapon>>* GetSideRecord(int side) override;
+    std::uint32_t GetFrame() override { return frame; }
+    bool IsFinished() override { return finished; }
+    void BeginMatch() override { ++beginMatchCalls; }
+    void StartRound(int round) override { startedRounds.push_back(round); }
+    void Step(std::uint32_t pad0, std::uint32_t pad1) override { steps.emplace_back(pad0, pad1); }
+    void ResumeBgm() override { ++resumeBgmCalls; }
+    void PauseBgm() override { ++pauseBgmCalls; }
+
+    BattleInfo info;
+    int localSide = 0;
+    bool cpuActive = true;
+    bool sidesSwapped = false;
+    int state = 1;
+    int roundWins[2] = {0, 0};
+    gmlib::CRandom random{1};
+    bool bgmEnabled = true;
+    int roundIndex = 0;
+    int roundCount = 0;
+    dxlib::Vector3 cameraAt{0.0f, 0.0f, 0.0f};
+    gmlib::smart_ptr<dxlib::Texture> sharedTextures[2];
+    std::uint32_t frame = 0;
+    bool finished = false;
+    // Per side, in the order they were added; the owner side is read from the weapon or effect
+    // (a side outside 0 and 1 is dropped).
+    std::vector<gmlib::smart_ptr<IWeapon>> weapons[2];
+    std::vector<gmlib::smart_ptr<IWeapon>> weapons2[2];
+    std::vector<gmlib::smart_ptr<IExtra>> extras[2];
+    std::vector<std::string> roundRecordPaths;
+    int beginMatchCalls = 0;
+    std::vector<int> startedRounds;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> steps;
+    int resumeBgmCalls = 0;
+    int pauseBgmCalls = 0;
 
     // GetStageHeight answers `height`; GetStageHeight2 too unless a height map is set.
     void SetStageHeight(HeightFunction height) { stageHeight = std::move(height); }
@@ -50,9 +113,6 @@ public:
     std::vector<std::pair<dxlib::Vector3, IAlphaDrawable*>> alphaDrawables;
     // The (position, radius) of every GetStageHeight call.
     std::vector<std::pair<dxlib::Vector3, float>> heightQueries;
-    std::vector<gmlib::smart_ptr<IWeapon>> weapons[2];
-    // The effects added, per owner side, in order.
-    std::vector<gmlib::smart_ptr<IExtra>> extras[2];
 
 private:
     HeightFunction stageHeight;

@@ -1,0 +1,256 @@
+// The battle object itself: construction, the pair, what the loading gives it, the accessors,
+// the seed and the replay records.
+#include "game/battle/BattleObject.h"
+
+#include "game/battle/Extra.h"
+#include "game/characters/Player.h"
+#include "game/characters/Weapon.h"
+#include "platform/win32/Time.h"
+
+namespace game {
+
+int LookupVanishWeapon(const VanishWeaponList& list, int side, int row, int column) {
+    if (side < 0 || side > 1 || row < 0 || column < 0) return 0;
+    const WeaponIdMatrix& table = list[static_cast<std::size_t>(side)];
+    if (static_cast<std::size_t>(row) >= table.size()) return 0;
+    const std::vector<int>& cells = table[static_cast<std::size_t>(row)];
+    if (static_cast<std::size_t>(column) >= cells.size()) return 0;
+    return cells[static_cast<std::size_t>(column)];
+}
+
+std::uint32_t LifePermille(std::uint32_t life, std::uint32_t maxLife) {
+    if (maxLife == 0) return life > 0 ? 1000u : 0u;
+    // In 64 bits: a life above 4294967 would wrap the product in 32.
+    const auto permille = static_cast<std::uint32_t>(std::uint64_t{life} * 1000u / maxLife);
+    return permille == 0 && life > 0 ? 1u : permille;
+}
+
+CBattle* CreateBattle(const BattleInfo& description) {
+    auto* battle = new CBattle();
+    battle->SetMirror(new CBattle());
+    battle->SetLocalSide(0);
+    battle->SetSeed(1);
+    battle->SetBattleInfo(gmlib::smart_ptr<BattleInfo>(new BattleInfo(description)));
+    if (description.mode == 4) {
+        if (!battle->LoadReplay(description.replayPath)) {
+            delete battle;
+            return nullptr;
+        }
+    } else {
+        battle->SetSeed(static_cast<std::uint32_t>(description.seed));
+    }
+    battle->SetLocalSide(description.localSide);
+    if (description.hideNames) {
+        battle->GetBattleInfo()->playerName[0].clear();
+        battle->GetBattleInfo()->playerName[1].clear();
+    }
+    return battle;
+}
+
+CBattle::CBattle() : random(timeGetTime()) {
+    SetFieldHost(&GetBattleFieldHost());
+}
+
+CBattle::~CBattle() {
+    // Nothing may reach a battle that is gone.
+    if (IBattle* running = GetRunningBattle(); running == this || (running != nullptr && running == mirror))
+        SetRunningBattle(nullptr);
+    if (mirror != nullptr) {
+        const BattleInfo* description = info.get();
+        if (description != nullptr && description->recordReplay &&
+            (roundWins[0] >= description->roundsToWin || roundWins[1] >= description->roundsToWin))
+            SaveReplay(nullptr);
+        delete mirror;
+        mirror = nullptr;
+    }
+}
+
+void CBattle::SetMirror(CBattle* newMirror) {
+    delete mirror;
+    mirror = newMirror;
+    if (mirror == nullptr) return;
+    mirror->info = info;
+    mirror->vanishWeaponList = vanishWeaponList;
+    mirror->SetLocalSide(1 - localSide);
+    mirror->SetSeed(seed);
+}
+
+void CBattle::SetBattleInfo(const gmlib::smart_ptr<BattleInfo>& description) {
+    info = description;
+    if (mirror != nullptr) mirror->info = description;
+}
+
+void CBattle::SetField(const gmlib::smart_ptr<IField>& stage) {
+    field = stage;
+    if (mirror != nullptr) mirror->field = stage.IsEmpty() ? stage : stage->Clone();
+}
+
+void CBattle::SetCharacter(int side, const gmlib::smart_ptr<IPlayer>& player) {
+    if (side < 0 || side > 1) return;
+    players[side] = player;
+    if (player.IsEmpty()) {
+        if (mirror != nullptr) mirror->players[side] = player;
+        return;
+    }
+    player->ResetRound(GetLifePercent(side), GetSecondPercent(side));
+    player->UpdateChains(0);
+    if (mirror != nullptr) mirror->players[side] = gmlib::smart_ptr<IPlayer>(player->Clone());
+}
+
+void CBattle::SetVanishWeaponList(const gmlib::smart_ptr<VanishWeaponList>& list) {
+    vanishWeaponList = list;
+    if (mirror != nullptr) mirror->vanishWeaponList = list;
+}
+
+void CBattle::SetSounds(const Sounds& loaded) {
+    sounds = loaded;
+    if (mirror == nullptr) return;
+    mirror->sounds.countdown = loaded.countdown;
+    mirror->sounds.weaponError = loaded.weaponError;
+}
+
+IPlayer* CBattle::GetPlayer(int side) {
+    return side == 0 || side == 1 ? players[side].get() : nullptr;
+}
+
+int CBattle::GetMode() {
+    return info.IsEmpty() ? -1 : info->mode;
+}
+
+void CBattle::SetGameSpeed(int speed) {
+    if (!info.IsEmpty()) info->gameSpeed = speed;
+}
+
+int CBattle::GetGameSpeed() {
+    return info.IsEmpty() ? 60 : info->gameSpeed;
+}
+
+void CBattle::SetLocalSide(int side) {
+    localSide = side;
+    if (mirror != nullptr) mirror->SetLocalSide(1 - side);
+}
+
+int CBattle::GetRoundWins(int side) {
+    return side == 0 || side == 1 ? roundWins[side] : 0;
+}
+
+gmlib::smart_ptr<dxlib::Texture> CBattle::GetSharedTexture(int index) {
+    if (index == 0 || index == 1) return sharedTextures[index];
+    return gmlib::smart_ptr<dxlib::Texture>();
+}
+
+std::vector<gmlib::smart_ptr<IWeapon>>* CBattle::GetSideRecord(int side) {
+    return side == 0 || side == 1 ? &weapons[0][side] : nullptr;
+}
+
+const std::vector<gmlib::smart_ptr<IWeapon>>& CBattle::GetWeapons(int list, int side) const {
+    return weapons[list][side];
+}
+
+void CBattle::SetSeed(std::uint32_t newSeed) {
+    seed = newSeed;
+    random.SetSeed(newSeed);
+    if (mirror != nullptr) mirror->SetSeed(newSeed);
+}
+
+void CBattle::SetState(int newState) {
+    state = newState;
+    stateFrame = 0;
+}
+
+std::uint32_t CBattle::PeekRandom() const {
+    gmlib::CRandom copy = random;
+    return copy.Next32();
+}
+
+int CBattle::GetCharacterId(int side) const {
+    return info.IsEmpty() || side < 0 || side > 1 ? -1 : info->characterId[side];
+}
+
+int CBattle::GetInputFlag(int side) const {
+    return info.IsEmpty() || side < 0 || side > 1 ? 0 : info->inputFlag[side];
+}
+
+int CBattle::GetStageId() const {
+    return info.IsEmpty() ? -1 : info->stageId;
+}
+
+std::string CBattle::GetPlayerName(int side) const {
+    return info.IsEmpty() || side < 0 || side > 1 ? std::string() : info->playerName[side];
+}
+
+int CBattle::GetRoundsToWin() const {
+    return info.IsEmpty() ? 2 : info->roundsToWin;
+}
+
+int CBattle::GetLifePercent(int side) const {
+    return info.IsEmpty() || side < 0 || side > 1 ? 100 : info->lifePercent[side];
+}
+
+int CBattle::GetSecondPercent(int side) const {
+    return info.IsEmpty() || side < 0 || side > 1 ? 100 : info->secondPercent[side];
+}
+
+bool CBattle::GetSideFlag(int side) const {
+    return !info.IsEmpty() && side >= 0 && side <= 1 && info->sideFlag[side];
+}
+
+const float* CBattle::GetStageDrawInfo() const {
+    return field.IsEmpty() ? nullptr : field->GetDrawInfo();
+}
+
+RoundRecord CBattle::TakeRoundRecord() const {
+    RoundRecord record;
+    record.seed = seed;
+    record.wins[0] = roundWins[0];
+    record.wins[1] = roundWins[1];
+    std::uint32_t permille[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+        IPlayer* player = players[side].get();
+        if (player == nullptr) continue;
+        permille[side] = LifePermille(player->life, player->maxLife);
+        record.padLog[side] = player->padHistory;
+        record.life[side] = player->life;
+        record.position[side] = player->position;
+    }
+    record.result = permille[0] > permille[1] ? 0 : permille[1] > permille[0] ? 1 : 2;
+    record.frameCount = static_cast<int>(record.padLog[0].size());
+    return record;
+}
+
+void CBattle::AddRoundRecord(const char* path) {
+    roundRecords.push_back(TakeRoundRecord());
+    SaveReplay(path);
+}
+
+void CBattle::SaveReplay(const char* path) {
+    if (IsMirror() || info.IsEmpty() || info->mode == 4) return;
+    ReplayMatch match;
+    match.seed = seed;
+    match.roundCount = roundIndex + 1;
+    match.roundWins[0] = roundWins[0];
+    match.roundWins[1] = roundWins[1];
+    match.start = matchStart;
+    static_cast<void>(ReplayFile::Save(path, *info, match, roundRecords));
+}
+
+bool CBattle::LoadReplay(const std::string& path) {
+    ReplayHeader header;
+    ReplayFile::SetHeaderDefaults(header);
+    if (ReplayFile::Load(path, header, playbackRecords) != 0) return false;
+    if (info.IsEmpty()) SetBattleInfo(gmlib::smart_ptr<BattleInfo>(new BattleInfo()));
+    BattleInfo& description = *info;
+    for (int side = 0; side < 2; ++side) {
+        description.characterId[side] = header.characterId[side];
+        description.inputFlag[side] = header.inputFlag[side];
+        description.playerName[side] = ReplayFile::GetPlayerName(header, side);
+        description.lifePercent[side] = header.lifePercent[side];
+        description.secondPercent[side] = header.secondPercent[side];
+        description.sideFlag[side] = header.sideFlag[side] != 0;
+    }
+    description.stageId = header.stageId;
+    description.roundsToWin = header.roundsToWin;
+    return true;
+}
+
+}  // namespace game

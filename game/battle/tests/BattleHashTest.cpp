@@ -1,0 +1,102 @@
+// The state hash per frame of one scripted match, against the list checked in beside the test:
+// Release and sanitizer builds (and any later change that is meant to keep the simulation) must
+// agree frame by frame. TORNELIX_WRITE_BATTLE_HASHES=1 rewrites the list from this build.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "game/battle/BattleHash.h"
+#include "game/battle/tests/BattleTestSupport.h"
+
+namespace game::testing {
+namespace {
+
+const char* const kHashFile = TEST_FIXTURES_DIR "/battle_hashes.txt";
+
+// Pads from a small generator of our own: wandering, attacking, both sides.
+std::vector<std::uint64_t> PlayScriptedMatch() {
+    HeadlessMatch match(HeadlessMatch::Description(), 90.0f, 70.0f);
+    match.Begin();
+    std::uint32_t state = 12345;
+    // Toward the other side when `chase`, else a random direction; attacks at random.
+    auto steer = [&](int side, bool chase, std::uint32_t r) {
+        const dxlib::Vector3 own = match.Player(side).position;
+        const dxlib::Vector3 other = match.Player(1 - side).position;
+        std::uint32_t pad = (r >> 8) & 0xF;
+        if (chase) {
+            pad = 0;
+            if (other.z > own.z + 1.2f) pad |= ScriptedPlayer::kUp;
+            if (other.z < own.z - 1.2f) pad |= ScriptedPlayer::kDown;
+            if (other.x > own.x + 1.2f) pad |= ScriptedPlayer::kRight;
+            if (other.x < own.x - 1.2f) pad |= ScriptedPlayer::kLeft;
+        }
+        return pad | ((r >> 12) & 1 ? ScriptedPlayer::kAttack : 0u);
+    };
+    const PadScript script = [&](int) {
+        state = state * 1103515245u + 12345u;
+        const std::uint32_t r = state >> 8;
+        return std::make_pair(steer(0, (r & 3) != 0, r), steer(1, (r & 12) != 0, r >> 13));
+    };
+    std::vector<std::uint64_t> hashes;
+    match.StepUntil(script, [&] {
+        hashes.push_back(HashBattleState(*match.battle));
+        return match.battle->IsFinished();
+    });
+    return hashes;
+}
+
+TEST(BattleHash, AScriptedMatchHashesAsCheckedIn) {
+    const std::vector<std::uint64_t> hashes = PlayScriptedMatch();
+    ASSERT_GT(hashes.size(), 1000u);
+    EXPECT_EQ(PlayScriptedMatch(), hashes);  // the same pads, the same frames
+
+    if (const char* write = std::getenv("TORNELIX_WRITE_BATTLE_HASHES");
+        write != nullptr && write[0] == '1') {
+        std::ofstream out(kHashFile);
+        for (std::uint64_t hash : hashes) {
+            char line[24];
+            std::snprintf(line, sizeof line, "%016llx\n", static_cast<unsigned long long>(hash));
+            out << line;
+        }
+        GTEST_SKIP() << "rewrote " << kHashFile;
+    }
+    std::ifstream in(kHashFile);
+    ASSERT_TRUE(in.good()) << kHashFile;
+    std::vector<std::uint64_t> expected;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) expected.push_back(std::stoull(line, nullptr, 16));
+    ASSERT_EQ(hashes.size(), expected.size());
+    for (std::size_t frame = 0; frame < hashes.size(); ++frame)
+        ASSERT_EQ(hashes[frame], expected[frame]) << "first difference at frame " << frame;
+}
+
+TEST(BattleHash, EveryPartOfTheStateCounts) {
+    HeadlessMatch match;
+    match.Begin();
+    CBattle& battle = *match.battle;
+    const std::uint64_t base = HashBattleState(battle);
+    auto changed = [&](const std::function<void()>& change, const std::function<void()>& undo) {
+        change();
+        const bool differs = HashBattleState(battle) != base;
+        undo();
+        return differs && HashBattleState(battle) == base;
+    };
+    ScriptedPlayer& p = match.Player(1);
+    EXPECT_TRUE(changed([&] { p.position.x += 1.0f; }, [&] { p.position.x -= 1.0f; }));
+    EXPECT_TRUE(changed([&] { p.facingAngles.y += 1.0f; }, [&] { p.facingAngles.y -= 1.0f; }));
+    EXPECT_TRUE(changed([&] { --p.life; }, [&] { ++p.life; }));
+    EXPECT_TRUE(changed([&] { --p.gauge[2]; }, [&] { ++p.gauge[2]; }));
+    EXPECT_TRUE(changed([&] { ++p.motion; }, [&] { --p.motion; }));
+    EXPECT_TRUE(changed([&] { p.padHistory.push_front(0); }, [&] { p.padHistory.pop_front(); }));
+    const std::uint32_t seed = battle.GetSeed();
+    EXPECT_TRUE(changed([&] { battle.SetSeed(seed + 1); }, [&] { battle.SetSeed(seed); }));
+    EXPECT_TRUE(changed([&] { battle.GetRandomBits(); }, [&] { battle.SetSeed(seed); }));
+    EXPECT_TRUE(
+        changed([&] { battle.SetState(CBattle::kFight); }, [&] { battle.SetState(CBattle::kIntro); }));
+}
+
+}  // namespace
+}  // namespace game::testing

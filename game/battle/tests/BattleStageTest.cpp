@@ -1,0 +1,159 @@
+// Headless matches on each built stage, loaded from the checked-in content on the null device:
+// the test characters stand through two time-overs to a draw match, and scripted characters fight
+// across the stage's real ground to a knock-out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "game/battle/BattleHash.h"
+#include "game/battle/tests/BattleTestSupport.h"
+#include "game/characters/testing/PathStackLoader.h"
+#include "game/characters/testing/TestFigure.h"
+#include "game/characters/testing/TestPlayer.h"
+#include "game/stages/tests/FieldContent.h"
+#include "game/stages/tests/FieldTestSupport.h"
+#include "graphics/tests/NullDevice.h"
+
+namespace game::testing {
+namespace {
+
+constexpr char kParam[] = "life 1000\nscale 1.0\nbody_r 0.5\n";
+constexpr char kScript[] = "0: setOrigin(0, 0, 0);\n";
+constexpr char kAnimation[] = "stand_pfxgzgg 30\n";
+
+class BattleStageTest : public GraphicsDeviceTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        GraphicsDeviceTest::SetUp();
+        fieldtest::StandardSource source;
+        ASSERT_EQ(0, dxlib::StandardEffect::GetInstance()->Load(source, nullptr));
+        files.Add(L"player/99/param.txt", kParam);
+        files.Add(L"player/99/script.txt", kScript);
+        files.Add(L"player/99/animation.txt", kAnimation);
+        static_cast<void>(loader.Push(L"player/99/"));
+        model.reset(TestFigure::Create({"root", "spine", "head"}, 1, 2));
+    }
+    void TearDown() override {
+        SetBattleSettings(BattleSettings{});
+        dxlib::StandardEffect::GetInstance()->ReleaseEffect();
+        device->SetStreamSource(0, nullptr, 0, 0);
+        device->SetIndices(nullptr);
+        device->SetVertexDeclaration(nullptr);
+        for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
+    }
+    gmlib::smart_ptr<IField> LoadStage(int number) {
+        gmlib::smart_ptr<IField> field = CreateField(number);
+        EXPECT_FALSE(field.IsEmpty());
+        fieldtest::DiskLoader files(fieldtest::ContentResource());
+        EXPECT_EQ(0, field->Load(&files));
+        return field;
+    }
+    // A battle on stage `number` with two characters made by `make`.
+    template <class Make>
+    std::unique_ptr<CBattle> MakeBattle(int number, Make make) {
+        BattleInfo info = HeadlessMatch::Description();
+        info.stageId = number;
+        std::unique_ptr<CBattle> battle(CreateBattle(info));
+        SetRunningBattle(battle.get());
+        battle->SetField(LoadStage(number));
+        for (int side = 0; side < 2; ++side) battle->SetCharacter(side, make(side));
+        return battle;
+    }
+
+    fieldtest::ContentResources resources;
+    fieldtest::ScopedResources scopedResources{&resources};
+    MemoryFiles files;
+    PathStackLoader loader{&files};
+    std::unique_ptr<TestFigure> model;
+};
+
+TEST_P(BattleStageTest, TestCharactersStandThroughTwoTimeOversToADrawMatch) {
+    const int number = GetParam();
+    std::unique_ptr<CBattle> battle = MakeBattle(number, [&](int side) {
+        auto* player = new TestPlayer(side);
+        EXPECT_TRUE(player->Load(&loader, &loader, model.get()));
+        return gmlib::smart_ptr<IPlayer>(player);
+    });
+    battle->BeginMatch();
+    IField& field = *battle->GetField();
+    for (int side = 0; side < 2; ++side) {
+        const dxlib::Vector3 start = field.GetStartPosition(side);
+        EXPECT_EQ(battle->GetPlayer(side)->position.x, start.x);
+        EXPECT_EQ(battle->GetPlayer(side)->position.z, start.z);
+    }
+    int steps = 0;
+    while (!battle->IsFinished() && steps < 20000) {
+        battle->Step(0, 0);
+        ++steps;
+    }
+    EXPECT_TRUE(battle->IsFinished());
+    // Each round: the intro, the clock, and the round end up to its frame 180.
+    EXPECT_EQ(steps, 2 * (120 + 4800 + 179));
+    EXPECT_EQ(battle->GetRoundWins(0), 2);
+    EXPECT_EQ(battle->GetRoundWins(1), 2);
+    for (int side = 0; side < 2; ++side) {
+        IPlayer& player = *battle->GetPlayer(side);
+        EXPECT_EQ(player.life, 1000u);
+        // On the stage's own ground.
+        EXPECT_EQ(player.position.y, battle->GetStageHeight(&player.position, player.GetRadius())) << side;
+    }
+    EXPECT_GT(field.GetFrame(), 4000);
+    SetRunningBattle(nullptr);
+}
+
+TEST_P(BattleStageTest, ScriptedCharactersFightAcrossTheGroundToAKnockOut) {
+    const int number = GetParam();
+    std::unique_ptr<CBattle> battle =
+        MakeBattle(number, [](int side) { return gmlib::smart_ptr<IPlayer>(new ScriptedPlayer(side)); });
+    battle->BeginMatch();
+    // Side 0 closes in along both axes and attacks; side 1 waits. A side-step of 60 frames takes
+    // side 0 round what blocks its way.
+    int detour = 0;
+    int stuck = 0;
+    float lastDistance = 1e9f;
+    auto steer = [&](int side) -> std::uint32_t {
+        if (side == 1) return 0u;
+        const dxlib::Vector3 own = battle->GetPlayer(0)->position;
+        const dxlib::Vector3 other = battle->GetPlayer(1)->position;
+        const float distance = std::fabs(other.x - own.x) + std::fabs(other.z - own.z);
+        stuck = distance < lastDistance - 0.01f ? 0 : stuck + 1;
+        lastDistance = std::min(lastDistance, distance);
+        if (stuck > 30 && detour == 0) detour = 60;
+        std::uint32_t pad = ScriptedPlayer::kAttack;
+        if (detour > 0) {
+            --detour;
+            lastDistance = 1e9f;
+            return pad | ScriptedPlayer::kRight;
+        }
+        if (other.z > own.z + 1.2f) pad |= ScriptedPlayer::kUp;
+        if (other.z < own.z - 1.2f) pad |= ScriptedPlayer::kDown;
+        if (other.x > own.x + 1.2f) pad |= ScriptedPlayer::kRight;
+        if (other.x < own.x - 1.2f) pad |= ScriptedPlayer::kLeft;
+        return pad;
+    };
+    int steps = 0;
+    while (battle->GetState() != CBattle::kKnockOut && battle->GetState() != CBattle::kRoundEnd &&
+           steps < 6000) {
+        battle->Step(steer(0), steer(1));
+        ++steps;
+        for (int side = 0; side < 2; ++side) {
+            IPlayer& player = *battle->GetPlayer(side);
+            // Never through a wall: the ground under the body stays below the wall answer.
+            ASSERT_LT(battle->GetStageHeight(&player.position, player.GetRadius()), 100.0f)
+                << "side " << side << " at step " << steps;
+        }
+    }
+    EXPECT_EQ(battle->GetState(), CBattle::kKnockOut) << "stage " << number;
+    EXPECT_EQ(battle->GetPlayer(1)->life, 0u);
+    SetRunningBattle(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, BattleStageTest, ::testing::Values(0, 1, 2, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Stage0" + std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace game::testing
