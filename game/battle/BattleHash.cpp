@@ -76,7 +76,7 @@ std::uint64_t HashBattleState(CBattle& battle) {
             h.Add(extra->age);
             h.Add(extra->position);
         }
-        const CBattle::LifeGauge& gauge = battle.GetLifeGauge(side);
+        const LifeTrail& gauge = battle.GetLifeGauge(side);
         h.Add(gauge.shown);
         h.Add(gauge.trailing);
         h.Add(gauge.hold);

@@ -20,6 +20,7 @@
 #include "game/battle/Battle.h"
 #include "game/battle/BattleInfo.h"
 #include "game/battle/CpuThink.h"
+#include "game/battle/HudLifeTrail.h"
 #include "game/battle/ReplayFile.h"
 #include "game/battle/RoundRecord.h"
 #include "game/characters/WeaponIdTable.h"
@@ -181,12 +182,7 @@ public:
     const std::vector<gmlib::smart_ptr<IWeapon>>& GetWeapons(int list, int side) const;
     const std::vector<gmlib::smart_ptr<IExtra>>& GetExtras(int side) const { return extras[side]; }
     // The life bar of a side: {shown permille, trailing permille, hold frames}.
-    struct LifeGauge {
-        std::uint32_t shown = 1000;
-        std::uint32_t trailing = 1000;
-        std::uint32_t hold = 0;
-    };
-    const LifeGauge& GetLifeGauge(int side) const { return lifeGauge[side]; }
+    const LifeTrail& GetLifeGauge(int side) const { return lifeGauge[side]; }
     // The path of the picture in a slot; empty when none is shown.
     const std::string& GetPicture(Picture slot) const { return pictures[slot]; }
     const std::vector<std::string>& GetTalkLines() const { return talkLines; }
@@ -277,7 +273,7 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> padHistory;
     std::uint32_t frameCounter = 0;
     std::uint32_t stepCounter = 0;
-    LifeGauge lifeGauge[2];
+    LifeTrail lifeGauge[2];
     CBattle* mirror = nullptr;
     std::vector<std::pair<float, IAlphaDrawable*>> alphaQueue;
     ReplayTime matchStart;

@@ -80,7 +80,7 @@ void CBattle::StartRound(int round) {
             player->UpdateChains(2);
         }
         ClearSideLists(side);
-        lifeGauge[side] = LifeGauge{};
+        lifeGauge[side] = LifeTrail{};
     }
     framesLeft = kRoundFrames;
     SetState(kIntro);

@@ -228,21 +228,7 @@ void CBattle::UpdateLifeGauges() {
     for (int side = 0; side < 2; ++side) {
         IPlayer* player = players[side].get();
         if (player == nullptr) continue;
-        const std::uint32_t p = LifePermille(player->life, player->maxLife);
-        LifeGauge& gauge = lifeGauge[side];
-        if (p < gauge.shown) {
-            gauge.shown = p;
-            gauge.hold = 30;
-        } else if (p > gauge.shown) {
-            gauge.shown = p;
-            gauge.trailing = p;
-            gauge.hold = 0;
-        } else if (gauge.hold == 0) {
-            if (gauge.trailing > gauge.shown)
-                gauge.trailing = gauge.shown + 10 < gauge.trailing ? gauge.trailing - 10 : gauge.shown;
-        } else {
-            --gauge.hold;
-        }
+        UpdateLifeTrail(lifeGauge[side], LifePermille(player->life, player->maxLife));
     }
 }
 

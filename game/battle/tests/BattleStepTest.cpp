@@ -107,6 +107,9 @@ TEST_F(BattleStepTest, SwappedSidesLetTheFirstPadDriveSideOne) {
     battle().SwapSides();
     // The computer changes sides: side 1 keeps no thinker (side 0 gets a fresh one of the level).
     EXPECT_TRUE(GetCpuThink(&match.Player(1)).IsEmpty());
+    EXPECT_FALSE(GetCpuThink(&match.Player(0)).IsEmpty());
+    // The pads alone from here: the new thinker would drive side 0.
+    battle().SetCpuActive(false);
     EXPECT_TRUE(battle().IsSidesSwapped());
     EXPECT_EQ(battle().GetLocalSide(), 1);
     EXPECT_EQ(battle().GetMirror()->GetLocalSide(), 0);
