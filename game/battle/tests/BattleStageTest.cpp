@@ -1,4 +1,4 @@
-// Headless matches on each built stage, loaded from the checked-in content on the null device:
+// Headless matches on each of the eight stages, loaded from the checked-in content on the null device:
 // the test characters stand through two time-overs to a draw match, and scripted characters fight
 // across the stage's real ground to a knock-out.
 #include <gtest/gtest.h>
@@ -150,7 +150,7 @@ TEST_P(BattleStageTest, ScriptedCharactersFightAcrossTheGroundToAKnockOut) {
     SetRunningBattle(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, BattleStageTest, ::testing::Values(0, 1, 2, 4),
+INSTANTIATE_TEST_SUITE_P(Stages, BattleStageTest, ::testing::Range(0, 8),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Stage0" + std::to_string(info.param);
                          });
