@@ -70,16 +70,16 @@ ReplayCheck PlayBackReplay(const std::string& path, const ReplayCast& cast, int 
         const std::vector<RoundRecord>& records = battle->GetRoundRecords();
         if (records.size() <= check.rounds.size()) {
             // Past its records the battle would fight on with idle pads.
-            if (battle->GetRoundIndex() >= static_cast<int>(recorded.size()) &&
-                check.status == ReplayCheck::kAsRecorded) {
+            if (battle->GetRoundIndex() < static_cast<int>(recorded.size())) continue;
+            if (check.status == ReplayCheck::kAsRecorded) {
                 check.status = ReplayCheck::kDiffers;
                 check.reason = FormatString("the match goes on to round %d, which was not recorded",
                                             battle->GetRoundIndex());
-                break;
             }
-            continue;
+            break;
         }
         const std::size_t k = check.rounds.size();
+        if (k >= recorded.size()) break;  // a round past the records never starts (above)
         const RoundRecord& record = records[k];
         PlayedRound played;
         played.frames = record.frameCount;
@@ -89,17 +89,12 @@ ReplayCheck PlayBackReplay(const std::string& path, const ReplayCast& cast, int 
         played.stateHash = HashBattleState(*battle);
         played.fightersHash =
             HashCharacterState(*battle->GetPlayer(1), HashCharacterState(*battle->GetPlayer(0)));
-        if (k < recorded.size()) {
-            const RoundRecord& expected = recorded[k];
-            played.asRecorded = played.frames == expected.frameCount && played.result == expected.result &&
-                                played.wins[0] == expected.wins[0] && played.wins[1] == expected.wins[1];
-            if (!played.asRecorded && check.status == ReplayCheck::kAsRecorded) {
-                check.status = ReplayCheck::kDiffers;
-                check.reason = RoundMismatch(k, played, expected);
-            }
-        } else if (check.status == ReplayCheck::kAsRecorded) {
+        const RoundRecord& expected = recorded[k];
+        played.asRecorded = played.frames == expected.frameCount && played.result == expected.result &&
+                            played.wins[0] == expected.wins[0] && played.wins[1] == expected.wins[1];
+        if (!played.asRecorded && check.status == ReplayCheck::kAsRecorded) {
             check.status = ReplayCheck::kDiffers;
-            check.reason = FormatString("round %d was played but not recorded", static_cast<int>(k));
+            check.reason = RoundMismatch(k, played, expected);
         }
         check.rounds.push_back(played);
     }
