@@ -41,8 +41,8 @@ struct ReplayCheck {
 // Loads `path` (the game's 8-bit path) into a new battle in playback mode at `gameSpeed`, gives it
 // the cast's characters and stage, and steps it with idle pads until the match ends or it has run
 // well past the recorded frames. kNotPlayable when the file cannot be loaded or a character or the
-// stage cannot be made; kDiffers when a round ends otherwise than recorded, a round is played that
-// the file does not hold, or the match does not end after its last recorded round.
+// stage cannot be made; kDiffers when a round ends otherwise than recorded (frames, result, score),
+// the match goes on past its last recorded round, or it ends before playing them all.
 ReplayCheck PlayBackReplay(const std::string& path, const ReplayCast& cast, int gameSpeed = 60);
 
 }  // namespace game
