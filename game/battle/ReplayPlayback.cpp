@@ -99,13 +99,13 @@ ReplayCheck PlayBackReplay(const std::string& path, const ReplayCast& cast, int 
         check.rounds.push_back(played);
     }
     if (check.status != ReplayCheck::kAsRecorded) return check;
-    if (check.rounds.size() < recorded.size()) {
+    if (!battle->IsFinished()) {
+        check.status = ReplayCheck::kDiffers;
+        check.reason = FormatString("the match did not end within %lld steps", static_cast<long long>(limit));
+    } else if (check.rounds.size() < recorded.size()) {
         check.status = ReplayCheck::kDiffers;
         check.reason =
-            FormatString("round %d was recorded but not played", static_cast<int>(check.rounds.size()));
-    } else if (!battle->IsFinished()) {
-        check.status = ReplayCheck::kDiffers;
-        check.reason = "the match did not end after its recorded rounds";
+            FormatString("the match ended before round %d was played", static_cast<int>(check.rounds.size()));
     }
     return check;
 }

@@ -78,6 +78,8 @@ TEST_F(ReplayPlaybackTest, AChangedRecordOrAMissingRoundIsCaught) {
     wrongResult[1].result = 1 - wrongResult[1].result;
     std::vector<RoundRecord> lastCut = recorded.records;
     lastCut.pop_back();
+    std::vector<RoundRecord> extraRound = recorded.records;
+    extraRound.push_back(recorded.records[1]);
     std::vector<RoundRecord> quiet = recorded.records;  // side 0 never attacks: the rounds time out
     for (RoundRecord& round : quiet)
         for (std::uint32_t& word : round.padLog[0]) word &= ~ScriptedPlayer::kAttack;
@@ -90,6 +92,7 @@ TEST_F(ReplayPlaybackTest, AChangedRecordOrAMissingRoundIsCaught) {
     const Case cases[] = {
         {"wrong result", wrongResult, expectedResult.c_str(), 1},
         {"last round cut", lastCut, "the match goes on to round 1, which was not recorded", 1},
+        {"round added", extraRound, "the match ended before round 2 was played", 2},
         {"inputs changed", quiet, nullptr, 0},
     };
     for (const Case& c : cases) {
