@@ -6,14 +6,16 @@
 
 #include "framework/Crc32.h"
 #include "framework/StringUtil.h"
+#include "game/battle/PlayerFactory.h"
 #include "game/battle/ReplayFile.h"
 #include "platform/win32/CodePage.h"
+#include "platform/win32/HostPath.h"
 
 namespace replaytool {
 
 namespace {
 
-constexpr const char* kUsage = "usage: replaytool info FILE\n";
+constexpr const char* kUsage = "usage: replaytool info FILE\n       replaytool verify FILE\n";
 
 // A name from code page 932 in UTF-8. Control characters become "?", so a name can neither end its
 // line early nor send escape sequences to a terminal.
@@ -80,10 +82,41 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+int Verify(const std::string& path, const game::ReplayCast& cast, std::ostream& out, std::ostream& err) {
+    std::string gamePath;
+    if (gmlib::ToNarrow(platform::FromHostPath(path).c_str(), gamePath) != 0) {
+        err << "replaytool: " << path << ": the path has no code page 932 form\n";
+        return 1;
+    }
+    const game::ReplayCheck check = game::PlayBackReplay(gamePath, cast);
+    for (std::size_t k = 0; k < check.rounds.size(); ++k) {
+        const game::PlayedRound& round = check.rounds[k];
+        out << "round " << k << " frames " << round.frames << " hash "
+            << FormatString("%016llx", static_cast<unsigned long long>(round.stateHash)) << '\n';
+    }
+    if (check.status == game::ReplayCheck::kAsRecorded) return 0;
+    err << "replaytool: " << path << ": " << check.reason << '\n';
+    return 1;
+}
+
 }  // namespace
 
+game::ReplayCast DefaultCast() {
+    game::ReplayCast cast;
+    cast.character = [](int id, int side) { return game::CreatePlayer(id, side); };
+    // Stages are loaded by the battle loading, which the tool does not run yet: none is creatable.
+    cast.field = [](int) { return gmlib::smart_ptr<game::IField>(); };
+    return cast;
+}
+
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return Run(args, out, err, DefaultCast());
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const game::ReplayCast& cast) {
     if (args.size() == 2 && args[0] == "info") return Info(args[1], out, err);
+    if (args.size() == 2 && args[0] == "verify") return Verify(args[1], cast, out, err);
     err << kUsage;
     return 2;
 }

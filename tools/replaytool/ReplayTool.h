@@ -1,5 +1,7 @@
 // The replay tool's commands, callable in process:
 //   info FILE    the file's header and one line per round, as "key value" lines in UTF-8
+//   verify FILE  plays the file headless and checks that every round ends as recorded; one line
+//                per round played: "round K frames N hash H" (H the battle state hash, 16 hex digits)
 // FILE is a host path. The file is read with the game's full loader, so a file it shows is one the
 // game accepts for playback.
 #pragma once
@@ -8,10 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/ReplayPlayback.h"
+
 namespace replaytool {
 
 // Runs one command (`args` without the program name). Output goes to `out`, messages to `err`.
-// Returns 0 on success, 1 when the file cannot be read or the loader refuses it, 2 on a usage error.
+// Returns 0 on success, 1 when the file cannot be read, the loader refuses it or (verify) it cannot be
+// played or a round ends otherwise than recorded, 2 on a usage error.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The same with the characters and stage that verify plays with (tests give their own).
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const game::ReplayCast& cast);
+
+// The game's characters (CreatePlayer) and no stage until the tool runs the battle loading.
+game::ReplayCast DefaultCast();
 
 }  // namespace replaytool

@@ -4,12 +4,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/battle/PlayerFactory.h"
 #include "game/battle/ReplayFile.h"
+#include "game/battle/tests/RecordedMatch.h"
 #include "tools/replaytool/ReplayTool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+const std::string kUsage = "usage: replaytool info FILE\n       replaytool verify FILE\n";
 
 struct Result {
     int code;
@@ -126,10 +130,12 @@ TEST_F(ReplayToolTest, Info_RefusedFilesAndUsage) {
         {{"info", (dir / "missing.rep").string()},
          1,
          "replaytool: " + (dir / "missing.rep").string() + ": cannot open the file\n"},
-        {{}, 2, "usage: replaytool info FILE\n"},
-        {{"info"}, 2, "usage: replaytool info FILE\n"},
-        {{"info", damagedPath, "more"}, 2, "usage: replaytool info FILE\n"},
-        {{"verify", damagedPath}, 2, "usage: replaytool info FILE\n"},
+        {{}, 2, kUsage},
+        {{"info"}, 2, kUsage},
+        {{"info", damagedPath, "more"}, 2, kUsage},
+        {{"verify", damagedPath}, 1, "replaytool: " + damagedPath + ": file checksum mismatch\n"},
+        {{"verify"}, 2, kUsage},
+        {{"verify", damagedPath, "more"}, 2, kUsage},
     };
     for (const Case& c : cases) {
         const Result r = RunTool(c.args);
@@ -137,6 +143,53 @@ TEST_F(ReplayToolTest, Info_RefusedFilesAndUsage) {
         EXPECT_EQ(c.err, r.err);
         EXPECT_EQ("", r.out) << c.err;
     }
+}
+
+// The test character comes through the character factory's test seam; the stage is flat.
+TEST_F(ReplayToolTest, Verify_PlaysEveryRoundAndPrintsFramesAndHashes) {
+    const game::testing::RecordedMatch recorded =
+        game::testing::RecordMatch(dir / "played.rep", game::testing::RecordedDescription());
+    ASSERT_EQ(recorded.records.size(), 2u);
+    game::ReplayCast cast = replaytool::DefaultCast();
+    cast.field = game::testing::ScriptedCast().field;
+
+    // Characters 0-7 do not exist in the program yet.
+    Result r = RunTool({"verify", recorded.hostPath});
+    EXPECT_EQ(1, r.code);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ("replaytool: " + recorded.hostPath + ": character 3 of side 0 is not creatable\n", r.err);
+
+    game::SetPlayerCreatorForTests(
+        [](int, int side) -> game::IPlayer* { return new game::testing::ScriptedPlayer(side); });
+    std::ostringstream out, err;
+    const int code = replaytool::Run({"verify", recorded.hostPath}, out, err, cast);
+    game::SetPlayerCreatorForTests({});
+    EXPECT_EQ(0, code) << err.str();
+    EXPECT_EQ("", err.str());
+    EXPECT_EQ(FormatString(
+                  "round 0 frames %d hash %016llx\nround 1 frames %d hash %016llx\n",
+                  recorded.records[0].frameCount, static_cast<unsigned long long>(recorded.stateHashes[0]),
+                  recorded.records[1].frameCount, static_cast<unsigned long long>(recorded.stateHashes[1])),
+              out.str());
+}
+
+// A file whose second round was changed after the match: the first round still prints, the
+// second names what differs.
+TEST_F(ReplayToolTest, Verify_AChangedRoundFails) {
+    const game::testing::RecordedMatch recorded =
+        game::testing::RecordMatch(dir / "played.rep", game::testing::RecordedDescription());
+    ASSERT_EQ(recorded.records.size(), 2u);
+    std::vector<game::RoundRecord> rounds = recorded.records;
+    rounds[1].result = 1 - rounds[1].result;
+    game::ReplayMatch match;
+    match.roundCount = 2;
+    const std::string path = Write(
+        "changed.rep", game::ReplayFile::Serialize(game::testing::RecordedDescription(), match, rounds));
+    std::ostringstream out, err;
+    EXPECT_EQ(1, replaytool::Run({"verify", path}, out, err, game::testing::ScriptedCast()));
+    EXPECT_EQ(0u, out.str().find("round 0 frames "));
+    EXPECT_NE(std::string::npos, out.str().find("round 1 frames "));
+    EXPECT_NE(std::string::npos, err.str().find(": round 1 ended with result "));
 }
 
 }  // namespace

@@ -1,0 +1,261 @@
+// Replays played back headless: every round ends as recorded at any game speed, a changed file is
+// caught, restarting at a round repeats it, and a life percent of 0 plays through.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+
+#include "game/battle/tests/RecordedMatch.h"
+
+namespace game::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplayPlaybackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Other builds may run the same test at the same time.
+        dir =
+            fs::temp_directory_path() / ("tornelix-playback-" + std::to_string(std::random_device{}()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+};
+
+TEST_F(ReplayPlaybackTest, EveryRoundEndsAsRecordedWithTheSameStateAtSpeedsSixtyAndFifty) {
+    BattleInfo info = RecordedDescription();
+    info.roundsToWin = 3;
+    const RecordedMatch recorded = RecordMatch(dir / "match.rep", info);
+    ASSERT_GE(recorded.records.size(), 3u);
+
+    const ReplayCheck atSixty = PlayBackReplay(recorded.path, ScriptedCast(), 60);
+    EXPECT_EQ(atSixty.status, ReplayCheck::kAsRecorded) << atSixty.reason;
+    EXPECT_EQ(atSixty.reason, "");
+    ASSERT_EQ(atSixty.rounds.size(), recorded.records.size());
+    for (std::size_t k = 0; k < recorded.records.size(); ++k) {
+        EXPECT_EQ(atSixty.rounds[k].frames, recorded.records[k].frameCount) << k;
+        EXPECT_EQ(atSixty.rounds[k].result, recorded.records[k].result) << k;
+        EXPECT_EQ(atSixty.rounds[k].stateHash, recorded.stateHashes[k]) << k;
+        EXPECT_TRUE(atSixty.rounds[k].asRecorded) << k;
+    }
+
+    // Speed 50 leaves every sixth fought step out; the simulation sees the same frames.
+    const ReplayCheck atFifty = PlayBackReplay(recorded.path, ScriptedCast(), 50);
+    EXPECT_EQ(atFifty.status, ReplayCheck::kAsRecorded) << atFifty.reason;
+    ASSERT_EQ(atFifty.rounds.size(), recorded.records.size());
+    for (std::size_t k = 0; k < recorded.records.size(); ++k) {
+        EXPECT_EQ(atFifty.rounds[k].frames, atSixty.rounds[k].frames) << k;
+        EXPECT_EQ(atFifty.rounds[k].result, atSixty.rounds[k].result) << k;
+        EXPECT_EQ(atFifty.rounds[k].wins[0], atSixty.rounds[k].wins[0]) << k;
+        EXPECT_EQ(atFifty.rounds[k].wins[1], atSixty.rounds[k].wins[1]) << k;
+        EXPECT_EQ(atFifty.rounds[k].fightersHash, recorded.fightersHashes[k]) << k;
+        // The full state counts steps, which differ.
+        EXPECT_NE(atFifty.rounds[k].stateHash, atSixty.rounds[k].stateHash) << k;
+    }
+}
+
+TEST_F(ReplayPlaybackTest, AChangedRecordOrAMissingRoundIsCaught) {
+    const RecordedMatch recorded = RecordMatch(dir / "match.rep", RecordedDescription());
+    ASSERT_EQ(recorded.records.size(), 2u);
+    ReplayMatch match;
+    match.roundCount = 2;
+    BattleInfo info = RecordedDescription();
+
+    struct Case {
+        const char* name;
+        std::vector<RoundRecord> rounds;
+        const char* reason;
+        std::size_t roundsAsRecorded;  // before the first that differs
+    };
+    std::vector<RoundRecord> wrongResult = recorded.records;
+    wrongResult[1].result = 1 - wrongResult[1].result;
+    std::vector<RoundRecord> lastCut = recorded.records;
+    lastCut.pop_back();
+    std::vector<RoundRecord> extraRound = recorded.records;
+    extraRound.push_back(recorded.records[1]);
+    std::vector<RoundRecord> quiet = recorded.records;  // side 0 never attacks: the rounds time out
+    for (RoundRecord& round : quiet)
+        for (std::uint32_t& word : round.padLog[0]) word &= ~ScriptedPlayer::kAttack;
+    const std::string expectedResult = FormatString(
+        "round 1 ended with result %d, score %d-%d after %d frames; recorded result %d, score %d-%d after %d "
+        "frames",
+        recorded.records[1].result, recorded.records[1].wins[0], recorded.records[1].wins[1],
+        recorded.records[1].frameCount, wrongResult[1].result, wrongResult[1].wins[0], wrongResult[1].wins[1],
+        wrongResult[1].frameCount);
+    const Case cases[] = {
+        {"wrong result", wrongResult, expectedResult.c_str(), 1},
+        {"last round cut", lastCut, "the match goes on to round 1, which was not recorded", 1},
+        {"round added", extraRound, "the match ended before round 2 was played", 2},
+        {"inputs changed", quiet, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / "changed.rep").string();
+        {
+            std::ofstream file(path, std::ios::binary);
+            match.roundCount = static_cast<int>(c.rounds.size());
+            file << ReplayFile::Serialize(info, match, c.rounds);
+        }
+        std::string gamePath;
+        ASSERT_EQ(0, gmlib::ToNarrow(platform::FromHostPath(path).c_str(), gamePath));
+        const ReplayCheck check = PlayBackReplay(gamePath, ScriptedCast());
+        EXPECT_EQ(check.status, ReplayCheck::kDiffers) << c.name;
+        if (c.reason != nullptr) {
+            EXPECT_EQ(check.reason, c.reason) << c.name;
+        }
+        std::size_t asRecorded = 0;
+        while (asRecorded < check.rounds.size() && check.rounds[asRecorded].asRecorded) ++asRecorded;
+        EXPECT_EQ(asRecorded, c.roundsAsRecorded) << c.name;
+    }
+}
+
+TEST_F(ReplayPlaybackTest, UnplayableFilesSayWhy) {
+    const RecordedMatch recorded = RecordMatch(dir / "match.rep", RecordedDescription());
+    ReplayCast noCharacters = ScriptedCast();
+    noCharacters.character = [](int, int) { return gmlib::smart_ptr<IPlayer>(); };
+    ReplayCast noStage = ScriptedCast();
+    noStage.field = [](int) { return gmlib::smart_ptr<IField>(); };
+    std::string missing;
+    ASSERT_EQ(0, gmlib::ToNarrow(platform::FromHostPath((dir / "missing.rep").string()).c_str(), missing));
+    struct Case {
+        std::string path;
+        ReplayCast cast;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {missing, ScriptedCast(), "the file cannot be opened"},
+        {recorded.path, noCharacters, "character 3 of side 0 is not creatable"},
+        {recorded.path, ReplayCast{}, "character 3 of side 0 is not creatable"},
+        {recorded.path, noStage, "stage 0 is not creatable"},
+    };
+    for (const Case& c : cases) {
+        const ReplayCheck check = PlayBackReplay(c.path, c.cast);
+        EXPECT_EQ(check.status, ReplayCheck::kNotPlayable) << c.reason;
+        EXPECT_EQ(check.reason, c.reason);
+        EXPECT_TRUE(check.rounds.empty()) << c.reason;
+    }
+}
+
+// Restarting playback at round k plays that round exactly as it was recorded.
+TEST_F(ReplayPlaybackTest, RestartingAtARoundRepeatsIt) {
+    BattleInfo info = RecordedDescription();
+    info.roundsToWin = 3;
+    const RecordedMatch recorded = RecordMatch(dir / "match.rep", info);
+    ASSERT_GE(recorded.records.size(), 3u);
+    for (int k : {1, 2}) {
+        BattleInfo playbackInfo = info;
+        playbackInfo.mode = 4;
+        playbackInfo.replayPath = recorded.path;
+        HeadlessMatch playback(playbackInfo);
+        ASSERT_NE(playback.battle, nullptr);
+        playback.Begin();
+        // Play into round 0 a little, then restart at k as the playback scene does.
+        for (int i = 0; i < 200; ++i) playback.StepOnce(Idle);
+        playback.battle->StartRound(k);
+        const std::size_t before = playback.battle->GetRoundRecords().size();
+        ASSERT_GT(
+            playback.StepUntil(Idle, [&] { return playback.battle->GetRoundRecords().size() > before; }), 0);
+        const RoundRecord& played = playback.battle->GetRoundRecords().back();
+        const RoundRecord& expected = recorded.records[static_cast<std::size_t>(k)];
+        EXPECT_EQ(played.frameCount, expected.frameCount) << k;
+        EXPECT_EQ(played.result, expected.result) << k;
+        EXPECT_EQ(played.wins[0], expected.wins[0]) << k;
+        EXPECT_EQ(played.wins[1], expected.wins[1]) << k;
+        EXPECT_EQ(played.padLog[0], expected.padLog[0]) << k;
+        EXPECT_EQ(HashCharacterState(*playback.battle->GetPlayer(1),
+                                     HashCharacterState(*playback.battle->GetPlayer(0))),
+                  recorded.fightersHashes[static_cast<std::size_t>(k)])
+            << k;
+    }
+}
+
+// Loading copies the recorded sides, stage and rules into the description; mode, speed and seed stay
+// as the caller set them. A raw file without the text layer shows in the list but cannot be played.
+TEST_F(ReplayPlaybackTest, LoadingCopiesTheRecordedDescriptionOnly) {
+    BattleInfo recordedInfo = RecordedDescription();
+    recordedInfo.mode = 0;
+    recordedInfo.playerName[0] = "ABCDEFGHIJKLMN";  // stored as its first 12 bytes, no terminator
+    recordedInfo.playerName[1] = "Bo";
+    recordedInfo.stageId = 6;
+    recordedInfo.inputFlag[1] = 1;
+    recordedInfo.roundsToWin = 3;
+    recordedInfo.gameSpeed = 50;
+    recordedInfo.lifePercent[1] = 0;
+    recordedInfo.secondPercent[0] = 80;
+    recordedInfo.sideFlag[0] = false;
+    ReplayMatch match;
+    match.seed = 99;
+    match.roundCount = 1;
+    std::vector<RoundRecord> rounds(1);
+    rounds[0].frameCount = 1;
+    rounds[0].padLog[0] = {0};
+    rounds[0].padLog[1] = {0};
+    const std::string text = ReplayFile::Serialize(recordedInfo, match, rounds);
+    const fs::path hostPath = dir / "loaded.rep";
+    {
+        std::ofstream file(hostPath, std::ios::binary);
+        file << text;
+    }
+    std::string path;
+    ASSERT_EQ(0, gmlib::ToNarrow(platform::FromHostPath(hostPath.string()).c_str(), path));
+
+    BattleInfo info;
+    info.mode = 4;
+    info.replayPath = path;
+    info.seed = 5;
+    std::unique_ptr<CBattle> battle(CreateBattle(info));
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battle->GetPlayerName(0), "ABCDEFGHIJKL");
+    EXPECT_EQ(battle->GetPlayerName(1), "Bo");
+    EXPECT_EQ(battle->GetCharacterId(0), 3);
+    EXPECT_EQ(battle->GetCharacterId(1), 5);
+    EXPECT_EQ(battle->GetStageId(), 6);
+    EXPECT_EQ(battle->GetInputFlag(0), 0);
+    EXPECT_EQ(battle->GetInputFlag(1), 1);
+    EXPECT_EQ(battle->GetRoundsToWin(), 3);
+    EXPECT_EQ(battle->GetLifePercent(0), 100);
+    EXPECT_EQ(battle->GetLifePercent(1), 0);
+    EXPECT_EQ(battle->GetSecondPercent(0), 80);
+    EXPECT_FALSE(battle->GetSideFlag(0));
+    EXPECT_TRUE(battle->GetSideFlag(1));
+    EXPECT_EQ(battle->GetMode(), 4);
+    EXPECT_EQ(battle->GetGameSpeed(), 60);
+    EXPECT_EQ(battle->GetRoundCount(), 1);
+    battle.reset();
+
+    // The binary part alone, as older files hold it.
+    std::string headerText;
+    std::vector<std::uint8_t> binary;
+    ASSERT_EQ(0, ReplayFile::ReadTextHeaderText(text, headerText, binary));
+    {
+        std::ofstream file(hostPath, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(binary.data()), static_cast<std::streamsize>(binary.size()));
+    }
+    ReplayHeader listed;
+    ReplayFile::SetHeaderDefaults(listed);
+    EXPECT_EQ(0, ReplayFile::LoadHeader(path, listed));
+    EXPECT_EQ(listed.stageId, 6);
+    EXPECT_EQ(CreateBattle(info), nullptr);
+}
+
+// A life percent of 0 gives a maximum life of 0: the life permille must not divide by it.
+TEST_F(ReplayPlaybackTest, ALifePercentOfZeroPlaysThrough) {
+    BattleInfo info = RecordedDescription();
+    info.lifePercent[0] = 0;
+    const RecordedMatch recorded = RecordMatch(dir / "match.rep", info);
+    ASSERT_EQ(recorded.records.size(), 2u);
+    for (const RoundRecord& round : recorded.records) EXPECT_EQ(round.result, 1);
+    const ReplayCheck check = PlayBackReplay(recorded.path, ScriptedCast());
+    EXPECT_EQ(check.status, ReplayCheck::kAsRecorded) << check.reason;
+    ASSERT_EQ(check.rounds.size(), 2u);
+    EXPECT_EQ(check.rounds[1].stateHash, recorded.stateHashes[1]);
+}
+
+}  // namespace
+}  // namespace game::testing
