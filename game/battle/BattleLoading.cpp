@@ -124,8 +124,10 @@ void BattleLoading::Load(IFieldFileLoader& loader) {
     }
 
     gmlib::smart_ptr<VanishWeaponList> weaponTables(new VanishWeaponList());
-    static_cast<void>(
-        WeaponIdTable::Load(*weaponTables, &loader, battle.GetCharacterId(0), battle.GetCharacterId(1)));
+    const int first = battle.GetCharacterId(0);
+    const int second = battle.GetCharacterId(1);
+    if (first >= 0 && first <= 7 && second >= 0 && second <= 7)
+        static_cast<void>(WeaponIdTable::Load(*weaponTables, &loader, first, second));
     battle.SetVanishWeaponList(weaponTables);
 
     CBattle::Sounds sounds = battle.GetSounds();
