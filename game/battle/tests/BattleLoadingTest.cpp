@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "framework/StringUtil.h"
 #include "game/battle/BattleLoading.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/BattleSettings.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/ScriptedPlayer.h"
 #include "game/battle/tests/BattleLoadingTestSupport.h"
+#include "game/battle/tests/BattleTestSupport.h"
 #include "game/characters/Player.h"
+#include "platform/win32/HostPath.h"
 
 namespace {
 
@@ -215,6 +219,43 @@ TEST_F(BattleLoadingTest, TheMirrorNeverLoads) {
     battle->GetMirror()->StartLoading();
     EXPECT_FALSE(battle->GetMirror()->IsLoading());
     EXPECT_TRUE(files.Asked().empty());
+}
+
+// Replay playback loads the stage music only when the settings ask for it; every other mode always.
+TEST_F(BattleLoadingTest, PlaybackLoadsTheStageMusicOnlyWhenAsked) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tornelix-battle-loading";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string folder;
+    ASSERT_EQ(0, gmlib::ToNarrow(platform::FromHostPath(dir.string()).c_str(), folder));
+    const std::string path = folder + "\\match.rep";
+    {
+        game::testing::HeadlessMatch recorded(Description());
+        recorded.Begin();
+        recorded.battle->AddRoundRecord(path.c_str());
+    }
+    struct Case {
+        int mode;
+        bool replayModeBgm;
+        bool music;
+    };
+    for (const Case c : {Case{4, false, false}, Case{4, true, true}, Case{2, false, true}}) {
+        SCOPED_TRACE(c.mode * 10 + c.replayModeBgm);
+        game::BattleSettings settings;
+        settings.replayModeBgm = c.replayModeBgm;
+        game::SetBattleSettings(settings);
+        MemoryBattleFiles files;
+        BattleInfo info = Description();
+        info.mode = c.mode;
+        info.replayPath = path;
+        std::unique_ptr<CBattle> battle(game::CreateBattle(info));
+        ASSERT_NE(battle, nullptr);
+        battle->StartLoading();
+        while (battle->IsLoading()) std::this_thread::yield();
+        EXPECT_EQ(files.WasAsked(L"field/00/bgm.wav"), c.music);
+        EXPECT_TRUE(files.WasAsked(L"battle/countdown.wav"));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
