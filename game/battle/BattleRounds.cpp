@@ -31,8 +31,9 @@ ReplayTime LocalTimeNow() {
 }  // namespace
 
 void CBattle::BeginMatch() {
-    // A cancelled loading leaves a battle only fit to be released.
-    if (IsLoadCancelled()) return;
+    // Only after the loading ended, and never after a cancelled one: that battle is only fit to be
+    // released.
+    if (IsLoading() || IsLoadCancelled()) return;
     matchStart = LocalTimeNow();
     finished = false;
     roundIndex = 0;

@@ -90,6 +90,8 @@ TEST_F(BattleLoadingTest, LoadsOnItsOwnThreadWhileTheCallerKeepsRunning) {
     }
     EXPECT_EQ(frames, 60);
     EXPECT_EQ(battle->GetField(), nullptr);
+    battle->BeginMatch();  // too early: nothing happens
+    EXPECT_EQ(battle->GetPicture(CBattle::kFightPicture), "");
     gate.Release();
     while (battle->IsLoading()) std::this_thread::yield();
 
