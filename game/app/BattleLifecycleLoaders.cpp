@@ -11,7 +11,9 @@ namespace {
 // A loader of the loading thread's own, with the adapter the battle reads through.
 class OwnedGameLoader final : public IFieldFileLoader {
 public:
-    OwnedGameLoader(const std::wstring& folder, bool fileCache) : files(folder) { files.Mount(folder, fileCache); }
+    OwnedGameLoader(const std::wstring& folder, bool fileCache) : files(folder) {
+        files.Mount(folder, fileCache);
+    }
     common::LoadResult Load(std::vector<std::uint8_t>& out, const std::wstring& name, std::uint32_t offset,
                             std::uint32_t length) override {
         return files.Load(out, name, offset, length);

@@ -47,7 +47,8 @@ private:
 class GameFieldResources final : public IFieldResourceLoader {
 public:
     dxlib::Mesh* LoadMesh(const std::wstring& name, common::IFileLoader* loader) override;
-    dxlib::Texture* LoadTexture(const std::wstring& name, D3DCOLOR colorKey, common::IFileLoader* loader) override;
+    dxlib::Texture* LoadTexture(const std::wstring& name, D3DCOLOR colorKey,
+                                common::IFileLoader* loader) override;
     dxlib::Effect LoadEffect(const std::wstring& name, common::IFileLoader* loader) override;
 };
 

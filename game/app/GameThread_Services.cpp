@@ -89,7 +89,8 @@ void GameThread::SetBattle(const gmlib::smart_ptr<IBattle>& held) {
     previous = battle;
     battle = held;
     Unlock();
-    if (!previous.IsEmpty() && previous.get() != held.get() && previous->IsLoading()) previous->StopLoading(true);
+    if (!previous.IsEmpty() && previous.get() != held.get() && previous->IsLoading())
+        previous->StopLoading(true);
 }
 
 gmlib::smart_ptr<IBattle> GameThread::GetBattle() {

@@ -71,8 +71,8 @@ void CBattle::OnResetDevice() {
     sharedTextures[1].Release();
     if (GetFieldSettings().drawShadow == 2) {
         dxlib::TextureLoader textures;
-        sharedTextures[0] = gmlib::smart_ptr<dxlib::Texture>(
-            textures.CreateTexture(512, 512, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, false));
+        sharedTextures[0] = gmlib::smart_ptr<dxlib::Texture>(textures.CreateTexture(
+            512, 512, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, false));
         sharedTextures[1] = gmlib::smart_ptr<dxlib::Texture>(textures.CreateRenderTarget(512, 512, false));
     }
     mirror->sharedTextures[0] = sharedTextures[0];

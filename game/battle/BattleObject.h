@@ -20,17 +20,17 @@
 #include "framework/SmartPtr.h"
 #include "game/battle/Battle.h"
 #include "game/battle/BattleInfo.h"
+#include "game/battle/BattleLifecycle.h"
+#include "game/battle/BattleLoading.h"
 #include "game/battle/CpuThink.h"
 #include "game/battle/HudLifeTrail.h"
 #include "game/battle/ReplayFile.h"
 #include "game/battle/RoundRecord.h"
 #include "game/characters/WeaponIdTable.h"
 #include "game/stages/Field.h"
-#include "graphics/SoundBuffer.h"
-#include "game/battle/BattleLifecycle.h"
-#include "game/battle/BattleLoading.h"
 #include "graphics/GraphicsFont.h"
 #include "graphics/Mesh.h"
+#include "graphics/SoundBuffer.h"
 #include "graphics/Texture.h"
 
 namespace game {
@@ -163,7 +163,8 @@ public:
     // True when a started loading ended at a stop request: the battle is only fit to be released.
     bool IsLoadCancelled() const;
     // The shadow mesh and the parts sheet, shared with the mirror.
-    void SetBattleAssets(const gmlib::smart_ptr<dxlib::Mesh>& shadow, const gmlib::smart_ptr<dxlib::Texture>& parts);
+    void SetBattleAssets(const gmlib::smart_ptr<dxlib::Mesh>& shadow,
+                         const gmlib::smart_ptr<dxlib::Texture>& parts);
     const gmlib::smart_ptr<dxlib::Mesh>& GetShadowMesh() const { return shadowMesh; }
     const gmlib::smart_ptr<dxlib::Texture>& GetPartsTexture() const { return partsTexture; }
     // The battle font, shared with the mirror.

@@ -48,9 +48,11 @@ TEST(BattleVictoryTalk, TheWinnersLinesComeFromTheTalkFiles) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"versus", {{vs, "#楽勝,3\n一行目\n二行目\n三行目\n"}, {normal, "#楽勝,1\n別の行\n"}},
+        {"versus",
+         {{vs, "#楽勝,3\n一行目\n二行目\n三行目\n"}, {normal, "#楽勝,1\n別の行\n"}},
          {"一行目", "二行目", "三行目"}},
-        {"pass weight falls through", {{vs, "@楽勝,5\n#通常,2\n通常の行\n"}, {normal, "#楽勝,1\n全体の行\n"}},
+        {"pass weight falls through",
+         {{vs, "@楽勝,5\n#通常,2\n通常の行\n"}, {normal, "#楽勝,1\n全体の行\n"}},
          {"全体の行"}},
         {"no files", {}, {"……"}},
     };
@@ -85,7 +87,8 @@ TEST(BattleRoundAssets, VoicesComeThroughTheSharedLoaderAndStopAtTheTables) {
         EXPECT_TRUE(match.battle->GetSounds().roundVoice.IsEmpty());
     }
     for (const std::wstring& name : files.Asked())
-        EXPECT_TRUE(name == L"battle/round1.wav" || name == L"battle/round3.wav" || name == L"battle/fight.wav")
+        EXPECT_TRUE(name == L"battle/round1.wav" || name == L"battle/round3.wav" ||
+                    name == L"battle/fight.wav")
             << std::string(name.begin(), name.end());
 }
 
@@ -164,7 +167,8 @@ TEST(BattleTeardown, ADecidedMatchWritesItsReplayOnRelease) {
     std::filesystem::current_path(dir);
     auto replays = [&] {
         int count = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir / "replay" / "NETWORK"))
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(dir / "replay" / "NETWORK"))
             ++count;
         return count;
     };
@@ -173,7 +177,8 @@ TEST(BattleTeardown, ADecidedMatchWritesItsReplayOnRelease) {
     {
         HeadlessMatch undecided(info);
         undecided.Begin();
-        undecided.StepUntil(game::testing::SideZeroAttacks, [&] { return undecided.battle->GetRoundIndex() == 1; });
+        undecided.StepUntil(game::testing::SideZeroAttacks,
+                            [&] { return undecided.battle->GetRoundIndex() == 1; });
     }
     EXPECT_EQ(replays(), 0);
     {

@@ -39,8 +39,8 @@ private:
     class Loader final : public IFieldFileLoader {
     public:
         explicit Loader(MemoryBattleFiles& owner) : owner(owner) {}
-        common::LoadResult Load(std::vector<std::uint8_t>& out, const std::wstring& name, std::uint32_t offset,
-                                std::uint32_t length) override {
+        common::LoadResult Load(std::vector<std::uint8_t>& out, const std::wstring& name,
+                                std::uint32_t offset, std::uint32_t length) override {
             const std::wstring full = std::wstring(paths.GetCurrent()) + name;
             {
                 const std::lock_guard<std::mutex> guard(owner.lock);
