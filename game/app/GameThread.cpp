@@ -1,6 +1,7 @@
 #include "game/app/GameThread.h"
 
 #include "framework/StringUtil.h"
+#include "game/app/BattleLifecycleLoaders.h"
 #include "game/app/Config.h"
 #include "game/app/FileLoader.h"
 #include "game/app/GameEffectLoader.h"
@@ -106,6 +107,7 @@ bool GameThread::StartUp() {
     SetFocus(mainWindow);
 
     FileLoader::GetInstance().Mount(config.programFolder, config.FileCache);
+    InstallBattleServices(config);
     Lock();
     inputQueue.clear();
     Unlock();
@@ -116,8 +118,12 @@ bool GameThread::StartUp() {
     if (config.replayFiles.empty()) {
         sceneManager->PushScene(0);
     } else {
-        // TODO(#23): the match description for playback (defaults, mode 4, CpuLevel, no recording,
-        // local side 0) and the replay browser's folder stack (#31).
+        battleInfo = BattleInfo();
+        battleInfo.mode = 4;
+        battleInfo.cpuLevel = config.CpuLevel;
+        battleInfo.recordReplay = false;
+        battleInfo.localSide = 0;
+        // TODO(#31): empty the replay browser's folder stack.
         sceneManager->PushScene(0);
         sceneManager->PushScene(12);
     }
@@ -184,7 +190,7 @@ GameThread::Step GameThread::ApplySceneChanges() {
 }
 
 void GameThread::CleanUp() {
-    // TODO(#23): stop the running battle's loading (StopLoading(1) while IsLoading) and release it.
+    ReleaseBattle();
     dxlib::StandardEffect::GetInstance()->ReleaseEffect();
     for (gmlib::smart_ptr<dxlib::ISoundBuffer>& cursor : cursorSounds) cursor.Release();
     networkShutdown.Release();

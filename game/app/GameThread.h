@@ -18,6 +18,7 @@
 #include "framework/Socket.h"
 #include "framework/Thread.h"
 #include "game/app/ServerFrameScheduler.h"
+#include "game/battle/Battle.h"
 #include "game/battle/BattleInfo.h"
 #include "graphics/Direct3D.h"
 #include "graphics/SoundBuffer.h"
@@ -86,6 +87,13 @@ public:
     // writes its replay. True when a replay was written.
     bool WriteRunningBattleReplay();
 
+    // The battle of the match: held from the loading scene until a scene after the match releases
+    // it. Set and released on the game thread; the watchdog reads it under the lock.
+    void SetBattle(const gmlib::smart_ptr<IBattle>& held);
+    gmlib::smart_ptr<IBattle> GetBattle();
+    // Stops its loading (waiting for the thread) and lets go of it; the last holder destroys it.
+    void ReleaseBattle();
+
     // True when the program was started for the first time ("PlayCount" 1); the title scene shows
     // its information picture once and clears it.
     bool IsFirstStart() const { return firstStart; }
@@ -144,6 +152,7 @@ private:
     int undrawnFrames = 0;
     int exitStatus = 0;  // 1 after a failure that showed its message
     std::vector<std::string> commandLineFiles;
+    gmlib::smart_ptr<IBattle> battle;  // under the lock
 };
 
 // The 12-byte name field of a server message (Shift-JIS) as text, up to its first zero.

@@ -72,11 +72,42 @@ void GameThread::NetworkStep() {
 
 bool GameThread::WriteRunningBattleReplay() {
     Lock();
-    // TODO(#23): with a running battle, AddRoundRecord(0) closes its round record and writes its
-    // replay; the battle is reached only here, under the lock, never through a copied pointer.
-    const bool written = false;
+    // Reached only here, under the lock, never through a copied pointer. A battle still loading has
+    // no round to close and its members are being filled.
+    bool written = false;
+    if (!battle.IsEmpty() && !battle->IsLoading()) {
+        battle->AddRoundRecord(nullptr);
+        written = true;
+    }
     Unlock();
     return written;
+}
+
+void GameThread::SetBattle(const gmlib::smart_ptr<IBattle>& held) {
+    gmlib::smart_ptr<IBattle> previous;
+    Lock();
+    previous = battle;
+    battle = held;
+    Unlock();
+    if (!previous.IsEmpty() && previous.get() != held.get() && previous->IsLoading())
+        previous->StopLoading(true);
+}
+
+gmlib::smart_ptr<IBattle> GameThread::GetBattle() {
+    Lock();
+    gmlib::smart_ptr<IBattle> held = battle;
+    Unlock();
+    return held;
+}
+
+void GameThread::ReleaseBattle() {
+    gmlib::smart_ptr<IBattle> released;
+    Lock();
+    released = battle;
+    battle.Release();
+    Unlock();
+    // Destroyed outside the lock: the destructor waits for the loading thread and may write a replay.
+    if (!released.IsEmpty() && released->IsLoading()) released->StopLoading(true);
 }
 
 bool GameThread::IsButtonTriggered(std::uint32_t mask, std::uint32_t word) const {

@@ -3,6 +3,7 @@
 #include "game/battle/BattleObject.h"
 
 #include "game/battle/Extra.h"
+#include "game/battle/HitSpheres.h"
 #include "game/characters/Player.h"
 #include "game/characters/Weapon.h"
 #include "platform/win32/Time.h"
@@ -30,6 +31,7 @@ CBattle* CreateBattle(const BattleInfo& description) {
     battle->SetMirror(new CBattle());
     battle->SetLocalSide(0);
     battle->SetSeed(1);
+    battle->SetFont(gmlib::smart_ptr<dxlib::GraphicsFont>(dxlib::GraphicsFont::Create()));
     battle->SetBattleInfo(gmlib::smart_ptr<BattleInfo>(new BattleInfo(description)));
     if (description.mode == 4) {
         if (!battle->LoadReplay(description.replayPath)) {
@@ -52,6 +54,8 @@ CBattle::CBattle() : random(timeGetTime()) {
 }
 
 CBattle::~CBattle() {
+    // The loading thread fills this battle and its mirror: it ends before either changes.
+    StopLoading(true);
     // Nothing may reach a battle that is gone.
     if (IBattle* running = GetRunningBattle(); running == this || (running != nullptr && running == mirror))
         SetRunningBattle(nullptr);
@@ -62,6 +66,7 @@ CBattle::~CBattle() {
             SaveReplay(nullptr);
         delete mirror;
         mirror = nullptr;
+        ReleaseHitSphereMesh();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,13 +20,18 @@
 #include "framework/SmartPtr.h"
 #include "game/battle/Battle.h"
 #include "game/battle/BattleInfo.h"
+#include "game/battle/BattleLifecycle.h"
+#include "game/battle/BattleLoading.h"
 #include "game/battle/CpuThink.h"
 #include "game/battle/HudLifeTrail.h"
 #include "game/battle/ReplayFile.h"
 #include "game/battle/RoundRecord.h"
 #include "game/characters/WeaponIdTable.h"
 #include "game/stages/Field.h"
+#include "graphics/GraphicsFont.h"
+#include "graphics/Mesh.h"
 #include "graphics/SoundBuffer.h"
+#include "graphics/Texture.h"
 
 namespace game {
 
@@ -148,6 +154,26 @@ public:
     void Step(std::uint32_t pad0, std::uint32_t pad1) override;
     void ResumeBgm() override;
     void PauseBgm() override;
+
+    // ---- Loading, device reset and the assets the loading gives the drawing (BattleLoading.cpp,
+    // BattleLifecycle.cpp).
+    void StartLoading() override;
+    bool IsLoading() override;
+    void StopLoading(bool wait) override;
+    // True when a started loading ended at a stop request: the battle is only fit to be released.
+    bool IsLoadCancelled() const;
+    // The shadow mesh and the parts sheet, shared with the mirror.
+    void SetBattleAssets(const gmlib::smart_ptr<dxlib::Mesh>& shadow,
+                         const gmlib::smart_ptr<dxlib::Texture>& parts);
+    const gmlib::smart_ptr<dxlib::Mesh>& GetShadowMesh() const { return shadowMesh; }
+    const gmlib::smart_ptr<dxlib::Texture>& GetPartsTexture() const { return partsTexture; }
+    // The battle font, shared with the mirror.
+    void SetFont(const gmlib::smart_ptr<dxlib::GraphicsFont>& newFont);
+    const gmlib::smart_ptr<dxlib::GraphicsFont>& GetFont() const { return font; }
+    // Lost device: this battle's references to the shared textures go. Reset: the main battle makes
+    // them when full shadows are on and hands them to the mirror.
+    void OnLostDevice();
+    void OnResetDevice();
 
     // ---- The battle's own operations.
     void SetSeed(std::uint32_t seed);
@@ -277,6 +303,12 @@ private:
     CBattle* mirror = nullptr;
     std::vector<std::pair<float, IAlphaDrawable*>> alphaQueue;
     ReplayTime matchStart;
+    // Loading and lifecycle; declared last so that they go first (the thread before what it fills).
+    gmlib::smart_ptr<dxlib::Mesh> shadowMesh;
+    gmlib::smart_ptr<dxlib::Texture> partsTexture;
+    gmlib::smart_ptr<dxlib::GraphicsFont> font;
+    std::unique_ptr<BattleResetCallback> resetCallback = MakeBattleResetCallback(*this);
+    std::unique_ptr<BattleLoading> loading;
 };
 
 }  // namespace game

@@ -31,6 +31,9 @@ ReplayTime LocalTimeNow() {
 }  // namespace
 
 void CBattle::BeginMatch() {
+    // Only after the loading ended, and never after a cancelled one: that battle is only fit to be
+    // released.
+    if (IsLoading() || IsLoadCancelled()) return;
     matchStart = LocalTimeNow();
     finished = false;
     roundIndex = 0;
@@ -199,21 +202,6 @@ void CBattle::RunMatchEnd() {
 
 void CBattle::SetPicture(Picture slot, const char* path) {
     pictures[slot] = path != nullptr ? path : "";
-}
-
-void CBattle::LoadRoundAssets(int round) {
-    // Pictures exist for the first three rounds; later rounds show none.
-    if (round >= 0 && round < 3) {
-        const std::string picture = FormatString("battle/round_%d.png", round + 1);
-        SetPicture(kRoundPicture, picture.c_str());
-    } else {
-        SetPicture(kRoundPicture, nullptr);
-    }
-    SetPicture(kFightPicture, "battle/fight.png");
-}
-
-std::vector<std::string> CBattle::ChooseVictoryTalk(int, int, std::uint32_t) {
-    return {"\x81\x63\x81\x63"};  // "……" in Shift-JIS
 }
 
 }  // namespace game

@@ -37,7 +37,7 @@ int CSceneCharacterSelect::StageOfCell(int cell) {
 }
 
 int CSceneCharacterSelect::Init(GameThread* context) {
-    // TODO(#23): release the game thread's held battle here once the game thread holds one.
+    context->ReleaseBattle();
     BattleInfo& info = context->GetBattleInfo();
     info.loadingDone = false;
     info.startAllowed = false;

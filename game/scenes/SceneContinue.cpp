@@ -31,7 +31,7 @@ void CSceneContinue::Update(GameThread* context) {
             PlayCursorSound(context, GameThread::kCursorMove);
         }
     } else if (--exitFrames == 0) {
-        // TODO(#23): release the game thread's held battle first once the game thread holds one.
+        context->ReleaseBattle();
         gmlib::ISceneManager* scenes = context->GetSceneManager();
         scenes->PopScene();
         if (choice == 1)

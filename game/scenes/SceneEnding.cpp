@@ -13,7 +13,7 @@ namespace game {
 using namespace scenes;
 
 int CSceneEnding::Init(GameThread* context) {
-    // TODO(#23): release the game thread's held battle here once the game thread holds one.
+    context->ReleaseBattle();
     FileLoader& files = FileLoader::GetInstance();
     files.Push(L"ending/");
     texture = LoadPicture(L"ending_all.png");

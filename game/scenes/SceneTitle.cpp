@@ -13,7 +13,7 @@ namespace game {
 using namespace scenes;
 
 int CSceneTitle::Init(GameThread* context) {
-    // TODO(#23): release the game thread's held battle here once the game thread holds one.
+    context->ReleaseBattle();
     context->GetBattleInfo() = BattleInfo();
     context->GetBattleInfo().cpuLevel = CConfig::GetInstance().CpuLevel;
     FileLoader& files = FileLoader::GetInstance();

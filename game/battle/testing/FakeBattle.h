@@ -74,6 +74,12 @@ public:
     void Step(std::uint32_t pad0, std::uint32_t pad1) override { steps.emplace_back(pad0, pad1); }
     void ResumeBgm() override { ++resumeBgmCalls; }
     void PauseBgm() override { ++pauseBgmCalls; }
+    // Loading: recorded, never running.
+    void StartLoading() override { ++startLoadingCalls; }
+    bool IsLoading() override { return false; }
+    void StopLoading(bool wait) override { stopLoadingCalls.push_back(wait); }
+    int startLoadingCalls = 0;
+    std::vector<bool> stopLoadingCalls;
 
     BattleInfo info;
     int localSide = 0;
