@@ -208,9 +208,11 @@ private:
     }
 
     void RoundMarks() {
+        // Win counts can come from a replay file: marks past the screen's right edge are not drawn.
+        constexpr std::uint32_t kMarksOnScreen = (640 - 133 + 11) / 12;
         const HudSide* sides[2] = {&local, &opponent};
         for (int row = 0; row < 2; ++row)
-            for (std::uint32_t k = 0; k < sides[row]->wins; ++k)
+            for (std::uint32_t k = 0; k < std::min(sides[row]->wins, kMarksOnScreen); ++k)
                 Sheet(133 + 12 * static_cast<int>(k), kRows[row].y, {0, kRows[row].v, 8, 16});
     }
 

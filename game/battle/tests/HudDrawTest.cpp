@@ -310,6 +310,15 @@ TEST_F(HudDrawTest, RoundMarks_OnePerWonRoundTwelveApart) {
     EXPECT_EQ(48, other[0].y);
 }
 
+TEST_F(HudDrawTest, RoundMarks_AHugeWinCountFromAFileDrawsOnlyTheMarksOnScreen) {
+    hud.sides[0].wins = 0xFFFFFFFFu;
+    Draw();
+    const auto own = Regions(0, 56, 8, 16);
+    ASSERT_EQ(43u, own.size());
+    EXPECT_EQ(133 + 12 * 42, own.back().x);
+    EXPECT_LT(own.back().x, 640);
+}
+
 TEST_F(HudDrawTest, DistanceReadout_CentimetresRightAlignedOnLine300) {
     struct Case {
         float distance;
