@@ -107,6 +107,11 @@ public:
     // Restarts the stage music at the elapsed battle time (fight, knock-out pause, replay only).
     virtual void ResumeBgm() = 0;
     virtual void PauseBgm() = 0;
+
+    // ---- Drawing.
+    // Draws one frame into the scene the game thread has begun; with `advanceFrame` GetFrame
+    // counts it first.
+    virtual void Draw(bool /*advanceFrame*/) {}
 };
 
 // The running battle, null outside a match. Set by the battle around every call into it (the

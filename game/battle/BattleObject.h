@@ -20,6 +20,8 @@
 #include "game/battle/Battle.h"
 #include "game/battle/BattleInfo.h"
 #include "game/battle/CpuThink.h"
+#include "game/battle/HudSnapshot.h"
+#include "graphics/Mesh.h"
 #include "game/battle/HudLifeTrail.h"
 #include "game/battle/ReplayFile.h"
 #include "game/battle/RoundRecord.h"
@@ -194,6 +196,17 @@ public:
     const std::vector<std::pair<float, IAlphaDrawable*>>& GetAlphaQueue() const { return alphaQueue; }
     const ReplayTime& GetMatchStart() const { return matchStart; }
 
+    // ---- Drawing (BattleDraw*.cpp).
+    void Draw(bool advanceFrame) override;
+    // The loaded assets the drawing shares with the mirror: "shadow.x", the parts sheet
+    // "parts_dev.png" and the font (each may stay empty: it is then not drawn).
+    void SetDrawAssets(const gmlib::smart_ptr<dxlib::Mesh>& shadow, const gmlib::smart_ptr<dxlib::Texture>& sheet,
+                       const gmlib::smart_ptr<dxlib::GraphicsFont>& font);
+    // What the head-up display shows of this battle now.
+    HudSnapshot MakeHudSnapshot();
+    // The distance between the two characters taken at the start of the last drawn frame.
+    float GetPlayerDistance() const { return playerDistance; }
+
 protected:
     // Shows the picture at `path` in `slot` (null releases it). The drawing loads it; this keeps
     // the path.
@@ -277,6 +290,27 @@ private:
     CBattle* mirror = nullptr;
     std::vector<std::pair<float, IAlphaDrawable*>> alphaQueue;
     ReplayTime matchStart;
+
+    // ---- Drawing (BattleDraw*.cpp).
+    void DrawReplayLabel();
+    void SetUpCamera();
+    void DrawShadowMesh(const dxlib::Matrix& world);
+    void DrawCharacterShadows();
+    void DrawCharacters();
+    void DrawWeaponShadows();
+    void DrawHitSphereDisplay();
+    // Sorts the translucent queue, draws it farthest first and empties it.
+    void DrawAlphaQueue();
+    // The texture of a picture slot, loaded through the game's loader when its path changes.
+    const dxlib::Texture* GetPictureTexture(Picture slot);
+    gmlib::smart_ptr<dxlib::Mesh> shadowMesh;
+    gmlib::smart_ptr<dxlib::Texture> partsSheet;
+    gmlib::smart_ptr<dxlib::GraphicsFont> hudFont;
+    std::string loadedPicturePaths[4];
+    gmlib::smart_ptr<dxlib::Texture> loadedPictures[4];
+    float playerDistance = 0.0f;
+    dxlib::Matrix drawView{kHudIdentity};
+    dxlib::Matrix drawProjection{kHudIdentity};
 };
 
 }  // namespace game
