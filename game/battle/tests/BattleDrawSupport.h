@@ -92,6 +92,13 @@ public:
         return out;
     }
     bool GetScriptCamera(std::uint32_t, dxlib::Vector3*, dxlib::Vector3*) override { return scriptCamera; }
+    // Full life every round.
+    void ResetRound(int, int) override { maxLife = life = 1000; }
+    // Behind and above the character, a little to its right, looking at the middle of the stage.
+    void UpdateCamera() override {
+        cameraPosition = dxlib::Vector3(position.x + 2.5f, position.y + 4.0f, position.z + (side == 0 ? -7.0f : 7.0f));
+        cameraLookAt = dxlib::Vector3(0.0f, 1.0f, 0.0f);
+    }
 
     Log* log;
     std::string tag;
