@@ -16,6 +16,8 @@
 #include "game/battle/tests/BattleDrawSupport.h"
 #include "game/battle/tests/BattleTestSupport.h"
 #include "game/battle/tests/EffectTestSupport.h"
+#include "game/characters/MeshPlayer.h"
+#include "game/characters/SkinMeshPlayer.h"
 #include "game/stages/FieldServices.h"
 #include "graphics/Graphics2D.h"
 
@@ -472,6 +474,43 @@ TEST_F(BattleDrawTest, HitSpheres) {
     device->GetRenderState(D3DRS_FILLMODE, &fill);
     EXPECT_EQ(static_cast<DWORD>(D3DFILL_SOLID), fill);
     game::ReleaseHitSphereMesh();
+}
+
+}  // namespace
+
+namespace {
+
+// The stages' shadow-map seams on the running battle: the characters' places, the shared targets,
+// and each character drawn as a caster with both model matrices at the light's view-projection
+// only while it draws (and not at all with the character-drawing switch off).
+TEST_F(BattleDrawTest, ShadowCasterSeams) {
+    game::IFieldHost& host = game::GetBattleFieldHost();
+    game::SetRunningBattle(battle.get());
+    EXPECT_FLOAT_EQ(Player(1).position.z, host.GetPlayerPosition(1).z);
+    EXPECT_EQ(nullptr, host.GetSharedTexture(0));  // the loading makes none here
+
+    const dxlib::Matrix light(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1);
+    std::vector<const D3DXMATRIX*> seen;
+    Player(1).draw = [&](DrawnPlayer&) {
+        seen.push_back(game::shadowMapViewProjection);
+        seen.push_back(game::skinnedShadowMapViewProjection);
+    };
+    log.clear();
+    host.DrawShadowCaster(1, light);
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_FLOAT_EQ(3.0f, seen[0]->_43);
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(nullptr, game::shadowMapViewProjection);
+    EXPECT_EQ(nullptr, game::skinnedShadowMapViewProjection);
+    EXPECT_EQ(1, Count("character 1"));
+
+    game::FieldSettings noCharacters;
+    noCharacters.drawCharacters = false;
+    game::SetFieldSettings(noCharacters);
+    log.clear();
+    host.DrawShadowCaster(0, light);
+    EXPECT_EQ(0, Count("character"));
+    Player(1).draw = nullptr;
 }
 
 }  // namespace
