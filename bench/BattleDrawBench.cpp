@@ -55,13 +55,14 @@ struct FrameScene {
                 world._42 = p.position.y;
                 world._43 = p.position.z;
                 standard->SetTransform(&world);
-                standard->DrawMesh(*box, dxlib::StandardEffect::kSetDrawType |
-                                             dxlib::StandardEffect::kSetMaterialDiffuse);
+                standard->DrawMesh(
+                    *box, dxlib::StandardEffect::kSetDrawType | dxlib::StandardEffect::kSetMaterialDiffuse);
             };
             battle->SetCharacter(side, gmlib::smart_ptr<game::IPlayer>(player));
         }
         gmlib::smart_ptr<dxlib::Mesh> shadow(fieldtest::MeshFromDescription(
-            fieldtest::ReadText(std::string(CONTENT_DIR) + "/models/battle_shadow.txt"), "effects/standard.fx"));
+            fieldtest::ReadText(std::string(CONTENT_DIR) + "/models/battle_shadow.txt"),
+            "effects/standard.fx"));
         gmlib::smart_ptr<dxlib::Texture> sheet(new dxlib::Texture());
         device->CreateTexture(1024, 512, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &sheet->texture, nullptr);
         sheet->levelDesc.Width = 1024;
@@ -155,7 +156,8 @@ void BM_BattleFrameGl(benchmark::State& state) {
     backBuffer->Release();
     scene.Release(device.get());
     // Wall time: llvmpipe renders on its own threads.
-    const double msPerFrame = state.iterations() > 0 ? elapsedMs / static_cast<double>(state.iterations()) : 0.0;
+    const double msPerFrame =
+        state.iterations() > 0 ? elapsedMs / static_cast<double>(state.iterations()) : 0.0;
     state.counters["draw_calls"] = drawCalls;
     state.counters["budget_share"] = msPerFrame / kFrameBudgetMs;
     // The Direct3D object lets go of the OpenGL device only for another one.

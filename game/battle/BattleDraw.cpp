@@ -1,10 +1,11 @@
 // The battle's frame: camera, stage, blob shadows, characters, weapons, effects, the translucent
 // queue farthest first (before and after the stage's props), the collision spheres and, last, the
 // head-up display. During the instant replay the main battle shows its mirror's frame instead.
+#include "game/battle/BattleDraw.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "game/battle/BattleDraw.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/EffectDrawing.h"
 #include "game/battle/Extra.h"
@@ -92,7 +93,8 @@ dxlib::Vector3 GetShadowCasterPosition(IBattle* battle, int side) {
     return player != nullptr ? player->position : dxlib::Vector3(0.0f, 0.0f, 0.0f);
 }
 
-void CBattle::SetDrawAssets(const gmlib::smart_ptr<dxlib::Mesh>& shadow, const gmlib::smart_ptr<dxlib::Texture>& sheet,
+void CBattle::SetDrawAssets(const gmlib::smart_ptr<dxlib::Mesh>& shadow,
+                            const gmlib::smart_ptr<dxlib::Texture>& sheet,
                             const gmlib::smart_ptr<dxlib::GraphicsFont>& font) {
     shadowMesh = shadow;
     partsSheet = sheet;
@@ -204,7 +206,8 @@ void CBattle::DrawShadowMesh(const dxlib::Matrix& world) {
     if (shadowMesh.IsEmpty() || standard->effect.effect == nullptr) return;
     standard->SetTransform(&world);
     SetDrawType(standard, 0);
-    standard->DrawMesh(*shadowMesh, dxlib::StandardEffect::kSetDrawType | dxlib::StandardEffect::kSetMaterialDiffuse);
+    standard->DrawMesh(*shadowMesh,
+                       dxlib::StandardEffect::kSetDrawType | dxlib::StandardEffect::kSetMaterialDiffuse);
 }
 
 void CBattle::DrawCharacterShadows() {

@@ -20,13 +20,13 @@
 #include "game/battle/Battle.h"
 #include "game/battle/BattleInfo.h"
 #include "game/battle/CpuThink.h"
-#include "game/battle/HudSnapshot.h"
-#include "graphics/Mesh.h"
 #include "game/battle/HudLifeTrail.h"
+#include "game/battle/HudSnapshot.h"
 #include "game/battle/ReplayFile.h"
 #include "game/battle/RoundRecord.h"
 #include "game/characters/WeaponIdTable.h"
 #include "game/stages/Field.h"
+#include "graphics/Mesh.h"
 #include "graphics/SoundBuffer.h"
 
 namespace game {
@@ -200,7 +200,8 @@ public:
     void Draw(bool advanceFrame) override;
     // The loaded assets the drawing shares with the mirror: "shadow.x", the parts sheet
     // "parts_dev.png" and the font (each may stay empty: it is then not drawn).
-    void SetDrawAssets(const gmlib::smart_ptr<dxlib::Mesh>& shadow, const gmlib::smart_ptr<dxlib::Texture>& sheet,
+    void SetDrawAssets(const gmlib::smart_ptr<dxlib::Mesh>& shadow,
+                       const gmlib::smart_ptr<dxlib::Texture>& sheet,
                        const gmlib::smart_ptr<dxlib::GraphicsFont>& font);
     // What the head-up display shows of this battle now.
     HudSnapshot MakeHudSnapshot();

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/battle/Afterimage.h"
-#include "game/battle/Billboard.h"
 #include "game/battle/BattleObject.h"
+#include "game/battle/Billboard.h"
 #include "game/battle/tests/BattleDrawSupport.h"
 #include "game/battle/tests/BattleTestSupport.h"
 #include "game/stages/tests/FieldContent.h"
@@ -64,7 +64,8 @@ protected:
     // A strip of four soft discs (red, green, blue, white).
     IDirect3DTexture9* StripTexture() {
         IDirect3DTexture9* texture = nullptr;
-        EXPECT_EQ(D3D_OK, device->CreateTexture(64, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr));
+        EXPECT_EQ(D3D_OK,
+                  device->CreateTexture(64, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr));
         D3DLOCKED_RECT locked{};
         EXPECT_EQ(D3D_OK, texture->LockRect(0, &locked, nullptr, 0));
         const DWORD colours[4] = {0xFF4040, 0x40FF40, 0x4040FF, 0xFFFFFF};
@@ -115,7 +116,8 @@ TEST_F(BattleFrame, MidFight) {
             world._43 = p.position.z;
             standard->SetTransform(&world);
             standard->drawType = 0;
-            standard->DrawMesh(*box, dxlib::StandardEffect::kSetDrawType | dxlib::StandardEffect::kSetMaterialDiffuse);
+            standard->DrawMesh(
+                *box, dxlib::StandardEffect::kSetDrawType | dxlib::StandardEffect::kSetMaterialDiffuse);
         };
         battle->SetCharacter(side, gmlib::smart_ptr<game::IPlayer>(player));
     }
@@ -129,12 +131,13 @@ TEST_F(BattleFrame, MidFight) {
 
     // Effects: an afterimage beside side 0 and a billboard above the middle of the stage.
     const dxlib::Vector3 p0 = battle->GetPlayer(0)->position, p1 = battle->GetPlayer(1)->position;
-    auto image = game::CAfterimage::Create(0, 0xC0FF8040, {p0.x + 0.8f, 0.2f, p0.z}, {p0.x + 1.8f, 0.2f, p0.z},
-                                           {p0.x + 0.8f, 1.6f, p0.z + 0.3f}, {p0.x + 1.8f, 1.6f, p0.z + 0.3f});
+    auto image =
+        game::CAfterimage::Create(0, 0xC0FF8040, {p0.x + 0.8f, 0.2f, p0.z}, {p0.x + 1.8f, 0.2f, p0.z},
+                                  {p0.x + 0.8f, 1.6f, p0.z + 0.3f}, {p0.x + 1.8f, 1.6f, p0.z + 0.3f});
     image->age = 8;
     IDirect3DTexture9* strip = StripTexture();
-    auto board = game::CBillboard::Create(1, {(p0.x + p1.x) * 0.5f, 2.8f, (p0.z + p1.z) * 0.5f}, strip, 1.0f, 1.0f,
-                                          0.3f);
+    auto board = game::CBillboard::Create(1, {(p0.x + p1.x) * 0.5f, 2.8f, (p0.z + p1.z) * 0.5f}, strip, 1.0f,
+                                          1.0f, 0.3f);
     strip->Release();
     board->age = 2;
     battle->AddExtra(image);

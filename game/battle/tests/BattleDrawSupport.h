@@ -27,7 +27,8 @@ inline std::string States() {
     return " zwrite=" + std::to_string(zwrite) + " cull=" + std::to_string(cull);
 }
 
-inline game::CollisionRecord* OneSphere(game::CollisionRecord list[2], const dxlib::Vector3& at, float radius) {
+inline game::CollisionRecord* OneSphere(game::CollisionRecord list[2], const dxlib::Vector3& at,
+                                        float radius) {
     list[0] = {};
     list[0].kind = game::kCollisionSweptSphere;
     list[0].from = list[0].to = at;
@@ -96,7 +97,8 @@ public:
     void ResetRound(int, int) override { maxLife = life = 1000; }
     // Behind and above the character, a little to its right, looking at the middle of the stage.
     void UpdateCamera() override {
-        cameraPosition = dxlib::Vector3(position.x + 2.5f, position.y + 4.0f, position.z + (side == 0 ? -7.0f : 7.0f));
+        cameraPosition =
+            dxlib::Vector3(position.x + 2.5f, position.y + 4.0f, position.z + (side == 0 ? -7.0f : 7.0f));
         cameraLookAt = dxlib::Vector3(0.0f, 1.0f, 0.0f);
     }
 

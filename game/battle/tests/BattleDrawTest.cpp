@@ -32,7 +32,8 @@ using battle_draw_test::StillWeapon;
 // An effect that logs its Draw and then queues itself like every translucent effect.
 class LoggedExtra final : public game::IExtra {
 public:
-    LoggedExtra(int side, const dxlib::Vector3& at, std::string name, Log* log) : name(std::move(name)), log(log) {
+    LoggedExtra(int side, const dxlib::Vector3& at, std::string name, Log* log)
+        : name(std::move(name)), log(log) {
         owner = side;
         position = previousPosition = at;
     }
@@ -158,8 +159,10 @@ protected:
 // queues anew, pass B draws its own queue; the frame ends with culling counter-clockwise and depth
 // writes on.
 TEST_F(BattleDrawTest, PassesInOrderWithTheirStates) {
-    battle->AddWeapon(gmlib::smart_ptr<game::IWeapon>(new StillWeapon(1, AtDistance(3.0f), 0.4f, "w1", &log)));
-    battle->AddWeapon2(gmlib::smart_ptr<game::IWeapon>(new StillWeapon(0, AtDistance(5.0f), 0.4f, "w2", &log)));
+    battle->AddWeapon(
+        gmlib::smart_ptr<game::IWeapon>(new StillWeapon(1, AtDistance(3.0f), 0.4f, "w1", &log)));
+    battle->AddWeapon2(
+        gmlib::smart_ptr<game::IWeapon>(new StillWeapon(0, AtDistance(5.0f), 0.4f, "w2", &log)));
     battle->AddExtra(gmlib::smart_ptr<game::IExtra>(new LoggedExtra(1, AtDistance(4.0f), "e1", &log)));
     battle->AddExtra(gmlib::smart_ptr<game::IExtra>(new LoggedExtra(0, AtDistance(1.0f), "e0", &log)));
     battle->Step(0, 0);
@@ -245,9 +248,12 @@ TEST_F(BattleDrawTest, TranslucentQueueOrder) {
 // Blob shadows: characters' at their shadow centre only with "DrawShadow" 1; weapons' of the first
 // lists with a radius under either setting; none from the second lists or a radius of 0.
 TEST_F(BattleDrawTest, BlobShadows) {
-    battle->AddWeapon(gmlib::smart_ptr<game::IWeapon>(new StillWeapon(0, {1.0f, 0.8f, 0.0f}, 0.5f, "w", &log)));
-    battle->AddWeapon(gmlib::smart_ptr<game::IWeapon>(new StillWeapon(1, {2.0f, 0.8f, 0.0f}, 0.0f, "none", &log)));
-    battle->AddWeapon2(gmlib::smart_ptr<game::IWeapon>(new StillWeapon(0, {3.0f, 0.8f, 0.0f}, 0.5f, "two", &log)));
+    battle->AddWeapon(
+        gmlib::smart_ptr<game::IWeapon>(new StillWeapon(0, {1.0f, 0.8f, 0.0f}, 0.5f, "w", &log)));
+    battle->AddWeapon(
+        gmlib::smart_ptr<game::IWeapon>(new StillWeapon(1, {2.0f, 0.8f, 0.0f}, 0.0f, "none", &log)));
+    battle->AddWeapon2(
+        gmlib::smart_ptr<game::IWeapon>(new StillWeapon(0, {3.0f, 0.8f, 0.0f}, 0.5f, "two", &log)));
     battle->Step(0, 0);
     const dxlib::Vector3 p0 = Player(0).position, p1 = Player(1).position;
     struct Case {
@@ -299,7 +305,9 @@ TEST_F(BattleDrawTest, CharactersNearTheCameraAndInCutIn) {
     std::vector<float> lights;
     Player(0).scriptCamera = true;
     Player(0).facingAngles.y = 1.5707964f;  // facing +x
-    Player(0).draw = [&](DrawnPlayer&) { lights.assign(standard->lightDirection, standard->lightDirection + 3); };
+    Player(0).draw = [&](DrawnPlayer&) {
+        lights.assign(standard->lightDirection, standard->lightDirection + 3);
+    };
     DrawFrame();
     EXPECT_EQ(0, Count("character 1"));
     EXPECT_EQ(1, Count("character 0"));
@@ -324,7 +332,8 @@ TEST_F(BattleDrawTest, CameraShake) {
         int downFrame;
         float shake;
     };
-    const Case cases[] = {{-1, 0.0f}, {0, std::sin(6.2831855f * 0.1f)}, {4, 0.0f}, {7, std::sin(6.2831855f * 0.8f)}};
+    const Case cases[] = {
+        {-1, 0.0f}, {0, std::sin(6.2831855f * 0.1f)}, {4, 0.0f}, {7, std::sin(6.2831855f * 0.8f)}};
     for (const Case& c : cases) {
         Player(0).downFrame = c.downFrame;
         DrawFrame();
@@ -387,9 +396,10 @@ TEST_F(BattleDrawTest, InstantReplayShowsTheMirrorAndTheLabel) {
         // The label: the last draw is the sheet's 112 x 16 region at (264, 232).
         ASSERT_FALSE(driver->bytes.empty());
         const auto corners = driver->bytes.back().As<dxlib::Vertex2D>(0);
-        const bool label = driver->draws.back().texture0 == sheet->texture && corners.size() >= 3 &&
-                           std::fabs(corners[0].x - 263.5f) < 0.01f && std::fabs(corners[0].y - 231.5f) < 0.01f &&
-                           std::fabs(corners[2].x - 375.5f) < 0.01f && std::fabs(corners[2].y - 247.5f) < 0.01f;
+        const bool label =
+            driver->draws.back().texture0 == sheet->texture && corners.size() >= 3 &&
+            std::fabs(corners[0].x - 263.5f) < 0.01f && std::fabs(corners[0].y - 231.5f) < 0.01f &&
+            std::fabs(corners[2].x - 375.5f) < 0.01f && std::fabs(corners[2].y - 247.5f) < 0.01f;
         EXPECT_EQ(c.label, label) << "state frame " << c.stateFrame;
         DWORD z = 0;
         device->GetRenderState(D3DRS_ZENABLE, &z);
@@ -453,8 +463,10 @@ TEST_F(BattleDrawTest, HudSnapshot) {
 // With the hit-sphere switch the collision spheres of both characters and every weapon are drawn in
 // wireframe, and the fill mode is solid again afterwards.
 TEST_F(BattleDrawTest, HitSpheres) {
-    battle->AddWeapon(gmlib::smart_ptr<game::IWeapon>(new StillWeapon(0, {1.0f, 0.8f, 0.0f}, 0.5f, "w", &log)));
-    battle->AddWeapon2(gmlib::smart_ptr<game::IWeapon>(new StillWeapon(1, {3.0f, 0.8f, 0.0f}, 0.5f, "v", &log)));
+    battle->AddWeapon(
+        gmlib::smart_ptr<game::IWeapon>(new StillWeapon(0, {1.0f, 0.8f, 0.0f}, 0.5f, "w", &log)));
+    battle->AddWeapon2(
+        gmlib::smart_ptr<game::IWeapon>(new StillWeapon(1, {3.0f, 0.8f, 0.0f}, 0.5f, "v", &log)));
     battle->Step(0, 0);
     auto wireframeDraws = [&] {
         return std::count_if(driver->draws.begin(), driver->draws.end(), [](const d3d9null::DrawRecord& d) {
