@@ -133,11 +133,15 @@ protected:
     // lifted 0.05 above the ground at height `ground`.
     std::vector<dxlib::Vector3> ShadowPlaces(float ground = 0.0f) {
         std::vector<dxlib::Vector3> places;
-        for (const effects_test::Bound& b : bound) {
-            const auto w = b.constants.find("mW");
-            if (w == b.constants.end() || w->second.size() < 16) continue;
-            if (std::fabs(w->second[13] - (ground + 0.05f)) < 1e-5f)
-                places.emplace_back(w->second[12], w->second[13], w->second[14]);
+        for (const d3d9null::DrawRecord& draw : driver->draws) {
+            if (draw.constants == nullptr) continue;
+            for (const d3d9::ProgramConstant& c : draw.constants->Values()) {
+                if (c.name != "mW" || c.floats.size() < 16) continue;
+                if (std::fabs(c.floats[13] - (ground + 0.05f)) > 1e-5f) continue;
+                places.emplace_back(c.floats[12], c.floats[13], c.floats[14]);
+                // Shadows are drawn without depth writes.
+                EXPECT_EQ(static_cast<DWORD>(FALSE), draw.state.renderStates[D3DRS_ZWRITEENABLE]);
+            }
         }
         return places;
     }
