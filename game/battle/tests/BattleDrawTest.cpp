@@ -101,7 +101,12 @@ protected:
         game::SetBattleDrawSettings({});
         game::SetBattleTextureLoader(nullptr);
         standard->ReleaseEffect();
-        device->SetTexture(0, nullptr);
+        // Buffers and textures still bound would hold the device that holds them.
+        device->SetStreamSource(0, nullptr, 0, 0);
+        device->SetStreamSource(1, nullptr, 0, 0);
+        device->SetIndices(nullptr);
+        device->SetVertexDeclaration(nullptr);
+        for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
     }
 
     // Log entries that start with `prefix`.
