@@ -431,7 +431,6 @@ TEST_F(BattleDrawTest, HudSnapshot) {
     DrawFrame();
     game::HudSnapshot hud = battle->MakeHudSnapshot();
     EXPECT_EQ(game::kHudFight, hud.state);
-    EXPECT_EQ(4800u - (hud.remainingFrames == 4800u ? 0u : 4800u - hud.remainingFrames), hud.remainingFrames);
     EXPECT_EQ(battle->GetTimeLimit(), hud.remainingFrames);
     EXPECT_EQ(1u, hud.sides[0].lifePermille);
     EXPECT_EQ(1000u, hud.sides[1].lifePermille);
