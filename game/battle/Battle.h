@@ -108,13 +108,18 @@ public:
     virtual void ResumeBgm() = 0;
     virtual void PauseBgm() = 0;
 
-    // ---- Loading (the battle's own thread, before BeginMatch).
+    // Loading (the battle's own thread, before BeginMatch).
     // Starts loading the stage, the characters and the battle's assets on the battle's thread.
     virtual void StartLoading() = 0;
     // True while the loading thread runs.
     virtual bool IsLoading() = 0;
     // Asks the loading to stop at its next check; with `wait`, also waits for its end.
     virtual void StopLoading(bool wait) = 0;
+
+    // Drawing.
+    // Draws one frame into the scene the game thread has begun; with `advanceFrame` GetFrame
+    // counts it first.
+    virtual void Draw(bool /*advanceFrame*/) {}
 };
 
 // The running battle, null outside a match. Set by the battle around every call into it (the

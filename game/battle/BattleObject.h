@@ -24,6 +24,7 @@
 #include "game/battle/BattleLoading.h"
 #include "game/battle/CpuThink.h"
 #include "game/battle/HudLifeTrail.h"
+#include "game/battle/HudSnapshot.h"
 #include "game/battle/ReplayFile.h"
 #include "game/battle/RoundRecord.h"
 #include "game/characters/WeaponIdTable.h"
@@ -220,6 +221,13 @@ public:
     const std::vector<std::pair<float, IAlphaDrawable*>>& GetAlphaQueue() const { return alphaQueue; }
     const ReplayTime& GetMatchStart() const { return matchStart; }
 
+    // ---- Drawing (BattleDraw*.cpp).
+    void Draw(bool advanceFrame) override;
+    // What the head-up display shows of this battle now.
+    HudSnapshot MakeHudSnapshot();
+    // The distance between the two characters taken at the start of the last drawn frame.
+    float GetPlayerDistance() const { return playerDistance; }
+
 protected:
     // Shows the picture at `path` in `slot` (null releases it). The drawing loads it; this keeps
     // the path.
@@ -303,6 +311,23 @@ private:
     CBattle* mirror = nullptr;
     std::vector<std::pair<float, IAlphaDrawable*>> alphaQueue;
     ReplayTime matchStart;
+    // Drawing (BattleDraw*.cpp).
+    void DrawReplayLabel();
+    void SetUpCamera();
+    void DrawShadowMesh(const dxlib::Matrix& world);
+    void DrawCharacterShadows();
+    void DrawCharacters();
+    void DrawWeaponShadows();
+    void DrawHitSphereDisplay();
+    // Sorts the translucent queue, draws it farthest first and empties it.
+    void DrawAlphaQueue();
+    // The texture of a picture slot, loaded through the game's loader when its path changes.
+    const dxlib::Texture* GetPictureTexture(Picture slot);
+    std::string loadedPicturePaths[4];
+    gmlib::smart_ptr<dxlib::Texture> loadedPictures[4];
+    float playerDistance = 0.0f;
+    dxlib::Matrix drawView{kHudIdentity};
+    dxlib::Matrix drawProjection{kHudIdentity};
     // Loading and lifecycle; declared last so that they go first (the thread before what it fills).
     gmlib::smart_ptr<dxlib::Mesh> shadowMesh;
     gmlib::smart_ptr<dxlib::Texture> partsTexture;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/battle/BattleDraw.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/BattleSettings.h"
 #include "game/battle/Extra.h"
@@ -49,6 +50,17 @@ public:
     dxlib::Vector3 GetCameraPos() const override {
         IBattle* battle = GetRunningBattle();
         return battle != nullptr ? *battle->GetCameraPos() : dxlib::Vector3(0.0f, 0.0f, 0.0f);
+    }
+    // ---- The shadow-map pass's seams (BattleDraw.cpp).
+    dxlib::Texture* GetSharedTexture(int index) const override {
+        IBattle* battle = GetRunningBattle();
+        return battle != nullptr ? battle->GetSharedTexture(index).get() : nullptr;
+    }
+    dxlib::Vector3 GetPlayerPosition(int side) const override {
+        return GetShadowCasterPosition(GetRunningBattle(), side);
+    }
+    void DrawShadowCaster(int side, const dxlib::Matrix& lightViewProjection) override {
+        game::DrawShadowCaster(GetRunningBattle(), side, lightViewProjection);
     }
 };
 
