@@ -50,6 +50,12 @@ dxlib::Effect GameFieldResources::LoadEffect(const std::wstring& name, common::I
     return effect;
 }
 
+dxlib::Texture* GameBattleTextures::LoadTexture(const std::string& path) {
+    // The drawing's paths are plain ASCII.
+    GameTextureLoader textures;
+    return textures.Load(std::wstring(path.begin(), path.end()));
+}
+
 BattleSettings BattleSettingsFrom(const CConfig& config) {
     BattleSettings settings;
     settings.cpuEnabled = config.battleOptionA;
@@ -71,9 +77,19 @@ FieldSettings FieldSettingsFrom(const CConfig& config) {
     return settings;
 }
 
+BattleDrawSettings BattleDrawSettingsFrom(const CConfig& config) {
+    BattleDrawSettings settings;
+    settings.hitSpheres = config.battleDrawExtraA;
+    settings.hud = config.battleDrawExtraB;
+    return settings;
+}
+
 void InstallBattleServices(const CConfig& config) {
     SetBattleSettings(BattleSettingsFrom(config));
     SetFieldSettings(FieldSettingsFrom(config));
+    SetBattleDrawSettings(BattleDrawSettingsFrom(config));
+    static GameBattleTextures pictures;
+    SetBattleTextureLoader(&pictures);
     static GameFieldResources resources;
     SetFieldResourceLoader(&resources);
     // Start-up installs it once; a loading thread asks it only as it starts.

@@ -7,6 +7,7 @@
 
 #include "game/app/Config.h"
 #include "game/app/FileLoader.h"
+#include "game/battle/BattleDraw.h"
 #include "game/battle/BattleLoading.h"
 #include "game/battle/BattleSettings.h"
 #include "game/stages/FieldServices.h"
@@ -52,9 +53,17 @@ public:
     dxlib::Effect LoadEffect(const std::wstring& name, common::IFileLoader* loader) override;
 };
 
+// The pictures the battle's drawing names by path, through the game's texture loader and file
+// loader (game thread).
+class GameBattleTextures final : public IBattleTextureLoader {
+public:
+    dxlib::Texture* LoadTexture(const std::string& path) override;
+};
+
 // The battle's and the stages' settings as the settings object gives them.
 BattleSettings BattleSettingsFrom(const CConfig& config);
 FieldSettings FieldSettingsFrom(const CConfig& config);
+BattleDrawSettings BattleDrawSettingsFrom(const CConfig& config);
 
 // Installs the settings and the loaders above for the battle and the stages (process-wide, kept to
 // the program's end).

@@ -39,8 +39,8 @@ HudSnapshot CBattle::MakeHudSnapshot() {
             out.gauge[k] = player->gauge[k];
             out.gaugeShortTimer[k] = player->gaugeShortTimer[k];
         }
-        out.damageFlash = player->damageFlash;
-        out.hitLabel = player->hitLabel;
+        out.damageFlash = player->hitFlag;
+        out.hitLabel = player->hitFreeCounter;
         out.lockOnFrames = player->lockOnFrames;
         out.outOfViewFrames = player->outOfViewFrames;
         out.position = player->position;

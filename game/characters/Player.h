@@ -203,10 +203,6 @@ public:
     std::uint32_t outOfViewFrames = 0;
     std::uint32_t hitFlag = 0;
     std::uint32_t hitFreeCounter = 0;
-    // ---- Read by the head-up display; the character's hit handling sets them and its frame
-    // counts them (damageFlash = 4 on a hit, down to 0; hitLabel = 0 on a hit, up to 60).
-    std::uint32_t damageFlash = 0;
-    std::uint32_t hitLabel = 60;
     dxlib::Vector3 position{0.0f, 0.0f, 0.0f};
     dxlib::Vector3 drawnPosition{0.0f, 0.0f, 0.0f};
     dxlib::Vector3 aimPoint{0.0f, 0.0f, 0.0f};

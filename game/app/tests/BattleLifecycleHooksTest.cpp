@@ -54,6 +54,11 @@ TEST(BattleServices, SettingsComeFromTheSettingsObject) {
     // The glare pass needs the full shadows.
     config.DrawShadow = 1;
     EXPECT_FALSE(game::FieldSettingsFrom(config).glare);
+    config.battleDrawExtraA = true;
+    config.battleDrawExtraB = false;
+    const game::BattleDrawSettings drawing = game::BattleDrawSettingsFrom(config);
+    EXPECT_TRUE(drawing.hitSpheres);
+    EXPECT_FALSE(drawing.hud);
 }
 
 }  // namespace

@@ -144,6 +144,8 @@ TEST_F(BattleFrame, MidFight) {
     battle->AddExtra(board);
     battle->Step(0, 0);  // the effects join their lists (and age by one)
     battle->GetPlayer(1)->life = 640;
+    // No hit since the round began: a character counts this up every frame, the drawn one does not.
+    for (int side = 0; side < 2; ++side) battle->GetPlayer(side)->hitFreeCounter = 150;
     game::IPlayer* own = battle->GetPlayer(0);
     own->gauge[0] = 10000;
     own->gauge[1] = 4550;

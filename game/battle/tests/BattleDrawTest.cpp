@@ -424,8 +424,9 @@ TEST_F(BattleDrawTest, HudSnapshot) {
     Player(1).life = Player(1).maxLife = 3000;
     Player(0).gauge[1] = 4550;
     Player(0).gaugeShortTimer[2] = 7;
-    Player(1).damageFlash = 3;
-    Player(1).hitLabel = 12;
+    Player(1).hitFlag = 3;
+    Player(1).hitFreeCounter = 12;
+    Player(0).hitFreeCounter = 200;
     Player(1).lockOnFrames = 40;
     Player(1).aimPoint = dxlib::Vector3(1.0f, 2.0f, 3.0f);
     DrawFrame();
@@ -438,7 +439,7 @@ TEST_F(BattleDrawTest, HudSnapshot) {
     EXPECT_EQ(7, hud.sides[0].gaugeShortTimer[2]);
     EXPECT_EQ(3u, hud.sides[1].damageFlash);
     EXPECT_EQ(12u, hud.sides[1].hitLabel);
-    EXPECT_EQ(60u, hud.sides[0].hitLabel);
+    EXPECT_EQ(200u, hud.sides[0].hitLabel);
     EXPECT_EQ(40u, hud.sides[1].lockOnFrames);
     EXPECT_FLOAT_EQ(2.0f, hud.sides[1].aimPoint.y);
     EXPECT_FLOAT_EQ(8.0f, hud.sides[0].sideParam[3]);
