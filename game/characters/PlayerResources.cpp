@@ -3,21 +3,19 @@
 #include <utility>
 
 #include "framework/StringUtil.h"
+#include "game/app/GameMeshLoader.h"
+#include "game/app/GameTextureLoader.h"
 #include "game/characters/FigureAdapter.h"
 #include "game/characters/Player.h"
 #include "graphics/DirectSound.h"
 #include "graphics/ErrorBox.h"
-#include "graphics/MeshLoader.h"
-#include "graphics/TextureLoader.h"
 
 namespace game {
 
 namespace {
 
-// The game's texture and mesh loaders differ from these only in what they do with a null file
-// loader, which the player never passes.
 dxlib::Texture* LoadTextureFile(const std::wstring& name, common::IFileLoader* loader) {
-    dxlib::TextureLoader textureLoader;
+    GameTextureLoader textureLoader;
     return textureLoader.Load(name, 0, loader);
 }
 
@@ -47,7 +45,8 @@ void IPlayer::LoadMesh(std::size_t i, const std::wstring& name) {
     gmlib::smart_ptr<dxlib::Mesh>& entry = meshes.at(i);
     if (!entry.IsEmpty()) return;
     LoadFromColorFolder(entry, name, [this](const std::wstring& file) {
-        dxlib::MeshLoader meshLoader;
+        // The game's loader gives each mesh its own effect, which weapons and effects draw with.
+        GameMeshLoader meshLoader;
         return meshLoader.Load(file, fileLoader);
     });
     if (!entry.IsEmpty()) RetextureMesh(*entry);

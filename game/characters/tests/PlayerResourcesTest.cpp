@@ -116,6 +116,23 @@ TEST_F(PlayerResourcesTest, Meshes_TakeTheColourFoldersTexturesWhereItHasThem) {
     EXPECT_STREQ(L"player\\99\\", loader.GetCurrent());
 }
 
+// Weapons and effects draw a mesh with its own effect: the compiled effect named like the mesh.
+TEST_F(PlayerResourcesTest, Meshes_ComeWithTheEffectNamedLikeThem) {
+    files.Add(L"player/99/body.x", MeshText("skin.bmp", "eye.bmp"));
+    files.Add(L"player/99/shot.x", MeshText("skin.bmp", "eye.bmp"));
+    files.Add(L"player/99/shot.fxc",
+              "technique T { pass { vertex <% void main() {} %> fragment <% void main() {} %> } }");
+    TestPlayer player(0);
+    player.SetFileLoader(&loader, &loader);
+    player.meshes.resize(2);
+    player.LoadMesh(0, L"body.x");
+    player.LoadMesh(1, L"shot.x");
+    ASSERT_FALSE(player.GetMesh(0).IsEmpty());
+    ASSERT_FALSE(player.GetMesh(1).IsEmpty());
+    EXPECT_EQ(nullptr, player.GetMesh(0)->effect.effect) << "no effect file: none";
+    EXPECT_NE(nullptr, player.GetMesh(1)->effect.effect);
+}
+
 }  // namespace
 
 namespace {
