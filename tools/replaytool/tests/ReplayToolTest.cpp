@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "game/battle/PlayerFactory.h"
@@ -29,7 +30,8 @@ Result RunTool(const std::vector<std::string>& args) {
 class ReplayToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / "tornelix-replaytool-test";
+        // A folder of its own: CTest runs the tests of this program side by side.
+        dir = fs::temp_directory_path() / ("tornelix-replaytool-" + std::to_string(std::random_device{}()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
