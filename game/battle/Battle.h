@@ -11,7 +11,7 @@
 
 namespace dxlib {
 class ISoundBuffer;
-class Texture;
+struct Texture;
 }
 
 namespace game {

@@ -94,7 +94,7 @@ void CPlayerBase::Move(IBattle* battle, bool inputFlag) {
     auto steer = [&](std::uint32_t pairKey, bool onlyWithStick) {
         const float s = ParamElement(pairKey, 0), k = ParamElement(pairKey, 1);
         keep(k);
-        return [=, this, &yaw] {
+        return [=, &yaw] {
             if (!onlyWithStick || stick.hasDir) approach(s, k, yaw + stick.dirAngle);
         };
     };
