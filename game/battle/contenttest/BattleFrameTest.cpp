@@ -12,6 +12,7 @@
 #include "game/battle/Afterimage.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/Billboard.h"
+#include "game/battle/contenttest/ContentPicture.h"
 #include "game/battle/tests/BattleDrawSupport.h"
 #include "game/battle/tests/BattleTestSupport.h"
 #include "game/stages/tests/FieldContent.h"
@@ -25,13 +26,7 @@ namespace {
 
 using battle_draw_test::DrawnPlayer;
 
-std::unique_ptr<dxlib::Texture> ContentPicture(const std::string& name) {
-    std::ifstream in(std::string(CONTENT_STAGE_DIR) + "/" + name, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.empty()) return nullptr;
-    return std::unique_ptr<dxlib::Texture>(
-        dxlib::TextureLoader().LoadPicture(bytes.data(), static_cast<UINT>(bytes.size()), 0));
-}
+using battle_content_test::ContentPicture;
 
 class BattleFrame : public d3d9test::FrameTest {
 protected:

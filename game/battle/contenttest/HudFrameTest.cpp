@@ -9,6 +9,7 @@
 
 #include "framework/StringUtil.h"
 #include "game/battle/Hud.h"
+#include "game/battle/contenttest/ContentPicture.h"
 #include "graphics/Direct3D.h"
 #include "graphics/GraphicsFont.h"
 #include "graphics/TextureLoader.h"
@@ -18,13 +19,7 @@
 
 namespace {
 
-std::unique_ptr<dxlib::Texture> ContentPicture(const std::string& name) {
-    std::ifstream in(std::string(CONTENT_STAGE_DIR) + "/" + name, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.empty()) return nullptr;
-    return std::unique_ptr<dxlib::Texture>(
-        dxlib::TextureLoader().LoadPicture(bytes.data(), static_cast<UINT>(bytes.size()), 0));
-}
+using battle_content_test::ContentPicture;
 
 class HudFrame : public d3d9test::FrameTest {
 protected:
