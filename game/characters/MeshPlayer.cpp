@@ -6,6 +6,7 @@
 #include "game/app/GameEffectLoader.h"
 #include "game/app/GameMeshLoader.h"
 #include "game/app/GameTextureLoader.h"
+#include "game/characters/MaterialStage.h"
 #include "game/characters/SkinMeshPlayer.h"
 #include "graphics/Direct3D.h"
 #include "graphics/StandardEffect.h"
@@ -85,7 +86,8 @@ void MeshPlayer::Draw() {
                                       : SkinMeshPlayer::kOutlineBehind;
         DrawSubsets();
         device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-        passFlags = allOutlinesBehind ? SkinMeshPlayer::kBody : SkinMeshPlayer::kBody | SkinMeshPlayer::kOutlineFront;
+        passFlags =
+            allOutlinesBehind ? SkinMeshPlayer::kBody : SkinMeshPlayer::kBody | SkinMeshPlayer::kOutlineFront;
     } else {
         passFlags = SkinMeshPlayer::kBody;
     }
@@ -101,18 +103,7 @@ void MeshPlayer::DrawSubsets() {
         const D3DCOLORVALUE& d = mesh->materials[i].Diffuse;
         const D3DXVECTOR4 diffuse(d.r, d.g, d.b, d.a);
         fx->SetVector("MaterialDiffuse", &diffuse);
-        IDirect3DTexture9* texture = i < mesh->textures.size() ? mesh->textures[i] : nullptr;
-        DWORD colorOp = D3DTOP_MODULATE, alphaOp = D3DTOP_MODULATE;
-        if (texture == nullptr) {
-            device->GetTextureStageState(0, D3DTSS_COLOROP, &colorOp);
-            device->GetTextureStageState(0, D3DTSS_ALPHAOP, &alphaOp);
-            device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
-            device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
-        } else {
-            device->SetTexture(0, texture);
-        }
-        // The program cannot see the stage states: it is told whether stage 0 holds the texture.
-        fx->SetInt("TextureEnable", texture != nullptr ? 1 : 0);
+        const MaterialStage stage(device.get(), fx, i < mesh->textures.size() ? mesh->textures[i] : nullptr);
         const DWORD subset = static_cast<DWORD>(i);
         if (passFlags & SkinMeshPlayer::kBody) RunPass(fx, mesh->mesh, 0, subset);
         if (passFlags & SkinMeshPlayer::kShadowMap) RunPass(fx, mesh->mesh, 2, subset);
@@ -122,10 +113,6 @@ void MeshPlayer::DrawSubsets() {
             device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
             RunPass(fx, mesh->mesh, 1, subset);
             device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-        }
-        if (texture == nullptr) {
-            device->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
-            device->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
         }
     }
 }

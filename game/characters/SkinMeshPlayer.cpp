@@ -5,6 +5,7 @@
 #include "framework/StringUtil.h"
 #include "game/app/GameEffectLoader.h"
 #include "game/app/GameTextureLoader.h"
+#include "game/characters/MaterialStage.h"
 #include "game/characters/ProfileLine.h"
 #include "graphics/Direct3D.h"
 #include "graphics/StandardEffect.h"
@@ -98,7 +99,8 @@ void SkinMeshPlayer::SetShaderConstants(std::uint32_t i) {
     device->SetTexture(1, toonTexture.IsEmpty() ? nullptr : toonTexture->texture);
 }
 
-void SkinMeshPlayer::DrawSkinned(std::uint32_t i, std::uint32_t m, std::uint32_t subset, const D3DXMATRIX* palette) {
+void SkinMeshPlayer::DrawSkinned(std::uint32_t i, std::uint32_t m, std::uint32_t subset,
+                                 const D3DXMATRIX* palette) {
     dxlib::FigureMesh& record = meshes[i];
     // Materials beyond the first mesh's lists have no outline class and are not drawn.
     if (m >= hidden.size() || m >= outlineClass.size() || hidden[m] != 0) return;
@@ -109,18 +111,7 @@ void SkinMeshPlayer::DrawSkinned(std::uint32_t i, std::uint32_t m, std::uint32_t
     effect->SetMatrixArray("mWorldMatrixArray", palette, record.paletteSize);
     effect->SetInt("CurNumBones", static_cast<INT>(record.maxVertexInfluences) - 1);
 
-    IDirect3DTexture9* texture = GetMaterialTexture(m);
-    DWORD colorOp = D3DTOP_MODULATE, alphaOp = D3DTOP_MODULATE;
-    if (texture == nullptr) {
-        device->GetTextureStageState(0, D3DTSS_COLOROP, &colorOp);
-        device->GetTextureStageState(0, D3DTSS_ALPHAOP, &alphaOp);
-        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
-    } else {
-        device->SetTexture(0, texture);
-    }
-    // The program cannot see the stage states: it is told whether stage 0 holds the material's texture.
-    effect->SetInt("TextureEnable", texture != nullptr ? 1 : 0);
+    const MaterialStage stage(device.get(), effect, GetMaterialTexture(m));
 
     if (passFlags & kBody) {
         const D3DXVECTOR4 diffuse = DiffuseOf(GetMaterial(m));
@@ -128,14 +119,11 @@ void SkinMeshPlayer::DrawSkinned(std::uint32_t i, std::uint32_t m, std::uint32_t
         RunPass(effect, mesh, 0, subset);
     }
     if (passFlags & kShadowMap) RunPass(effect, mesh, 2, subset);
-    if (((passFlags & kOutlineFront) && outlineClass[m] == 0) || ((passFlags & kOutlineBehind) && outlineClass[m] == 1)) {
+    if (((passFlags & kOutlineFront) && outlineClass[m] == 0) ||
+        ((passFlags & kOutlineBehind) && outlineClass[m] == 1)) {
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
         RunPass(effect, mesh, 1, subset);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-    }
-    if (texture == nullptr) {
-        device->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
     }
 }
 
