@@ -123,7 +123,7 @@ bool GameThread::StartUp() {
         battleInfo.cpuLevel = config.CpuLevel;
         battleInfo.recordReplay = false;
         battleInfo.localSide = 0;
-        // TODO(#31): empty the replay browser's folder stack.
+        // TODO(replay scenes): empty the replay browser's folder stack.
         sceneManager->PushScene(0);
         sceneManager->PushScene(12);
     }

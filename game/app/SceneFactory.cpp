@@ -17,7 +17,7 @@ gmlib::smart_ptr<gmlib::IScene>& CSceneFactory::Create(gmlib::smart_ptr<gmlib::I
         case 2: made = new CSceneStageSelect; break;
         case 14: made = new CSceneEnding; break;
         case 15: made = new CSceneContinue; break;
-        // TODO(#23): loading (9), battle (10), pause (11), replay browser (12) and replay pause (13)
+        // TODO(battle and replay scenes): loading (9), battle (10), pause (11), replay browser (12) and replay pause (13)
         // join as their classes land, then the network scenes (3-7). Until then they are refused
         // like id 8.
         default: break;

@@ -42,8 +42,10 @@ void CSceneContinue::Update(GameThread* context) {
     ++frameCount;
 }
 
-void CSceneContinue::Draw(GameThread*) {
-    // TODO(#23): the held battle draws itself first, so that its last picture stays behind.
+void CSceneContinue::Draw(GameThread* context) {
+    // The held battle draws its last picture again, behind the menu.
+    const gmlib::smart_ptr<IBattle> battle = context->GetBattle();
+    if (!battle.IsEmpty()) battle->Draw(false);
     dxlib::Graphics2D g;
     g.Begin();
     g.primitiveColor = static_cast<D3DCOLOR>(std::min(frameCount, 16) * 128 / 16) << 24;
