@@ -8,22 +8,17 @@ namespace game {
 
 namespace {
 
-// A loader of the loading thread's own, with the adapter the battle reads through.
-class OwnedGameLoader final : public IFieldFileLoader {
-public:
-    OwnedGameLoader(const std::wstring& folder, bool fileCache) : files(folder) {
-        files.Mount(folder, fileCache);
-    }
-    common::LoadResult Load(std::vector<std::uint8_t>& out, const std::wstring& name, std::uint32_t offset,
-                            std::uint32_t length) override {
-        return files.Load(out, name, offset, length);
-    }
-    int Push(const std::wstring& path) override { return files.Push(path); }
-    int Pop() override { return files.Pop(); }
-    const wchar_t* GetCurrent() const override { return files.GetCurrent(); }
+// The game's file loader that the loading thread owns, mounted before the adapter reads through it.
+struct OwnedFiles {
+    OwnedFiles(const std::wstring& folder, bool fileCache) : owned(folder) { owned.Mount(folder, fileCache); }
+    FileLoader owned;
+};
 
-private:
-    FileLoader files;
+// A loader of the loading thread's own, with the adapter the battle reads through.
+class OwnedGameLoader final : private OwnedFiles, public GameFieldFileLoader {
+public:
+    OwnedGameLoader(const std::wstring& folder, bool fileCache)
+        : OwnedFiles(folder, fileCache), GameFieldFileLoader(owned) {}
 };
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace game {
 
 // The game's file loader with its path stack, as the stages and the battle read through it.
-class GameFieldFileLoader final : public IFieldFileLoader {
+class GameFieldFileLoader : public IFieldFileLoader {
 public:
     explicit GameFieldFileLoader(FileLoader& files) : files(files) {}
     common::LoadResult Load(std::vector<std::uint8_t>& out, const std::wstring& name, std::uint32_t offset,
