@@ -179,7 +179,9 @@ void BM_GlProgramDraws(benchmark::State& state) {
     source.vertex =
         "uniform mat4 mWVP;\nout vec4 color;\n"
         "void VertexMain() { gl_Position = mWVP * vec4(inPosition.xyz, 1.0); color = inColor0; }\n";
-    source.fragment = "in vec4 color;\nuniform vec4 MaterialDiffuse;\nvec4 PixelMain() { return color * MaterialDiffuse; }\n";
+    source.fragment =
+        "in vec4 color;\nuniform vec4 MaterialDiffuse;\nvec4 PixelMain() { return color * MaterialDiffuse; "
+        "}\n";
     const d3d9::ProgramHandle program = d3d9::CreateProgram(device, source);
     Cube cube(device);
     d3d9::SetProgram(device, program);

@@ -11,7 +11,9 @@ namespace gmlib {
 
 // Standard CRC-32 of `size` bytes.
 std::uint32_t Crc32(const void* data, std::size_t size);
-inline std::uint32_t Crc32(std::string_view text) { return Crc32(text.data(), text.size()); }
+inline std::uint32_t Crc32(std::string_view text) {
+    return Crc32(text.data(), text.size());
+}
 
 // CRC-32/MPEG-2 of `size` bytes; `crc` continues an earlier run over preceding bytes.
 std::uint32_t Crc32Mpeg2(const void* data, std::size_t size, std::uint32_t crc = 0xFFFFFFFFu);

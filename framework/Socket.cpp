@@ -55,7 +55,8 @@ void SetConnectedOptions(SOCKET s) {
 // the second release deletes it.
 class SocketConnectObject : public ThreadSafeCounter {
 public:
-    SocketConnectObject(const char* host, std::uint16_t port) : host(host != nullptr ? host : ""), port(port) {
+    SocketConnectObject(const char* host, std::uint16_t port)
+        : host(host != nullptr ? host : ""), port(port) {
         event = WSACreateEvent();
         liveConnectObjects.fetch_add(1);
     }

@@ -123,8 +123,8 @@ void Graphics2D::FillRect(int x, int y, int width, int height) {
     DrawUntextured(D3DPT_TRIANGLEFAN, 2, quad, 4);
 }
 
-void Graphics2D::DrawTexture(const Texture* texture, int x, int y, int width, int height, int sourceX, int sourceY,
-                             int sourceWidth, int sourceHeight, int flags) {
+void Graphics2D::DrawTexture(const Texture* texture, int x, int y, int width, int height, int sourceX,
+                             int sourceY, int sourceWidth, int sourceHeight, int flags) {
     if (device == nullptr || texture == nullptr) return;
     Anchor(x, y, width, height, flags);
     std::array<Vertex2D, 4> quad = BuildQuad(sourceX, sourceY, sourceWidth, sourceHeight,

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/app/Config.h"
 #include "framework/SmartPtr.h"
+#include "game/app/Config.h"
 #include "game/app/FileLoader.h"
 #include "graphics/DirectSound.h"
 #include "graphics/SoundBuffer.h"
@@ -25,25 +25,32 @@ bool AntiAliasingSupported() {
     if (d3d == nullptr) return false;
     D3DDISPLAYMODE mode{};
     bool supported = d3d->GetAdapterDisplayMode(0, &mode) == D3D_OK &&
-                     d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, mode.Format, TRUE, D3DMULTISAMPLE_2_SAMPLES,
-                                                     nullptr) == D3D_OK &&
-                     d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_D16, TRUE, D3DMULTISAMPLE_2_SAMPLES,
-                                                     nullptr) == D3D_OK;
+                     d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, mode.Format, TRUE,
+                                                     D3DMULTISAMPLE_2_SAMPLES, nullptr) == D3D_OK &&
+                     d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_D16, TRUE,
+                                                     D3DMULTISAMPLE_2_SAMPLES, nullptr) == D3D_OK;
     d3d->Release();
     return supported;
 }
 
-std::string Utf8(const std::wstring& text) { return platform::WideToUtf8(text); }
+std::string Utf8(const std::wstring& text) {
+    return platform::WideToUtf8(text);
+}
 
-ImVec2 Pixels(int x, int y) { return ImVec2(x * kDialogUnitPixels, y * kDialogUnitPixels); }
+ImVec2 Pixels(int x, int y) {
+    return ImVec2(x * kDialogUnitPixels, y * kDialogUnitPixels);
+}
 
 // ImGui tells widgets apart by their labels: the control id keeps equal captions apart.
-std::string Label(const DialogControl& control) { return Utf8(control.caption) + "##" + std::to_string(control.id); }
+std::string Label(const DialogControl& control) {
+    return Utf8(control.caption) + "##" + std::to_string(control.id);
+}
 
 void DrawGroupBox(const DialogControl& control) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 topLeft = Pixels(control.rect.x, control.rect.y);
-    const ImVec2 bottomRight = Pixels(control.rect.x + control.rect.width, control.rect.y + control.rect.height);
+    const ImVec2 bottomRight =
+        Pixels(control.rect.x + control.rect.width, control.rect.y + control.rect.height);
     const float half = ImGui::GetFontSize() / 2;
     draw->AddRect(ImVec2(topLeft.x, topLeft.y + half), bottomRight, ImGui::GetColorU32(ImGuiCol_Border));
     const std::string caption = Utf8(control.caption);
@@ -79,7 +86,8 @@ void DrawControl(CSettingsDialog& model, const DialogControl& control) {
             break;
         case Kind::DropDownList: {
             ImGui::SetNextItemWidth(width);
-            const bool selected = control.selection >= 0 && control.selection < static_cast<int>(control.items.size());
+            const bool selected =
+                control.selection >= 0 && control.selection < static_cast<int>(control.items.size());
             const std::string preview = selected ? Utf8(control.items[control.selection]) : std::string();
             const std::string id = "##" + std::to_string(control.id);
             if (ImGui::BeginCombo(id.c_str(), preview.c_str())) {
@@ -118,7 +126,8 @@ platform::imgui::WindowOptions SettingsDialogWindow(const CSettingsDialog& model
     options.width = static_cast<int>(CSettingsDialog::kWidth * kDialogUnitPixels);
     options.height = static_cast<int>(CSettingsDialog::kHeight * kDialogUnitPixels);
     options.faceName = Utf8(CSettingsDialog::kFontName);
-    options.fontPixels = 7 * kDialogUnitPixels;  // a little below the face's 8 units: the longest captions fit
+    options.fontPixels =
+        7 * kDialogUnitPixels;  // a little below the face's 8 units: the longest captions fit
     std::wstring glyphs = model.Caption();
     for (const DialogControl& control : model.Controls()) {
         glyphs += control.caption;
@@ -154,17 +163,19 @@ bool DrawSettingsDialog(CSettingsDialog& model, const platform::imgui::FrameInpu
 
 int RunSettingsDialog(CSettingsDialog& model) {
     const bool shown = platform::imgui::RunWindow(
-        SettingsDialogWindow(model), [&](const platform::imgui::FrameInput& input) { return DrawSettingsDialog(model, input); });
+        SettingsDialogWindow(model),
+        [&](const platform::imgui::FrameInput& input) { return DrawSettingsDialog(model, input); });
     return shown ? model.Result() : 0;
 }
 
 int ShowStartupSettingsDialog() {
     FileLoader& files = FileLoader::GetInstance();
     files.Push(L"common/");
-    gmlib::smart_ptr<dxlib::ISoundBuffer> testSound(dxlib::DirectSound::GetInstance()->LoadSound(&files, L"cursor03.wav"));
+    gmlib::smart_ptr<dxlib::ISoundBuffer> testSound(
+        dxlib::DirectSound::GetInstance()->LoadSound(&files, L"cursor03.wav"));
     files.Pop();
-    CSettingsDialog model(CConfig::GetInstance(), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                          AntiAliasingSupported(), [&testSound](int volume) {
+    CSettingsDialog model(CConfig::GetInstance(), GetSystemMetrics(SM_CXSCREEN),
+                          GetSystemMetrics(SM_CYSCREEN), AntiAliasingSupported(), [&testSound](int volume) {
                               if (testSound.IsEmpty()) return;
                               dxlib::DirectSound::GetInstance()->SetGlobalVolume(volume);
                               testSound->Play(0);

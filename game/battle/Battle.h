@@ -12,7 +12,7 @@
 namespace dxlib {
 class ISoundBuffer;
 struct Texture;
-}
+}  // namespace dxlib
 
 namespace game {
 

@@ -15,7 +15,8 @@ CharacterMeshCache& GetCharacterMeshCache() {
     return cache;
 }
 
-gmlib::smart_ptr<SkinMeshPlayer> GetCharacterMesh(CharacterMeshCache& cache, int id, common::IFileLoader* loader) {
+gmlib::smart_ptr<SkinMeshPlayer> GetCharacterMesh(CharacterMeshCache& cache, int id,
+                                                  common::IFileLoader* loader) {
     if (id < 0) return gmlib::smart_ptr<SkinMeshPlayer>();
     const std::size_t index = static_cast<std::size_t>(id);
     if (cache.size() < index + 1) cache.resize(index + 1);
@@ -29,13 +30,15 @@ gmlib::smart_ptr<SkinMeshPlayer> GetCharacterMesh(CharacterMeshCache& cache, int
         // Every later step needs the motions: without them the model is not kept.
         const std::string animationName = std::string(kModelName) + "a";
         std::vector<std::uint8_t> bytes;
-        if (loader->Load(bytes, L"output.xa", 0, 0) != 0 || model->LoadForFigure(bytes.data(), bytes.size()) != 0) {
+        if (loader->Load(bytes, L"output.xa", 0, 0) != 0 ||
+            model->LoadForFigure(bytes.data(), bytes.size()) != 0) {
             dxlib::ShowErrorBox(animationName.c_str(), kErrorCaption);
             return gmlib::smart_ptr<SkinMeshPlayer>();
         }
         // A faulty outline file costs only its own definitions (its errors are shown by the reader).
-        static_cast<void>(LoadProfileLineFile(loader, std::string(kModelName) + "p",
-                                              ProfileLineModel{&model->outlineClass, &model->GetAnimation()}));
+        static_cast<void>(
+            LoadProfileLineFile(loader, std::string(kModelName) + "p",
+                                ProfileLineModel{&model->outlineClass, &model->GetAnimation()}));
         entry = model;
     }
     return entry;

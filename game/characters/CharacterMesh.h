@@ -21,6 +21,7 @@ CharacterMeshCache& GetCharacterMeshCache();
 // character's). A model or animation image that does not load is reported in an error box (the
 // file name, caption "error") and gives an empty pointer; the entry stays empty and a later request
 // tries again. Later requests answer the cached model whatever loader they pass.
-gmlib::smart_ptr<SkinMeshPlayer> GetCharacterMesh(CharacterMeshCache& cache, int id, common::IFileLoader* loader);
+gmlib::smart_ptr<SkinMeshPlayer> GetCharacterMesh(CharacterMeshCache& cache, int id,
+                                                  common::IFileLoader* loader);
 
 }  // namespace game

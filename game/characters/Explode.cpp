@@ -19,7 +19,8 @@ void Explode::Initialize(int side, int skinMeshIndex, int sound, const dxlib::Ve
     IWeapon::Initialize(side, at, launchYaw, -1);
     yaw = launchYaw;
     IPlayer* owner = GetOwner();
-    if (owner != nullptr && skinMeshIndex >= 0 && static_cast<std::size_t>(skinMeshIndex) < owner->skinMeshes.size())
+    if (owner != nullptr && skinMeshIndex >= 0 &&
+        static_cast<std::size_t>(skinMeshIndex) < owner->skinMeshes.size())
         skinMesh = owner->CloneSkinMesh(static_cast<std::size_t>(skinMeshIndex));
     if (!skinMesh.IsEmpty()) {
         dxlib::AnimationManager& animation = skinMesh->GetAnimation();

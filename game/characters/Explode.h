@@ -23,7 +23,8 @@ public:
 
     // Sets the explosion off at `position`: never homing, no mesh, a clone of the owner's skinned
     // mesh skinMeshIndex posed at frame 0, a sphere of radius 0. soundIndex -1: no sound.
-    void Initialize(int ownerSide, int skinMeshIndex, int soundIndex, const dxlib::Vector3* position, float yaw);
+    void Initialize(int ownerSide, int skinMeshIndex, int soundIndex, const dxlib::Vector3* position,
+                    float yaw);
 
     // Empty once the active frames are over, and for query 0 once the character was hit.
     const CollisionRecord* GetCollision(int query) override;

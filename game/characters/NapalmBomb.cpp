@@ -16,8 +16,8 @@ void NapalmBomb::Update(IBattle*) {
     if (state == kStateLockedOn) {
         const float range = SectionFloat(kKeyHomingYawRange) * kDegreesToRadians;
         TurnTowardOpponent(SectionFloat(kKeyHomingPitchRate) * kDegreesToRadians,
-                           SectionFloat(kKeyHomingYawRate) * kDegreesToRadians, baseYaw - range, baseYaw + range,
-                           SectionFloat(kKeyHomingPitchLow) * kDegreesToRadians,
+                           SectionFloat(kKeyHomingYawRate) * kDegreesToRadians, baseYaw - range,
+                           baseYaw + range, SectionFloat(kKeyHomingPitchLow) * kDegreesToRadians,
                            SectionFloat(kKeyHomingPitchHigh) * kDegreesToRadians);
     }
     if (CheckStageHit()) Vanish();

@@ -8,7 +8,8 @@ namespace game {
 
 namespace {
 
-dxlib::ISkinMesh* Create(IPlayer::SkinMeshCreator creator, const std::wstring& name, common::IFileLoader* loader) {
+dxlib::ISkinMesh* Create(IPlayer::SkinMeshCreator creator, const std::wstring& name,
+                         common::IFileLoader* loader) {
     std::string narrow;
     if (gmlib::ToNarrow(name.c_str(), narrow) != 0) return nullptr;
     return creator(narrow, loader);

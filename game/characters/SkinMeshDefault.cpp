@@ -42,7 +42,8 @@ void SkinMeshDefault::SetShaderConstants(std::uint32_t i) {
     effect->SetVector("vLightDir", &reversed);
 }
 
-void SkinMeshDefault::DrawSkinned(std::uint32_t i, std::uint32_t m, std::uint32_t subset, const D3DXMATRIX* palette) {
+void SkinMeshDefault::DrawSkinned(std::uint32_t i, std::uint32_t m, std::uint32_t subset,
+                                  const D3DXMATRIX* palette) {
     dxlib::FigureMesh& record = GetMeshes()[i];
     if (m >= record.materials.size()) return;
     const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
@@ -55,7 +56,8 @@ void SkinMeshDefault::DrawSkinned(std::uint32_t i, std::uint32_t m, std::uint32_
     IDirect3DTexture9* texture = record.materials[m].texture.get();
     if (texture != nullptr) {
         device->SetTexture(0, texture);
-        if (effect->GetParameterByName(nullptr, "DecaleTex") != nullptr) effect->SetTexture("DecaleTex", texture);
+        if (effect->GetParameterByName(nullptr, "DecaleTex") != nullptr)
+            effect->SetTexture("DecaleTex", texture);
     } else {
         device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
         device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);

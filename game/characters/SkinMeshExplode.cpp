@@ -9,7 +9,8 @@
 
 namespace game {
 
-SkinMeshExplode::SkinMeshExplode(const SkinMeshExplode& other) : IGameMeshSkin(other), maskTextures(other.maskTextures) {
+SkinMeshExplode::SkinMeshExplode(const SkinMeshExplode& other)
+    : IGameMeshSkin(other), maskTextures(other.maskTextures) {
     effect = other.effect;
 }
 
@@ -34,7 +35,8 @@ SkinMeshExplode* SkinMeshExplode::Create(const std::string& name, common::IFileL
 }
 
 bool SkinMeshExplode::HasMask(std::uint32_t index) const {
-    return index < maskTextures.size() && !maskTextures[index].IsEmpty() && maskTextures[index]->texture != nullptr;
+    return index < maskTextures.size() && !maskTextures[index].IsEmpty() &&
+           maskTextures[index]->texture != nullptr;
 }
 
 void SkinMeshExplode::SetShaderConstants(std::uint32_t) {
@@ -43,13 +45,16 @@ void SkinMeshExplode::SetShaderConstants(std::uint32_t) {
     effect.effect->SetMatrix("mViewProj", &viewProjection);
     const dxlib::AnimationManager& animation = GetAnimation();
     const auto& clips = animation.GetClips();
-    const std::uint32_t length = animation.GetCurrent() < clips.size() ? clips[animation.GetCurrent()].length : 0;
+    const std::uint32_t length =
+        animation.GetCurrent() < clips.size() ? clips[animation.GetCurrent()].length : 0;
     // A clip without length shows its start.
-    const float time = length != 0 ? static_cast<float>(animation.GetTime()) / static_cast<float>(length) : 0.0f;
+    const float time =
+        length != 0 ? static_cast<float>(animation.GetTime()) / static_cast<float>(length) : 0.0f;
     effect.effect->SetFloat("time", time);
 }
 
-void SkinMeshExplode::DrawSkinned(std::uint32_t i, std::uint32_t m, std::uint32_t subset, const D3DXMATRIX* palette) {
+void SkinMeshExplode::DrawSkinned(std::uint32_t i, std::uint32_t m, std::uint32_t subset,
+                                  const D3DXMATRIX* palette) {
     dxlib::FigureMesh& record = GetMeshes()[i];
     // A model beyond its three masks (or a material only another mesh has) is not drawn there.
     if (m >= record.materials.size() || m >= kMaskCount || subset >= kMaskCount) return;

@@ -4,7 +4,8 @@
 
 namespace game {
 
-int IGameMeshSkin::LoadFromFile(const std::wstring& effectFile, ID3DXEffectPool* pool, common::IFileLoader* loader) {
+int IGameMeshSkin::LoadFromFile(const std::wstring& effectFile, ID3DXEffectPool* pool,
+                                common::IFileLoader* loader) {
     const std::wstring compiled = effectFile + L"c";
     std::vector<std::uint8_t> probe;
     const bool hasCompiled = loader != nullptr && loader->Load(probe, compiled, 0, 0) == 0;
@@ -22,7 +23,8 @@ const D3DXMATRIX* IGameMeshSkin::GetBoneOffsetMatrix(const std::string& frameNam
     if (frame == nullptr) return &identity;
     const dxlib::FigureMesh& mesh = GetMeshes()[0];
     for (std::size_t b = 0; b < mesh.boneFrames.size(); ++b)
-        if (mesh.boneFrames[b] == frame->index) return mesh.skinInfo->GetBoneOffsetMatrix(static_cast<DWORD>(b));
+        if (mesh.boneFrames[b] == frame->index)
+            return mesh.skinInfo->GetBoneOffsetMatrix(static_cast<DWORD>(b));
     return &identity;
 }
 

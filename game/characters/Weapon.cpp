@@ -60,7 +60,7 @@ void IWeapon::TurnTowardOpponent(float pitchRate, float yawRate, float lowestYaw
                                  float pitchBound1, float pitchBound2) {
     const dxlib::Vector3* target = GetTargetTransform();
     if (target == nullptr) return;
-    const TurnBlock block{position, *target, pitch,       yaw,         pitchRate,
+    const TurnBlock block{position, *target,   pitch,      yaw,         pitchRate,
                           yawRate,  lowestYaw, highestYaw, pitchBound1, pitchBound2};
     float turned[2];
     TurnTowards(block, turned);
@@ -71,7 +71,8 @@ void IWeapon::TurnTowardOpponent(float pitchRate, float yawRate, float lowestYaw
 void IWeapon::Initialize(int side, const dxlib::Vector3* at, float launchYaw, int meshIndex) {
     ownerSide = side;
     IPlayer* owner = GetOwner();
-    if (state == kStateUndecided) state = owner != nullptr && owner->lockOnFrames != 0 ? kStateLockedOn : kStateFree;
+    if (state == kStateUndecided)
+        state = owner != nullptr && owner->lockOnFrames != 0 ? kStateLockedOn : kStateFree;
     baseYaw = launchYaw;
     yaw = launchYaw;
     pitch = 0.0f;
@@ -124,7 +125,8 @@ void IWeapon::Update(IBattle*) {
 bool IWeapon::CheckStageHit() {
     const float s = GetSpeed();
     const float cosPitch = std::cos(pitch);
-    const dxlib::Vector3 v(s * (std::sin(yaw) * cosPitch), s * -std::sin(pitch), s * (std::cos(yaw) * cosPitch));
+    const dxlib::Vector3 v(s * (std::sin(yaw) * cosPitch), s * -std::sin(pitch),
+                           s * (std::cos(yaw) * cosPitch));
     const float r = size * 0.25f;
     if (StageHeight(position, r) > position.y - r) return true;
 
@@ -153,7 +155,8 @@ bool IWeapon::SearchStage(const dxlib::Vector3& v, float r) {
 void IWeapon::PlayFirstSound(IBattle* battle, int soundIndex) {
     if (age != 0 || soundIndex == -1 || battle == nullptr) return;
     IPlayer* owner = battle->GetPlayer(ownerSide);
-    if (owner == nullptr || soundIndex < -1 || static_cast<std::size_t>(soundIndex) >= owner->sounds.size()) return;
+    if (owner == nullptr || soundIndex < -1 || static_cast<std::size_t>(soundIndex) >= owner->sounds.size())
+        return;
     battle->PlaySound(owner->GetSound(soundIndex).get());
 }
 
@@ -166,7 +169,9 @@ void IWeapon::OnHit(int, float t) {
 
 HitInfo* IWeapon::GetHitInfo(HitInfo* out) {
     const gmlib::IParam* section = GetSection();
-    const auto read = [section](std::uint32_t key) { return section != nullptr ? section->GetFloat(key) : 0.0f; };
+    const auto read = [section](std::uint32_t key) {
+        return section != nullptr ? section->GetFloat(key) : 0.0f;
+    };
     const float frames = static_cast<float>(age);
     out->damage = std::max(read(kKeyDamage) - frames * read(kKeyDamageDecay), 0.0f);
     out->stun = std::max(read(kKeyStun) - frames * read(kKeyStunDecay), 0.0f);
@@ -198,7 +203,8 @@ void IWeapon::DrawAlpha() {
     m = TranslationMatrix(position);
     dxlib::MatrixMultiplyInPlace(&world, &m);
     D3DXMATRIX worldViewProjection;
-    dxlib::MatrixMultiplyOutOfPlace(&worldViewProjection, &world, &dxlib::StandardEffect::GetInstance()->viewProjection);
+    dxlib::MatrixMultiplyOutOfPlace(&worldViewProjection, &world,
+                                    &dxlib::StandardEffect::GetInstance()->viewProjection);
     mesh->effect.effect->SetMatrix("mWVP", &worldViewProjection);
     DrawMeshTextured(mesh);
 }

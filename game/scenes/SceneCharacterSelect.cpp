@@ -219,7 +219,8 @@ void CSceneCharacterSelect::Draw(GameThread*) {
         g.textureColor = circle.color;
         const int w = static_cast<int>(circle.texture->levelDesc.Width);
         const int h = static_cast<int>(circle.texture->levelDesc.Height);
-        g.DrawTexture(circle.texture, 0, 0, 128, 128, 0, 0, w, h, dxlib::kAnchorCenterX | dxlib::kAnchorCenterY);
+        g.DrawTexture(circle.texture, 0, 0, 128, 128, 0, 0, w, h,
+                      dxlib::kAnchorCenterX | dxlib::kAnchorCenterY);
     }
     g.transform = identity;
     g.textureColor = 0xFFFFFFFF;
@@ -242,8 +243,8 @@ void CSceneCharacterSelect::DrawTimer(dxlib::Graphics2D& g) const {
     const int glyphs[5] = {value % 10, value / 10 % 10, 10, value / 100 % 10, value / 1000 % 10};
     for (int i = 0; i < 5; ++i) {
         const int g0 = glyphs[i];
-        g.DrawTextureRect(backgroundTexture.get(), 396 - 32 * i, 8, RECT{576 + 32 * g0, 481, 608 + 32 * g0, 528},
-                          dxlib::kAnchorRight);
+        g.DrawTextureRect(backgroundTexture.get(), 396 - 32 * i, 8,
+                          RECT{576 + 32 * g0, 481, 608 + 32 * g0, 528}, dxlib::kAnchorRight);
     }
 }
 

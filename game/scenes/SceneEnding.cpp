@@ -21,8 +21,8 @@ int CSceneEnding::Init(GameThread* context) {
     // The character number names files: one from a damaged match description shows character 0.
     const int c = CheckedIndex(context->GetBattleInfo().characterId[0], kCharacterCount);
     pictureTexture = LoadPicture(NumberedName(L"ending/%03d.png", c));
-    music = gmlib::smart_ptr<dxlib::ISoundBuffer>(
-        dxlib::DirectSound::GetInstance()->LoadStreamingSound(&files, NumberedName(L"field/%02d/bgm.wav", c)));
+    music = gmlib::smart_ptr<dxlib::ISoundBuffer>(dxlib::DirectSound::GetInstance()->LoadStreamingSound(
+        &files, NumberedName(L"field/%02d/bgm.wav", c)));
     if (!music.IsEmpty()) {
         music->SetVolume(300);
         music->Play(0);

@@ -10,7 +10,9 @@ void PlayCursorSound(GameThread* context, GameThread::CursorSound which) {
     if (dxlib::ISoundBuffer* sound = context->GetCursorSound(which)) sound->Play(0);
 }
 
-bool Triggered(const GameThread* context, std::uint32_t mask) { return context->IsButtonTriggered(mask, 0); }
+bool Triggered(const GameThread* context, std::uint32_t mask) {
+    return context->IsButtonTriggered(mask, 0);
+}
 
 gmlib::smart_ptr<dxlib::Texture> LoadPicture(const std::wstring& name) {
     return gmlib::smart_ptr<dxlib::Texture>(GameTextureLoader().Load(name));
@@ -22,6 +24,8 @@ std::wstring NumberedName(const wchar_t* format, int number) {
     return buffer;
 }
 
-int CheckedIndex(int value, int count, int fallback) { return value >= 0 && value < count ? value : fallback; }
+int CheckedIndex(int value, int count, int fallback) {
+    return value >= 0 && value < count ? value : fallback;
+}
 
 }  // namespace game::scenes

@@ -106,7 +106,8 @@ void CSceneTitle::Draw(GameThread* context) {
         g.DrawTextureRect(atlas, 320, 256 + 32 * i, RECT{640, 64 + 32 * i, 1024, 96 + 32 * i},
                           dxlib::kAnchorCenterX);
     }
-    g.DrawTextureRect(atlas, 320, 480, RECT{640, 224, 1024, 288}, dxlib::kAnchorCenterX | dxlib::kAnchorBottom);
+    g.DrawTextureRect(atlas, 320, 480, RECT{640, 224, 1024, 288},
+                      dxlib::kAnchorCenterX | dxlib::kAnchorBottom);
     const int f = (frameCount / 3) % 7;
     g.DrawTextureRect(atlas, 320, 256 + 32 * cursor, RECT{0, 736 + 32 * f, 640, 768 + 32 * f},
                       dxlib::kAnchorCenterX);
@@ -118,8 +119,9 @@ void CSceneTitle::Draw(GameThread* context) {
         g.FillRect(320 - width / 2, 240 - height / 2, width, height);
         if (n == 16 && !infoTexture.IsEmpty()) {
             const dxlib::Texture* info = infoTexture.get();
-            g.DrawTexture(info, 0, 0, static_cast<int>(info->levelDesc.Width), static_cast<int>(info->levelDesc.Height),
-                          0, 0, static_cast<int>(info->levelDesc.Width), static_cast<int>(info->levelDesc.Height), 0);
+            g.DrawTexture(
+                info, 0, 0, static_cast<int>(info->levelDesc.Width), static_cast<int>(info->levelDesc.Height),
+                0, 0, static_cast<int>(info->levelDesc.Width), static_cast<int>(info->levelDesc.Height), 0);
         }
     }
 }

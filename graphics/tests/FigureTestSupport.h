@@ -33,7 +33,8 @@ inline std::vector<std::uint8_t> FigureFixture(const std::string& name) {
 
 // The figure effect of the default content, as the game's loader would serve it.
 inline std::vector<std::uint8_t> FigureEffectBytes() {
-    std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/../../../content/effects/figure.fx", std::ios::binary);
+    std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/../../../content/effects/figure.fx",
+                     std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -50,7 +50,8 @@ using StandardEffectFrame = GameDeviceFrame;
 class SourceEffectLoader : public dxlib::INamedEffectLoader {
 public:
     dxlib::Effect LoadByName(const std::wstring&, common::IFileLoader*) override {
-        std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/../../../content/effects/standard.fx", std::ios::binary);
+        std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/../../../content/effects/standard.fx",
+                         std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         return dxlib::EffectLoader().Load(text.data(), static_cast<UINT>(text.size()), nullptr);
     }
@@ -149,8 +150,8 @@ TEST_F(Graphics2DFrame, LinesRectanglesAnchoredPicturesAndText) {
         // Each anchor: the picture stretched to 64 x 48 units at a point marked by a white dot.
         const struct {
             int x, y, flags;
-        } anchors[] = {{80, 80, 0x00},   {230, 80, 0x01},  {380, 80, 0x08},  {530, 80, 0x09},
-                       {80, 240, 0x02},  {230, 240, 0x20}, {380, 240, 0x03}, {530, 240, 0x28}};
+        } anchors[] = {{80, 80, 0x00},  {230, 80, 0x01},  {380, 80, 0x08},  {530, 80, 0x09},
+                       {80, 240, 0x02}, {230, 240, 0x20}, {380, 240, 0x03}, {530, 240, 0x28}};
         for (const auto& a : anchors) {
             g.textureColor = 0xFFFFFFFF;
             g.DrawTexture(&picture, a.x, a.y, 64, 48, 0, 0, 16, 16, a.flags);
@@ -162,8 +163,8 @@ TEST_F(Graphics2DFrame, LinesRectanglesAnchoredPicturesAndText) {
         g.DrawTextureRect(&picture, 40, 330, RECT{8, 0, 16, 16}, 0);
 
         g.primitiveColor = 0xFFFFFFFF;
-        g.DrawText(font, 16, 32, 20, 400, "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67 ABC",
-                   0);
+        g.DrawText(font, 16, 32, 20, 400,
+                   "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67 ABC", 0);
         g.primitiveColor = 0xFFFFE060;
         g.DrawText(font, 16, 32, 620, 440, "\xB6\xC5 END", dxlib::kAnchorRight);
     }

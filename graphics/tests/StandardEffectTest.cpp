@@ -21,7 +21,8 @@ public:
     std::vector<std::wstring> asked;
     dxlib::Effect LoadByName(const std::wstring& name, common::IFileLoader*) override {
         asked.push_back(name);
-        std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/../../../content/effects/standard.fx", std::ios::binary);
+        std::ifstream in(std::string(TEST_FIXTURES_DIR) + "/../../../content/effects/standard.fx",
+                         std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         return dxlib::EffectLoader().Load(text.data(), static_cast<UINT>(text.size()), nullptr);
     }

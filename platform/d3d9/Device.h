@@ -158,8 +158,8 @@ private:
         if (old != nullptr) old->Release();
     }
     HRESULT DrawResolved(D3DPRIMITIVETYPE type, UINT primitiveCount,
-                         const std::array<d3d9::DrawStream, d3d9::kMaxStreams>& streams,
-                         const void* indices, D3DFORMAT indexFormat, const IDirect3DIndexBuffer9* indexBuffer);
+                         const std::array<d3d9::DrawStream, d3d9::kMaxStreams>& streams, const void* indices,
+                         D3DFORMAT indexFormat, const IDirect3DIndexBuffer9* indexBuffer);
     const std::vector<D3DVERTEXELEMENT9>* CurrentLayout();
     // Stream `index` of a buffer draw from `firstVertex` on; false when the layout reads past the
     // buffer's end or the stream is missing.

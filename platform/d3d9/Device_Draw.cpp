@@ -140,7 +140,6 @@ bool IndicesInRange(const void* indices, D3DFORMAT format, UINT count, UINT vert
     return std::all_of(list, list + count, [vertexRange](DWORD i) { return i < vertexRange; });
 }
 
-
 // The streams a layout reads, as a bit set.
 unsigned UsedStreams(const std::vector<D3DVERTEXELEMENT9>& layout) {
     unsigned used = 0;
@@ -214,8 +213,8 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVe
     if ((static_cast<unsigned long long>(startIndex) + count) * indexSize > indexData.Size())
         return D3DERR_INVALIDCALL;
     const unsigned used = UsedStreams(*layout);
-    const UINT wanted = static_cast<UINT>(std::min<unsigned long long>(
-        ~0u, static_cast<unsigned long long>(minIndex) + numVertices));
+    const UINT wanted = static_cast<UINT>(
+        std::min<unsigned long long>(~0u, static_cast<unsigned long long>(minIndex) + numVertices));
     std::array<d3d9::DrawStream, d3d9::kMaxStreams> streams{};
     for (UINT i = 0; i < d3d9::kMaxStreams; ++i)
         if ((used & (1u << i)) != 0 && !ResolveStream(i, baseVertex, wanted, &streams[i]))

@@ -20,7 +20,7 @@ namespace d3d9 {
 struct DrawStream {
     const BYTE* vertices = nullptr;  // vertex 0 of the draw: indices are relative to it
     UINT stride = 0;
-    UINT vertexRange = 0;                              // number of vertices readable at `vertices`
+    UINT vertexRange = 0;                            // number of vertices readable at `vertices`
     const IDirect3DVertexBuffer9* buffer = nullptr;  // the source buffer, or null for user memory
 };
 

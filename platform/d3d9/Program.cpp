@@ -80,7 +80,8 @@ void ForgetProgram(IDirect3DDevice9* device, ProgramHandle program) {
 HRESULT SetProgram(IDirect3DDevice9* device, ProgramHandle program) {
     if (device == nullptr) return D3DERR_INVALIDCALL;
     std::lock_guard guard(device->Lock());
-    if (program != kNoProgram && DeviceAccess::Programs(*device).count(program) == 0) return D3DERR_INVALIDCALL;
+    if (program != kNoProgram && DeviceAccess::Programs(*device).count(program) == 0)
+        return D3DERR_INVALIDCALL;
     DeviceAccess::MutableStateOf(*device).program = program;
     return D3D_OK;
 }

@@ -86,8 +86,8 @@ enum class ConstantType { Float, Int, Matrix, Sampler };
 struct ProgramConstant {
     std::string name;
     ConstantType type;
-    UINT components;          // per element: 1 to 4 (Float, Int), 16 (Matrix), 1 (Sampler)
-    UINT count;               // elements
+    UINT components;            // per element: 1 to 4 (Float, Int), 16 (Matrix), 1 (Sampler)
+    UINT count;                 // elements
     std::vector<float> floats;  // Float and Matrix: components x count values
     std::vector<INT> ints;      // Int: components x count values; Sampler: the texture stage
 };

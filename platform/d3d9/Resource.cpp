@@ -25,7 +25,8 @@ IDirect3DResource9::~IDirect3DResource9() {
 
 void IDirect3DResource9::Touch() {
     ++generation;
-    if (standalone && (type == D3DRTYPE_TEXTURE || type == D3DRTYPE_VERTEXBUFFER || type == D3DRTYPE_INDEXBUFFER)) {
+    if (standalone &&
+        (type == D3DRTYPE_TEXTURE || type == D3DRTYPE_VERTEXBUFFER || type == D3DRTYPE_INDEXBUFFER)) {
         std::lock_guard guard(device->Lock());
         d3d9::DeviceAccess::DriverOf(*device).Changed(this);
     }

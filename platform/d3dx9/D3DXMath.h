@@ -53,8 +53,8 @@ inline D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, cons
     D3DXMATRIX product;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            product.m[i][j] =
-                a->m[i][0] * b->m[0][j] + a->m[i][1] * b->m[1][j] + a->m[i][2] * b->m[2][j] + a->m[i][3] * b->m[3][j];
+            product.m[i][j] = a->m[i][0] * b->m[0][j] + a->m[i][1] * b->m[1][j] + a->m[i][2] * b->m[2][j] +
+                              a->m[i][3] * b->m[3][j];
     *out = product;
     return out;
 }

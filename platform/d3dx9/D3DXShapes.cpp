@@ -27,7 +27,9 @@ bool D3DXMakeSphereGeometry(float radius, UINT slices, UINT stacks, D3DXSphereGe
     }
     add(0.0f, 0.0f, -1.0f);
     const auto bottom = static_cast<WORD>(vertexCount - 1);
-    auto at = [slices](UINT ring, UINT slice) { return static_cast<WORD>(1 + ring * slices + slice % slices); };
+    auto at = [slices](UINT ring, UINT slice) {
+        return static_cast<WORD>(1 + ring * slices + slice % slices);
+    };
     auto triangle = [out](WORD a, WORD b, WORD c) { out->indices.insert(out->indices.end(), {a, b, c}); };
     for (UINT slice = 0; slice < slices; ++slice) triangle(0, at(0, slice), at(0, slice + 1));
     for (UINT ring = 0; ring + 1 < stacks - 1; ++ring) {
@@ -36,6 +38,7 @@ bool D3DXMakeSphereGeometry(float radius, UINT slices, UINT stacks, D3DXSphereGe
             triangle(at(ring, slice + 1), at(ring + 1, slice), at(ring + 1, slice + 1));
         }
     }
-    for (UINT slice = 0; slice < slices; ++slice) triangle(bottom, at(stacks - 2, slice + 1), at(stacks - 2, slice));
+    for (UINT slice = 0; slice < slices; ++slice)
+        triangle(bottom, at(stacks - 2, slice + 1), at(stacks - 2, slice));
     return true;
 }

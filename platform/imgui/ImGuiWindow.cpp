@@ -2,10 +2,10 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <imgui.h>
-
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
 #include <cstdio>
 
 #include "platform/gdi/FontFile.h"
@@ -53,7 +53,8 @@ public:
         builder.BuildRanges(&ranges);
         ImFontConfig config;
         config.FontNo = font->index;
-        if (io.Fonts->AddFontFromFileTTF(font->path.c_str(), options.fontPixels, &config, ranges.Data) == nullptr)
+        if (io.Fonts->AddFontFromFileTTF(font->path.c_str(), options.fontPixels, &config, ranges.Data) ==
+            nullptr)
             return Fail("font file");
         if (!ImGui_ImplSDL2_InitForOpenGL(window, context)) return Fail("ImGui SDL back end");
         sdlBackend = true;
@@ -140,15 +141,22 @@ private:
     // Input events of other windows (the game's hidden main window) are not the dialog's.
     static bool BelongsHere(const SDL_Event& event, Uint32 id) {
         switch (event.type) {
-            case SDL_WINDOWEVENT: return event.window.windowID == id;
-            case SDL_MOUSEMOTION: return event.motion.windowID == id;
+            case SDL_WINDOWEVENT:
+                return event.window.windowID == id;
+            case SDL_MOUSEMOTION:
+                return event.motion.windowID == id;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: return event.button.windowID == id;
-            case SDL_MOUSEWHEEL: return event.wheel.windowID == id;
+            case SDL_MOUSEBUTTONUP:
+                return event.button.windowID == id;
+            case SDL_MOUSEWHEEL:
+                return event.wheel.windowID == id;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: return event.key.windowID == id;
-            case SDL_TEXTINPUT: return event.text.windowID == id;
-            default: return true;
+            case SDL_KEYUP:
+                return event.key.windowID == id;
+            case SDL_TEXTINPUT:
+                return event.text.windowID == id;
+            default:
+                return true;
         }
     }
 
@@ -168,7 +176,9 @@ private:
 
 }  // namespace
 
-bool CanShowWindows() { return !platform::winui::IsHeadless(); }
+bool CanShowWindows() {
+    return !platform::winui::IsHeadless();
+}
 
 bool RunWindow(const WindowOptions& options, const std::function<bool(const FrameInput&)>& frame) {
     bool opened = false;

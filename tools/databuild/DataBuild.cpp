@@ -47,7 +47,8 @@ std::string Hex(std::uint32_t v) {
 
 // Makes one entry's file at `target`; `scratch` is a folder of its own for work files. Returns an
 // empty string or the error (without the place).
-std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path& target, const fs::path& scratch) {
+std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path& target,
+                 const fs::path& scratch) {
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     if (e.kind == "copy" || e.kind == "param") {

@@ -98,7 +98,8 @@ fs::path FindValidator() {
     return {};
 }
 
-std::string CheckStages(const std::vector<Stage>& stages, const fs::path& validator, const fs::path& workDir) {
+std::string CheckStages(const std::vector<Stage>& stages, const fs::path& validator,
+                        const fs::path& workDir) {
     std::error_code ec;
     fs::create_directories(workDir, ec);
     if (ec) return workDir.string() + ": " + ec.message();

@@ -22,8 +22,9 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         folder = testfiles::FreshFolder();
         std::filesystem::create_directories(folder / "lang");
-        std::filesystem::copy_file(std::string(TEST_FIXTURES_DIR) + "/../../../../content/lang/tornelix_lang.ini",
-                                   folder / "lang" / "tornelix_lang.ini");
+        std::filesystem::copy_file(
+            std::string(TEST_FIXTURES_DIR) + "/../../../../content/lang/tornelix_lang.ini",
+            folder / "lang" / "tornelix_lang.ini");
         config.programFolder = testfiles::Win(folder) + L"\\";
         config.Load(config.programFolder + L"config.ini", 1280, 1024);
     }
@@ -49,11 +50,9 @@ TEST_F(SettingsDialogViewFrame, ControlsInTheTemplateLayoutWithTheExplanationUnd
     EXPECT_EQ(566, options.height);
     std::vector<std::uint32_t> pixels;
     const platform::imgui::FrameInput over = Over(dialog, D::kCheckFPS);
-    ASSERT_TRUE(platform::imgui::RenderHidden(options, {over, over, over},
-                                              [&](const platform::imgui::FrameInput& input) {
-                                                  game::DrawSettingsDialog(dialog, input);
-                                              },
-                                              pixels));
+    ASSERT_TRUE(platform::imgui::RenderHidden(
+        options, {over, over, over},
+        [&](const platform::imgui::FrameInput& input) { game::DrawSettingsDialog(dialog, input); }, pixels));
     EXPECT_EQ(dialog.Explanations()[5], dialog.Find(D::kInfo)->caption);
     EXPECT_FALSE(dialog.Find(D::kInfo)->caption.empty());
 
@@ -61,7 +60,8 @@ TEST_F(SettingsDialogViewFrame, ControlsInTheTemplateLayoutWithTheExplanationUnd
     image.width = static_cast<UINT>(options.width);
     image.height = static_cast<UINT>(options.height);
     image.pixels.assign(pixels.begin(), pixels.end());
-    EXPECT_TRUE(d3d9test::MatchesReferenceFile(image, std::string(TEST_FIXTURES_DIR) + "/references/settings_dialog.png"));
+    EXPECT_TRUE(d3d9test::MatchesReferenceFile(
+        image, std::string(TEST_FIXTURES_DIR) + "/references/settings_dialog.png"));
 }
 
 TEST_F(SettingsDialogViewFrame, TheCloseButton_AppliesAndEndsWithMinusOne) {
@@ -70,11 +70,10 @@ TEST_F(SettingsDialogViewFrame, TheCloseButton_AppliesAndEndsWithMinusOne) {
     input.closeRequested = true;
     std::vector<std::uint32_t> pixels;
     bool more = true;
-    ASSERT_TRUE(platform::imgui::RenderHidden(game::SettingsDialogWindow(dialog), {input},
-                                              [&](const platform::imgui::FrameInput& frame) {
-                                                  more = game::DrawSettingsDialog(dialog, frame);
-                                              },
-                                              pixels));
+    ASSERT_TRUE(platform::imgui::RenderHidden(
+        game::SettingsDialogWindow(dialog), {input},
+        [&](const platform::imgui::FrameInput& frame) { more = game::DrawSettingsDialog(dialog, frame); },
+        pixels));
     EXPECT_FALSE(more);
     EXPECT_TRUE(dialog.Ended());
     EXPECT_EQ(-1, dialog.Result());
@@ -95,7 +94,8 @@ TEST_F(SettingsDialogViewFrame, ClicksReachTheModel) {
         std::function<void(const D&, const game::CConfig&)> check;
     };
     const Case cases[] = {
-        {"check box", D::kCheckFPS, [](const D& d, const game::CConfig&) { EXPECT_TRUE(d.Find(D::kCheckFPS)->checked); }},
+        {"check box", D::kCheckFPS,
+         [](const D& d, const game::CConfig&) { EXPECT_TRUE(d.Find(D::kCheckFPS)->checked); }},
         {"radio button", D::kFullScreen,
          [](const D& d, const game::CConfig&) {
              EXPECT_TRUE(d.Find(D::kFullScreen)->checked);
@@ -121,11 +121,10 @@ TEST_F(SettingsDialogViewFrame, ClicksReachTheModel) {
         config.DrawSkip = 0;
         D dialog(config, 1280, 1024, true);
         std::vector<std::uint32_t> pixels;
-        ASSERT_TRUE(platform::imgui::RenderHidden(game::SettingsDialogWindow(dialog), Click(Over(dialog, c.id)),
-                                                  [&](const platform::imgui::FrameInput& frame) {
-                                                      game::DrawSettingsDialog(dialog, frame);
-                                                  },
-                                                  pixels));
+        ASSERT_TRUE(platform::imgui::RenderHidden(
+            game::SettingsDialogWindow(dialog), Click(Over(dialog, c.id)),
+            [&](const platform::imgui::FrameInput& frame) { game::DrawSettingsDialog(dialog, frame); },
+            pixels));
         c.check(dialog, config);
     }
 }

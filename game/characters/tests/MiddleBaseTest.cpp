@@ -114,7 +114,7 @@ TEST_F(MiddleBaseTest, ThrowShotFollowsItsArcAndStopsAtTheFloor) {
     const struct {
         float y, z, verticalSpeed;
         std::uint8_t dead;
-    } frames[] = {{1.5f, 1, 0.25f, 0},  {1.75f, 2, 0.0f, 0},   {1.75f, 3, -0.25f, 0}, {1.5f, 4, -0.5f, 0},
+    } frames[] = {{1.5f, 1, 0.25f, 0},  {1.75f, 2, 0.0f, 0},  {1.75f, 3, -0.25f, 0},   {1.5f, 4, -0.5f, 0},
                   {1.0f, 5, -0.75f, 0}, {0.25f, 6, -1.0f, 0}, {0.0f, 6.25f, -1.25f, 1}};
     for (const auto& f : frames) {
         shot.Update(&battle);
@@ -186,7 +186,8 @@ TEST_F(MiddleBaseTest, ExplodeGrowsAndCollidesDuringItsActiveFrames) {
         EXPECT_EQ(age >= 32 ? 1 : 0, blast.dead) << "age " << age;
         for (int query : {0, 1}) {
             const game::CollisionRecord* list = blast.GetCollision(query);
-            EXPECT_EQ(age < 10 ? game::kCollisionSweptSphere : game::kCollisionEnd, list[0].kind) << "age " << age;
+            EXPECT_EQ(age < 10 ? game::kCollisionSweptSphere : game::kCollisionEnd, list[0].kind)
+                << "age " << age;
         }
     }
     EXPECT_EQ(1.8f, 4.0f * 0.5f * 1.0f * 0.9f);  // the full radius, reached at age 5

@@ -155,11 +155,11 @@ TEST_F(PlayerResourcesTest, Figure_ModelAndAnimationImageAreBothNeeded) {
         {"an animation image that does not parse", frameOnly.c_str(), "not an image"},
     };
     dxlib::CFigure parsed;
-    ASSERT_EQ(0, parsed.CreateFromMemory(frameOnly.data(), frameOnly.size(), nullptr)) << "the model the image needs";
+    ASSERT_EQ(0, parsed.CreateFromMemory(frameOnly.data(), frameOnly.size(), nullptr))
+        << "the model the image needs";
     std::vector<std::pair<std::string, std::string>> boxes;
-    dxlib::SetErrorBoxHook([&boxes](const std::string& text, const std::string& caption) {
-        boxes.emplace_back(text, caption);
-    });
+    dxlib::SetErrorBoxHook(
+        [&boxes](const std::string& text, const std::string& caption) { boxes.emplace_back(text, caption); });
     for (const Case& c : cases) {
         files.files.clear();
         if (c.model != nullptr) files.Add(L"player/99/output.x", std::string(c.model));

@@ -27,7 +27,8 @@ struct Seen {
 };
 std::ostream& operator<<(std::ostream& out, const Seen& s) {
     const char* names[] = {"body", "outline", "shadow", "other"};
-    return out << "{" << names[static_cast<int>(s.pass)] << " cull " << s.cull << " zwrite " << s.zWrite << "}";
+    return out << "{" << names[static_cast<int>(s.pass)] << " cull " << s.cull << " zwrite " << s.zWrite
+               << "}";
 }
 std::vector<Seen> Passes(const std::vector<DrawSeen>& draws) {
     std::vector<Seen> out;
@@ -92,7 +93,8 @@ TEST_F(SkinMeshTest, DefaultModelDrawsEachCombinationWithItsMaterial) {
         const auto* diffuse = driver->draws[i].constants->Find("MaterialDiffuse");
         ASSERT_NE(nullptr, diffuse);
         EXPECT_FLOAT_EQ(0.2f * static_cast<float>(i), diffuse->floats[1]) << "combination " << i;
-        EXPECT_EQ(static_cast<DWORD>(D3DTOP_SELECTARG2), driver->draws[i].state.stageStates[0][D3DTSS_COLOROP]);
+        EXPECT_EQ(static_cast<DWORD>(D3DTOP_SELECTARG2),
+                  driver->draws[i].state.stageStates[0][D3DTSS_COLOROP]);
     }
     DWORD colorOp = 0;
     device->GetTextureStageState(0, D3DTSS_COLOROP, &colorOp);

@@ -24,8 +24,9 @@ inline std::string BarModel(int materials, bool rigid = false) {
         " Frame Bone0 {\n  FrameTransformMatrix { 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; }\n"
         "  Frame Bone1 {\n   FrameTransformMatrix { 1,0,0,0,0,1,0,0,0,0,1,0,0,2,0,1;; }\n";
     if (rigid)
-        text += "   Mesh Tip { 3; -0.5;0;0;, 0;1;0;, 0.5;0;0;; 1; 3;0,1,2;;\n"
-                "    MeshMaterialList { 1; 1; 0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }\n";
+        text +=
+            "   Mesh Tip { 3; -0.5;0;0;, 0;1;0;, 0.5;0;0;; 1; 3;0,1,2;;\n"
+            "    MeshMaterialList { 1; 1; 0;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }\n";
     text +=
         "  }\n }\n"
         " Mesh Bar {\n  12; -0.25;0;-0.25;, 0.25;0;-0.25;, 0.25;0;0.25;, -0.25;0;0.25;,\n"
@@ -37,7 +38,8 @@ inline std::string BarModel(int materials, bool rigid = false) {
         "   0.7;0;0.7;, -0.7;0;0.7;, -0.7;0;-0.7;, 0.7;0;-0.7;, 0.7;0;0.7;, -0.7;0;0.7;;\n"
         "   10; 4;0,4,5,1;, 4;1,5,6,2;, 4;2,6,7,3;, 4;3,7,4,0;, 4;4,8,9,5;, 4;5,9,10,6;, 4;6,10,11,7;,\n"
         "   4;7,11,8,4;, 4;0,1,2,3;, 4;11,10,9,8;; }\n"
-        "  MeshTextureCoords { 12; 0;0;, 1;0;, 0;0;, 1;0;, 0;0.5;, 1;0.5;, 0;0.5;, 1;0.5;, 0;1;, 1;1;, 0;1;, 1;1;; }\n"
+        "  MeshTextureCoords { 12; 0;0;, 1;0;, 0;0;, 1;0;, 0;0.5;, 1;0.5;, 0;0.5;, 1;0.5;, 0;1;, 1;1;, 0;1;, "
+        "1;1;; }\n"
         "  MeshMaterialList { ";
     text += std::to_string(materials);
     text += "; 10; ";
@@ -141,8 +143,8 @@ protected:
                 else if (fragment.find("depth, depth") != std::string::npos)
                     pass = Pass::Shadow;
             }
-            seen.push_back({pass, draw.state.renderStates[D3DRS_CULLMODE], draw.state.renderStates[D3DRS_ZWRITEENABLE],
-                            draw.state.textures[1]});
+            seen.push_back({pass, draw.state.renderStates[D3DRS_CULLMODE],
+                            draw.state.renderStates[D3DRS_ZWRITEENABLE], draw.state.textures[1]});
         }
         return seen;
     }

@@ -60,7 +60,8 @@ TEST_F(WeaponDrawTest, TranslucentPartDrawsTheMeshTurnedScaledAndPlaced) {
         dxlib::EffectLoader().Create(standard.data(), static_cast<UINT>(standard.size()), nullptr, nullptr);
     ASSERT_NE(nullptr, players[0]->GetMesh(0)->effect.effect);
 
-    dxlib::StandardEffect::GetInstance()->viewProjection = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    dxlib::StandardEffect::GetInstance()->viewProjection =
+        D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
     weapontest::TestShot shot;
     const dxlib::Vector3 at(3, 2, 1);
     shot.Initialize(0, &at, 0.0f, 0);
@@ -100,7 +101,8 @@ TEST_F(WeaponDrawTest, ExplosionAnimatesItsOwnCloneOfTheOwnersModel) {
     blast.Draw();  // at once, not queued
     EXPECT_TRUE(battle.alphaDrawables.empty());
     ASSERT_EQ(3u, driver->draws.size());
-    for (const auto& draw : driver->draws) EXPECT_EQ(static_cast<DWORD>(D3DCULL_NONE), draw.state.renderStates[D3DRS_CULLMODE]);
+    for (const auto& draw : driver->draws)
+        EXPECT_EQ(static_cast<DWORD>(D3DCULL_NONE), draw.state.renderStates[D3DRS_CULLMODE]);
     D3DXMATRIX world;
     device->GetTransform(D3DTS_WORLD, &world);
     EXPECT_EQ(2.0f, world._11);
@@ -143,7 +145,8 @@ TEST_F(WeaponDrawTest, SkinnedMeshesComeFromTheColourFolderFirst) {
         player.LoadSkinMesh(1, L"none.x", create);
         ASSERT_FALSE(player.skinMeshes[0].IsEmpty()) << side;
         EXPECT_TRUE(player.skinMeshes[1].IsEmpty()) << side;
-        EXPECT_EQ(side == 1 ? 2u : 1u, player.skinMeshes[0]->GetMeshes()[0].materials.size()) << "side " << side;
+        EXPECT_EQ(side == 1 ? 2u : 1u, player.skinMeshes[0]->GetMeshes()[0].materials.size())
+            << "side " << side;
         gmlib::smart_ptr<dxlib::ISkinMesh> clone = player.CloneSkinMesh(0);
         ASSERT_FALSE(clone.IsEmpty());
         EXPECT_NE(player.skinMeshes[0].get(), clone.get());

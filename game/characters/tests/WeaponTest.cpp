@@ -32,10 +32,11 @@ TEST_F(WeaponTest, ConstructorDefaultsAndCopy) {
 }
 
 TEST_F(WeaponTest, InitializeReadsTheWeaponStruct) {
-    SetScript(0,
-              "@walk_rw\n\tscale 2.0\n\tlifetime 5.9\n\tspeed 1.5, 9\n\taccel_vtcclhz -0.25\n\tspeed_max 0.5\n"
-              "\trotate_x 3\n\trotate_y 4\n\trotate_z 90\n\thoming_yaw_range_hxkpuxba 45\n"
-              "\thoming_pitch_low_anxlmvk 20\n\thoming_pitch_high_shzqwni -10\n");
+    SetScript(
+        0,
+        "@walk_rw\n\tscale 2.0\n\tlifetime 5.9\n\tspeed 1.5, 9\n\taccel_vtcclhz -0.25\n\tspeed_max 0.5\n"
+        "\trotate_x 3\n\trotate_y 4\n\trotate_z 90\n\thoming_yaw_range_hxkpuxba 45\n"
+        "\thoming_pitch_low_anxlmvk 20\n\thoming_pitch_high_shzqwni -10\n");
     TestShot shot;
     const dxlib::Vector3 at(1, 2, 3);
     shot.Initialize(0, &at, 0.5f, -1);
@@ -108,8 +109,10 @@ TEST_F(WeaponTest, AccelerationDrivesSpeedToItsLimit) {
         const char* script;
         std::vector<float> speeds;
     } cases[] = {
-        {"@walk_rw\n\tlifetime 9\n\tspeed 1\n\taccel_vtcclhz -0.25\n\tspeed_max 0.5\n", {0.75f, 0.5f, 0.5f, 0.5f}},
-        {"@walk_rw\n\tlifetime 9\n\tspeed 0\n\taccel_vtcclhz 0.5\n\tspeed_max 1.25\n", {0.5f, 1.0f, 1.25f, 1.25f}},
+        {"@walk_rw\n\tlifetime 9\n\tspeed 1\n\taccel_vtcclhz -0.25\n\tspeed_max 0.5\n",
+         {0.75f, 0.5f, 0.5f, 0.5f}},
+        {"@walk_rw\n\tlifetime 9\n\tspeed 0\n\taccel_vtcclhz 0.5\n\tspeed_max 1.25\n",
+         {0.5f, 1.0f, 1.25f, 1.25f}},
         {"@walk_rw\n\tlifetime 9\n\tspeed 3\n\tspeed_max 0\n", {3, 3, 3, 3}},
     };
     for (const auto& c : cases) {
@@ -124,9 +127,10 @@ TEST_F(WeaponTest, AccelerationDrivesSpeedToItsLimit) {
 }
 
 TEST_F(WeaponTest, HomingTurnsAtItsRateWithinItsYawWindow) {
-    SetScript(0,
-              "@walk_rw\n\tlifetime 99\n\tspeed 0.1\n\trotate_x 5\n\trotate_y 10\n"
-              "\thoming_yaw_range_hxkpuxba 25\n\thoming_pitch_low_anxlmvk 30\n\thoming_pitch_high_shzqwni -7\n");
+    SetScript(
+        0,
+        "@walk_rw\n\tlifetime 99\n\tspeed 0.1\n\trotate_x 5\n\trotate_y 10\n"
+        "\thoming_yaw_range_hxkpuxba 25\n\thoming_pitch_low_anxlmvk 30\n\thoming_pitch_high_shzqwni -7\n");
     players[0]->lockOnFrames = 1;
     players[1]->aimPoint = dxlib::Vector3(10.0f, 0.0f, 0.0f);  // to the right, level
     TestShot shot;
@@ -162,7 +166,8 @@ TEST_F(WeaponTest, WeaponLaunchedWithoutLockOnNeverHomes) {
 }
 
 TEST_F(WeaponTest, LaunchAimTurnsAtOnceWithinItsWindow) {
-    const char* base = "@walk_rw\n\tlifetime 9\n\tspeed 1\n\taim_pitch_hgrfirg 10\n\taim_pitch_low_qnuiprh 20\n";
+    const char* base =
+        "@walk_rw\n\tlifetime 9\n\tspeed 1\n\taim_pitch_hgrfirg 10\n\taim_pitch_low_qnuiprh 20\n";
     players[0]->lockOnFrames = 1;
     players[1]->aimPoint = dxlib::Vector3(10.0f, 0.0f, 10.0f);  // 45 degrees to the right, level
 
@@ -217,7 +222,8 @@ TEST_F(WeaponTest, CheckStageHitBelowTheFloorAnswersTrueWithoutMoving) {
 }
 
 TEST_F(WeaponTest, HitInfoDecaysWithAgeAndStopsAtZero) {
-    SetScript(0, "@walk_rw\n\tdamage 100\n\tdamage_decay_mshgmria 30\n\tstun 10\n\tstun_decay_laorqifa 1.5\n");
+    SetScript(0,
+              "@walk_rw\n\tdamage 100\n\tdamage_decay_mshgmria 30\n\tstun 10\n\tstun_decay_laorqifa 1.5\n");
     TestShot shot;
     shot.Initialize(0, &kOrigin, 0.0f, -1);
     const struct {

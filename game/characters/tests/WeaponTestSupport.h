@@ -60,7 +60,8 @@ protected:
     // Gives side's character the param script `text`.
     void SetScript(int side, const std::string& text) {
         std::string error;
-        gmlib::CParam* root = gmlib::CParam::LoadFile(text.c_str(), static_cast<unsigned>(text.size()), &error);
+        gmlib::CParam* root =
+            gmlib::CParam::LoadFile(text.c_str(), static_cast<unsigned>(text.size()), &error);
         ASSERT_NE(nullptr, root) << error;
         players[side]->param = std::shared_ptr<const gmlib::IParam>(root);
     }
@@ -73,8 +74,9 @@ protected:
 inline ::testing::AssertionResult Same(const dxlib::Vector3& expected, const dxlib::Vector3& actual) {
     if (expected.x == actual.x && expected.y == actual.y && expected.z == actual.z)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "expected (" << expected.x << ", " << expected.y << ", " << expected.z
-                                         << ") but was (" << actual.x << ", " << actual.y << ", " << actual.z << ")";
+    return ::testing::AssertionFailure()
+           << "expected (" << expected.x << ", " << expected.y << ", " << expected.z << ") but was ("
+           << actual.x << ", " << actual.y << ", " << actual.z << ")";
 }
 
 // Degrees as the weapons turn them into radians.

@@ -48,7 +48,8 @@ protected:
     }
 
     // Starts `scene`, runs `script` on it, draws one frame and compares it with `reference`.
-    void Check(gmlib::IScene& scene, const std::function<void(gmlib::IScene&)>& script, const char* reference) {
+    void Check(gmlib::IScene& scene, const std::function<void(gmlib::IScene&)>& script,
+               const char* reference) {
         ASSERT_EQ(0, scene.Init(&driver.thread));
         script(scene);
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -64,56 +65,75 @@ protected:
 
 TEST_F(SceneFrame, Title) {
     game::CSceneTitle scene;
-    Check(scene, [this](gmlib::IScene& s) {
-        driver.Idle(s, 5);
-        driver.Presses(s, {D});
-        driver.Idle(s, 3);
-    }, "title");
+    Check(
+        scene,
+        [this](gmlib::IScene& s) {
+            driver.Idle(s, 5);
+            driver.Presses(s, {D});
+            driver.Idle(s, 3);
+        },
+        "title");
 }
 
 TEST_F(SceneFrame, TitleInformation) {
     driver.thread.SetFirstStart(true);
     game::CSceneTitle scene;
-    Check(scene, [this](gmlib::IScene& s) { driver.Idle(s, 20); }, "title_information");
+    Check(
+        scene, [this](gmlib::IScene& s) { driver.Idle(s, 20); }, "title_information");
 }
 
 TEST_F(SceneFrame, CharacterSelect) {
     driver.thread.GetBattleInfo().mode = 0;
     game::CSceneCharacterSelect scene;
-    Check(scene, [this](gmlib::IScene& s) {
-        driver.Idle(s, 30);
-        driver.Presses(s, {D, D});
-        driver.Idle(s, 36);
-    }, "character_select");
+    Check(
+        scene,
+        [this](gmlib::IScene& s) {
+            driver.Idle(s, 30);
+            driver.Presses(s, {D, D});
+            driver.Idle(s, 36);
+        },
+        "character_select");
 }
 
 TEST_F(SceneFrame, CharacterSelectStageGrid) {
     driver.thread.GetBattleInfo().mode = 1;
     game::CSceneCharacterSelect scene;
-    Check(scene, [this](gmlib::IScene& s) {
-        driver.Idle(s, 30);
-        driver.Presses(s, {A, D, A, R});
-        driver.Idle(s, 40);
-    }, "character_select_stage_grid");
+    Check(
+        scene,
+        [this](gmlib::IScene& s) {
+            driver.Idle(s, 30);
+            driver.Presses(s, {A, D, A, R});
+            driver.Idle(s, 40);
+        },
+        "character_select_stage_grid");
 }
 
 TEST_F(SceneFrame, StageSelect) {
     game::CSceneStageSelect scene;
-    Check(scene, [this](gmlib::IScene& s) { driver.Presses(s, {D, R}); }, "stage_select");
+    Check(
+        scene,
+        [this](gmlib::IScene& s) {
+            driver.Presses(s, {D, R});
+        },
+        "stage_select");
 }
 
 TEST_F(SceneFrame, Continue) {
     game::CSceneContinue scene;
-    Check(scene, [this](gmlib::IScene& s) {
-        driver.Idle(s, 20);
-        driver.Presses(s, {D});
-    }, "continue");
+    Check(
+        scene,
+        [this](gmlib::IScene& s) {
+            driver.Idle(s, 20);
+            driver.Presses(s, {D});
+        },
+        "continue");
 }
 
 TEST_F(SceneFrame, Ending) {
     driver.thread.GetBattleInfo().characterId[0] = 3;
     game::CSceneEnding scene;
-    Check(scene, [this](gmlib::IScene& s) { driver.Idle(s, 700); }, "ending");
+    Check(
+        scene, [this](gmlib::IScene& s) { driver.Idle(s, 700); }, "ending");
 }
 
 // The ending's music from the archives on the null sound device: it plays from the start, and

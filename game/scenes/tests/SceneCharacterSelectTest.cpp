@@ -29,8 +29,8 @@ TEST_F(SceneCharacterSelectTest, Cursor_WrapsWithinTheEightCharacters) {
     const struct {
         std::vector<std::uint32_t> presses;
         int cursor;
-    } cases[] = {{{U}, 7}, {{D, D, D}, 3}, {{U, U, D}, 7}, {{U | D}, 0}, {{L, R}, 0},
-                 {{D, D, D, D, D, D, D, D}, 0}};
+    } cases[] = {{{U}, 7},     {{D, D, D}, 3}, {{U, U, D}, 7},
+                 {{U | D}, 0}, {{L, R}, 0},    {{D, D, D, D, D, D, D, D}, 0}};
     for (const auto& c : cases) {
         SceneDriver local{0, 1};
         CSceneCharacterSelect s;

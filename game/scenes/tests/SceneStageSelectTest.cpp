@@ -13,7 +13,8 @@ TEST(SceneStageSelect, Cursor_WrapsRowsAndColumnsOfTheGrid) {
         std::vector<std::uint32_t> presses;
         int cell;
     } cases[] = {
-        {{L}, 2}, {{D, U, U}, 6}, {{R, U}, 7}, {{R, R, D, D, D}, 2}, {{U, L}, 8}, {{U | D}, 0}, {{R, D, L | U}, 0},
+        {{L}, 2},    {{D, U, U}, 6}, {{R, U}, 7},        {{R, R, D, D, D}, 2},
+        {{U, L}, 8}, {{U | D}, 0},   {{R, D, L | U}, 0},
     };
     for (const auto& c : cases) {
         SceneDriver driver{0, 2};
@@ -30,12 +31,8 @@ TEST(SceneStageSelect, Confirm_WritesTheStageAndPops) {
         std::vector<std::uint32_t> presses;
         int stage;  // -2: any stage below 8
     } cases[] = {
-        {0, {}, 0},
-        {0, {D, R}, 4},
-        {1, {U, R}, 7},
-        {0, {U, L}, -2},
-        {1, {U, L}, -2},
-        {2, {U, L}, 5},  // network: random keeps the stage chosen before
+        {0, {}, 0},      {0, {D, R}, 4},  {1, {U, R}, 7},
+        {0, {U, L}, -2}, {1, {U, L}, -2}, {2, {U, L}, 5},  // network: random keeps the stage chosen before
         {2, {R}, 1},
     };
     for (const auto& c : cases) {

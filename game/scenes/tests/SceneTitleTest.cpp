@@ -41,7 +41,7 @@ TEST(SceneTitle, EachItem_SetsTheModeAndMovesToItsScene) {
         bool recordReplay;
     };
     const Case cases[] = {
-        {0, {0, 1}, 0, true},  {1, {0, 1}, 1, true},  {2, {0, 3}, 2, true},
+        {0, {0, 1}, 0, true},   {1, {0, 1}, 1, true}, {2, {0, 3}, 2, true},
         {3, {0, 12}, 4, false}, {4, {}, -1, true},
     };
     for (const Case& c : cases) {

@@ -162,14 +162,9 @@ TEST(FieldLight, EachStageHasItsNormalisedLight) {
         int number;
         float x, y, z, w;
     } cases[] = {
-        {0, -0.5f, 1.0f, -0.5f, 0.4f},
-        {1, -1.0f, 1.0f, -1.0f, 0.7f},
-        {2, -1.0f, 1.0f, -1.0f, 0.5f},
-        {3, -0.5f, 1.0f, -0.5f, 0.4f},
-        {4, -1.0f, 1.0f, -1.0f, 0.15f},
-        {5, 0.5f, 0.4f, -1.0f, 0.8f},
-        {6, -1.0f, 0.7f, 1.0f, 0.7f},
-        {7, -0.2f, 1.0f, -0.2f, 0.1f},
+        {0, -0.5f, 1.0f, -0.5f, 0.4f}, {1, -1.0f, 1.0f, -1.0f, 0.7f},  {2, -1.0f, 1.0f, -1.0f, 0.5f},
+        {3, -0.5f, 1.0f, -0.5f, 0.4f}, {4, -1.0f, 1.0f, -1.0f, 0.15f}, {5, 0.5f, 0.4f, -1.0f, 0.8f},
+        {6, -1.0f, 0.7f, 1.0f, 0.7f},  {7, -0.2f, 1.0f, -0.2f, 0.1f},
     };
     for (const auto& c : cases) {
         gmlib::smart_ptr<game::IField> field = game::CreateField(c.number);

@@ -216,19 +216,14 @@ TEST(Field03Height, TerraceRampsStonesAndWalls) {
                       {3, 12, 0, 0.0f},     // beyond the band, away from the wing
                       {12, 12, 0, 0.4f},    // the wing's side ramp
                       {12, 7, 0, 0.6f},     // the higher of the two ramps
-                      {17.5f, 12.5f, 0, 1.0f},
-                      {-17.5f, -12.5f, 0, 1.0f},
+                      {17.5f, 12.5f, 0, 1.0f},  {-17.5f, -12.5f, 0, 1.0f},
                       {-1.5f, -15, 0, 1.3f},  // stone 0
                       {0, -15, 0, 1.3f},      // its edge 1.5 from the centre, inclusive
-                      {0.01f, -15, 0, 0.0f},
-                      {0.5f, -15, 0.5f, 1.3f},  // the radius widens the stone
-                      {15.5f, -12.5f, 0, 1.3f},
-                      {-15.5f, 12.5f, 0, 1.3f},
+                      {0.01f, -15, 0, 0.0f},    {0.5f, -15, 0.5f, 1.3f},  // the radius widens the stone
+                      {15.5f, -12.5f, 0, 1.3f}, {-15.5f, 12.5f, 0, 1.3f},
                       {20, 0, 0, 1.0f},  // the wall's edge is inside
-                      {20.01f, 0, 0, 100.0f},
-                      {19, 0, 1, 1.0f},
-                      {19.01f, 0, 1, 100.0f},
-                      {0, -20.5f, 0, 100.0f},
+                      {20.01f, 0, 0, 100.0f},   {19, 0, 1, 1.0f},
+                      {19.01f, 0, 1, 100.0f},   {0, -20.5f, 0, 100.0f},
                   },
                   false);
     ExpectHeights(*field,

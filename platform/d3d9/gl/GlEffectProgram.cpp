@@ -11,12 +11,15 @@ namespace {
 // The vertex attributes at the locations the device binds them to.
 const std::string& AttributePrelude() {
     static const std::string text = [] {
-        const std::pair<GLuint, const char*> attributes[] = {
-            {kPosition, "vec4 inPosition"},   {kBlendWeight, "vec4 inBlendWeight"},
-            {kBlendIndices, "vec4 inBlendIndices"}, {kNormal, "vec4 inNormal"},
-            {kColor0, "vec4 inColor0"},       {kColor1, "vec4 inColor1"},
-            {kTexCoord0, "vec4 inTexCoord0"}, {kTexCoord1, "vec4 inTexCoord1"},
-            {kPointSize, "float inPointSize"}};
+        const std::pair<GLuint, const char*> attributes[] = {{kPosition, "vec4 inPosition"},
+                                                             {kBlendWeight, "vec4 inBlendWeight"},
+                                                             {kBlendIndices, "vec4 inBlendIndices"},
+                                                             {kNormal, "vec4 inNormal"},
+                                                             {kColor0, "vec4 inColor0"},
+                                                             {kColor1, "vec4 inColor1"},
+                                                             {kTexCoord0, "vec4 inTexCoord0"},
+                                                             {kTexCoord1, "vec4 inTexCoord1"},
+                                                             {kPointSize, "float inPointSize"}};
         std::string lines;
         for (const auto& [location, declaration] : attributes)
             lines += "layout(location = " + std::to_string(location) + ") in " + declaration + ";\n";
@@ -106,7 +109,8 @@ bool EffectProgram::Build() {
 
 GLint EffectProgram::Location(const std::string& name) {
     auto found = locations.find(name);
-    if (found == locations.end()) found = locations.emplace(name, glGetUniformLocation(program, name.c_str())).first;
+    if (found == locations.end())
+        found = locations.emplace(name, glGetUniformLocation(program, name.c_str())).first;
     return found->second;
 }
 

@@ -177,8 +177,8 @@ GLuint LocationOf(const D3DVERTEXELEMENT9& e) {
     }
 }
 
-GLuint BuildProgram(const std::vector<const char*>& vertexParts, const std::vector<const char*>& fragmentParts,
-                    std::string* log) {
+GLuint BuildProgram(const std::vector<const char*>& vertexParts,
+                    const std::vector<const char*>& fragmentParts, std::string* log) {
     std::string problem;
     GLuint vertex = Compile(GL_VERTEX_SHADER, vertexParts, &problem);
     if (vertex == 0) {

@@ -23,8 +23,8 @@ extern const char* const kPretransformGlsl;
 extern const char* const kAlphaTestGlsl;
 
 // Compiles and links the shaders made of these parts; 0 with the compiler's log in `log`.
-GLuint BuildProgram(const std::vector<const char*>& vertexParts, const std::vector<const char*>& fragmentParts,
-                    std::string* log);
+GLuint BuildProgram(const std::vector<const char*>& vertexParts,
+                    const std::vector<const char*>& fragmentParts, std::string* log);
 
 // The uniforms of kAlphaTestGlsl in one program.
 struct AlphaTestUniforms {

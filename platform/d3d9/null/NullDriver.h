@@ -31,10 +31,10 @@ struct DrawRecord {
     DWORD fvf;
     const void* texture0;  // identity only; may be gone by the time a test looks
     const void* renderTarget;
-    d3d9::ProgramHandle program;  // kNoProgram for the fixed pipeline
+    d3d9::ProgramHandle program;                              // kNoProgram for the fixed pipeline
     std::shared_ptr<const d3d9::ProgramConstants> constants;  // as committed before the draw
     std::array<UINT, d3d9::kMaxStreams> strides;              // 0 for a stream the draw does not read
-    d3d9::DeviceState state;  // pointers in it are identities only
+    d3d9::DeviceState state;                                  // pointers in it are identities only
 };
 
 struct ClearRecord {

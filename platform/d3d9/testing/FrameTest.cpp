@@ -1,5 +1,7 @@
 // The frame-test fixture and the comparison with reference pictures.
 #define GL_GLEXT_PROTOTYPES 1
+#include "platform/d3d9/testing/FrameTest.h"
+
 #include <GL/glcorearb.h>
 #include <SDL.h>
 
@@ -9,7 +11,6 @@
 #include <filesystem>
 
 #include "platform/d3d9/gl/GlAdapter.h"
-#include "platform/d3d9/testing/FrameTest.h"
 
 // The OpenGL driver (Mesa) keeps a few allocations for the life of the process. The environment
 // below keeps it loaded until exit, so that the leak check can still name (and skip) it.
@@ -43,7 +44,8 @@ std::string Renderer() {
     if (SDL_GL_GetCurrentContext() == nullptr) return "no current OpenGL context";
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return std::string(renderer != nullptr ? renderer : "?") + ", OpenGL " + (version != nullptr ? version : "?");
+    return std::string(renderer != nullptr ? renderer : "?") + ", OpenGL " +
+           (version != nullptr ? version : "?");
 }
 
 // Writes what was drawn and where it differs next to the test's output.
@@ -91,9 +93,9 @@ std::string WriteFailure(const std::string& name, const Image& actual, const Ima
                << WriteFailure(name, actual, nullptr, tolerance);
     }
     if (reference.width != actual.width || reference.height != actual.height) {
-        return ::testing::AssertionFailure()
-               << name << ": drawn " << actual.width << "x" << actual.height << ", reference " << reference.width
-               << "x" << reference.height << "; drawn: " << WriteFailure(name, actual, nullptr, tolerance);
+        return ::testing::AssertionFailure() << name << ": drawn " << actual.width << "x" << actual.height
+                                             << ", reference " << reference.width << "x" << reference.height
+                                             << "; drawn: " << WriteFailure(name, actual, nullptr, tolerance);
     }
     UINT outliers = 0;
     UINT firstX = 0, firstY = 0;
@@ -114,7 +116,8 @@ std::string WriteFailure(const std::string& name, const Image& actual, const Ima
     if (outliers <= tolerance.outliers) return ::testing::AssertionSuccess();
     char first[96];
     std::snprintf(first, sizeof first, "first at (%u, %u): %08X, reference %08X", firstX, firstY,
-                  static_cast<unsigned>(actual.At(firstX, firstY)), static_cast<unsigned>(reference.At(firstX, firstY)));
+                  static_cast<unsigned>(actual.At(firstX, firstY)),
+                  static_cast<unsigned>(reference.At(firstX, firstY)));
     return ::testing::AssertionFailure()
            << name << ": " << outliers << " pixels differ by more than " << tolerance.channel << " (budget "
            << tolerance.outliers << "), " << first << "; renderer " << Renderer() << "; written "
@@ -155,7 +158,8 @@ void FrameTest::CreateDevice(UINT width, UINT height, D3DMULTISAMPLE_TYPE multiS
     p.EnableAutoDepthStencil = TRUE;
     p.AutoDepthStencilFormat = D3DFMT_D24S8;
     p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    ASSERT_EQ(D3D_OK, d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p, &device));
+    ASSERT_EQ(D3D_OK,
+              d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_MIXED_VERTEXPROCESSING, &p, &device));
 }
 
 Image FrameTest::ReadBack(IDirect3DSurface9* target) {
@@ -168,8 +172,8 @@ Image FrameTest::ReadBack(IDirect3DSurface9* target) {
     D3DSURFACE_DESC desc{};
     source->GetDesc(&desc);
     IDirect3DSurface9* copy = nullptr;
-    HRESULT result = device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
-                                                         &copy, nullptr);
+    HRESULT result = device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
+                                                         D3DPOOL_SYSTEMMEM, &copy, nullptr);
     if (SUCCEEDED(result)) result = device->GetRenderTargetData(source, copy);
     D3DLOCKED_RECT locked{};
     if (SUCCEEDED(result)) result = copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
@@ -179,7 +183,8 @@ Image FrameTest::ReadBack(IDirect3DSurface9* target) {
         image.pixels.resize(static_cast<size_t>(desc.Width) * desc.Height);
         for (UINT y = 0; y < desc.Height; ++y)
             std::memcpy(&image.pixels[static_cast<size_t>(y) * desc.Width],
-                        static_cast<const BYTE*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch, desc.Width * 4);
+                        static_cast<const BYTE*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
+                        desc.Width * 4);
         // X8R8G8B8 keeps no alpha: read it as opaque, as the platform does.
         if (desc.Format == D3DFMT_X8R8G8B8)
             for (DWORD& pixel : image.pixels) pixel |= 0xFF000000;

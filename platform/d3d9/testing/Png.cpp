@@ -13,7 +13,8 @@ bool ReadPng(const std::string& path, Image* image) {
     // Decoded from memory only: the image loaders of the game may carry their own copy of
     // stb_image without file functions, and both must link into one program.
     std::ifstream file(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                           std::istreambuf_iterator<char>());
     if (!file && !file.eof()) return false;
     if (bytes.empty()) return false;
     int width = 0, height = 0, channels = 0;

@@ -440,7 +440,8 @@ TEST_F(GlDeviceTest, ProgramThatDoesNotCompile_RefusesItsDrawsAndReportsTheLog) 
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     const ScreenVertex quad[4] = {};
     device->SetFVF(0x144);
-    EXPECT_EQ(D3DERR_INVALIDCALL, device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex)));
+    EXPECT_EQ(D3DERR_INVALIDCALL,
+              device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex)));
     std::string log;
     EXPECT_EQ(d3d9::ProgramStatus::Failed, d3d9::GetProgramStatus(device, program, &log));
     EXPECT_NE(std::string::npos, log.find("fragment")) << log;
@@ -455,7 +456,8 @@ TEST_F(GlDeviceTest, ProgramThatDoesNotCompile_RefusesItsDrawsAndReportsTheLog) 
 TEST_F(GlDeviceTest, ReadBack_AfterAnEarlierGlError_Succeeds) {
     d3d9::ProgramSource source;
     source.vertex = "void VertexMain() { gl_Position = vec4(inPosition.xyz, 1.0); }\n";
-    source.fragment = "uniform int DrawType;\nvec4 PixelMain() { return vec4(float(DrawType), 1.0, 0.0, 1.0); }\n";
+    source.fragment =
+        "uniform int DrawType;\nvec4 PixelMain() { return vec4(float(DrawType), 1.0, 0.0, 1.0); }\n";
     const d3d9::ProgramHandle program = d3d9::CreateProgram(device, source);
     auto constants = std::make_shared<d3d9::ProgramConstants>();
     const float wrong = 1.0f;

@@ -157,7 +157,8 @@ protected:
         ASSERT_EQ(D3D_OK, device->CreateVertexDeclaration(elements, &declaration));
         ASSERT_EQ(D3D_OK, device->CreateVertexBuffer(8 * 16, 0, 0, D3DPOOL_MANAGED, &positions, nullptr));
         ASSERT_EQ(D3D_OK, device->CreateVertexBuffer(8 * 8, 0, 0, D3DPOOL_MANAGED, &coordinates, nullptr));
-        ASSERT_EQ(D3D_OK, device->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr));
+        ASSERT_EQ(D3D_OK,
+                  device->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr));
         WORD* index = nullptr;
         ASSERT_EQ(D3D_OK, indices->Lock(0, 0, reinterpret_cast<void**>(&index), 0));
         const WORD list[6] = {0, 1, 2, 2, 1, 3};
@@ -218,7 +219,8 @@ TEST_F(TwoStreamTest, Draws_ReadBothStreamsAndCheckEachOne) {
 
 TEST_F(TwoStreamTest, ArgumentChecks_StopAtTwoStreams) {
     EXPECT_EQ(D3DERR_INVALIDCALL, device->SetStreamSource(2, positions, 0, 16));
-    const D3DVERTEXELEMENT9 third[] = {{2, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+    const D3DVERTEXELEMENT9 third[] = {{2, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                       D3DDECL_END()};
     IDirect3DVertexDeclaration9* refused = nullptr;
     EXPECT_EQ(D3DERR_INVALIDCALL, device->CreateVertexDeclaration(third, &refused));
     EXPECT_EQ(nullptr, refused);

@@ -17,7 +17,8 @@ d3d9test::Image Gradient() {
 class ReferenceComparison : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::getenv("TORNELIX_UPDATE_REFERENCES") != nullptr) GTEST_SKIP() << "references are being written";
+        if (std::getenv("TORNELIX_UPDATE_REFERENCES") != nullptr)
+            GTEST_SKIP() << "references are being written";
         path = ::testing::TempDir() + "reference_comparison.png";
         ASSERT_TRUE(d3d9test::WritePng(path, Gradient()));
     }
@@ -54,7 +55,8 @@ TEST_F(ReferenceComparison, Differences_PassWithinToleranceAndBudget) {
         for (int i = 0; i < c.changedPixels; ++i) image.pixels[i] += c.change;
         d3d9test::Tolerance tolerance;
         tolerance.alpha = c.compareAlpha;
-        EXPECT_EQ(c.passes, static_cast<bool>(d3d9test::MatchesReferenceFile(image, path, tolerance))) << c.name;
+        EXPECT_EQ(c.passes, static_cast<bool>(d3d9test::MatchesReferenceFile(image, path, tolerance)))
+            << c.name;
     }
 }
 

@@ -23,8 +23,8 @@ class D3D9Frame : public d3d9test::FrameTest {
 protected:
     IDirect3DTexture9* MakeTexture(UINT width, UINT height, const DWORD* texels) {
         IDirect3DTexture9* texture = nullptr;
-        EXPECT_EQ(D3D_OK, device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture,
-                                                nullptr));
+        EXPECT_EQ(D3D_OK, device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                                &texture, nullptr));
         D3DLOCKED_RECT locked{};
         EXPECT_EQ(D3D_OK, texture->LockRect(0, &locked, nullptr, 0));
         for (UINT y = 0; y < height; ++y)
@@ -89,13 +89,15 @@ TEST_F(D3D9Frame, UnlitStates_TriangleFanLineListAndWireframe) {
                                  {2, 16, 0.5f, 1, 0xFF00FFFF, 0, 0},  {7, 7, 0.5f, 1, 0xFF0000FF, 0, 0},
                                  {17, 7, 0.5f, 1, 0xFFFF00FF, 0, 0},  {22, 16, 0.5f, 1, 0xFFFF0000, 0, 0}};
     ASSERT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 6, fan, sizeof(ScreenVertex)));
-    const ScreenVertex lines[6] = {{26, 2, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {40, 2, 0.5f, 1, 0xFFFFFFFF, 0, 0},
-                                   {26, 6, 0.5f, 1, 0xFFFF0000, 0, 0}, {40, 29, 0.5f, 1, 0xFF00FF00, 0, 0},
+    const ScreenVertex lines[6] = {{26, 2, 0.5f, 1, 0xFFFFFFFF, 0, 0},  {40, 2, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                   {26, 6, 0.5f, 1, 0xFFFF0000, 0, 0},  {40, 29, 0.5f, 1, 0xFF00FF00, 0, 0},
                                    {28, 29, 0.5f, 1, 0xFFFFFF00, 0, 0}, {28, 10, 0.5f, 1, 0xFFFFFF00, 0, 0}};
     ASSERT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_LINELIST, 3, lines, sizeof(ScreenVertex)));
     device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
-    const ScreenVertex box[4] = {{44, 4, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {60, 4, 0.5f, 1, 0xFFFFFFFF, 0, 0},
-                                 {44, 27, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {60, 27, 0.5f, 1, 0xFFFFFFFF, 0, 0}};
+    const ScreenVertex box[4] = {{44, 4, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                 {60, 4, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                 {44, 27, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                 {60, 27, 0.5f, 1, 0xFFFFFFFF, 0, 0}};
     ASSERT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, box, sizeof(ScreenVertex)));
     device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
     EXPECT_TRUE(MatchesReference(End(), "fan_lines_wireframe"));
@@ -149,7 +151,8 @@ TEST_F(D3D9Frame, TwoStreams_FeedOneDeclaration) {
     IDirect3DVertexBuffer9* stream1 = nullptr;
     ASSERT_EQ(D3D_OK, device->CreateVertexDeclaration(elements, &declaration));
     ASSERT_EQ(D3D_OK, device->CreateVertexBuffer(sizeof positions, 0, 0, D3DPOOL_MANAGED, &stream0, nullptr));
-    ASSERT_EQ(D3D_OK, device->CreateVertexBuffer(sizeof coordinates, 0, 0, D3DPOOL_MANAGED, &stream1, nullptr));
+    ASSERT_EQ(D3D_OK,
+              device->CreateVertexBuffer(sizeof coordinates, 0, 0, D3DPOOL_MANAGED, &stream1, nullptr));
     void* data = nullptr;
     stream0->Lock(0, 0, &data, 0);
     std::memcpy(data, positions, sizeof positions);
@@ -196,9 +199,8 @@ TEST_F(D3D9Frame, ScaledPointSprites_ShrinkWithDistance) {
     Begin();
     device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
     // Eye distances 2.4, 4.8 and 9.6: 20, 10 and 5 pixels on a 48-pixel-high viewport.
-    const WorldVertex points[3] = {{-0.55f, 0.0f, 2.4f, 0xFFFFFFFF},
-                                   {0.2f, 0.0f, 4.8f, 0xFFFFFFFF},
-                                   {1.35f, 0.0f, 9.6f, 0xFFFFFFFF}};
+    const WorldVertex points[3] = {
+        {-0.55f, 0.0f, 2.4f, 0xFFFFFFFF}, {0.2f, 0.0f, 4.8f, 0xFFFFFFFF}, {1.35f, 0.0f, 9.6f, 0xFFFFFFFF}};
     ASSERT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_POINTLIST, 3, points, sizeof(WorldVertex)));
     device->SetTexture(0, nullptr);
     texture->Release();
@@ -216,8 +218,8 @@ TEST_F(D3D9Frame, RenderTarget_OnAMultisampledDevice_ClearsDrawsAndReadsBack) {
     IDirect3DSurface9* ownDepth = nullptr;
     IDirect3DSurface9* back = nullptr;
     IDirect3DSurface9* autoDepth = nullptr;
-    ASSERT_EQ(D3D_OK, device->CreateTexture(256, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                            &target, nullptr));
+    ASSERT_EQ(D3D_OK, device->CreateTexture(256, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                            D3DPOOL_DEFAULT, &target, nullptr));
     ASSERT_EQ(D3D_OK, target->GetSurfaceLevel(0, &surface));
     ASSERT_EQ(D3D_OK, device->CreateDepthStencilSurface(256, 32, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, TRUE,
                                                         &ownDepth, nullptr));

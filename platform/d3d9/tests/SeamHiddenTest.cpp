@@ -15,9 +15,13 @@ static_assert(!IsComplete<d3d9::Driver>::value, "D3D9.h must not pull in the dri
 static_assert(!IsComplete<d3d9::Adapter>::value, "D3D9.h must not pull in the driver header");
 
 template <class Device>
-concept ReachesTheDriver = requires(Device& device) { device.GetDriver(); };
+concept ReachesTheDriver = requires(Device& device) {
+    device.GetDriver();
+};
 template <class Device>
-concept ReachesTheState = requires(const Device& device) { device.State(); };
+concept ReachesTheState = requires(const Device& device) {
+    device.State();
+};
 static_assert(!ReachesTheDriver<IDirect3DDevice9>, "the device's back end is layer-internal");
 static_assert(!ReachesTheState<IDirect3DDevice9>, "the device's draw state is layer-internal");
 

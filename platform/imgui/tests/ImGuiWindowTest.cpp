@@ -30,7 +30,8 @@ TEST(ImGuiWindow, Offscreen_ShowsNoWindows) {
 
 TEST(ImGuiWindow, Hidden_ReadsBackTheClearedPictureAtTheWindowsSize) {
     std::vector<std::uint32_t> pixels;
-    ASSERT_TRUE(platform::imgui::RenderHidden(Options(), {FrameInput{}}, [](const FrameInput&) {}, pixels));
+    ASSERT_TRUE(platform::imgui::RenderHidden(
+        Options(), {FrameInput{}}, [](const FrameInput&) {}, pixels));
     ASSERT_EQ(64u * 32u, pixels.size());
     for (std::uint32_t pixel : pixels) ASSERT_EQ(0xFFF0F0F0u, pixel);
 }
@@ -49,16 +50,17 @@ TEST(ImGuiWindow, Hidden_APressAndReleaseOverAButtonClicksIt) {
         down.pointerDown = true;
         int clicks = 0;
         std::vector<std::uint32_t> pixels;
-        ASSERT_TRUE(platform::imgui::RenderHidden(Options(), {up, down, up},
-                                                  [&](const FrameInput&) {
-                                                      ImGui::SetNextWindowPos(ImVec2(0, 0));
-                                                      ImGui::SetNextWindowSize(ImVec2(64, 32));
-                                                      ImGui::Begin("##w", nullptr, ImGuiWindowFlags_NoDecoration);
-                                                      ImGui::SetCursorPos(ImVec2(2, 2));
-                                                      if (ImGui::Button("go", ImVec2(30, 20))) ++clicks;
-                                                      ImGui::End();
-                                                  },
-                                                  pixels));
+        ASSERT_TRUE(platform::imgui::RenderHidden(
+            Options(), {up, down, up},
+            [&](const FrameInput&) {
+                ImGui::SetNextWindowPos(ImVec2(0, 0));
+                ImGui::SetNextWindowSize(ImVec2(64, 32));
+                ImGui::Begin("##w", nullptr, ImGuiWindowFlags_NoDecoration);
+                ImGui::SetCursorPos(ImVec2(2, 2));
+                if (ImGui::Button("go", ImVec2(30, 20))) ++clicks;
+                ImGui::End();
+            },
+            pixels));
         EXPECT_EQ(c.clicked ? 1 : 0, clicks) << c.name;
     }
 }
@@ -70,16 +72,17 @@ TEST(ImGuiWindowFrame, PressedButtonWithAJapaneseCaption) {
     input.pointerY = 10;
     input.pointerDown = true;
     std::vector<std::uint32_t> pixels;
-    ASSERT_TRUE(platform::imgui::RenderHidden(Options(), {input, input},
-                                              [](const FrameInput&) {
-                                                  ImGui::SetNextWindowPos(ImVec2(0, 0));
-                                                  ImGui::SetNextWindowSize(ImVec2(64, 32));
-                                                  ImGui::Begin("##w", nullptr, ImGuiWindowFlags_NoDecoration);
-                                                  ImGui::SetCursorPos(ImVec2(2, 2));
-                                                  ImGui::Button("設定", ImVec2(40, 20));
-                                                  ImGui::End();
-                                              },
-                                              pixels));
+    ASSERT_TRUE(platform::imgui::RenderHidden(
+        Options(), {input, input},
+        [](const FrameInput&) {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(64, 32));
+            ImGui::Begin("##w", nullptr, ImGuiWindowFlags_NoDecoration);
+            ImGui::SetCursorPos(ImVec2(2, 2));
+            ImGui::Button("設定", ImVec2(40, 20));
+            ImGui::End();
+        },
+        pixels));
     d3d9test::Image image;
     image.width = 64;
     image.height = 32;

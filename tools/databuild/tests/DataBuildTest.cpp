@@ -179,7 +179,8 @@ TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
         {"\ndata standard.fxc fxc resource/patch00.txt\n",
          "error: manifest.txt(2): standard.fxc: resource/patch00.txt: memory(1): expected a declaration"},
         {"data e.fxc fxc resource/include.fx\n",
-         "error: manifest.txt(1): e.fxc: resource/include.fx: memory(1): cannot open include file \"none.fxh\""},
+         "error: manifest.txt(1): e.fxc: resource/include.fx: memory(1): cannot open include file "
+         "\"none.fxh\""},
     };
     Write("content/resource/include.fx", "#include \"none.fxh\"\n");
     for (const auto& c : cases) {

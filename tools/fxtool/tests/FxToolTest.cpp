@@ -34,15 +34,16 @@ protected:
 };
 
 TEST_F(FxToolTest, Compile_ExpandsIncludesAndComposesWholeStages) {
-    ASSERT_EQ("", fxtool::Compile("#include \"sub/common.fxh\"\n" + std::string(kPass), folder, &compiled, &stages));
+    ASSERT_EQ("", fxtool::Compile("#include \"sub/common.fxh\"\n" + std::string(kPass), folder, &compiled,
+                                  &stages));
     EXPECT_EQ(0u, compiled.find("float4x4 mWVP;\nfloat4 Tint")) << compiled;
     EXPECT_EQ(std::string::npos, compiled.find("#include"));
     ASSERT_EQ(2u, stages.size());
     EXPECT_EQ("T.0.vert", stages[0].name);
     EXPECT_EQ("T.0.frag", stages[1].name);
     EXPECT_EQ(0u, stages[0].text.find("#version 330 core\n"));
-    for (const char* text : {"in vec4 inPosition;", "#define VS_VERSION vs_2_0", "uniform mat4 mWVP;",
-                             "VertexMain();"})
+    for (const char* text :
+         {"in vec4 inPosition;", "#define VS_VERSION vs_2_0", "uniform mat4 mWVP;", "VertexMain();"})
         EXPECT_NE(std::string::npos, stages[0].text.find(text)) << text;
     EXPECT_NE(std::string::npos, stages[1].text.find("PixelMain();"));
 }
@@ -66,7 +67,8 @@ TEST_F(FxToolTest, Compile_ReportsErrors) {
 TEST_F(FxToolTest, CheckStages_RunsTheReferenceCompiler) {
     const fs::path validator = fxtool::FindValidator();
     if (validator.empty()) GTEST_SKIP() << "glslangValidator is not installed";
-    ASSERT_EQ("", fxtool::Compile("#include \"sub/common.fxh\"\n" + std::string(kPass), folder, &compiled, &stages));
+    ASSERT_EQ("", fxtool::Compile("#include \"sub/common.fxh\"\n" + std::string(kPass), folder, &compiled,
+                                  &stages));
     EXPECT_EQ("", fxtool::CheckStages(stages, validator, folder / "good"));
     EXPECT_TRUE(fs::exists(folder / "good" / "T.0.frag"));
     // Tint undeclared: the effect parses, its GLSL does not compile.

@@ -47,7 +47,8 @@ int RunProgram(const fs::path& folder, std::string& errors, const std::string& a
     const std::string command =
         "cd '" + folder.string() +
         "' && SDL_VIDEODRIVER=offscreen TORNELIX_D3D9=null TORNELIX_DSOUND=null TORNELIX_JOYSTICK=null '" +
-        TORNELIX_EXE + "' --run-dir '" + folder.string() + "' " + arguments + " 2>errors.txt; echo $? >status.txt";
+        TORNELIX_EXE + "' --run-dir '" + folder.string() + "' " + arguments +
+        " 2>errors.txt; echo $? >status.txt";
     EXPECT_EQ(0, std::system(command.c_str()));
     errors = ReadAll(folder / "errors.txt");
     return std::atoi(ReadAll(folder / "status.txt").c_str());
@@ -99,7 +100,8 @@ TEST(Startup, InProcess_TheTitlesEndItemEndsTheProgram) {
         // words only add frames between them.
         std::thread player([thread] {
             while (thread->GetFrameStamp() == 0) std::this_thread::yield();
-            for (std::uint32_t word : {0u, 0u, 0u, 0u, 0u, 0u, 0x4u, 0u, 0x10u}) thread->PushInput(word, 0, 0);
+            for (std::uint32_t word : {0u, 0u, 0u, 0u, 0u, 0u, 0x4u, 0u, 0x10u})
+                thread->PushInput(word, 0, 0);
         });
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
