@@ -2,13 +2,31 @@
 
 #include <utility>
 
+#include "game/characters/player00/Create.h"
+#include "game/characters/player01/Create.h"
+#include "game/characters/player02/Create.h"
+#include "game/characters/player03/Create.h"
+#include "game/characters/player04/Create.h"
+#include "game/characters/player05/Create.h"
+#include "game/characters/player06/Create.h"
+#include "game/characters/player07/Create.h"
+
 namespace game {
 
 namespace {
+
 PlayerCreator& TestCreator() {
     static PlayerCreator creator;
     return creator;
 }
+
+using Creator = gmlib::smart_ptr<IPlayer> (*)(int side);
+
+constexpr Creator kCharacters[8] = {
+    &player00::Create, &player01::Create, &player02::Create, &player03::Create,
+    &player04::Create, &player05::Create, &player06::Create, &player07::Create,
+};
+
 }  // namespace
 
 gmlib::smart_ptr<IPlayer> CreatePlayer(int number, int side) {
@@ -17,8 +35,7 @@ gmlib::smart_ptr<IPlayer> CreatePlayer(int number, int side) {
         if (IPlayer* player = creator(number, side); player != nullptr)
             return gmlib::smart_ptr<IPlayer>(player);
     }
-    // The eight character classes come with their own code; until then no number is creatable.
-    return gmlib::smart_ptr<IPlayer>();
+    return kCharacters[number](side);
 }
 
 void SetPlayerCreatorForTests(PlayerCreator creator) {

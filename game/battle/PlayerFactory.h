@@ -1,4 +1,12 @@
-// The character factory: the one place that knows which class plays which character number.
+// The character table: the one place that knows which class plays which character number.
+//
+// Adding a character: its issue fills game/characters/playerNN/ (namespace game::playerNN; its
+// Create(side) answers a new CPlayer) and its content fragments; this table already points there.
+// For character authors:
+// - BindFrames runs before every draw of the character, also in the stage's shadow pass; the
+//   translucent queue is cleared after that pass, so what BindFrames queues there is not drawn.
+// - An override of ProcessInput keeps the base's pad history (call CPlayerBase::ProcessInput or
+//   push the pad word as it does): replays and the mirror battle read that history back.
 #pragma once
 
 #include <functional>
@@ -13,7 +21,7 @@ namespace game {
 gmlib::smart_ptr<IPlayer> CreatePlayer(int number, int side);
 
 // Tests: when set, CreatePlayer asks `creator` for every number 0..7 first and takes what it makes
-// (null: the normal table). An empty function removes it.
+// (null: the normal table). An empty function removes it. The test character (99) comes this way.
 using PlayerCreator = std::function<IPlayer*(int number, int side)>;
 void SetPlayerCreatorForTests(PlayerCreator creator);
 

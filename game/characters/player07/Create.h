@@ -1,0 +1,12 @@
+// The creator of character 07, the line of the character table (game::CreatePlayer) for its number.
+#pragma once
+
+#include "framework/SmartPtr.h"
+#include "game/characters/Player.h"
+
+namespace game::player07 {
+
+// A new, unloaded character 07 for `side`; empty while the character is not part of the program.
+gmlib::smart_ptr<IPlayer> Create(int side);
+
+}  // namespace game::player07
