@@ -35,7 +35,8 @@ void BM_TwoPlayersFrame(benchmark::State& state) {
     std::unique_ptr<game::testing::TestPlayer> players[2];
     for (int side = 0; side < 2; ++side) {
         players[side] = std::make_unique<game::testing::TestPlayer>(side);
-        if (!model || !players[side]->Load(&loader, &loader, model.get())) {
+        players[side]->model = model.get();
+        if (!model || !players[side]->LoadResources(&loader)) {
             state.SkipWithError("the test character does not load");
             return;
         }

@@ -27,22 +27,26 @@ std::unique_ptr<IFieldFileLoader> GameBattleFiles::OpenLoader() {
     return std::make_unique<OwnedGameLoader>(folder, fileCache);
 }
 
-dxlib::Mesh* GameFieldResources::LoadMesh(const std::wstring& name, common::IFileLoader* loader) {
+dxlib::Mesh* GameResources::LoadMesh(const std::wstring& name, common::IFileLoader* loader) {
     GameMeshLoader meshes;
     return meshes.Load(name, loader);
 }
 
-dxlib::Texture* GameFieldResources::LoadTexture(const std::wstring& name, D3DCOLOR colorKey,
-                                                common::IFileLoader* loader) {
+dxlib::Texture* GameResources::LoadTexture(const std::wstring& name, D3DCOLOR colorKey,
+                                           common::IFileLoader* loader) {
     GameTextureLoader textures;
     return textures.Load(name, colorKey, loader);
 }
 
-dxlib::Effect GameFieldResources::LoadEffect(const std::wstring& name, common::IFileLoader* loader) {
+dxlib::Effect GameResources::LoadEffect(const std::wstring& name, common::IFileLoader* loader) {
     GameEffectLoader effects;
     dxlib::Effect effect;
     effects.Load(effect, name, loader);
     return effect;
+}
+
+ID3DXEffectPool* GameResources::GetEffectPool() {
+    return GameEffectLoader::SharedPool();
 }
 
 dxlib::Texture* GameBattleTextures::LoadTexture(const std::string& path) {
@@ -79,14 +83,21 @@ BattleDrawSettings BattleDrawSettingsFrom(const CConfig& config) {
     return settings;
 }
 
+CharacterSettings CharacterSettingsFrom(const CConfig& config) {
+    CharacterSettings settings;
+    settings.drawProfileLine = config.DrawPlayerProfileLine;
+    return settings;
+}
+
 void InstallBattleServices(const CConfig& config) {
     SetBattleSettings(BattleSettingsFrom(config));
     SetFieldSettings(FieldSettingsFrom(config));
     SetBattleDrawSettings(BattleDrawSettingsFrom(config));
+    SetCharacterSettings(CharacterSettingsFrom(config));
     static GameBattleTextures pictures;
     SetBattleTextureLoader(&pictures);
-    static GameFieldResources resources;
-    SetFieldResourceLoader(&resources);
+    static GameResources resources;
+    SetGameResourceLoader(&resources);
     // Start-up installs it once; a loading thread asks it only as it starts.
     static std::unique_ptr<GameBattleFiles> files;
     auto installed = std::make_unique<GameBattleFiles>(config.programFolder, config.FileCache);

@@ -1,5 +1,5 @@
-// What the game gives the battle and the stages: its file loaders, its mesh, texture and effect
-// loaders, and the settings they read, taken from the settings object.
+// What the game gives the battle, the stages and the characters: its file loaders, its mesh,
+// texture and effect loaders, and the settings they read, taken from the settings object.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include "game/battle/BattleDraw.h"
 #include "game/battle/BattleLoading.h"
 #include "game/battle/BattleSettings.h"
+#include "game/characters/CharacterServices.h"
 #include "game/stages/FieldServices.h"
 
 namespace game {
@@ -44,13 +45,14 @@ private:
     GameFieldFileLoader shared{FileLoader::GetInstance()};
 };
 
-// The game's mesh, texture and effect factories for the stages and the battle.
-class GameFieldResources final : public IFieldResourceLoader {
+// The game's mesh, texture and effect factories for the stages, the battle and the characters.
+class GameResources final : public IGameResourceLoader {
 public:
     dxlib::Mesh* LoadMesh(const std::wstring& name, common::IFileLoader* loader) override;
     dxlib::Texture* LoadTexture(const std::wstring& name, D3DCOLOR colorKey,
                                 common::IFileLoader* loader) override;
     dxlib::Effect LoadEffect(const std::wstring& name, common::IFileLoader* loader) override;
+    ID3DXEffectPool* GetEffectPool() override;
 };
 
 // The pictures the battle's drawing names by path, through the game's texture loader and file
@@ -64,9 +66,10 @@ public:
 BattleSettings BattleSettingsFrom(const CConfig& config);
 FieldSettings FieldSettingsFrom(const CConfig& config);
 BattleDrawSettings BattleDrawSettingsFrom(const CConfig& config);
+CharacterSettings CharacterSettingsFrom(const CConfig& config);
 
-// Installs the settings and the loaders above for the battle and the stages (process-wide, kept to
-// the program's end).
+// Installs the settings and the loaders above for the battle, the stages and the characters (process-wide,
+// kept to the program's end).
 void InstallBattleServices(const CConfig& config);
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "framework/ArchiveLoader.h"
 #include "framework/PathUtil.h"
+#include "game/services/GameArchives.h"
 
 namespace game {
 
@@ -21,6 +22,14 @@ std::vector<std::shared_ptr<common::IFileLoader>>& CachedArchives() {
 
 std::shared_ptr<common::IFileLoader> OpenArchive(const std::wstring& path, bool preload) {
     return std::shared_ptr<common::IFileLoader>(gmlib::CArchiveLoader::Open(path, preload));
+}
+
+// The file name of archive `name` (ASCII).
+std::wstring ArchiveFile(const char* name) {
+    std::wstring file;
+    for (const char* c = name; *c != '\0'; ++c) file += static_cast<wchar_t>(*c);
+    for (const char* c = kArchiveExtension; *c != '\0'; ++c) file += static_cast<wchar_t>(*c);
+    return file;
 }
 
 }  // namespace
@@ -40,8 +49,8 @@ void FileLoader::Mount(const std::wstring& folder, bool cacheWhole) {
     std::wstring base = folder;
     if (!base.empty() && base.back() != L'/' && base.back() != L'\\') base += L'/';
     if (!cacheWhole) {
-        for (const wchar_t* name : kArchiveNames) {
-            std::shared_ptr<common::IFileLoader> archive = OpenArchive(base + name, false);
+        for (const char* name : kArchiveNames) {
+            std::shared_ptr<common::IFileLoader> archive = OpenArchive(base + ArchiveFile(name), false);
             if (name == kArchiveNames[0]) hasDataArchive = archive != nullptr;
             (void)Mount(archive, kMountPoint);
         }
@@ -50,7 +59,7 @@ void FileLoader::Mount(const std::wstring& folder, bool cacheWhole) {
     std::lock_guard lock(cachedMutex);
     auto& cached = CachedArchives();
     if (cached.empty()) {
-        for (const wchar_t* name : kArchiveNames) cached.push_back(OpenArchive(base + name, true));
+        for (const char* name : kArchiveNames) cached.push_back(OpenArchive(base + ArchiveFile(name), true));
     }
     hasDataArchive = cached[0] != nullptr;
     for (const auto& archive : cached) (void)Mount(archive, kMountPoint);

@@ -1,6 +1,6 @@
-// The game's single file loader: the nine data archives mounted over each other under "resource"
-// (a later archive replaces the files of an earlier one) and a stack of current folders against which
-// relative names are read.
+// The game's single file loader: the nine data archives (game/services/GameArchives.h) mounted over each
+// other under "resource" (a later archive replaces the files of an earlier one) and a stack of current
+// folders against which relative names are read.
 //
 // Used from the game thread and the battle's loading thread, never at the same time; Mount must not
 // run while another thread reads.
@@ -17,11 +17,6 @@ namespace game {
 
 class FileLoader : public gmlib::CVirtualFileLoader, public gmlib::CPathManager {
 public:
-    // In mount order.
-    static constexpr std::array<const wchar_t*, 9> kArchiveNames = {
-        L"data.arc",    L"patch00.arc", L"patch01.arc", L"patch02.arc", L"patch03.arc",
-        L"patch04.arc", L"patch05.arc", L"patch06.arc", L"patch07.arc"};
-
     // The shared instance; the first call mounts the current directory without caching.
     static FileLoader& GetInstance();
 

@@ -90,7 +90,7 @@ void BattleLoading::Run() {
 }
 
 void BattleLoading::Load(IFieldFileLoader& loader) {
-    IFieldResourceLoader* resources = GetFieldResourceLoader();
+    IGameResourceLoader* resources = GetGameResourceLoader();
     loader.Push(L"battle/");
     gmlib::smart_ptr<dxlib::Mesh> shadow;
     gmlib::smart_ptr<dxlib::Texture> parts;
@@ -113,12 +113,8 @@ void BattleLoading::Load(IFieldFileLoader& loader) {
     battle.SetCharacter(1, gmlib::smart_ptr<IPlayer>());
     for (int side = 0; side < 2; ++side) {
         const int number = battle.GetCharacterId(side);
-        gmlib::smart_ptr<IPlayer> player = CreatePlayer(number, side);
-        if (!player.IsEmpty()) {
-            loader.Push(ToWideString(FormatString("player/%02d/", number).c_str()));
-            player->LoadResources();
-            loader.Pop();
-        }
+        // A character that does not load leaves its side empty, as a number not creatable does.
+        gmlib::smart_ptr<IPlayer> player = LoadPlayer(number, side, loader);
         if (!Pause(3 + side)) return;
         battle.SetCharacter(side, player);
     }

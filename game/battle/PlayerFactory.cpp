@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/StringUtil.h"
 #include "game/characters/player00/Create.h"
 #include "game/characters/player01/Create.h"
 #include "game/characters/player02/Create.h"
@@ -36,6 +37,15 @@ gmlib::smart_ptr<IPlayer> CreatePlayer(int number, int side) {
             return gmlib::smart_ptr<IPlayer>(player);
     }
     return kCharacters[number](side);
+}
+
+gmlib::smart_ptr<IPlayer> LoadPlayer(int number, int side, IGameFileLoader& loader) {
+    gmlib::smart_ptr<IPlayer> player = CreatePlayer(number, side);
+    if (player.IsEmpty()) return player;
+    static_cast<void>(loader.Push(FormatWString(L"player/%02d/", player->GetCharacterId())));
+    const bool loaded = player->LoadResources(&loader);
+    static_cast<void>(loader.Pop());
+    return loaded ? player : gmlib::smart_ptr<IPlayer>();
 }
 
 void SetPlayerCreatorForTests(PlayerCreator creator) {

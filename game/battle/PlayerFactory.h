@@ -20,6 +20,12 @@ namespace game {
 // a character whose class is not part of the program.
 gmlib::smart_ptr<IPlayer> CreatePlayer(int number, int side);
 
+// A character of `number` for `side`, loaded through `loader`: made by CreatePlayer, loaded with
+// its own folder "player/NN/" (NN its GetCharacterId) pushed on the loader's path stack. Empty when
+// the number is not creatable or the character does not load (its message box reported why). The
+// battle's loading thread, replaytool and the tests load characters this way.
+gmlib::smart_ptr<IPlayer> LoadPlayer(int number, int side, IGameFileLoader& loader);
+
 // Tests: when set, CreatePlayer asks `creator` for every number 0..7 first and takes what it makes
 // (null: the normal table). An empty function removes it. The test character (99) comes this way.
 using PlayerCreator = std::function<IPlayer*(int number, int side)>;

@@ -3,11 +3,9 @@
 #include <memory>
 
 #include "framework/StringUtil.h"
-#include "game/app/GameEffectLoader.h"
-#include "game/app/GameMeshLoader.h"
-#include "game/app/GameTextureLoader.h"
 #include "game/characters/MaterialStage.h"
 #include "game/characters/SkinMeshPlayer.h"
+#include "game/services/GameResources.h"
 #include "graphics/Direct3D.h"
 #include "graphics/StandardEffect.h"
 
@@ -30,14 +28,11 @@ MeshPlayer* MeshPlayer::Load(const std::string& name, common::IFileLoader* loade
     std::wstring wide;
     if (gmlib::ToWide(name.c_str(), wide) != 0) return nullptr;
     std::unique_ptr<MeshPlayer> model(new MeshPlayer());
-    GameMeshLoader meshes;
-    model->mesh = gmlib::smart_ptr<dxlib::Mesh>(meshes.Load(wide, loader));
+    model->mesh = gmlib::smart_ptr<dxlib::Mesh>(LoadGameMesh(wide, loader));
     if (model->mesh.IsEmpty() || model->mesh->mesh == nullptr) return nullptr;
-    GameTextureLoader textures;
-    model->toonTexture = gmlib::smart_ptr<dxlib::Texture>(textures.Load(L"toon.png", 0, loader));
+    model->toonTexture = gmlib::smart_ptr<dxlib::Texture>(LoadGameTexture(L"toon.png", loader));
     if (model->toonTexture.IsEmpty() || model->toonTexture->texture == nullptr) return nullptr;
-    GameEffectLoader effects;
-    effects.Load(model->effect, L"OutlineMesh.fx", loader);
+    model->effect = LoadGameEffect(L"OutlineMesh.fx", loader);
     if (model->effect.effect == nullptr) return nullptr;
     model->outlineClass.assign(model->mesh->materials.size(), 0);
     return model.release();

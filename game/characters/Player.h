@@ -22,6 +22,7 @@
 #include "game/battle/CpuThink.h"
 #include "game/characters/Collision.h"
 #include "game/characters/PlayerFigure.h"
+#include "game/services/GameResources.h"
 #include "graphics/Effect.h"
 #include "graphics/Math.h"
 #include "graphics/Mesh.h"
@@ -61,7 +62,10 @@ public:
     // --- Left to each character.
     virtual IPlayer* Clone() = 0;
     virtual int GetCharacterId() = 0;
-    virtual void LoadResources() = 0;
+    // The character's own loading through fileLoader, whose current folder is the character's
+    // ("player/NN/"): figure, scripts, colours, meshes, textures, sounds, weapons. False when the
+    // character cannot be used (a model or script that does not load, reported in a message box).
+    virtual bool LoadFiles() = 0;
     virtual void BindFrames() = 0;
     virtual void UpdateAction(IBattle* battle) = 0;
     virtual int GetConstant47() = 0;
@@ -69,6 +73,9 @@ public:
     virtual int GetConstant49() = 0;
 
     // --- Bodies of this class.
+    // Loads the character through `loader` (the character's folder current on its path stack):
+    // keeps the loader for the resource helpers, runs LoadFiles and forgets the loader again.
+    bool LoadResources(IGameFileLoader* loader);
     virtual int GetSecondPercent() { return secondPercent; }
     // Reads "param.txt", the camera script "script.txt" and "animation.txt" through `loader`, sets
     // the clip lengths of the figure's animation sets and fills the motion remap. A script that
@@ -140,7 +147,7 @@ public:
     // --- Resources. The lists are sized by the character; an index must lie below the list's size.
     // Each load fills an empty entry from the side's colour folder ("00/" or "01/" below the
     // loader's current folder) or, when that has no such file, from the current folder itself.
-    // They need the file loader and its path stack (SetFileLoader).
+    // They need the file loader with its path stack (LoadResources or SetFileLoader).
     void LoadTexture(std::size_t i, const std::wstring& name);
     // A loaded mesh also takes its materials' textures from the colour folder where it has them.
     void LoadMesh(std::size_t i, const std::wstring& name);
@@ -159,12 +166,8 @@ public:
     // The combined matrix of the figure's frame `name`, or a shared identity when there is none.
     const dxlib::Matrix* GetFrameMatrix(const std::string& name);
 
-    // The loader through which resources are read and its path stack (the game's file loader is
-    // both). Not owned.
-    void SetFileLoader(common::IFileLoader* loader, gmlib::IPathManager* paths) {
-        fileLoader = loader;
-        pathManager = paths;
-    }
+    // The loader through which resources are read, with its path stack. Not owned.
+    void SetFileLoader(IGameFileLoader* loader) { fileLoader = loader; }
 
     // The computer's thinker that drives this side; empty for a human side.
     gmlib::smart_ptr<ICpuThink> cpuThink;
@@ -183,8 +186,7 @@ public:
     std::vector<gmlib::smart_ptr<dxlib::Texture>> textures;
     std::vector<dxlib::Effect> effects;
     std::vector<gmlib::smart_ptr<dxlib::ISoundBuffer>> sounds;
-    common::IFileLoader* fileLoader = nullptr;
-    gmlib::IPathManager* pathManager = nullptr;
+    IGameFileLoader* fileLoader = nullptr;  // set while LoadResources runs
     std::int32_t side;
     std::shared_ptr<const gmlib::IParam> param;
     gmlib::smart_ptr<CameraScript> cameraScript;

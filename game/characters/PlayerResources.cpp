@@ -3,8 +3,6 @@
 #include <utility>
 
 #include "framework/StringUtil.h"
-#include "game/app/GameMeshLoader.h"
-#include "game/app/GameTextureLoader.h"
 #include "game/characters/FigureAdapter.h"
 #include "game/characters/Player.h"
 #include "graphics/DirectSound.h"
@@ -15,11 +13,17 @@ namespace game {
 namespace {
 
 dxlib::Texture* LoadTextureFile(const std::wstring& name, common::IFileLoader* loader) {
-    GameTextureLoader textureLoader;
-    return textureLoader.Load(name, 0, loader);
+    return LoadGameTexture(name, loader);
 }
 
 }  // namespace
+
+bool IPlayer::LoadResources(IGameFileLoader* loader) {
+    SetFileLoader(loader);
+    const bool loaded = LoadFiles();
+    SetFileLoader(nullptr);
+    return loaded;
+}
 
 std::wstring IPlayer::ColorFolder() const {
     return FormatWString(L"%02d/", side);
@@ -28,11 +32,9 @@ std::wstring IPlayer::ColorFolder() const {
 template <class T, class Load>
 void IPlayer::LoadFromColorFolder(gmlib::smart_ptr<T>& entry, const std::wstring& name, Load load) {
     if (!entry.IsEmpty() || fileLoader == nullptr) return;
-    if (pathManager != nullptr) {
-        static_cast<void>(pathManager->Push(ColorFolder()));  // always 0
-        entry = gmlib::smart_ptr<T>(load(name));
-        static_cast<void>(pathManager->Pop());
-    }
+    static_cast<void>(fileLoader->Push(ColorFolder()));  // always 0
+    entry = gmlib::smart_ptr<T>(load(name));
+    static_cast<void>(fileLoader->Pop());
     if (entry.IsEmpty()) entry = gmlib::smart_ptr<T>(load(name));
 }
 
@@ -46,15 +48,14 @@ void IPlayer::LoadMesh(std::size_t i, const std::wstring& name) {
     if (!entry.IsEmpty()) return;
     LoadFromColorFolder(entry, name, [this](const std::wstring& file) {
         // The game's loader gives each mesh its own effect, which weapons and effects draw with.
-        GameMeshLoader meshLoader;
-        return meshLoader.Load(file, fileLoader);
+        return LoadGameMesh(file, fileLoader);
     });
     if (!entry.IsEmpty()) RetextureMesh(*entry);
 }
 
 void IPlayer::RetextureMesh(dxlib::Mesh& mesh) {
-    if (pathManager == nullptr) return;
-    static_cast<void>(pathManager->Push(ColorFolder()));
+    if (fileLoader == nullptr) return;
+    static_cast<void>(fileLoader->Push(ColorFolder()));
     for (std::size_t m = 0; m < mesh.textureNames.size() && m < mesh.textures.size(); ++m) {
         if (mesh.textureNames[m].empty()) continue;
         std::wstring name;
@@ -67,7 +68,7 @@ void IPlayer::RetextureMesh(dxlib::Mesh& mesh) {
         mesh.textures[m]->AddRef();
         delete texture;
     }
-    static_cast<void>(pathManager->Pop());
+    static_cast<void>(fileLoader->Pop());
 }
 
 void IPlayer::LoadSound(std::size_t i, const std::wstring& name) {
@@ -79,11 +80,9 @@ void IPlayer::LoadSound(std::size_t i, const std::wstring& name) {
 void IPlayer::LoadEffect(dxlib::INamedEffectLoader& effectLoader) {
     dxlib::Effect& entry = effects.at(0);
     if (entry.effect != nullptr || fileLoader == nullptr) return;
-    if (pathManager != nullptr) {
-        static_cast<void>(pathManager->Push(ColorFolder()));
-        entry = effectLoader.LoadByName(L"spark.fx", fileLoader);
-        static_cast<void>(pathManager->Pop());
-    }
+    static_cast<void>(fileLoader->Push(ColorFolder()));
+    entry = effectLoader.LoadByName(L"spark.fx", fileLoader);
+    static_cast<void>(fileLoader->Pop());
     if (entry.effect == nullptr) entry = effectLoader.LoadByName(L"spark.fx", fileLoader);
 }
 

@@ -21,15 +21,13 @@ void IPlayer::LoadSkinMesh(std::size_t i, const std::wstring& name, SkinMeshCrea
     gmlib::smart_ptr<dxlib::ISkinMesh>& entry = skinMeshes.at(i);
     if (!entry.IsEmpty() || fileLoader == nullptr || creator == nullptr) return;
     const std::wstring folder = FormatWString(L"%02d/", side);
-    if (pathManager != nullptr) {
-        static_cast<void>(pathManager->Push(folder));
-        entry = gmlib::smart_ptr<dxlib::ISkinMesh>(Create(creator, name, fileLoader));
-        static_cast<void>(pathManager->Pop());
-    }
+    static_cast<void>(fileLoader->Push(folder));
+    entry = gmlib::smart_ptr<dxlib::ISkinMesh>(Create(creator, name, fileLoader));
+    static_cast<void>(fileLoader->Pop());
     if (entry.IsEmpty()) entry = gmlib::smart_ptr<dxlib::ISkinMesh>(Create(creator, name, fileLoader));
-    if (entry.IsEmpty() || pathManager == nullptr || entry->GetMeshes().empty()) return;
+    if (entry.IsEmpty() || entry->GetMeshes().empty()) return;
 
-    static_cast<void>(pathManager->Push(folder));
+    static_cast<void>(fileLoader->Push(folder));
     for (dxlib::FigureMaterial& material : entry->GetMeshes()[0].materials) {
         if (material.textureName.empty()) continue;
         std::wstring file;
@@ -43,7 +41,7 @@ void IPlayer::LoadSkinMesh(std::size_t i, const std::wstring& name, SkinMeshCrea
         }
         delete texture;
     }
-    static_cast<void>(pathManager->Pop());
+    static_cast<void>(fileLoader->Pop());
 }
 
 gmlib::smart_ptr<dxlib::ISkinMesh> IPlayer::CloneSkinMesh(std::size_t i) const {

@@ -2,9 +2,8 @@
 
 #include <memory>
 
-#include "game/app/GameEffectLoader.h"
-#include "game/app/GameTextureLoader.h"
 #include "game/characters/SkinMeshDefault.h"
+#include "game/services/GameResources.h"
 #include "graphics/Direct3D.h"
 
 namespace game {
@@ -23,13 +22,11 @@ SkinMeshExplode* SkinMeshExplode::Create(const std::string& name, common::IFileL
     if (bytes.empty()) return nullptr;
     std::unique_ptr<SkinMeshExplode> model(new SkinMeshExplode());
     if (model->CreateFromMemory(bytes.data(), bytes.size(), loader) != 0) return nullptr;
-    GameEffectLoader effects;
-    effects.Load(model->effect, L"explode.fx", loader);
+    model->effect = LoadGameEffect(L"explode.fx", loader);
     if (model->effect.effect == nullptr) return nullptr;
     if (model->Load(L"explode.fx", loader) != 0) return nullptr;
     for (const wchar_t* mask : {L"explode00_a.png", L"explode01_a.png", L"explode02_a.png"}) {
-        GameTextureLoader textures;
-        model->maskTextures.emplace_back(textures.Load(mask, 0, loader));
+        model->maskTextures.emplace_back(LoadGameTexture(mask, loader));
     }
     return model.release();
 }

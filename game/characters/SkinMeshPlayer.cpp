@@ -3,10 +3,9 @@
 #include <memory>
 
 #include "framework/StringUtil.h"
-#include "game/app/GameEffectLoader.h"
-#include "game/app/GameTextureLoader.h"
 #include "game/characters/MaterialStage.h"
 #include "game/characters/ProfileLine.h"
+#include "game/services/GameResources.h"
 #include "graphics/Direct3D.h"
 #include "graphics/StandardEffect.h"
 
@@ -33,10 +32,9 @@ SkinMeshPlayer* SkinMeshPlayer::Load(const std::string& name, common::IFileLoade
     if (gmlib::ToWide(name.c_str(), wide) != 0) return nullptr;
     std::unique_ptr<SkinMeshPlayer> model(new SkinMeshPlayer());
     if (model->LoadFromLoader(loader, wide) != 0) return nullptr;
-    GameTextureLoader textures;
-    model->toonTexture = gmlib::smart_ptr<dxlib::Texture>(textures.Load(L"toon.png", 0, loader));
+    model->toonTexture = gmlib::smart_ptr<dxlib::Texture>(LoadGameTexture(L"toon.png", loader));
     if (model->toonTexture.IsEmpty() || model->toonTexture->texture == nullptr) return nullptr;
-    if (model->LoadFromFile(L"SkinnedMesh.fx", GameEffectLoader::SharedPool(), loader) != 0) return nullptr;
+    if (model->LoadFromFile(L"SkinnedMesh.fx", GetGameEffectPool(), loader) != 0) return nullptr;
     const std::size_t materials = model->GetMaterialCount();
     model->outlineClass.assign(materials, 0);
     model->hidden.assign(materials, 0);

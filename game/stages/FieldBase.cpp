@@ -146,20 +146,20 @@ dxlib::Vector3 CFieldBase::GetStartPosition(int side) {
 }
 
 gmlib::smart_ptr<dxlib::Mesh> CFieldBase::LoadMesh(const std::string& name) {
-    IFieldResourceLoader* resources = GetFieldResourceLoader();
+    IGameResourceLoader* resources = GetGameResourceLoader();
     dxlib::Mesh* mesh = resources != nullptr ? resources->LoadMesh(Widen(name), loader) : nullptr;
     return mesh != nullptr ? gmlib::smart_ptr<dxlib::Mesh>(mesh) : gmlib::smart_ptr<dxlib::Mesh>();
 }
 
 gmlib::smart_ptr<dxlib::Texture> CFieldBase::LoadTexture(const std::string& name) {
-    IFieldResourceLoader* resources = GetFieldResourceLoader();
+    IGameResourceLoader* resources = GetGameResourceLoader();
     dxlib::Texture* texture = resources != nullptr ? resources->LoadTexture(Widen(name), 0, loader) : nullptr;
     return texture != nullptr ? gmlib::smart_ptr<dxlib::Texture>(texture)
                               : gmlib::smart_ptr<dxlib::Texture>();
 }
 
 dxlib::Effect CFieldBase::LoadEffect(const std::string& name) {
-    IFieldResourceLoader* resources = GetFieldResourceLoader();
+    IGameResourceLoader* resources = GetGameResourceLoader();
     if (resources == nullptr) return dxlib::Effect();
     return resources->LoadEffect(Widen(name), loader);
 }

@@ -5,7 +5,6 @@ namespace game {
 namespace {
 IFieldHost* fieldHost = nullptr;
 FieldSettings fieldSettings;
-IFieldResourceLoader* fieldResources = nullptr;
 }  // namespace
 
 void SetFieldHost(IFieldHost* host) {
@@ -19,12 +18,6 @@ void SetFieldSettings(const FieldSettings& settings) {
 }
 const FieldSettings& GetFieldSettings() {
     return fieldSettings;
-}
-void SetFieldResourceLoader(IFieldResourceLoader* resources) {
-    fieldResources = resources;
-}
-IFieldResourceLoader* GetFieldResourceLoader() {
-    return fieldResources;
 }
 
 }  // namespace game

@@ -1,11 +1,13 @@
-// What a stage needs from outside the stage code: the battle that runs it, the settings, and the
-// game's resource loaders. Each is a small seam set once by its owner; a stage reads it on use.
+// What a stage needs from outside the stage code: the battle that runs it and the settings (the
+// game's resource loaders are game/services/GameResources.h). Each is a small seam set once by its
+// owner; a stage reads it on use.
 #pragma once
 
 #include <string>
 
 #include "framework/FileLoader.h"
 #include "framework/PathManager.h"
+#include "game/services/GameResources.h"
 #include "graphics/Effect.h"
 #include "graphics/Math.h"
 #include "graphics/Mesh.h"
@@ -14,7 +16,7 @@
 namespace game {
 
 // The game's file loader as a stage uses it: reads files relative to the top of its path stack.
-class IFieldFileLoader : public common::IFileLoader, public gmlib::IPathManager {};
+using IFieldFileLoader = IGameFileLoader;
 
 // The running battle, as far as the stages ask it: the body radius of a side's character and the
 // camera position. Without a host a radius is 0 and the camera stands at the origin.
@@ -46,19 +48,5 @@ struct FieldSettings {
 };
 void SetFieldSettings(const FieldSettings& settings);
 const FieldSettings& GetFieldSettings();
-
-// The game's mesh, texture and effect loaders. Results are new records owned by the caller, or
-// null (an empty Effect) when the file cannot be loaded. A mesh comes with the effect it names.
-class IFieldResourceLoader {
-public:
-    virtual ~IFieldResourceLoader() = default;
-    virtual dxlib::Mesh* LoadMesh(const std::wstring& name, common::IFileLoader* loader) = 0;
-    virtual dxlib::Texture* LoadTexture(const std::wstring& name, D3DCOLOR colorKey,
-                                        common::IFileLoader* loader) = 0;
-    virtual dxlib::Effect LoadEffect(const std::wstring& name, common::IFileLoader* loader) = 0;
-};
-// Null (the default) makes every stage load come back empty.
-void SetFieldResourceLoader(IFieldResourceLoader* resources);
-IFieldResourceLoader* GetFieldResourceLoader();
 
 }  // namespace game

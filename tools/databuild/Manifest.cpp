@@ -4,10 +4,11 @@
 #include <set>
 #include <sstream>
 
+#include "game/services/GameArchives.h"
+
 namespace databuild {
 
-const std::vector<std::string> kArchives = {"data",    "patch00", "patch01", "patch02", "patch03",
-                                            "patch04", "patch05", "patch06", "patch07"};
+const std::vector<std::string> kArchives(game::kArchiveNames.begin(), game::kArchiveNames.end());
 
 namespace {
 

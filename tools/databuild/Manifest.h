@@ -26,7 +26,7 @@
 
 namespace databuild {
 
-// The archives in the order the game mounts them; a later one wins.
+// The game's archives (game/services/GameArchives.h) in the order it mounts them; a later one wins.
 extern const std::vector<std::string> kArchives;
 
 struct ManifestLine {

@@ -63,7 +63,7 @@ bool IsPosixHeader(const std::string& name) {
 bool IsProductSource(const fs::path& relative) {
     if (*relative.begin() == "bench") return false;
     for (const fs::path& part : relative) {
-        if (part == "tests" || part == "testing" || part == "fuzz") return false;
+        if (part == "tests" || part == "testing" || part == "contenttest" || part == "fuzz") return false;
     }
     return true;
 }
@@ -194,6 +194,50 @@ TEST(Layering, ProductSources_AreToldFromTestsFuzzersAndBenchmarks) {
     EXPECT_FALSE(IsProductSource("server/app/testing/ServerProcess.cpp"));
     EXPECT_FALSE(IsProductSource("framework/fuzz/ArchiveLoaderFuzzer.cpp"));
     EXPECT_FALSE(IsProductSource("bench/ArchiveBench.cpp"));
+    EXPECT_FALSE(IsProductSource("game/characters/contenttest/ToonCharacterFrameTest.cpp"));
+}
+
+// What the characters' product code may not include: the application's code (the game's loaders
+// and settings come through installed seams) and the battle object (characters see the IBattle
+// interface only). A character folder is one library that any later character can join.
+std::string CharacterLayeringOffence(const std::string& path, const std::string& included) {
+    if (!path.starts_with("game/characters/") || !IsProductSource(path)) return {};
+    if (included.starts_with("game/app/")) return "the application's code";
+    if (included == "game/battle/BattleObject.h") return "the battle object";
+    return {};
+}
+
+TEST(Layering, CharacterRules_AreToldApart) {
+    const struct {
+        const char* path;
+        const char* included;
+        bool offence;
+    } cases[] = {
+        {"game/characters/PlayerResources.cpp", "game/app/GameMeshLoader.h", true},
+        {"game/characters/player03/Laser.cpp", "game/app/Config.h", true},
+        {"game/characters/player03/Laser.cpp", "game/battle/BattleObject.h", true},
+        {"game/characters/Player.h", "game/battle/Battle.h", false},
+        {"game/characters/Player.h", "game/services/GameResources.h", false},
+        {"game/characters/tests/SkinMeshTestSupport.h", "game/app/testing/GameResourcesForTests.h", false},
+        {"game/characters/contenttest/ToonCharacterFrameTest.cpp", "game/app/testing/BuiltArchives.h", false},
+        {"game/battle/BattleLoading.cpp", "game/battle/BattleObject.h", false},
+        {"game/scenes/Battle.cpp", "game/app/Config.h", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.offence, !CharacterLayeringOffence(c.path, c.included).empty())
+            << c.path << " " << c.included;
+}
+
+TEST(Layering, CharacterSources_IncludeNeitherTheApplicationNorTheBattleObject) {
+    int files = 0;
+    std::string offenders;
+    for (const Include& include : IncludesAbovePlatform(files)) {
+        const std::string path = include.where.substr(0, include.where.rfind(':'));
+        const std::string offence = CharacterLayeringOffence(path, include.name);
+        if (!offence.empty()) offenders += include.where + ": " + include.name + " (" + offence + ")\n";
+    }
+    EXPECT_EQ("", offenders)
+        << "characters reach the game through game/services and game/characters/CharacterServices.h";
 }
 
 TEST(Layering, LibraryNames_AreSortedIntoDisplayLibrariesAndTheRest) {

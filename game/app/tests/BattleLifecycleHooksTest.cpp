@@ -59,6 +59,10 @@ TEST(BattleServices, SettingsComeFromTheSettingsObject) {
     const game::BattleDrawSettings drawing = game::BattleDrawSettingsFrom(config);
     EXPECT_TRUE(drawing.hitSpheres);
     EXPECT_FALSE(drawing.hud);
+    for (const bool outlines : {false, true}) {
+        config.DrawPlayerProfileLine = outlines;
+        EXPECT_EQ(game::CharacterSettingsFrom(config).drawProfileLine, outlines);
+    }
 }
 
 }  // namespace

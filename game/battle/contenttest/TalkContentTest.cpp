@@ -2,16 +2,12 @@
 // mounts its archives, read and chosen from by the victory talk.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "framework/ArchiveLoader.h"
 #include "framework/StringUtil.h"
-#include "framework/VirtualFileLoader.h"
+#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/VictoryTalk.h"
 #include "platform/win32/CodePage.h"
-#include "platform/win32/HostPath.h"
 
 namespace {
 
@@ -25,25 +21,15 @@ std::string Utf8(const std::string& sjis) {
 
 class TalkContent : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* archive : {"data", "patch00", "patch01", "patch02", "patch03", "patch04", "patch05",
-                                    "patch06", "patch07"}) {
-            const auto path = std::filesystem::absolute(std::filesystem::path(CONTENT_GAME_DIR) /
-                                                        (std::string(archive) + ".arc"));
-            std::shared_ptr<common::IFileLoader> loader(
-                gmlib::CArchiveLoader::Open(platform::FromHostPath(path.string()), false));
-            ASSERT_TRUE(loader) << archive;
-            ASSERT_EQ(0, archives.Mount(loader, L"resource"));
-        }
-    }
+    void SetUp() override { ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR; }
 
     TalkTable Read(const std::wstring& name) {
         std::vector<std::uint8_t> bytes;
-        EXPECT_EQ(0u, archives.Load(bytes, name, 0, 0));
+        EXPECT_EQ(0u, archives.Loader().Load(bytes, name, 0, 0));
         return TalkTable::Parse(std::string(bytes.begin(), bytes.end()));
     }
 
-    gmlib::CVirtualFileLoader archives;
+    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
 };
 
 TEST_F(TalkContent, EveryKindOfWinHasLines) {
@@ -62,7 +48,8 @@ TEST_F(TalkContent, EveryKindOfWinHasLines) {
     // Against itself the easy win always comes from the versus file.
     gmlib::CRandom random(5);
     for (int i = 0; i < 20; ++i) {
-        const std::vector<std::string> lines = game::ChooseVictoryTalk(archives, random, 99, 99, 1000);
+        const std::vector<std::string> lines =
+            game::ChooseVictoryTalk(archives.Loader(), random, 99, 99, 1000);
         ASSERT_EQ(1u, lines.size());
         EXPECT_EQ("自分の複製に負ける道理はない。", Utf8(lines[0]));
     }

@@ -27,7 +27,7 @@ public:
     const CollisionRecord* GetCollision(int query) override;
     IPlayer* Clone() override;
     int GetCharacterId() override { return kCharacterId; }
-    void LoadResources() override {}
+    bool LoadFiles() override { return true; }
     void BindFrames() override {}
     void UpdateAction(IBattle* battle) override;
     int GetConstant47() override { return 2; }

@@ -54,7 +54,7 @@ public:
         return copy;
     }
     int GetCharacterId() override { return 97; }
-    void LoadResources() override {}
+    bool LoadFiles() override { return true; }
     void DrawAlpha() override {}
     void BindFrames() override {
         if (log != nullptr) log->push_back(tag + "character " + std::to_string(side) + States());

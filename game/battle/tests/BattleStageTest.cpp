@@ -73,7 +73,8 @@ TEST_P(BattleStageTest, TestCharactersStandThroughTwoTimeOversToADrawMatch) {
     const int number = GetParam();
     std::unique_ptr<CBattle> battle = MakeBattle(number, [&](int side) {
         auto* player = new TestPlayer(side);
-        EXPECT_TRUE(player->Load(&loader, &loader, model.get()));
+        player->model = model.get();
+        EXPECT_TRUE(player->LoadResources(&loader));
         return gmlib::smart_ptr<IPlayer>(player);
     });
     battle->BeginMatch();

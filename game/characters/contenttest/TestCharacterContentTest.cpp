@@ -8,12 +8,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "framework/ArchiveLoader.h"
-#include "framework/VirtualFileLoader.h"
+#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/FigureAdapter.h"
 #include "game/characters/WeaponIdTable.h"
-#include "game/characters/testing/PathStackLoader.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/tests/NullDevice.h"
@@ -32,28 +30,20 @@ protected:
         dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
             boxes.push_back(caption + ": " + text);
         });
-        for (const char* archive : {"data", "patch00", "patch01", "patch02", "patch03", "patch04", "patch05",
-                                    "patch06", "patch07"}) {
-            const auto path = std::filesystem::absolute(std::filesystem::path(CONTENT_GAME_DIR) /
-                                                        (std::string(archive) + ".arc"));
-            std::shared_ptr<common::IFileLoader> loader(
-                gmlib::CArchiveLoader::Open(platform::FromHostPath(path.string()), false));
-            ASSERT_TRUE(loader) << archive;
-            ASSERT_EQ(0, archives.Mount(loader, L"resource"));
-        }
+        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
     }
     void TearDown() override { dxlib::SetErrorBoxHook(nullptr); }
 
     std::unique_ptr<TestPlayer> Load(int side) {
         auto player = std::make_unique<TestPlayer>(side);
         static_cast<void>(files.Push(L"player/99/"));
-        const bool loaded = player->Load(&files, &files, nullptr);
+        const bool loaded = player->LoadResources(&files);
         static_cast<void>(files.Pop());
         return loaded ? std::move(player) : nullptr;
     }
 
-    gmlib::CVirtualFileLoader archives;
-    game::testing::PathStackLoader files{&archives};
+    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
+    game::IGameFileLoader& files = archives.Loader();
     std::vector<std::string> boxes;
 };
 

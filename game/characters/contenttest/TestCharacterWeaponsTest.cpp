@@ -4,14 +4,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "framework/ArchiveLoader.h"
-#include "framework/VirtualFileLoader.h"
+#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/Explode.h"
 #include "game/characters/NormalShot.h"
 #include "game/characters/SkinMeshExplode.h"
 #include "game/characters/ThrowShot.h"
-#include "game/characters/testing/PathStackLoader.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/tests/NullDevice.h"
@@ -38,22 +36,18 @@ protected:
     void SetUp() override {
         GraphicsDeviceTest::SetUp();
         soundtest::NullSound();
-        const auto path = std::filesystem::absolute(std::filesystem::path(CONTENT_GAME_DIR) / "data.arc");
-        std::shared_ptr<common::IFileLoader> loader(
-            gmlib::CArchiveLoader::Open(platform::FromHostPath(path.string()), false));
-        ASSERT_TRUE(loader);
-        ASSERT_EQ(0, archives.Mount(loader, L"resource"));
+        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
         for (int side = 0; side < 2; ++side) {
             players[side] = std::make_unique<game::testing::TestPlayer>(side);
             static_cast<void>(files.Push(L"player/99/"));
-            ASSERT_TRUE(players[side]->Load(&files, &files, nullptr));
+            ASSERT_TRUE(players[side]->LoadResources(&files));
             static_cast<void>(files.Pop());
             battle.players[side] = players[side].get();
         }
     }
 
-    gmlib::CVirtualFileLoader archives;
-    game::testing::PathStackLoader files{&archives};
+    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
+    game::IGameFileLoader& files = archives.Loader();
     game::testing::FakeBattle battle;
     std::unique_ptr<game::testing::TestPlayer> players[2];
 };
@@ -96,6 +90,7 @@ TEST_F(TestCharacterWeapons, ShotsAndExplosionReadTheirStructs) {
 // The explosion model from the character's folder: three pieces, each drawn with its own mask.
 TEST_F(TestCharacterWeapons, ExplosionModelBreaksUpWithItsMasks) {
     static_cast<void>(files.Push(L"player/99/"));
+    players[0]->SetFileLoader(&files);  // the loading has let go of its loader
     players[0]->skinMeshes.resize(1);
     players[0]->LoadSkinMesh(0, L"explode.x", [](const std::string& name, common::IFileLoader* from) {
         return static_cast<dxlib::ISkinMesh*>(game::SkinMeshExplode::Create(name, from));

@@ -5,10 +5,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "framework/ArchiveLoader.h"
-#include "framework/VirtualFileLoader.h"
+#include "game/app/testing/BuiltArchives.h"
 #include "game/characters/CharacterMesh.h"
-#include "game/characters/testing/PathStackLoader.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/StandardEffect.h"
 #include "platform/d3d9/null/NullDriver.h"
@@ -26,11 +24,7 @@ protected:
         dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
             boxes.push_back(caption + ": " + text);
         });
-        const auto path = std::filesystem::absolute(std::filesystem::path(CONTENT_GAME_DIR) / "data.arc");
-        std::shared_ptr<common::IFileLoader> loader(
-            gmlib::CArchiveLoader::Open(platform::FromHostPath(path.string()), false));
-        ASSERT_TRUE(loader);
-        ASSERT_EQ(0, archives.Mount(loader, L"resource"));
+        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
     }
     void TearDown() override {
         model = gmlib::smart_ptr<game::SkinMeshPlayer>();
@@ -51,8 +45,8 @@ protected:
         FrameTest::TearDown();
     }
 
-    gmlib::CVirtualFileLoader archives;
-    game::testing::PathStackLoader files{&archives};
+    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
+    game::IGameFileLoader& files = archives.Loader();
     game::CharacterMeshCache cache;
     gmlib::smart_ptr<game::SkinMeshPlayer> model;
     std::vector<std::string> boxes;

@@ -8,21 +8,26 @@
 
 #include "framework/FileLoader.h"
 #include "framework/PathManager.h"
+#include "game/services/GameResources.h"
 
 namespace game::testing {
 
-class PathStackLoader : public common::IFileLoader, public gmlib::CPathManager {
+class PathStackLoader : public IGameFileLoader {
 public:
     explicit PathStackLoader(common::IFileLoader* target) : target(target) {}
     // Relative names get the current folder in front (a plain concatenation).
     common::LoadResult Load(std::vector<std::uint8_t>& out, const std::wstring& name, std::uint32_t offset,
                             std::uint32_t length) override;
+    int Push(const std::wstring& path) override { return paths.Push(path); }
+    int Pop() override { return paths.Pop(); }
+    const wchar_t* GetCurrent() const override { return paths.GetCurrent(); }
 
     // Every name handed on, with "/" for "\", in order.
     std::vector<std::wstring> asked;
 
 private:
     common::IFileLoader* target;
+    gmlib::CPathManager paths;
 };
 
 // Files from memory, named with "/".

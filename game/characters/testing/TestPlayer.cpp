@@ -8,17 +8,20 @@ TestPlayer::TestPlayer(int side) : CPlayerBase(side) {
     for (int i = 0; i < 3; ++i) collision[i].kind = kCollisionSweptSphere;
 }
 
-bool TestPlayer::Load(common::IFileLoader* loader, gmlib::IPathManager* paths, PlayerFigure* model) {
-    SetFileLoader(loader, paths);
+bool TestPlayer::LoadFiles() {
     if (model != nullptr)
         figure = gmlib::smart_ptr<PlayerFigure>(model->Clone());
     else if (!LoadFigure(L"output.x"))
         return false;  // without its model the character cannot be used
-    if (figure.IsEmpty() || !LoadScripts(loader)) return false;
-    LoadResources();
-    static_cast<void>(paths->Push(FormatWString(L"%02d/", side)));
-    LoadColorTable(loader);
-    static_cast<void>(paths->Pop());
+    if (figure.IsEmpty() || !LoadScripts(fileLoader)) return false;
+    textures.resize(1);
+    sounds.resize(1);
+    effects.resize(1);
+    LoadTexture(0, L"mark.png");
+    LoadSound(0, L"hit.wav");
+    static_cast<void>(fileLoader->Push(FormatWString(L"%02d/", side)));
+    LoadColorTable(fileLoader);
+    static_cast<void>(fileLoader->Pop());
     return true;
 }
 
@@ -47,14 +50,6 @@ IPlayer* TestPlayer::Clone() {
     *copy = *this;
     copy->figure = gmlib::smart_ptr<PlayerFigure>(figure.IsEmpty() ? nullptr : figure->Clone());
     return copy;
-}
-
-void TestPlayer::LoadResources() {
-    textures.resize(1);
-    sounds.resize(1);
-    effects.resize(1);
-    LoadTexture(0, L"mark.png");
-    LoadSound(0, L"hit.wav");
 }
 
 void TestPlayer::UpdateAction(IBattle*) {

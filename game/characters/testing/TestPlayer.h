@@ -12,11 +12,11 @@ public:
 
     explicit TestPlayer(int side);
 
-    // The character's loading: takes a clone of `model` as its figure (null: loads the body model
-    // "output.x" and its animation image), then LoadScripts, LoadResources and, from the side's
-    // colour folder, LoadColorTable. `loader` is read with the character folder ("player/99/")
-    // current on `paths`. False when the model does not load or the scripts do not.
-    bool Load(common::IFileLoader* loader, gmlib::IPathManager* paths, PlayerFigure* model);
+    // The character's loading (through LoadResources, "player/99/" current): a clone of `model`
+    // as its figure when a test gave one, else the body model "output.x" and its animation image;
+    // then LoadScripts, texture 0 "mark.png", sound 0 "hit.wav" and, from the side's colour folder,
+    // LoadColorTable. False when the model does not load or the scripts do not.
+    bool LoadFiles() override;
 
     // The common script loading, then two chains (the second mirrored when driven) from the
     // script's chain keys when it has them.
@@ -24,8 +24,6 @@ public:
     const CollisionRecord* GetCollision(int query) override;
     IPlayer* Clone() override;
     int GetCharacterId() override { return kCharacterId; }
-    // Texture 0 "mark.png", sound 0 "hit.wav".
-    void LoadResources() override;
     void BindFrames() override {}
     // CountDown first, then the gauges' short timers, the hit flag and the get-up timer count down
     // and the hit-free counter up.
@@ -37,6 +35,8 @@ public:
 
     // Three spheres along the body and the end record.
     CollisionRecord collision[4];
+    // Fileless tests: the figure LoadFiles clones instead of loading "output.x". Not owned.
+    PlayerFigure* model = nullptr;
 };
 
 }  // namespace game::testing

@@ -63,7 +63,8 @@ protected:
         ASSERT_TRUE(model);
         for (int side = 0; side < 2; ++side) {
             players[side] = std::make_unique<game::testing::TestPlayer>(side);
-            ASSERT_TRUE(players[side]->Load(&loader, &loader, model.get()));
+            players[side]->model = model.get();
+            ASSERT_TRUE(players[side]->LoadResources(&loader));
             players[side]->sounds.resize(4);
             for (int i = 0; i < 4; ++i) {
                 sounds[side][i] = new CountingSound;

@@ -251,7 +251,8 @@ TEST_F(PlayerMove, RiseFramesGuardANonWholeApex) {
     script.replace(at, 14, "jump_length 20.4");
     files.Add(L"player/99/param.txt", script);
     game::testing::TestPlayer odd(0);
-    ASSERT_TRUE(odd.Load(&loader, &loader, model.get()));
+    odd.model = model.get();
+    ASSERT_TRUE(odd.LoadResources(&loader));
     odd.ResetRound(100, 100);
     odd.SetMotion(28, 20, 0);
     odd.velocity.y = 0.08f;

@@ -2,6 +2,7 @@
 // own folder.
 #include <cstring>
 
+#include "game/app/testing/GameResourcesForTests.h"
 #include "game/characters/tests/PlayerTestSupport.h"
 #include "graphics/Figure.h"
 #include "graphics/tests/NullDevice.h"
@@ -39,12 +40,13 @@ protected:
 
     UINT LoadedWidth(int side, const wchar_t* name) {
         TestPlayer player(side);
-        player.SetFileLoader(&loader, &loader);
+        player.SetFileLoader(&loader);
         player.textures.resize(1);
         player.LoadTexture(0, name);
         return player.GetTexture(0).IsEmpty() ? 0 : player.GetTexture(0)->imageInfo.Width;
     }
 
+    game::testing::ScopedGameResources resources;
     game::testing::MemoryFiles files;
     game::testing::PathStackLoader loader{&files};
 };
@@ -63,7 +65,7 @@ TEST_F(PlayerResourcesTest, Textures_ColourFolderFirstThenTheCharactersFolder) {
 TEST_F(PlayerResourcesTest, Textures_AnEntryIsLoadedOnce) {
     files.Add(L"player/99/mark.bmp", Bmp(1));
     TestPlayer player(0);
-    player.SetFileLoader(&loader, &loader);
+    player.SetFileLoader(&loader);
     player.textures.resize(2);
     player.LoadTexture(1, L"mark.bmp");
     loader.asked.clear();
@@ -101,7 +103,7 @@ TEST_F(PlayerResourcesTest, Meshes_TakeTheColourFoldersTexturesWhereItHasThem) {
     };
     for (const Case& c : {Case{0, 1, 1}, Case{1, 2, 1}}) {
         TestPlayer player(c.side);
-        player.SetFileLoader(&loader, &loader);
+        player.SetFileLoader(&loader);
         player.meshes.resize(1);
         player.LoadMesh(0, L"body.x");
         ASSERT_FALSE(player.GetMesh(0).IsEmpty()) << c.side;
@@ -123,7 +125,7 @@ TEST_F(PlayerResourcesTest, Meshes_ComeWithTheEffectNamedLikeThem) {
     files.Add(L"player/99/shot.fxc",
               "technique T { pass { vertex <% void main() {} %> fragment <% void main() {} %> } }");
     TestPlayer player(0);
-    player.SetFileLoader(&loader, &loader);
+    player.SetFileLoader(&loader);
     player.meshes.resize(2);
     player.LoadMesh(0, L"body.x");
     player.LoadMesh(1, L"shot.x");
@@ -166,11 +168,11 @@ TEST_F(PlayerResourcesTest, Figure_ModelAndAnimationImageAreBothNeeded) {
         if (c.image != nullptr) files.Add(L"player/99/output.xa", std::string(c.image));
         boxes.clear();
         TestPlayer player(0);
-        player.SetFileLoader(&loader, &loader);
+        player.SetFileLoader(&loader);
         EXPECT_FALSE(player.LoadFigure(L"output.x")) << c.what;
         EXPECT_TRUE(player.figure.IsEmpty()) << c.what;
         EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"output.x", "error"}}), boxes) << c.what;
-        EXPECT_FALSE(player.Load(&loader, &loader, nullptr)) << c.what;
+        EXPECT_FALSE(player.LoadResources(&loader)) << c.what;
         EXPECT_TRUE(player.motionRemap.empty()) << c.what << ": no script was read";
     }
     dxlib::SetErrorBoxHook(nullptr);

@@ -100,7 +100,7 @@ TEST_F(PlayerTest, LoadScripts_FailuresStopTheLoadWithABox) {
 
 TEST_F(PlayerTest, Load_StopsWithoutAModel) {
     TestPlayer player(0);
-    EXPECT_FALSE(player.Load(&loader, &loader, nullptr));
+    EXPECT_FALSE(player.LoadResources(&loader));
     EXPECT_TRUE(player.motionRemap.empty()) << "no script was read";
 }
 

@@ -50,7 +50,8 @@ protected:
     // A loaded test character of `side`; null when it did not load.
     std::unique_ptr<game::testing::TestPlayer> MakePlayer(int side = 0) {
         auto player = std::make_unique<game::testing::TestPlayer>(side);
-        if (!player->Load(&loader, &loader, model.get())) return nullptr;
+        player->model = model.get();
+        if (!player->LoadResources(&loader)) return nullptr;
         return player;
     }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/testing/GameResourcesForTests.h"
 #include "graphics/AnimationImage.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/tests/NullDevice.h"
@@ -149,6 +150,7 @@ protected:
         return seen;
     }
 
+    game::testing::ScopedGameResources resources;
     MapFileLoader files;
     std::vector<std::string> boxes;
 };

@@ -2,6 +2,7 @@
 // explosion's own model instance and its animation, and the colour folder of skinned meshes.
 #include <memory>
 
+#include "game/app/testing/GameResourcesForTests.h"
 #include "game/characters/Explode.h"
 #include "game/characters/SkinMeshDefault.h"
 #include "game/characters/SkinMeshExplode.h"
@@ -39,6 +40,7 @@ protected:
         ASSERT_TRUE(players[0]->param) << error;
     }
 
+    game::testing::ScopedGameResources resources;
     game::testing::FakeBattle battle;
     std::unique_ptr<game::testing::TestPlayer> players[2];
 };
@@ -50,7 +52,8 @@ const char kShotModel[] =
 
 TEST_F(WeaponDrawTest, TranslucentPartDrawsTheMeshTurnedScaledAndPlaced) {
     files.files[L"shot.x"] = Bytes(kShotModel);
-    players[0]->SetFileLoader(&files, nullptr);
+    game::testing::PathStackLoader loader(&files);
+    players[0]->SetFileLoader(&loader);
     players[0]->meshes.resize(1);
     players[0]->LoadMesh(0, L"shot.x");
     ASSERT_FALSE(players[0]->GetMesh(0).IsEmpty());
@@ -139,7 +142,7 @@ TEST_F(WeaponDrawTest, SkinnedMeshesComeFromTheColourFolderFirst) {
     };
     for (int side : {0, 1}) {
         game::testing::TestPlayer player(side);
-        player.SetFileLoader(&loader, &loader);
+        player.SetFileLoader(&loader);
         player.skinMeshes.resize(2);
         player.LoadSkinMesh(0, L"m.x", create);
         player.LoadSkinMesh(1, L"none.x", create);

@@ -28,7 +28,7 @@ inline dxlib::Effect EffectFromFile(const std::string& path) {
     return dxlib::EffectLoader().Load(text.data(), static_cast<UINT>(text.size()), nullptr);
 }
 
-class ContentResources : public game::IFieldResourceLoader {
+class ContentResources : public game::IGameResourceLoader {
 public:
     std::vector<std::string> meshes;  // names asked for, with their stage folder
     dxlib::Mesh* LoadMesh(const std::wstring& name, common::IFileLoader* loader) override {
@@ -62,10 +62,8 @@ public:
 
 class ScopedResources {
 public:
-    explicit ScopedResources(game::IFieldResourceLoader* resources) {
-        game::SetFieldResourceLoader(resources);
-    }
-    ~ScopedResources() { game::SetFieldResourceLoader(nullptr); }
+    explicit ScopedResources(game::IGameResourceLoader* resources) { game::SetGameResourceLoader(resources); }
+    ~ScopedResources() { game::SetGameResourceLoader(nullptr); }
 };
 
 // Loads "standard.fx" into the shared standard effect.
