@@ -5,15 +5,11 @@
 #include "game/battle/Extra.h"
 #include "game/characters/Player.h"
 #include "game/characters/Weapon.h"
+#include "game/services/PadBits.h"
 
 namespace game {
 
 namespace {
-
-constexpr std::uint32_t kPadLeft = 0x1;
-constexpr std::uint32_t kPadRight = 0x2;
-constexpr std::uint32_t kPadUp = 0x4;
-constexpr std::uint32_t kPadDown = 0x8;
 
 // Opposite directions held together cancel out.
 std::uint32_t SanitizePad(std::uint32_t pad) {

@@ -89,7 +89,7 @@ CCpuThinkBase::Answer CCpuThinkBase::DodgeShots(const Situation& s) {
                 queue.push_back(dodge);
                 const bool rare = NextInt(6) == 0;
                 const bool toRight = p.x <= 0.0f ? !rare : rare;
-                return kDash | (toRight ? kRight : kLeft);
+                return kPadDash | (toRight ? kPadRight : kPadLeft);
             }
         }
     }
@@ -105,10 +105,10 @@ CCpuThinkBase::Answer CCpuThinkBase::Counter(const Situation& s) {
     Clear();
     if (NextInt(6) == 0) {
         Push(dashType, 20);
-        return kDash | kUp;
+        return kPadDash | kPadUp;
     }
     Push(TapType(), s.weapon);
-    return (kDash | kLeft) + (NextInt(2) != 0 ? 1u : 0u);
+    return (kPadDash | kPadLeft) + (NextInt(2) != 0 ? 1u : 0u);
 }
 
 CCpuThinkBase::Answer CCpuThinkBase::Decide(const Situation& s, std::uint32_t& pad) {
@@ -118,7 +118,7 @@ CCpuThinkBase::Answer CCpuThinkBase::Decide(const Situation& s, std::uint32_t& p
         for (std::int32_t side = kRightWeapon; side <= kCenterWeapon; ++side) {
             if (!(s.distance < s.self->GetSideParam(side))) continue;
             if (side != kCenterWeapon && NextInt(4) == 0) continue;
-            const std::uint32_t step = NextInt(2) != 0 ? kLeft : kRight;
+            const std::uint32_t step = NextInt(2) != 0 ? kPadLeft : kPadRight;
             // Type 4 is the recovery of every level's table (the follow-up where there is one).
             Push(4, side, step);
             return step | WeaponBit(side);
@@ -136,7 +136,7 @@ CCpuThinkBase::Answer CCpuThinkBase::Land(const Situation& s, bool untilGrounded
     }
     if (frames < kLandFrames) return 0u;
     Pop();
-    return s.self->IsAirborne() ? kRotateLeft | kRotateRight : 0u;
+    return s.self->IsAirborne() ? kPadRotateLeft | kPadRotateRight : 0u;
 }
 
 void CCpuThinkBase::Fire(const Situation& s, std::uint32_t& pad, std::int32_t minFrames,
@@ -186,7 +186,7 @@ CCpuThinkBase::Answer CCpuThinkBase::Turn(const Situation& s, std::uint32_t& pad
         if (answerWhenAligned) return 0u;
         return std::nullopt;
     }
-    pad = s.bearing >= 0.0f ? kRotateRight : kRotateLeft;
+    pad = s.bearing >= 0.0f ? kPadRotateRight : kPadRotateLeft;
     return std::nullopt;
 }
 
@@ -202,15 +202,16 @@ void CCpuThinkBase::FollowUp(const Situation& s, std::uint32_t& pad, std::int32_
     const int r = NextInt(10);
     if (r <= 3) {
         Push(tapType, kRightWeapon);
-        pad = r <= 1 ? kDash | kLeft : kDash | kRight;
+        pad = r <= 1 ? kPadDash | kPadLeft : kPadDash | kPadRight;
     } else if (r <= 8) {
-        static constexpr std::uint32_t kDashes[5] = {kDash | kRight, kDash | kLeft, kDash | kUp | kRight,
-                                                     kDash | kUp | kLeft, kDash | kUp};
+        static constexpr std::uint32_t kDashes[5] = {kPadDash | kPadRight, kPadDash | kPadLeft,
+                                                     kPadDash | kPadUp | kPadRight,
+                                                     kPadDash | kPadUp | kPadLeft, kPadDash | kPadUp};
         Push(dashType, 20);
         pad = kDashes[r - 4];
     } else {
         Push(landType);
-        pad = kJump;
+        pad = kPadJump;
     }
 }
 
@@ -221,7 +222,7 @@ CCpuThinkBase::Answer CCpuThinkBase::DashContinue(const Situation& s) {
     }
     if (Front().frames >= Front().param) {
         Pop();
-        return kDash;
+        return kPadDash;
     }
     return std::nullopt;
 }
@@ -234,7 +235,7 @@ CCpuThinkBase::Answer CCpuThinkBase::FacingByTurn(const Situation& s, int roll, 
     Clear();
     if (NextInt(roll) == jumpRoll) {
         Push(landType);
-        return kJump;
+        return kPadJump;
     }
     Push(turnType);
     return std::nullopt;

@@ -12,24 +12,17 @@
 
 #include "framework/Random.h"
 #include "game/battle/CpuThink.h"
+#include "game/services/PadBits.h"
 #include "graphics/Math.h"
 
 namespace game {
 
 class CCpuThinkBase : public ICpuThink {
 public:
-    // Pad bits the thinkers press.
-    static constexpr std::uint32_t kLeft = 0x1;
-    static constexpr std::uint32_t kRight = 0x2;
-    static constexpr std::uint32_t kUp = 0x4;
-    static constexpr std::uint32_t kDown = 0x8;
-    static constexpr std::uint32_t kDash = 0x80;
-    static constexpr std::uint32_t kJump = 0x100;
-    static constexpr std::uint32_t kRotateLeft = 0x400;
-    static constexpr std::uint32_t kRotateRight = 0x800;
     // Eight directions drawn by NextInt(8).
-    static constexpr std::uint32_t kDirections[8] = {kUp,    kUp | kRight,   kUp | kLeft,   kLeft,
-                                                     kRight, kDown | kRight, kDown | kLeft, kDown};
+    static constexpr std::uint32_t kDirections[8] = {
+        kPadUp,    kPadUp | kPadRight,   kPadUp | kPadLeft,   kPadLeft,
+        kPadRight, kPadDown | kPadRight, kPadDown | kPadLeft, kPadDown};
 
     // The weapon button of weapon side `side` (0 right, 1 left, 2 center).
     static constexpr std::uint32_t WeaponBit(std::int32_t side) { return 0x10u << side; }

@@ -42,11 +42,11 @@ CpuAction CCpuThinkEasy::DodgeAction(std::int32_t weapon) {
 void CCpuThinkEasy::DecideTable(const Situation& s, std::uint32_t& pad) {
     const int r = NextInt(12);
     if (r <= 1) {
-        Push(kFire, s.weapon, kUp | kRight);
+        Push(kFire, s.weapon, kPadUp | kPadRight);
         pad = Direction();
     } else if (r == 2) {
         Push(kTap, s.weapon);
-        pad = Direction() | kDash;
+        pad = Direction() | kPadDash;
     } else if (r == 3) {
         Push(kWait, 20);
     } else if (r <= 7) {
@@ -54,7 +54,7 @@ void CCpuThinkEasy::DecideTable(const Situation& s, std::uint32_t& pad) {
         Push(kHold, 20 + NextInt(20), direction);
     } else {
         Push(kAfterDash);
-        pad = Direction() | kDash;
+        pad = Direction() | kPadDash;
     }
 }
 

@@ -29,26 +29,26 @@ CCpuThinkBase::Answer CCpuThinkHard::Facing(const Situation& s) {
     const int r = NextInt(8);
     if (r <= 1) {
         Push(kTap, s.weapon);
-        return r == 0 ? kDash | kLeft : kDash | kRight;
+        return r == 0 ? kPadDash | kPadLeft : kPadDash | kPadRight;
     }
     Push(kLand);
-    return kJump;
+    return kPadJump;
 }
 
 void CCpuThinkHard::DecideTable(const Situation& s, std::uint32_t& pad) {
     const int r = NextInt(16);
     if (r <= 5) {
-        Push(kFire, s.weapon, kUp | kRight);
-        pad = kUp | kRight;
+        Push(kFire, s.weapon, kPadUp | kPadRight);
+        pad = kPadUp | kPadRight;
     } else if (r <= 11) {
-        Push(kFire, s.weapon, kUp | kLeft);
-        pad = kUp | kLeft;
+        Push(kFire, s.weapon, kPadUp | kPadLeft);
+        pad = kPadUp | kPadLeft;
     } else if (r <= 13) {
         Push(kTap, s.weapon);
-        pad = kDash | kUp;
+        pad = kPadDash | kPadUp;
     } else {
         Push(kTap, s.weapon);
-        pad = r == 14 ? kDash | kUp | kLeft : kDash | kUp | kRight;
+        pad = r == 14 ? kPadDash | kPadUp | kPadLeft : kPadDash | kPadUp | kPadRight;
     }
 }
 

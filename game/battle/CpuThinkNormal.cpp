@@ -42,11 +42,11 @@ CpuAction CCpuThinkNormal::DodgeAction(std::int32_t weapon) {
 void CCpuThinkNormal::DecideTable(const Situation& s, std::uint32_t& pad) {
     const int r = NextInt(16);
     if (r <= 3) {
-        Push(kFire, s.weapon, kUp | kRight);
+        Push(kFire, s.weapon, kPadUp | kPadRight);
         pad = Direction();
     } else if (r <= 6) {
         Push(kTap, s.weapon);
-        pad = Direction() | kDash;
+        pad = Direction() | kPadDash;
     } else if (r == 7) {
         Push(kWait, 10);
     } else if (r <= 10) {
@@ -54,10 +54,10 @@ void CCpuThinkNormal::DecideTable(const Situation& s, std::uint32_t& pad) {
         Push(kHold, 20 + NextInt(20), direction);
     } else if (r <= 13) {
         Push(kAfterDash);
-        pad = Direction() | kDash;
+        pad = Direction() | kPadDash;
     } else {
         Push(kTap, s.weapon);
-        pad = r == 14 ? kDash | kUp | kLeft : kDash | kUp | kRight;
+        pad = r == 14 ? kPadDash | kPadUp | kPadLeft : kPadDash | kPadUp | kPadRight;
     }
 }
 

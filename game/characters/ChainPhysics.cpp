@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/Param.h"
+#include "game/services/Angles.h"
 
 namespace game {
 
@@ -257,7 +258,7 @@ void ChainPhysics::Integrate() {
 
 void ChainPhysics::ConstrainSegments() {
     for (int i = 0; i + 1 < nodeCount; ++i) {
-        const float a = maxAngles[i] * 0.017453293f;
+        const float a = maxAngles[i] * kDegreesToRadians;
         const float c = std::cos(a);
         const Vector3 pi = nodes[i].position;
         Vector3& next = nodes[i + 1].position;

@@ -31,7 +31,7 @@ void Explode::Initialize(int side, int skinMeshIndex, int sound, const dxlib::Ve
     hitDone = 0;
     record.from = position;
     record.to = position;
-    record.radius = SectionFloat(kKeyWeaponSize) * 0.0f;
+    record.radius = SectionFloat(kKeyScale) * 0.0f;
     soundIndex = sound;
     hitFrames = FramesOf(SectionFloat(kKeyExplodeHitFrames));
 }
@@ -57,7 +57,7 @@ void Explode::Update(IBattle* battle) {
     else if (!skinMesh.IsEmpty())
         Pose(1);
     const float growth = std::min(static_cast<float>(age) / (static_cast<float>(lifetime) * 0.15625f), 1.0f);
-    record.radius = SectionFloat(kKeyWeaponSize) * 0.5f * growth * 0.9f;
+    record.radius = SectionFloat(kKeyScale) * 0.5f * growth * 0.9f;
 }
 
 void Explode::OnHit(int query, float) {
@@ -78,7 +78,7 @@ void Explode::Draw() {
 void Explode::DrawAlpha() {
     const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
     if (skinMesh.IsEmpty() || !device) return;
-    const float s = SectionFloat(kKeyWeaponSize);
+    const float s = SectionFloat(kKeyScale);
     D3DXMATRIX world, m;
     dxlib::MatrixScaling(&world, s, s, s);
     m = TranslationMatrix(position);

@@ -28,7 +28,7 @@ bool NapalmBomb::CheckStageHit() {
     const float cosPitch = std::cos(pitch);
     position = dxlib::Vector3(position.x + s * (std::sin(yaw) * cosPitch), position.y + s * -std::sin(pitch),
                               position.z + s * (std::cos(yaw) * cosPitch));
-    const float r = SectionFloat(kKeyWeaponSize) * 0.5f;
+    const float r = SectionFloat(kKeyScale) * 0.5f;
     // Only a wall or the outside answers a height this far above the bomb.
     return StageHeight(position, r) > position.y - r + 50.0f;
 }

@@ -58,7 +58,7 @@ bool IPlayer::LoadScripts(common::IFileLoader* loader) {
     std::unique_ptr<gmlib::CParam> script = LoadScript(loader, L"param.txt");
     if (!script) return false;
     param = std::shared_ptr<const gmlib::IParam>(script.release());
-    modelScale = param->GetFloat(kKeyModelScale);
+    modelScale = param->GetFloat(kKeyScale);
 
     cameraScript = CameraScript::Load(loader);
     if (cameraScript.IsEmpty()) {

@@ -22,6 +22,7 @@
 #include "game/battle/CpuThink.h"
 #include "game/characters/Collision.h"
 #include "game/characters/PlayerFigure.h"
+#include "game/characters/ScaleKey.h"
 #include "game/services/GameResources.h"
 #include "graphics/Effect.h"
 #include "graphics/Math.h"
@@ -38,8 +39,7 @@ class IBattle;
 // The weapon sides of the gauges.
 enum WeaponSide { kRightWeapon = 0, kLeftWeapon = 1, kCenterWeapon = 2 };
 
-// Param keys the player framework reads from "param.txt".
-inline constexpr std::uint32_t kKeyModelScale = 0xEC462584;
+// Param keys the player framework reads from "param.txt" (and kKeyScale, ScaleKey.h).
 inline constexpr std::uint32_t kKeyLife = 0x19CD3EFE;
 
 class IPlayer : public ICollision, public IAlphaDrawable {

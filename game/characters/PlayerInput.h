@@ -6,35 +6,19 @@
 #include <cstdint>
 #include <deque>
 
+#include "game/services/Angles.h"
+#include "game/services/PadBits.h"
 #include "graphics/Math.h"
 
 namespace game {
 
 class IPlayer;
 
-// Pad bits.
-inline constexpr std::uint32_t kPadLeft = 0x1;
-inline constexpr std::uint32_t kPadRight = 0x2;
-inline constexpr std::uint32_t kPadUp = 0x4;
-inline constexpr std::uint32_t kPadDown = 0x8;
-inline constexpr std::uint32_t kPadDirections = 0xF;
-inline constexpr std::uint32_t kPadRightWeapon = 0x10;
-inline constexpr std::uint32_t kPadLeftWeapon = 0x20;
-inline constexpr std::uint32_t kPadCenterWeapon = 0x40;
-inline constexpr std::uint32_t kPadDash = 0x80;
-inline constexpr std::uint32_t kPadJump = 0x100;
-inline constexpr std::uint32_t kPadGuard = 0x200;
-inline constexpr std::uint32_t kPadRotateLeft = 0x400;
-inline constexpr std::uint32_t kPadRotateRight = 0x800;
-inline constexpr std::uint32_t kPadRotate = kPadRotateLeft | kPadRotateRight;
-
 // Direction indices relative to the facing: 0 forward, 1 forward-right, 2 forward-left, 3 right,
 // 4 left, 5 back-right, 6 back-left, 7 back; 8 none.
 inline constexpr int kNoDirection = 8;
 inline constexpr float kDirectionAngle[9] = {0.0f,       0.7853982f,  -0.7853982f, 1.5707964f, -1.5707964f,
                                              2.3561945f, -2.3561945f, 3.1415927f,  0.0f};
-
-inline constexpr float kDegreesToRadians = 0.017453293f;
 
 // The opponent in the player's frame.
 struct OpponentView {

@@ -82,7 +82,7 @@ void IWeapon::Initialize(int side, const dxlib::Vector3* at, float launchYaw, in
     previousPosition = *at;
 
     const gmlib::IParam* section = GetSection();
-    size = section != nullptr ? section->GetFloat(kKeyWeaponSize) : 0.0f;
+    size = section != nullptr ? section->GetFloat(kKeyScale) : 0.0f;
     lifetime = FramesOf(section != nullptr ? section->GetFloat(kKeyWeaponLifetime) : 0.0f);
     speed = GetParamFloat(section, kKeyWeaponSpeed);
     acceleration = GetParamFloat(section, kKeyWeaponAcceleration);

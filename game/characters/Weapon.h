@@ -14,6 +14,8 @@
 #include "framework/SmartPtr.h"
 #include "game/battle/AlphaDrawable.h"
 #include "game/characters/Collision.h"
+#include "game/characters/ScaleKey.h"
+#include "game/services/Angles.h"
 #include "graphics/Math.h"
 #include "graphics/Mesh.h"
 
@@ -23,7 +25,6 @@ class IBattle;
 class IPlayer;
 
 // Param keys of a weapon's struct in its owner's "param.txt" (names in content/KEYS.md).
-inline constexpr std::uint32_t kKeyWeaponSize = 0xEC462584;
 inline constexpr std::uint32_t kKeyWeaponLifetime = 0x3DE73088;
 inline constexpr std::uint32_t kKeyWeaponSpeed = 0x0F26FEF6;
 inline constexpr std::uint32_t kKeyWeaponAcceleration = 0xFF47E309;
@@ -41,9 +42,6 @@ inline constexpr std::uint32_t kKeyDamage = 0x11C8546C;
 inline constexpr std::uint32_t kKeyDamageDecay = 0x4213BF77;
 inline constexpr std::uint32_t kKeyStun = 0xF374D10E;
 inline constexpr std::uint32_t kKeyStunDecay = 0x32B63B74;
-
-// Degrees in the scripts, radians in the code.
-inline constexpr float kDegreesToRadians = 0.017453293f;
 
 class IWeapon : public ICollision, public IAlphaDrawable {
 public:

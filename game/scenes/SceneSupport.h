@@ -7,17 +7,10 @@
 
 #include "framework/SmartPtr.h"
 #include "game/app/GameThread.h"
+#include "game/services/PadBits.h"
 #include "graphics/Texture.h"
 
 namespace game::scenes {
-
-// Menu bits of the side-0 pad word.
-constexpr std::uint32_t kPadLeft = 0x1;
-constexpr std::uint32_t kPadRight = 0x2;
-constexpr std::uint32_t kPadUp = 0x4;
-constexpr std::uint32_t kPadDown = 0x8;
-constexpr std::uint32_t kPadRightWeapon = 0x10;
-constexpr std::uint32_t kPadDash = 0x80;
 
 // Characters and stages the scenes can show.
 constexpr int kCharacterCount = 8;

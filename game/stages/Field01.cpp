@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "game/services/Angles.h"
+
 namespace game::field01 {
 
 namespace {
-
-constexpr float kDegree = 0.017453293f;
 
 struct Place {
     float x, z;
@@ -54,8 +54,8 @@ void CField::PlaceRow(std::uint32_t xKey, std::uint32_t yKey, std::uint32_t zKey
     // Only props that all four arrays describe are placed: a shorter array is never read past.
     const std::size_t count = std::min({xs.size(), ys.size(), zs.size(), angles.size()});
     for (std::size_t i = 0; i < count; ++i)
-        propsB.push_back(
-            MakeFieldProp(1, 1, 1, 0, angles[i] * kDegree, 0, xs[i], ys[i], zs[i], 10.0f, true, mesh));
+        propsB.push_back(MakeFieldProp(1, 1, 1, 0, angles[i] * kDegreesToRadians, 0, xs[i], ys[i], zs[i],
+                                       10.0f, true, mesh));
 }
 
 void CField::Reset() {
@@ -70,7 +70,8 @@ void CField::Reset() {
     // A sky array of fewer than three angles leaves the sky as it is.
     if (param && param->GetFloatArray(kSkyKey).size() >= 3) {
         const std::vector<float>& sky3 = param->GetFloatArray(kSkyKey);
-        dxlib::MatrixRotationYawPitchRoll(&skyWorld, sky3[1] * kDegree, sky3[0] * kDegree, sky3[2] * kDegree);
+        dxlib::MatrixRotationYawPitchRoll(&skyWorld, sky3[1] * kDegreesToRadians, sky3[0] * kDegreesToRadians,
+                                          sky3[2] * kDegreesToRadians);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "framework/StringUtil.h"
 #include "platform/win32/CodePage.h"
 #include "tools/arctool/ArcTool.h"
+#include "tools/databuild/ContentLists.h"
 #include "tools/databuild/Manifest.h"
 #include "tools/fxtool/FxTool.h"
 #include "tools/texgen/TexGen.h"
@@ -133,11 +134,8 @@ std::map<std::string, std::string> ReadStamps(const fs::path& path) {
 
 std::string Build(const Options& options, std::ostream& log) {
     const fs::path content(options.contentDir), out(options.outDir), stage(options.stageDir);
-    std::string manifestText;
-    if (!ReadFile(content / "manifest.txt", manifestText))
-        return (content / "manifest.txt").string() + ": cannot read";
     std::vector<Entry> entries;
-    std::string error = ParseManifest(manifestText, "manifest.txt", entries);
+    std::string error = ReadManifestLists(options.contentDir, entries);
     if (!error.empty()) return error;
 
     std::error_code ec;
@@ -153,7 +151,7 @@ std::string Build(const Options& options, std::ostream& log) {
         for (const Entry& e : entries) {
             if (e.archive != archive) continue;
             ++files;
-            const auto where = "manifest.txt(" + std::to_string(e.line) + "): " + e.name + ": ";
+            const auto where = e.file + "(" + std::to_string(e.line) + "): " + e.name + ": ";
             std::string sourceBytes;
             if (!e.source.empty() && !ReadFile(content / e.source, sourceBytes))
                 return where + "cannot read the source " + e.source;

@@ -1,23 +1,17 @@
 // databuild CONTENT OUT [--stage DIR]   makes OUT/data.arc and OUT/patch00.arc .. patch07.arc from
-//                                       CONTENT/manifest.txt (stage: OUT/.stage unless given)
+//                                       CONTENT/manifest.txt and manifest.d/ (stage: OUT/.stage unless given)
 // databuild --check CONTENT GAMEDIR     checks the archives of GAMEDIR against CONTENT/reads.txt and
-//                                       the manifest's param scripts; one line per problem
+//                                       reads.d/ and the manifest's param scripts; one line per problem
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
+#include "tools/databuild/ContentLists.h"
 #include "tools/databuild/DataBuild.h"
 #include "tools/databuild/Validate.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Changes whenever the tool is rebuilt, so that changed generators make every file again.
 std::string ToolStamp(const char* self) {
@@ -30,9 +24,8 @@ std::string ToolStamp(const char* self) {
 int Check(const std::string& content, const std::string& gameDir) {
     std::vector<databuild::ManifestLine> reads;
     std::vector<databuild::Entry> manifest;
-    std::string error = databuild::ParseReads(Read(fs::path(content) / "reads.txt"), "reads.txt", reads);
-    if (error.empty())
-        error = databuild::ParseManifest(Read(fs::path(content) / "manifest.txt"), "manifest.txt", manifest);
+    std::string error = databuild::ReadReadsLists(content, reads);
+    if (error.empty()) error = databuild::ReadManifestLists(content, manifest);
     if (!error.empty()) {
         std::cerr << "databuild: " << error << '\n';
         return 1;

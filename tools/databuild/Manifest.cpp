@@ -129,10 +129,12 @@ std::string ParseManifest(const std::string& text, const std::string& file, std:
     std::string error = ParseLines(text, file, 1, lines);
     if (!error.empty()) return error;
     std::set<std::pair<std::string, std::string>> seen;
+    for (const Entry& earlier : out) seen.insert({earlier.archive, earlier.name});
     for (const auto& l : lines) {
         const auto where = file + "(" + std::to_string(l.line) + "): ";
         if (l.words.size() < 3) return where + "an entry is ARCHIVE NAME RECIPE...";
         Entry e;
+        e.file = file;
         e.line = l.line;
         e.archive = l.words[0];
         e.name = l.words[1];

@@ -41,6 +41,7 @@ std::string ParseLines(const std::string& text, const std::string& file, std::si
                        std::vector<ManifestLine>& out);
 
 struct Entry {
+    std::string file;  // the list it comes from, relative to the content folder
     int line = 0;
     std::string archive;
     std::string name;
@@ -50,7 +51,8 @@ struct Entry {
 };
 
 // Reads the manifest text into entries, checking archives, names (relative, "/"-separated, no "."
-// or ".." parts, unique within an archive) and recipes. Returns an empty string or the error.
+// or ".." parts, unique within an archive, also against the entries already in `out`) and recipes.
+// Returns an empty string or the error.
 std::string ParseManifest(const std::string& text, const std::string& file, std::vector<Entry>& out);
 
 }  // namespace databuild

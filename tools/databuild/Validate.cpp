@@ -74,9 +74,9 @@ std::string ParseReads(const std::string& text, const std::string& file, std::ve
     for (const auto& l : out) {
         const auto where = file + "(" + std::to_string(l.line) + "): ";
         const std::string& kind = l.words[0];
-        const std::size_t want = kind == "file" || kind == "param" ? 2
-                                 : kind == "text" || kind == "key" ? 3
-                                                                   : 0;
+        const std::size_t want = kind == "file" || kind == "param"                   ? 2
+                                 : kind == "text" || kind == "key" || kind == "keys" ? 3
+                                                                                     : 0;
         if (want == 0) return where + "unknown read " + kind;
         if (l.words.size() != want) return where + kind + " takes " + std::to_string(want - 1) + " words";
         if (kind == "key") {

@@ -4,6 +4,7 @@
 //   text NAME BYTES        the file holds exactly BYTES (the patch check: "patch00" in patch00.txt)
 //   param NAME             the file loads through the param reader without an error
 //   key NAME 0xKEY         NAME loads as a param script and its root set has a value of key id KEY
+//   keys NAME LIST         the same for every key of a list file (ContentLists.h expands it)
 // Names are looked up the game's way: the archives mounted under "resource" in the game's order, the
 // later winning, through the framework's own archive and virtual loaders. Every entry of the
 // manifest with the recipe "param" is loaded through the param reader as well.

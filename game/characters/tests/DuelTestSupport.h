@@ -17,16 +17,20 @@
 #include "game/characters/testing/PathStackLoader.h"
 #include "game/characters/testing/TestFigure.h"
 #include "game/characters/testing/TestPlayer.h"
+#include "game/services/Angles.h"
+#include "game/services/PadBits.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/SoundBuffer.h"
 
 namespace duel {
 
-// Pad bits.
-constexpr std::uint32_t L = 0x1, R = 0x2, U = 0x4, D = 0x8, RW = 0x10, LW = 0x20, CW = 0x40, DASH = 0x80,
-                        JUMP = 0x100, GUARD = 0x200, ROTL = 0x400, ROTR = 0x800;
+// Pad bits, short.
+constexpr std::uint32_t L = game::kPadLeft, R = game::kPadRight, U = game::kPadUp, D = game::kPadDown,
+                        RW = game::kPadRightWeapon, LW = game::kPadLeftWeapon, CW = game::kPadCenterWeapon,
+                        DASH = game::kPadDash, JUMP = game::kPadJump, GUARD = game::kPadGuard,
+                        ROTL = game::kPadRotateLeft, ROTR = game::kPadRotateRight;
 
-constexpr float kDegree = 0.017453293f;
+constexpr float kDegree = game::kDegreesToRadians;
 
 inline std::string ReadContent(const std::string& name) {
     std::ifstream in(std::string(CONTENT_DIR) + "/resource/player/99/" + name, std::ios::binary);

@@ -14,6 +14,7 @@
 #include "framework/PathUtil.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/HostPath.h"
+#include "tools/databuild/ContentLists.h"
 #include "tools/databuild/Validate.h"
 
 namespace {
@@ -29,9 +30,8 @@ std::string Read(const fs::path& path) {
 TEST(Content, ArchivesHoldEverythingTheGameReads) {
     std::vector<databuild::ManifestLine> reads;
     std::vector<databuild::Entry> manifest;
-    ASSERT_EQ(databuild::ParseReads(Read(fs::path(CONTENT_DIR) / "reads.txt"), "reads.txt", reads), "");
-    ASSERT_EQ(
-        databuild::ParseManifest(Read(fs::path(CONTENT_DIR) / "manifest.txt"), "manifest.txt", manifest), "");
+    ASSERT_EQ(databuild::ReadReadsLists(CONTENT_DIR, reads), "");
+    ASSERT_EQ(databuild::ReadManifestLists(CONTENT_DIR, manifest), "");
     EXPECT_GT(reads.size(), 8u);
     std::string all;
     for (const auto& problem : databuild::Validate(CONTENT_GAME_DIR, reads, manifest)) all += problem + "\n";

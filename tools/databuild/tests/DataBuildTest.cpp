@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "tools/arctool/ArcTool.h"
+#include "tools/databuild/ContentLists.h"
 #include "tools/databuild/DataBuild.h"
 #include "tools/databuild/Manifest.h"
 #include "tools/databuild/Validate.h"
@@ -246,6 +247,45 @@ TEST_F(DataBuildTest, Validate_FailsWhenAFileLeavesTheManifest_OrAParamScriptBre
     EXPECT_EQ(problems[0], "patch00.txt: missing");
     EXPECT_EQ(problems[1].rfind("a/param.txt: does not load as a param script: (2) : ", 0), 0u)
         << problems[1];
+}
+
+// A character's own lists: fragments read after the main files in name order, a key list that
+// stands for one key read per line, and the errors of either naming their file.
+TEST_F(DataBuildTest, Fragments_FollowTheMainListsInNameOrder_AndKeyListsExpand) {
+    Write("content/manifest.d/b.txt", "data b/one.txt copy resource/a/topic.txt\n");
+    Write("content/manifest.d/a.txt", "data a/two.txt copy resource/a/topic.txt\n");
+    Write("content/manifest.d/notes.md", "data ignored.txt copy\n");
+    Write("content/reads.d/a.txt", "file b/one.txt\nkeys a/param.txt lists/a.keys\n");
+    Write("content/lists/a.keys", "# life and scale\n0x19CD3EFE life\n\n1 0xEC462584 scale\n");
+    std::vector<databuild::Entry> manifest;
+    ASSERT_EQ(databuild::ReadManifestLists((root / "content").string(), manifest), "");
+    ASSERT_EQ(manifest.size(), 9u);
+    EXPECT_EQ(manifest[7].name, "a/two.txt");
+    EXPECT_EQ(manifest[7].file, "manifest.d/a.txt");
+    EXPECT_EQ(manifest[8].name, "b/one.txt");
+    ASSERT_EQ(Build().substr(0, 10), "databuild:");
+    Write("content/reads.txt", "text patch00.txt patch00\n");
+    std::vector<databuild::ManifestLine> reads;
+    ASSERT_EQ(databuild::ReadReadsLists((root / "content").string(), reads), "");
+    std::vector<std::vector<std::string>> words;
+    for (const auto& read : reads) words.push_back(read.words);
+    EXPECT_EQ(words, (std::vector<std::vector<std::string>>{{"text", "patch00.txt", "patch00"},
+                                                            {"file", "b/one.txt"},
+                                                            {"key", "a/param.txt", "0x19CD3EFE"},
+                                                            {"key", "a/param.txt", "0xEC462584"}}));
+    EXPECT_EQ(databuild::Validate((root / "game").string(), reads, manifest), std::vector<std::string>{});
+
+    Write("content/lists/a.keys", "0x19CD3EFE\nlife 0x1234\n");
+    reads.clear();
+    EXPECT_EQ(databuild::ReadReadsLists((root / "content").string(), reads),
+              "lists/a.keys(2): no key on the line");
+    Write("content/reads.d/a.txt", "keys a/param.txt lists/none.keys\n");
+    EXPECT_EQ(databuild::ReadReadsLists((root / "content").string(), reads),
+              "reads.d/a.txt(1): cannot read the key list lists/none.keys");
+    Write("content/manifest.d/c.txt", "data a/param.txt copy\n");
+    std::vector<databuild::Entry> again;
+    EXPECT_EQ(databuild::ReadManifestLists((root / "content").string(), again),
+              "manifest.d/c.txt(1): a/param.txt is in data twice");
 }
 
 TEST(Reads, ParseReads_RefusesUnknownReadsAndBadKeys) {

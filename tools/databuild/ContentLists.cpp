@@ -1,0 +1,98 @@
+#include "tools/databuild/ContentLists.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "tools/databuild/Validate.h"
+
+namespace databuild {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool ReadText(const fs::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// The main list and then its fragments, relative to `contentDir`.
+std::vector<std::string> ListFiles(const fs::path& contentDir, const std::string& main,
+                                   const std::string& folder) {
+    std::vector<std::string> files{main};
+    std::vector<std::string> fragments;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(contentDir / folder, ec)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".txt")
+            fragments.push_back(folder + "/" + entry.path().filename().string());
+    }
+    std::sort(fragments.begin(), fragments.end());
+    files.insert(files.end(), fragments.begin(), fragments.end());
+    return files;
+}
+
+bool IsKey(const std::string& word) {
+    return word.size() == 10 && word.rfind("0x", 0) == 0 &&
+           word.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
+}
+
+// The reads of a "keys NAME LIST" line: one "key NAME 0xKEY" per key of LIST.
+std::string ExpandKeyList(const fs::path& contentDir, const std::string& where, const ManifestLine& line,
+                          std::vector<ManifestLine>& out) {
+    const std::string& list = line.words[2];
+    std::string text;
+    if (list.find("..") != std::string::npos || fs::path(list).is_absolute() ||
+        !ReadText(contentDir / list, text))
+        return where + "cannot read the key list " + list;
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string row; std::getline(lines, row);) {
+        ++number;
+        std::istringstream words(row);
+        std::string word;
+        if (!(words >> word) || word[0] == '#') continue;
+        while (!IsKey(word)) {
+            if (!(words >> word)) return list + "(" + std::to_string(number) + "): no key on the line";
+        }
+        out.push_back(ManifestLine{line.line, {"key", line.words[1], word}});
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string ReadManifestLists(const std::string& contentDir, std::vector<Entry>& out) {
+    for (const std::string& file : ListFiles(contentDir, "manifest.txt", "manifest.d")) {
+        std::string text;
+        if (!ReadText(fs::path(contentDir) / file, text)) return file + ": cannot read";
+        const std::string error = ParseManifest(text, file, out);
+        if (!error.empty()) return error;
+    }
+    return {};
+}
+
+std::string ReadReadsLists(const std::string& contentDir, std::vector<ManifestLine>& out) {
+    for (const std::string& file : ListFiles(contentDir, "reads.txt", "reads.d")) {
+        std::string text;
+        if (!ReadText(fs::path(contentDir) / file, text)) return file + ": cannot read";
+        std::vector<ManifestLine> lines;
+        std::string error = ParseReads(text, file, lines);
+        if (!error.empty()) return error;
+        for (const ManifestLine& line : lines) {
+            if (line.words[0] != "keys") {
+                out.push_back(line);
+                continue;
+            }
+            error = ExpandKeyList(contentDir, file + "(" + std::to_string(line.line) + "): ", line, out);
+            if (!error.empty()) return error;
+        }
+    }
+    return {};
+}
+
+}  // namespace databuild
