@@ -201,6 +201,19 @@ TEST_F(PlayerFrameStepsTest, ScriptReadsWithoutTheKeyOrTheScript) {
     EXPECT_EQ("arm", player.ParamString(0x0D0F2FB5u));
 }
 
+TEST_F(PlayerFrameStepsTest, VolumeOnlyOnALoadedSound) {
+    struct VolumeSound : weapontest::StubSound {
+        void SetVolume(int volume) override { set = volume; }
+        int set = 0;
+    };
+    auto* loaded = new VolumeSound();
+    player.sounds = {gmlib::smart_ptr<dxlib::ISoundBuffer>(loaded), gmlib::smart_ptr<dxlib::ISoundBuffer>()};
+    player.SetSoundVolume(0, -950);
+    player.SetSoundVolume(1, -300);  // an empty slot
+    player.SetSoundVolume(7, -300);  // beyond the list
+    EXPECT_EQ(-950, loaded->set);
+}
+
 // A weapon reads its own struct the same way: missing struct, key or element.
 class SectionReads : public weapontest::WeaponTest {};
 
