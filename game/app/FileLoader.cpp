@@ -64,7 +64,8 @@ void FileLoader::Mount(const std::wstring& folder, bool cacheWhole) {
         std::lock_guard lock(cachedMutex);
         auto& cached = CachedArchives();
         if (cacheWhole && cached.empty()) {
-            for (const char* name : kArchiveNames) cached.push_back(OpenArchive(base + ArchiveFile(name), true));
+            for (const char* name : kArchiveNames)
+                cached.push_back(OpenArchive(base + ArchiveFile(name), true));
         }
         if (cacheWhole) opened = cached;
     }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "game/app/testing/GameResourcesForTests.h"
 #include "game/battle/SkinMeshSprite.h"
 #include "game/battle/tests/EffectTestSupport.h"
 #include "game/characters/SkinMeshPlayer.h"
@@ -32,6 +33,9 @@ protected:
         ring.reset(game::SkinMeshPlayer::Load("bound_circle.x", &files));
         ASSERT_TRUE(ring);
     }
+
+    // The game's loaders, through which the model makes its effect.
+    game::testing::ScopedGameResources resources;
 
     gmlib::smart_ptr<dxlib::ISkinMesh> Clone() { return gmlib::smart_ptr<dxlib::ISkinMesh>(ring->Clone()); }
 
