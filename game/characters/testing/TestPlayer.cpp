@@ -1,6 +1,7 @@
 #include "game/characters/testing/TestPlayer.h"
 
 #include "framework/StringUtil.h"
+#include "game/battle/Battle.h"
 
 namespace game::testing {
 
@@ -52,7 +53,9 @@ IPlayer* TestPlayer::Clone() {
     return copy;
 }
 
-void TestPlayer::UpdateAction(IBattle*) {
+void TestPlayer::UpdateAction(IBattle* battle) {
+    // The view-window counters, outside the intro.
+    if (battle->GetState() != 0) GetOpponentOffset(battle);
     CountDown();
     for (std::int32_t& timer : gaugeShortTimer)
         if (timer > 0) --timer;

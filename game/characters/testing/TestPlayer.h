@@ -25,8 +25,8 @@ public:
     IPlayer* Clone() override;
     int GetCharacterId() override { return kCharacterId; }
     void BindFrames() override {}
-    // CountDown first, then the gauges' short timers, the hit flag and the get-up timer count down
-    // and the hit-free counter up.
+    // The view-window counters (GetOpponentOffset) outside the intro, CountDown, then the gauges'
+    // short timers, the hit flag and the get-up timer count down and the hit-free counter up.
     void UpdateAction(IBattle* battle) override;
     void DrawAlpha() override {}
     int GetConstant47() override { return 2; }
