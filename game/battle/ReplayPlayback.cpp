@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "framework/StringUtil.h"
 #include "game/battle/BattleHash.h"
@@ -42,23 +43,29 @@ ReplayCheck PlayBackReplay(const std::string& path, const ReplayCast& cast, int 
         check.reason = "the battle cannot load the file";
         return check;
     }
+    const bool ownLoading = !cast.character && !cast.field;
+    if (ownLoading) {
+        battle->StartLoading();
+        while (battle->IsLoading()) std::this_thread::yield();
+    }
     for (int side = 0; side < 2; ++side) {
         const int id = battle->GetCharacterId(side);
-        gmlib::smart_ptr<IPlayer> player =
-            cast.character ? cast.character(id, side) : gmlib::smart_ptr<IPlayer>();
-        if (player.IsEmpty()) {
+        if (!ownLoading) {
+            battle->SetCharacter(side,
+                                 cast.character ? cast.character(id, side) : gmlib::smart_ptr<IPlayer>());
+        }
+        if (battle->GetPlayer(side) == nullptr) {
             check.reason = FormatString("character %d of side %d is not creatable", id, side);
             return check;
         }
-        battle->SetCharacter(side, player);
     }
-    gmlib::smart_ptr<IField> field =
-        cast.field ? cast.field(battle->GetStageId()) : gmlib::smart_ptr<IField>();
-    if (field.IsEmpty()) {
+    if (!ownLoading) {
+        battle->SetField(cast.field ? cast.field(battle->GetStageId()) : gmlib::smart_ptr<IField>());
+    }
+    if (battle->GetField() == nullptr) {
         check.reason = FormatString("stage %d is not creatable", battle->GetStageId());
         return check;
     }
-    battle->SetField(field);
 
     std::int64_t limit = kStepsAroundRound * (static_cast<std::int64_t>(recorded.size()) + 1);
     for (const RoundRecord& round : recorded) limit += 2 * static_cast<std::int64_t>(round.frameCount);

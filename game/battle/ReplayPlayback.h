@@ -15,7 +15,9 @@
 namespace game {
 
 // What the battle needs besides the file: a ready character for an id and side, and a loaded stage
-// for a stage id. Either answers empty when it cannot make one.
+// for a stage id. Either answers empty when it cannot make one. With neither function the battle's
+// own loading thread loads the stage, the characters and the weapon-ID tables through the
+// installed battle files (IBattleFiles), as the game does.
 struct ReplayCast {
     std::function<gmlib::smart_ptr<IPlayer>(int characterId, int side)> character;
     std::function<gmlib::smart_ptr<IField>(int stageId)> field;
@@ -39,8 +41,8 @@ struct ReplayCheck {
 };
 
 // Loads `path` (the game's 8-bit path) into a new battle in playback mode at `gameSpeed`, gives it
-// the cast's characters and stage, and steps it with idle pads until the match ends or it has run
-// well past the recorded frames. kNotPlayable when the file cannot be loaded or a character or the
+// the cast's characters and stage (or its own loading's), and steps it with idle pads until the match ends or
+// it has run well past the recorded frames. kNotPlayable when the file cannot be loaded or a character or the
 // stage cannot be made; kDiffers when a round ends otherwise than recorded (frames, result, score),
 // the match goes on past its last recorded round, or it ends before playing them all.
 ReplayCheck PlayBackReplay(const std::string& path, const ReplayCast& cast, int gameSpeed = 60);

@@ -3,9 +3,13 @@
 #include <cstdint>
 
 #include "framework/Crc32.h"
+#include "framework/PathUtil.h"
 #include "framework/StringUtil.h"
-#include "game/battle/PlayerFactory.h"
+#include "game/app/BattleLifecycleLoaders.h"
 #include "game/battle/ReplayFile.h"
+#include "graphics/D3DComPtr.h"
+#include "graphics/Direct3D.h"
+#include "platform/d3d9/null/NullDevice.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/WholeFile.h"
@@ -14,7 +18,38 @@ namespace replaytool {
 
 namespace {
 
-constexpr const char* kUsage = "usage: replaytool info FILE\n       replaytool verify FILE\n";
+constexpr const char* kUsage = "usage: replaytool info FILE\n       replaytool verify [--run-dir DIR] FILE\n";
+
+// What the battle's own loading reads through while a verify runs: the archives of `folder`, the
+// game's resource loaders, and a device without a screen when none exists. The earlier ones come
+// back at the end.
+class LoadingServices {
+public:
+    explicit LoadingServices(const std::wstring& folder)
+        : files(folder, false),
+          previousFiles(game::GetBattleFiles()),
+          previousResources(game::GetGameResourceLoader()) {
+        game::SetBattleFiles(&files);
+        game::SetGameResourceLoader(&resources);
+        if (!dxlib::Direct3D::GetInstance()->GetDevice()) {
+            device = dxlib::D3DComPtr<IDirect3DDevice9>(d3d9null::CreateHeadlessDevice(64, 64));
+            static_cast<void>(dxlib::Direct3D::GetInstance()->SetDevice(device.get()));
+        }
+    }
+    ~LoadingServices() {
+        game::SetBattleFiles(previousFiles);
+        game::SetGameResourceLoader(previousResources);
+    }
+    LoadingServices(const LoadingServices&) = delete;
+    LoadingServices& operator=(const LoadingServices&) = delete;
+
+private:
+    game::GameBattleFiles files;
+    game::GameResources resources;
+    game::IBattleFiles* previousFiles;
+    game::IGameResourceLoader* previousResources;
+    dxlib::D3DComPtr<IDirect3DDevice9> device;
+};
 
 // A name from code page 932 in UTF-8. Control characters become "?", so a name can neither end its
 // line early nor send escape sequences to a terminal.
@@ -80,12 +115,18 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-int Verify(const std::string& path, const game::ReplayCast& cast, std::ostream& out, std::ostream& err) {
+int Verify(const std::string& path, const std::string& runDir, const game::ReplayCast& cast,
+           std::ostream& out, std::ostream& err) {
     std::string gamePath;
     if (gmlib::ToNarrow(platform::FromHostPath(path).c_str(), gamePath) != 0) {
         err << "replaytool: " << path << ": the path has no code page 932 form\n";
         return 1;
     }
+    // The game's folder: the one given, else the current directory, where the game reads its own.
+    const std::wstring folder =
+        runDir.empty() ? gmlib::GetCurrentDirectoryString() : platform::FromHostPath(runDir);
+    std::unique_ptr<LoadingServices> services;
+    if (!cast.character && !cast.field) services = std::make_unique<LoadingServices>(folder);
     const game::ReplayCheck check = game::PlayBackReplay(gamePath, cast);
     for (std::size_t k = 0; k < check.rounds.size(); ++k) {
         const game::PlayedRound& round = check.rounds[k];
@@ -100,11 +141,7 @@ int Verify(const std::string& path, const game::ReplayCast& cast, std::ostream& 
 }  // namespace
 
 game::ReplayCast DefaultCast() {
-    game::ReplayCast cast;
-    cast.character = [](int id, int side) { return game::CreatePlayer(id, side); };
-    // Stages are loaded by the battle loading, which the tool does not run yet: none is creatable.
-    cast.field = [](int) { return gmlib::smart_ptr<game::IField>(); };
-    return cast;
+    return game::ReplayCast();  // the battle's own loading
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -114,7 +151,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const game::ReplayCast& cast) {
     if (args.size() == 2 && args[0] == "info") return Info(args[1], out, err);
-    if (args.size() == 2 && args[0] == "verify") return Verify(args[1], cast, out, err);
+    if (args.size() == 2 && args[0] == "verify") return Verify(args[1], "", cast, out, err);
+    if (args.size() == 4 && args[0] == "verify" && args[1] == "--run-dir")
+        return Verify(args[3], args[2], cast, out, err);
     err << kUsage;
     return 2;
 }

@@ -1,9 +1,13 @@
 // The replay tool's commands, callable in process:
 //   info FILE    the file's header and one line per round, as "key value" lines in UTF-8
-//   verify FILE  plays the file headless and checks that every round ends as recorded; one line
-//                per round played: "round K frames N hash H" (H the battle state hash, 16 hex digits)
-// FILE is a host path. The file is read with the game's full loader, so a file it shows is one the
-// game accepts for playback.
+//   verify [--run-dir DIR] FILE
+//                plays the file headless through the battle's own loading (stage, characters,
+//                weapon-ID tables) from the archives in DIR (the game's folder; the current directory
+//                when left out) and checks that every round ends as recorded; one line per round
+//                played, also when it differs: "round K frames N hash H" (H the battle state hash,
+//                16 hex digits)
+// FILE and DIR are host paths. The file is read with the game's full loader, so a file it shows is
+// one the game accepts for playback.
 #pragma once
 
 #include <ostream>
@@ -22,7 +26,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const game::ReplayCast& cast);
 
-// The game's characters (CreatePlayer) and no stage until the tool runs the battle loading.
+// The battle's own loading (an empty cast).
 game::ReplayCast DefaultCast();
 
 }  // namespace replaytool

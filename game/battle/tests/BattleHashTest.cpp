@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/battle/BattleHash.h"
+#include "game/battle/testing/HashList.h"
 #include "game/battle/tests/BattleTestSupport.h"
 
 namespace game::testing {
@@ -53,24 +54,13 @@ TEST(BattleHash, AScriptedMatchHashesAsCheckedIn) {
     ASSERT_GT(hashes.size(), 1000u);
     EXPECT_EQ(PlayScriptedMatch(), hashes);  // the same pads, the same frames
 
-    if (const char* write = std::getenv("TORNELIX_WRITE_BATTLE_HASHES");
-        write != nullptr && write[0] == '1') {
-        std::ofstream out(kHashFile);
-        for (std::uint64_t hash : hashes) {
-            char line[24];
-            std::snprintf(line, sizeof line, "%016llx\n", static_cast<unsigned long long>(hash));
-            out << line;
-        }
+    if (RewriteHashLists("TORNELIX_WRITE_BATTLE_HASHES")) {
+        ASSERT_TRUE(WriteHashList(kHashFile, hashes)) << kHashFile;
         GTEST_SKIP() << "rewrote " << kHashFile;
     }
-    std::ifstream in(kHashFile);
-    ASSERT_TRUE(in.good()) << kHashFile;
-    std::vector<std::uint64_t> expected;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) expected.push_back(std::stoull(line, nullptr, 16));
-    ASSERT_EQ(hashes.size(), expected.size());
-    for (std::size_t frame = 0; frame < hashes.size(); ++frame)
-        ASSERT_EQ(hashes[frame], expected[frame]) << "first difference at frame " << frame;
+    const std::vector<std::uint64_t> expected = ReadHashList(kHashFile);
+    ASSERT_FALSE(expected.empty()) << kHashFile;
+    EXPECT_EQ("", CompareHashes(expected, hashes));
 }
 
 TEST(BattleHash, EveryPartOfTheStateCounts) {

@@ -16,6 +16,8 @@
 #include "game/battle/tests/BattleLoadingTestSupport.h"
 #include "game/battle/tests/BattleTestSupport.h"
 #include "game/characters/Player.h"
+#include "game/characters/testing/TestPlayer.h"
+#include "graphics/ErrorBox.h"
 #include "platform/win32/HostPath.h"
 
 namespace {
@@ -212,6 +214,31 @@ TEST_F(BattleLoadingTest, NumbersOutsideTheTablesLoadNothingAndCallNothing) {
     whole->BeginMatch();
     for (int frame = 0; frame < 200; ++frame) whole->Step(0, 0);
     EXPECT_EQ(whole->GetRoundIndex(), 0);
+}
+
+// A character whose model does not load (the test character without its files) is reported once
+// and leaves its side empty, as a number not creatable does; the other side and the match go on.
+TEST_F(BattleLoadingTest, ACharacterWhoseModelDoesNotLoadLeavesItsSideEmpty) {
+    MemoryBattleFiles files;
+    std::vector<std::string> boxes;
+    dxlib::SetErrorBoxHook([&boxes](const std::string& text, const std::string& caption) {
+        if (text.find("/weapon/") == std::string::npos) boxes.push_back(caption + ": " + text);
+    });
+    game::SetPlayerCreatorForTests([](int, int side) -> game::IPlayer* {
+        if (side == 1) return new game::testing::TestPlayer(side);
+        return new ScriptedPlayer(side);
+    });
+    std::unique_ptr<CBattle> battle(game::CreateBattle(Description()));
+    battle->StartLoading();
+    while (battle->IsLoading()) std::this_thread::yield();
+    dxlib::SetErrorBoxHook(nullptr);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"error: output.x"}));
+    ASSERT_NE(battle->GetPlayer(0), nullptr);
+    EXPECT_EQ(battle->GetPlayer(1), nullptr);
+    EXPECT_EQ(battle->GetMirror()->GetPlayer(1), nullptr);
+    battle->BeginMatch();
+    for (int frame = 0; frame < 200; ++frame) battle->Step(0, 0);
+    EXPECT_EQ(battle->GetRoundIndex(), 0);
 }
 
 // The main battle fills its mirror: a mirror's own StartLoading does nothing.

@@ -201,17 +201,30 @@ TEST(BattleObject, FactoriesMakeNothingOutsideZeroToSeven) {
         EXPECT_TRUE(CreatePlayer(number, 0).IsEmpty()) << number;
         EXPECT_TRUE(CreateField(number).IsEmpty()) << number;
     }
-    // No character class is part of the program yet.
-    for (int number = 0; number < 8; ++number) EXPECT_TRUE(CreatePlayer(number, 1).IsEmpty());
+    // Each line of the character table makes its own character for the side asked, or (until the
+    // character is part of the program) nothing.
+    bool creatable[8] = {};
+    for (int number = 0; number < 8; ++number) {
+        for (int side : {0, 1}) {
+            const gmlib::smart_ptr<IPlayer> made = CreatePlayer(number, side);
+            creatable[number] = !made.IsEmpty();
+            if (made.IsEmpty()) continue;
+            EXPECT_EQ(made->GetCharacterId(), number);
+            EXPECT_EQ(made->side, side);
+            EXPECT_NE(made.get(), CreatePlayer(number, side).get()) << "a new character each time";
+        }
+    }
+    // The tests' seam answers first where it makes something, the table elsewhere.
     SetPlayerCreatorForTests(
         [](int number, int side) -> IPlayer* { return number == 2 ? new ScriptedPlayer(side) : nullptr; });
     const gmlib::smart_ptr<IPlayer> made = CreatePlayer(2, 1);
     ASSERT_FALSE(made.IsEmpty());
+    EXPECT_EQ(made->GetCharacterId(), ScriptedPlayer::kCharacterId);
     EXPECT_EQ(made->side, 1);
-    EXPECT_TRUE(CreatePlayer(3, 1).IsEmpty());
+    EXPECT_EQ(CreatePlayer(3, 1).IsEmpty(), !creatable[3]);
     EXPECT_TRUE(CreatePlayer(8, 1).IsEmpty());  // the range holds for tests too
     SetPlayerCreatorForTests(nullptr);
-    EXPECT_TRUE(CreatePlayer(2, 1).IsEmpty());
+    EXPECT_EQ(CreatePlayer(2, 1).IsEmpty(), !creatable[2]);
 }
 
 TEST(BattleObject, OneFrameWeaponIsOneSphereOfHalfItsSizeFacingAsItsOwner) {

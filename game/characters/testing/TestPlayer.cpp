@@ -1,6 +1,7 @@
 #include "game/characters/testing/TestPlayer.h"
 
 #include "framework/StringUtil.h"
+#include "game/battle/Battle.h"
 #include "game/characters/player02/TwoChainScripts.h"
 
 namespace game::testing {
@@ -51,7 +52,9 @@ IPlayer* TestPlayer::Clone() {
     return copy;
 }
 
-void TestPlayer::UpdateAction(IBattle*) {
+void TestPlayer::UpdateAction(IBattle* battle) {
+    // The view-window counters, outside the intro.
+    if (battle->GetState() != 0) GetOpponentOffset(battle);
     CountFrameCounters();
     CountDownShortTimers();
 }

@@ -1,6 +1,7 @@
 // Two test characters with the data of content/resource/player/99 on a flat fake battle, stepped
-// frame by frame the way the battle steps them: command, movement, the velocity applied through the
-// stage, the character's action, the matrices, the camera and the view-window counters.
+// frame by frame in the battle's order: each side's command, movement and the velocity applied
+// through the stage; then each side's action (which counts the view-window frames) and chains; then
+// the matrices; then the cameras.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/testing/CountingSound.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/testing/PathStackLoader.h"
 #include "game/characters/testing/TestFigure.h"
@@ -20,7 +22,6 @@
 #include "game/services/Angles.h"
 #include "game/services/PadBits.h"
 #include "graphics/ErrorBox.h"
-#include "graphics/SoundBuffer.h"
 
 namespace duel {
 
@@ -39,21 +40,6 @@ inline std::string ReadContent(const std::string& name) {
     return text.str();
 }
 
-// A sound that only counts its plays.
-class CountingSound final : public dxlib::ISoundBuffer {
-public:
-    void Play(DWORD) override { ++plays; }
-    void PlayLoop(DWORD) override {}
-    ISoundBuffer* Duplicate() override { return nullptr; }
-    void Resume() override {}
-    void Stop() override {}
-    void SetVolume(int) override {}
-    int GetVolume() override { return 0; }
-    bool IsPlaying() override { return false; }
-    DWORD MsecToBytes(DWORD) override { return 0; }
-    int plays = 0;
-};
-
 class DuelTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,7 +57,7 @@ protected:
             ASSERT_TRUE(players[side]->LoadResources(&loader));
             players[side]->sounds.resize(4);
             for (int i = 0; i < 4; ++i) {
-                sounds[side][i] = new CountingSound;
+                sounds[side][i] = new game::testing::CountingSound;
                 players[side]->sounds[i] = gmlib::smart_ptr<dxlib::ISoundBuffer>(sounds[side][i]);
             }
             battle.players[side] = players[side].get();
@@ -90,28 +76,26 @@ protected:
         p.UpdateWorldMatrix();
     }
 
-    // One frame of one side.
-    void StepSide(int side, std::uint32_t pad) {
-        game::testing::TestPlayer& p = *players[side];
-        p.ProcessInput(&battle, pad, inputFlag[side]);
-        p.Move(&battle, inputFlag[side]);
-        dxlib::Vector3 moved;
-        battle.MoveWithinStage(&moved, &p.position, &p.velocity, p.GetRadius(), p.IsAirborne());
-        p.position = moved;
-        // The battle keeps bodies on the floor.
-        const float floor = battle.GetStageHeight(&p.position, p.GetRadius());
-        if (p.position.y < floor) p.position.y = floor;
-        p.UpdateAction(&battle);
-        p.UpdateChains(1);
-        p.UpdateWorldMatrix();
-        p.UpdateCamera();
-        p.GetOpponentOffset(&battle);
-    }
-
     // One frame of both sides.
     void Step(std::uint32_t pad0, std::uint32_t pad1 = 0) {
-        StepSide(0, pad0);
-        StepSide(1, pad1);
+        const std::uint32_t pads[2] = {pad0, pad1};
+        for (int side = 0; side < 2; ++side) {
+            game::testing::TestPlayer& p = *players[side];
+            p.ProcessInput(&battle, pads[side], inputFlag[side]);
+            p.Move(&battle, inputFlag[side]);
+            dxlib::Vector3 moved;
+            battle.MoveWithinStage(&moved, &p.position, &p.velocity, p.GetRadius(), p.IsAirborne());
+            p.position = moved;
+            // The battle's stage keeps bodies on the floor.
+            const float floor = battle.GetStageHeight(&p.position, p.GetRadius());
+            if (p.position.y < floor) p.position.y = floor;
+        }
+        for (const auto& p : players) {
+            p->UpdateAction(&battle);
+            p->UpdateChains(1);
+        }
+        for (const auto& p : players) p->UpdateWorldMatrix();
+        for (const auto& p : players) p->UpdateCamera();
     }
 
     game::testing::TestPlayer& P(int side = 0) { return *players[side]; }
@@ -121,7 +105,7 @@ protected:
     game::testing::PathStackLoader loader{&files};
     std::unique_ptr<game::testing::TestFigure> model;
     std::unique_ptr<game::testing::TestPlayer> players[2];
-    CountingSound* sounds[2][4] = {};
+    game::testing::CountingSound* sounds[2][4] = {};
     bool inputFlag[2] = {false, false};
 };
 

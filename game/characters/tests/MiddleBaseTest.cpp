@@ -10,9 +10,9 @@
 
 namespace {
 
+using game::testing::CountingSound;
 using weapontest::Radians;
 using weapontest::Same;
-using weapontest::StubSound;
 using weapontest::WeaponTest;
 
 template <class Base>
@@ -39,7 +39,7 @@ class MiddleBaseTest : public WeaponTest {
 protected:
     MiddleBaseTest() {
         players[0]->sounds.resize(2);
-        players[0]->sounds[1] = gmlib::smart_ptr<dxlib::ISoundBuffer>(new StubSound());
+        players[0]->sounds[1] = gmlib::smart_ptr<dxlib::ISoundBuffer>(new CountingSound());
     }
 };
 

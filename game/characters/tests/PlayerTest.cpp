@@ -233,13 +233,15 @@ TEST(PlayerGauges, CheckAndConsume) {
 }
 
 TEST(PlayerGauges, ShortTimersRunDownInTheCharactersAction) {
+    game::testing::FakeBattle battle;
+    battle.state = 0;  // the intro: no view-window counting
     TestPlayer player(0);
     player.gauge[0] = 0;
     EXPECT_FALSE(player.CheckGauge(0, 1.0f));
-    for (int frame = 0; frame < 29; ++frame) player.UpdateAction(nullptr);
+    for (int frame = 0; frame < 29; ++frame) player.UpdateAction(&battle);
     EXPECT_EQ(1, player.gaugeShortTimer[0]);
-    player.UpdateAction(nullptr);
-    player.UpdateAction(nullptr);
+    player.UpdateAction(&battle);
+    player.UpdateAction(&battle);
     EXPECT_EQ(0, player.gaugeShortTimer[0]);
 }
 

@@ -8,10 +8,10 @@
 
 #include "framework/Crc32.h"
 #include "framework/Param.h"
+#include "game/battle/testing/CountingSound.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/Weapon.h"
 #include "game/characters/testing/TestPlayer.h"
-#include "graphics/SoundBuffer.h"
 
 namespace weapontest {
 
@@ -32,20 +32,6 @@ public:
         return record;
     }
     game::CollisionRecord record[2];
-};
-
-// A sound that only exists to be told apart.
-class StubSound : public dxlib::ISoundBuffer {
-public:
-    void Play(DWORD) override {}
-    void PlayLoop(DWORD) override {}
-    ISoundBuffer* Duplicate() override { return nullptr; }
-    void Resume() override {}
-    void Stop() override {}
-    void SetVolume(int) override {}
-    int GetVolume() override { return 0; }
-    bool IsPlaying() override { return false; }
-    DWORD MsecToBytes(DWORD) override { return 0; }
 };
 
 class WeaponTest : public ::testing::Test {

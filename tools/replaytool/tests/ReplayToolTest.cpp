@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kUsage = "usage: replaytool info FILE\n       replaytool verify FILE\n";
+const std::string kUsage = "usage: replaytool info FILE\n       replaytool verify [--run-dir DIR] FILE\n";
 
 struct Result {
     int code;
@@ -152,10 +152,11 @@ TEST_F(ReplayToolTest, Verify_PlaysEveryRoundAndPrintsFramesAndHashes) {
     const game::testing::RecordedMatch recorded =
         game::testing::RecordMatch(dir / "played.rep", game::testing::RecordedDescription());
     ASSERT_EQ(recorded.records.size(), 2u);
-    game::ReplayCast cast = replaytool::DefaultCast();
+    game::ReplayCast cast;
+    cast.character = [](int id, int side) { return game::CreatePlayer(id, side); };
     cast.field = game::testing::ScriptedCast().field;
 
-    // Characters 0-7 do not exist in the program yet.
+    // The battle's own loading from the current folder: no character 3 is made there.
     Result r = RunTool({"verify", recorded.hostPath});
     EXPECT_EQ(1, r.code);
     EXPECT_EQ("", r.out);

@@ -1,0 +1,237 @@
+// The character table against the archives the content build made: every creatable character and
+// the test character load on both sides through the battle's own loading thread, and play short
+// CPU matches that hash the same frame by frame in two runs. Each character's match against the
+// test character is held to the hash list beside its own tests (the test character's beside the
+// framework's tests); TORNELIX_WRITE_CHARACTER_HASHES=1 rewrites those lists from this build. A
+// recorded match passes `replaytool verify`. Adding a character needs no line here.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/StringUtil.h"
+#include "game/app/testing/BuiltArchives.h"
+#include "game/battle/BattleHash.h"
+#include "game/battle/PlayerFactory.h"
+#include "game/battle/testing/HashList.h"
+#include "game/battle/testing/HeadlessMatch.h"
+#include "game/characters/testing/TestPlayer.h"
+#include "graphics/ErrorBox.h"
+#include "graphics/tests/NullDevice.h"
+#include "graphics/tests/SoundDevice.h"
+#include "platform/win32/HostPath.h"
+#include "tools/replaytool/ReplayTool.h"
+
+namespace game::testing {
+namespace {
+
+// A side played by the test character (through the table's test seam) or by a character number.
+constexpr int kTestCharacter = TestPlayer::kCharacterId;
+// Frames of a short match: the intro and about eight seconds of fighting.
+constexpr int kMatchFrames = 600;
+
+std::vector<int> CreatableNumbers() {
+    std::vector<int> numbers;
+    for (int number = 0; number < 8; ++number)
+        if (!CreatePlayer(number, 0).IsEmpty()) numbers.push_back(number);
+    return numbers;
+}
+
+std::string HashListOf(int character) {
+    if (character == kTestCharacter) return CHARACTERS_DIR "/tests/fixtures/match_hashes.txt";
+    return FormatString(CHARACTERS_DIR "/player%02d/tests/fixtures/match_hashes.txt", character);
+}
+
+class CharacterTable : public GraphicsDeviceTest {
+protected:
+    void SetUp() override {
+        GraphicsDeviceTest::SetUp();
+        soundtest::NullSound();
+        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
+        archives.InstallAsBattleFiles();
+        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
+            // The test character stands in under a number of the table, whose weapon-ID tables are
+            // that number's own.
+            if (text.find("/weapon/") == std::string::npos) boxes.push_back(caption + ": " + text);
+        });
+    }
+    void TearDown() override {
+        SetPlayerCreatorForTests({});
+        dxlib::SetErrorBoxHook(nullptr);
+    }
+
+    // The match description of `first` against `second`; the test character's sides come through
+    // the table's test seam (under number 0).
+    BattleInfo Description(int first, int second) {
+        const bool test[2] = {first == kTestCharacter, second == kTestCharacter};
+        SetPlayerCreatorForTests([test](int, int side) -> IPlayer* {
+            return side >= 0 && side < 2 && test[side] ? new TestPlayer(side) : nullptr;
+        });
+        BattleInfo info = HeadlessMatch::Description(1);
+        info.characterId[0] = test[0] ? 0 : first;
+        info.characterId[1] = test[1] ? 0 : second;
+        return info;
+    }
+
+    // A short match of computer players, the state hash of every frame.
+    std::vector<std::uint64_t> PlayShortMatch(int first, int second) {
+        HeadlessMatch match(LoadBattle(Description(first, second)));
+        for (int side = 0; side < 2; ++side) {
+            IPlayer* player = match.battle->GetPlayer(side);
+            if (player == nullptr) {
+                ADD_FAILURE() << "side " << side << " did not load";
+                return {};
+            }
+            gmlib::smart_ptr<ICpuThink> thinker = ICpuThink::Create(2);
+            thinker->SetSeed(100u + static_cast<std::uint32_t>(side));
+            SetCpuThink(player, thinker);
+        }
+        match.Begin();
+        const dxlib::Vector3 start[2] = {match.battle->GetPlayer(0)->position,
+                                         match.battle->GetPlayer(1)->position};
+        std::vector<std::uint64_t> hashes;
+        match.StepUntil([](int) { return std::make_pair(0u, 0u); },
+                        [&] {
+                            hashes.push_back(HashBattleState(*match.battle));
+                            return match.battle->IsFinished();
+                        },
+                        kMatchFrames);
+        for (int side = 0; side < 2; ++side) {
+            const dxlib::Vector3& at = match.battle->GetPlayer(side)->position;
+            EXPECT_TRUE(at.x != start[side].x || at.z != start[side].z) << "side " << side << " never moved";
+        }
+        return hashes;
+    }
+
+    // Two runs of the same match, equal frame by frame; the hashes.
+    std::vector<std::uint64_t> PlayTwice(int first, int second) {
+        const std::vector<std::uint64_t> hashes = PlayShortMatch(first, second);
+        EXPECT_EQ(hashes.size(), static_cast<std::size_t>(kMatchFrames));
+        EXPECT_EQ("", CompareHashes(hashes, PlayShortMatch(first, second))) << "run against run";
+        return hashes;
+    }
+
+    BuiltArchives archives{CONTENT_GAME_DIR};
+    std::vector<std::string> boxes;
+};
+
+// The test character as the battle's loading thread loads it: its own files from "player/99/",
+// side 1 in the colours of its folder "01/", and the loader let go of again.
+TEST_F(CharacterTable, TheTestCharacterLoadsOnBothSidesThroughTheLoadingThread) {
+    std::unique_ptr<CBattle> battle = LoadBattle(Description(kTestCharacter, kTestCharacter));
+    ASSERT_NE(battle, nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    for (int side = 0; side < 2; ++side) {
+        auto* player = dynamic_cast<TestPlayer*>(battle->GetPlayer(side));
+        ASSERT_NE(player, nullptr) << side;
+        EXPECT_EQ(player->side, side);
+        EXPECT_EQ(player->fileLoader, nullptr) << "the loading let go of its loader";
+        ASSERT_NE(player->GetFigure(), nullptr);
+        EXPECT_EQ(player->GetFigure()->GetFrameCount(), 3u);
+        ASSERT_FALSE(player->GetTexture(0).IsEmpty());
+        EXPECT_EQ(player->GetTexture(0)->imageInfo.Width, side == 0 ? 16u : 32u);
+        EXPECT_FALSE(player->GetSound(0).IsEmpty());
+        EXPECT_EQ(player->GetFigure()->GetMaterial(0).Diffuse.r, side == 0 ? 0.8f : 0.9f);
+        EXPECT_NE(battle->GetMirror()->GetPlayer(side), nullptr);
+    }
+    EXPECT_NE(battle->GetField(), nullptr);
+}
+
+// Every creatable character loads on both sides, in its two colour folders.
+TEST_F(CharacterTable, EveryCreatableCharacterLoadsOnBothSides) {
+    for (int number : CreatableNumbers()) {
+        SCOPED_TRACE(FormatString("character %02d", number));
+        std::unique_ptr<CBattle> battle = LoadBattle(Description(number, number));
+        ASSERT_NE(battle, nullptr);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        for (int side = 0; side < 2; ++side) {
+            IPlayer* player = battle->GetPlayer(side);
+            ASSERT_NE(player, nullptr) << side;
+            EXPECT_EQ(player->GetCharacterId(), number);
+            EXPECT_EQ(player->fileLoader, nullptr);
+            EXPECT_NE(player->GetFigure(), nullptr);
+        }
+    }
+}
+
+// Each character against the test character (the test character against itself too), as the
+// hash list beside its tests has it.
+TEST_F(CharacterTable, MatchesAgainstTheTestCharacterHashAsCheckedIn) {
+    std::vector<int> characters = CreatableNumbers();
+    characters.push_back(kTestCharacter);
+    for (int character : characters) {
+        SCOPED_TRACE(FormatString("character %02d against the test character", character));
+        const std::vector<std::uint64_t> hashes = PlayTwice(character, kTestCharacter);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        const std::string list = HashListOf(character);
+        if (RewriteHashLists("TORNELIX_WRITE_CHARACTER_HASHES")) {
+            EXPECT_TRUE(WriteHashList(list, hashes)) << list;
+            continue;
+        }
+        const std::vector<std::uint64_t> expected = ReadHashList(list);
+        ASSERT_FALSE(expected.empty())
+            << list << " is missing: record it with TORNELIX_WRITE_CHARACTER_HASHES=1";
+        EXPECT_EQ("", CompareHashes(expected, hashes)) << list;
+    }
+}
+
+// Real characters against each other: the same in two runs (no list is kept for the pairs).
+TEST_F(CharacterTable, PairsOfCharactersPlayTheSameTwice) {
+    const std::vector<int> numbers = CreatableNumbers();
+    for (int first : numbers) {
+        for (int second : numbers) {
+            SCOPED_TRACE(FormatString("characters %02d and %02d", first, second));
+            PlayTwice(first, second);
+        }
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A recorded match of the test character (a whole one-round match) passes `replaytool verify`,
+// which loads it through the battle's loading from the same archives.
+TEST_F(CharacterTable, ARecordedMatchPassesReplaytoolVerify) {
+    BattleInfo info = Description(kTestCharacter, kTestCharacter);
+    HeadlessMatch match(LoadBattle(info));
+    ASSERT_NE(match.battle->GetPlayer(0), nullptr);
+    for (int side = 0; side < 2; ++side) {
+        gmlib::smart_ptr<ICpuThink> thinker = ICpuThink::Create(1);
+        thinker->SetSeed(7u + static_cast<std::uint32_t>(side));
+        SetCpuThink(match.battle->GetPlayer(side), thinker);
+    }
+    match.Begin();
+    std::vector<std::uint64_t> roundHashes;
+    ASSERT_GT(match.StepUntil([](int) { return std::make_pair(0u, 0u); },
+                              [&] {
+                                  if (match.battle->GetRoundRecords().size() > roundHashes.size())
+                                      roundHashes.push_back(HashBattleState(*match.battle));
+                                  return match.battle->IsFinished();
+                              },
+                              40000),
+              0);
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        FormatString("tornelix_table_%d.rep",
+                     static_cast<int>(::testing::UnitTest::GetInstance()->random_seed()));
+    std::string gamePath;
+    ASSERT_EQ(0, gmlib::ToNarrow(platform::FromHostPath(file.string()).c_str(), gamePath));
+    match.battle->SaveReplay(gamePath.c_str());
+    const std::vector<RoundRecord> records = match.battle->GetRoundRecords();
+    ASSERT_EQ(records.size(), roundHashes.size());
+
+    std::ostringstream out, err;
+    const int code = replaytool::Run({"verify", "--run-dir", CONTENT_GAME_DIR, file.string()}, out, err);
+    std::filesystem::remove(file);
+    EXPECT_EQ(0, code) << err.str();
+    std::string expected;
+    for (std::size_t k = 0; k < records.size(); ++k)
+        expected += FormatString("round %d frames %d hash %016llx\n", static_cast<int>(k),
+                                 records[k].frameCount, static_cast<unsigned long long>(roundHashes[k]));
+    EXPECT_EQ(expected, out.str());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+}  // namespace
+}  // namespace game::testing
