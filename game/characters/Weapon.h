@@ -22,7 +22,7 @@ namespace game {
 class IBattle;
 class IPlayer;
 
-// Param keys of a weapon's struct in its owner's "param.txt" (names in content/KEYS.md).
+// Param keys of a weapon's struct in its owner's "param.txt" (names in content/keys/framework.txt).
 inline constexpr std::uint32_t kKeyWeaponSize = 0xEC462584;
 inline constexpr std::uint32_t kKeyWeaponLifetime = 0x3DE73088;
 inline constexpr std::uint32_t kKeyWeaponSpeed = 0x0F26FEF6;
