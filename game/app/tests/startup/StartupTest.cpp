@@ -11,6 +11,7 @@
 #include "game/app/Application.h"
 #include "game/app/GameThread.h"
 #include "game/app/InputThread.h"
+#include "game/scenes/SceneFactory.h"
 #include "graphics/DirectSound.h"
 #include "graphics/StandardEffect.h"
 #include "platform/win32/CurrentDirectory.h"
@@ -92,7 +93,7 @@ TEST(Startup, InProcess_TheTitlesEndItemEndsTheProgram) {
     ASSERT_TRUE(SetCurrentDirectoryW(platform::FromHostPath(folder.string()).c_str()));
     ASSERT_TRUE(platform::winui::Install(false));
     {
-        game::CApplication application(std::vector<std::string>{});
+        game::CApplication application({}, gmlib::smart_ptr<gmlib::ISceneFactory>(new game::CSceneFactory));
         ASSERT_EQ(0, application.Initialize(nullptr, nullptr, nullptr, 0));
         game::GameThread* thread = application.GetGameThread();
         // Pushed once the loop runs (the start-up empties the queue): five frames for the menu to
