@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "framework/Crc32.h"
+#include "platform/win32/WholeFile.h"
 
 namespace databuild {
 
@@ -47,8 +46,9 @@ std::string ReadKeyLists(const std::string& contentDir, std::vector<KeyName>& ou
     if (files.empty()) return folder.string() + ": no key lists (*.txt)";
     std::sort(files.begin(), files.end());
     for (const fs::path& path : files) {
-        std::ifstream in(path, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text;
+        if (const int error = platform::ReadWholeFile(path, text); error != 0)
+            return platform::DescribeReadError(path, error);
         std::string problem = ParseKeyList(text, path.filename().string(), out);
         if (!problem.empty()) return problem;
     }
