@@ -50,8 +50,8 @@ protected:
         figure->combined[0]._42 = 5.0f;
         figure->combined[1]._42 = 1.0f;
         player.figure = gmlib::smart_ptr<game::PlayerFigure>(figure);
-        player.sounds = {gmlib::smart_ptr<dxlib::ISoundBuffer>(new weapontest::StubSound()),
-                         gmlib::smart_ptr<dxlib::ISoundBuffer>(new weapontest::StubSound())};
+        player.sounds = {gmlib::smart_ptr<dxlib::ISoundBuffer>(new game::testing::CountingSound()),
+                         gmlib::smart_ptr<dxlib::ISoundBuffer>(new game::testing::CountingSound())};
         player.meshes.resize(3);
         player.skinMeshes = {gmlib::smart_ptr<dxlib::ISkinMesh>(new StubSkin())};
         battle.players[0] = &player;
@@ -202,16 +202,12 @@ TEST_F(PlayerFrameStepsTest, ScriptReadsWithoutTheKeyOrTheScript) {
 }
 
 TEST_F(PlayerFrameStepsTest, VolumeOnlyOnALoadedSound) {
-    struct VolumeSound : weapontest::StubSound {
-        void SetVolume(int volume) override { set = volume; }
-        int set = 0;
-    };
-    auto* loaded = new VolumeSound();
+    auto* loaded = new game::testing::CountingSound();
     player.sounds = {gmlib::smart_ptr<dxlib::ISoundBuffer>(loaded), gmlib::smart_ptr<dxlib::ISoundBuffer>()};
     player.SetSoundVolume(0, -950);
     player.SetSoundVolume(1, -300);  // an empty slot
     player.SetSoundVolume(7, -300);  // beyond the list
-    EXPECT_EQ(-950, loaded->set);
+    EXPECT_EQ(-950, loaded->volume);
 }
 
 // A weapon reads its own struct the same way: missing struct, key or element.
