@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
+#include "platform/win32/WholeFile.h"
 #include "tools/databuild/Validate.h"
 
 namespace databuild {
@@ -13,13 +12,6 @@ namespace databuild {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool ReadText(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 // The main list and then its fragments, relative to `contentDir`.
 std::vector<std::string> ListFiles(const fs::path& contentDir, const std::string& main,
@@ -45,10 +37,11 @@ bool IsKey(const std::string& word) {
 std::string ExpandKeyList(const fs::path& contentDir, const std::string& where, const ManifestLine& line,
                           std::vector<ManifestLine>& out) {
     const std::string& list = line.words[2];
+    if (list.find("..") != std::string::npos || fs::path(list).is_absolute())
+        return where + "the key list is not below the content folder: " + list;
     std::string text;
-    if (list.find("..") != std::string::npos || fs::path(list).is_absolute() ||
-        !ReadText(contentDir / list, text))
-        return where + "cannot read the key list " + list;
+    if (const int read = platform::ReadWholeFile(contentDir / list, text); read != 0)
+        return where + platform::DescribeReadError(list, read);
     std::istringstream lines(text);
     int number = 0;
     for (std::string row; std::getline(lines, row);) {
@@ -69,7 +62,8 @@ std::string ExpandKeyList(const fs::path& contentDir, const std::string& where, 
 std::string ReadManifestLists(const std::string& contentDir, std::vector<Entry>& out) {
     for (const std::string& file : ListFiles(contentDir, "manifest.txt", "manifest.d")) {
         std::string text;
-        if (!ReadText(fs::path(contentDir) / file, text)) return file + ": cannot read";
+        if (const int read = platform::ReadWholeFile(fs::path(contentDir) / file, text); read != 0)
+            return platform::DescribeReadError(fs::path(contentDir) / file, read);
         const std::string error = ParseManifest(text, file, out);
         if (!error.empty()) return error;
     }
@@ -79,7 +73,8 @@ std::string ReadManifestLists(const std::string& contentDir, std::vector<Entry>&
 std::string ReadReadsLists(const std::string& contentDir, std::vector<ManifestLine>& out) {
     for (const std::string& file : ListFiles(contentDir, "reads.txt", "reads.d")) {
         std::string text;
-        if (!ReadText(fs::path(contentDir) / file, text)) return file + ": cannot read";
+        if (const int read = platform::ReadWholeFile(fs::path(contentDir) / file, text); read != 0)
+            return platform::DescribeReadError(fs::path(contentDir) / file, read);
         std::vector<ManifestLine> lines;
         std::string error = ParseReads(text, file, lines);
         if (!error.empty()) return error;

@@ -56,13 +56,8 @@ IPlayer* TestPlayer::Clone() {
 void TestPlayer::UpdateAction(IBattle* battle) {
     // The view-window counters, outside the intro.
     if (battle->GetState() != 0) GetOpponentOffset(battle);
-    CountDown();
-    for (std::int32_t& timer : gaugeShortTimer)
-        if (timer > 0) --timer;
-    // The counters every character keeps: the hit flash, the frames since a hit, invulnerability.
-    if (hitFlag > 0) --hitFlag;
-    ++hitFreeCounter;
-    if (getUpTimer > 0) --getUpTimer;
+    CountFrameCounters();
+    CountDownShortTimers();
 }
 
 }  // namespace game::testing
