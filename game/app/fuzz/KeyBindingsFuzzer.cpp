@@ -3,18 +3,15 @@
 // 16 joysticks the pad opens.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "game/app/KeyBindings.h"
 #include "platform/win32/HostPath.h"
+#include "platform/win32/tests/TempDir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = (std::filesystem::temp_directory_path() /
-                                     ("tornelix-key-fuzz-" + std::to_string(std::random_device()()) + ".ini"))
-                                        .string();
+    static const std::string path = (platform::test::ProcessTempFolder() / "key.ini").string();
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     const game::KeyBindings bindings = game::ReadKeyBindings(platform::FromHostPath(path));
