@@ -26,7 +26,8 @@ namespace game {
 class IBattle;
 class IPlayer;
 
-// Param keys of a weapon's struct in its owner's "param.txt" (names in content/KEYS.md).
+// Param keys of a weapon's struct in its owner's "param.txt" (names in content/keys/framework.txt;
+// its size is kKeyScale).
 inline constexpr std::uint32_t kKeyWeaponLifetime = 0x3DE73088;
 inline constexpr std::uint32_t kKeyWeaponSpeed = 0x0F26FEF6;
 inline constexpr std::uint32_t kKeyWeaponAcceleration = 0xFF47E309;

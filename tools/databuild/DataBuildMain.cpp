@@ -1,12 +1,15 @@
 // databuild CONTENT OUT [--stage DIR]   makes OUT/data.arc and OUT/patch00.arc .. patch07.arc from
 //                                       CONTENT/manifest.txt and manifest.d/ (stage: OUT/.stage unless given)
 // databuild --check CONTENT GAMEDIR     checks the archives of GAMEDIR against CONTENT/reads.txt and
-//                                       reads.d/ and the manifest's param scripts; one line per problem
+//                                       reads.d/ and the manifest's param scripts, and the key lists
+//                                       CONTENT/keys/*.txt against their names and the keys read;
+//                                       one line per problem
 #include <filesystem>
 #include <iostream>
 
 #include "tools/databuild/ContentLists.h"
 #include "tools/databuild/DataBuild.h"
+#include "tools/databuild/KeyList.h"
 #include "tools/databuild/Validate.h"
 
 namespace {
@@ -24,13 +27,16 @@ std::string ToolStamp(const char* self) {
 int Check(const std::string& content, const std::string& gameDir) {
     std::vector<databuild::ManifestLine> reads;
     std::vector<databuild::Entry> manifest;
+    std::vector<databuild::KeyName> keys;
     std::string error = databuild::ReadReadsLists(content, reads);
     if (error.empty()) error = databuild::ReadManifestLists(content, manifest);
+    if (error.empty()) error = databuild::ReadKeyLists(content, keys);
     if (!error.empty()) {
         std::cerr << "databuild: " << error << '\n';
         return 1;
     }
-    const auto problems = databuild::Validate(gameDir, reads, manifest);
+    auto problems = databuild::Validate(gameDir, reads, manifest);
+    for (auto& p : databuild::CheckKeys(keys, reads)) problems.push_back(std::move(p));
     for (const auto& p : problems) std::cerr << "databuild: " << p << '\n';
     if (problems.empty()) std::cout << "databuild: " << reads.size() << " reads found\n";
     return problems.empty() ? 0 : 1;

@@ -10,6 +10,7 @@
 #include "framework/StringUtil.h"
 #include "game/app/Application.h"
 #include "game/app/WindowSystem.h"
+#include "game/scenes/SceneFactory.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/MessageQueue.h"
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
     WSAStartup(MAKEWORD(1, 1), &data);
     int result;
     {
-        gmlib::smart_ptr<gmlib::IApplication> application(new game::CApplication(replayFiles));
+        gmlib::smart_ptr<gmlib::IApplication> application(new game::CApplication(
+            replayFiles, gmlib::smart_ptr<gmlib::ISceneFactory>(new game::CSceneFactory)));
         result = application->Initialize(nullptr, nullptr, nullptr, 0);
         if (result == 0) {
             timeBeginPeriod(1);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -19,17 +20,22 @@
 #include "game/app/Application.h"
 #include "game/app/GameThread.h"
 #include "game/app/InputThread.h"
-#include "game/app/SceneFactory.h"
 #include "game/app/WindowSystem.h"
+#include "game/scenes/SceneFactory.h"
+#include "graphics/Direct3D.h"
 #include "graphics/DirectSound.h"
 #include "graphics/StandardEffect.h"
 #include "platform/d3d9/null/NullDriver.h"
+#include "platform/dsound/DirectSound8.h"
 #include "platform/win32/CodePage.h"
+#include "platform/win32/Com.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/tests/TempDir.h"
 #include "platform/winui/Desktop.h"
 #include "platform/winui/Keyboard.h"
+#include "platform/winui/MessageBox.h"
 #include "platform/winui/SdlWindows.h"
 
 namespace {
@@ -37,7 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path FreshGameFolder(const std::string& name, bool withArchives) {
-    const fs::path folder = fs::path(::testing::TempDir()) / "game_startup" / name;
+    const fs::path folder = platform::test::ProcessTempFolder() / "game_startup" / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
     if (withArchives) {
@@ -198,7 +204,7 @@ TEST(Startup, InProcess_TheTitlesEndItemEndsTheProgram) {
     ASSERT_TRUE(SetCurrentDirectoryW(platform::FromHostPath(folder.string()).c_str()));
     ASSERT_TRUE(platform::winui::Install(false));
     {
-        game::CApplication application(std::vector<std::string>{});
+        game::CApplication application({}, gmlib::smart_ptr<gmlib::ISceneFactory>(new game::CSceneFactory));
         ASSERT_EQ(0, application.Initialize(nullptr, nullptr, nullptr, 0));
         game::GameThread* thread = application.GetGameThread();
         // Pushed once the loop runs (the start-up empties the queue): five frames for the menu to
@@ -438,6 +444,67 @@ TEST(Startup, InProcess_RunsTheTestSceneAndEndsOnClose) {
         EXPECT_EQ(0, application.WindowProc(main, WM_SYSCOMMAND, SC_CLOSE, 0));
     }
     platform::winui::Uninstall();
+}
+
+// The start-up's device failures: the game's scenes in a folder without archives, every message
+// box caught by the hook. Returns the program's exit status; `boxes` gets "caption: text" of each
+// box. Like the other in-process tests each wants a process of its own (the device back ends are
+// chosen once per process).
+int RunUntilItEnds(const std::string& name, std::vector<std::wstring>& boxes) {
+    const fs::path folder = FreshGameFolder(name, false);
+    setenv("TORNELIX_JOYSTICK", "null", 1);
+    EXPECT_TRUE(SetCurrentDirectoryW(platform::FromHostPath(folder.string()).c_str()));
+    EXPECT_TRUE(platform::winui::Install(false));
+    int status = -1;
+    {
+        std::mutex mutex;
+        platform::winui::ScopedMessageBoxHook hook(
+            [&](HWND, const std::wstring& text, const std::wstring& caption, UINT) {
+                std::lock_guard guard(mutex);
+                boxes.push_back(caption + L": " + text);
+                return IDOK;
+            });
+        game::CApplication application({}, gmlib::smart_ptr<gmlib::ISceneFactory>(new game::CSceneFactory));
+        EXPECT_EQ(0, application.Initialize(nullptr, nullptr, nullptr, 0));
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+        status = static_cast<int>(msg.wParam);
+        EXPECT_FALSE(application.GetGameThread()->IsRunning());
+    }
+    EXPECT_FALSE(dxlib::Direct3D::GetInstance()->GetDevice());
+    platform::winui::Uninstall();
+    return status;
+}
+
+HRESULT NoDirectSound(REFIID, LPVOID*) {
+    return REGDB_E_CLASSNOTREG;
+}
+
+HRESULT TheDirectSound(REFIID riid, LPVOID* object) {
+    if (riid != IID_IDirectSound8) return E_NOINTERFACE;
+    *object = new IDirectSound8();
+    return S_OK;
+}
+
+TEST(Startup, InProcess_WithoutDirectSound_ShowsItsBoxAndEnds) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("TORNELIX_D3D9", "null", 1);
+    platform::RegisterComClass(CLSID_DirectSound8, NoDirectSound);
+    std::vector<std::wstring> boxes;
+    EXPECT_EQ(1, RunUntilItEnds("no_sound", boxes));
+    platform::RegisterComClass(CLSID_DirectSound8, TheDirectSound);
+    EXPECT_EQ(std::vector<std::wstring>{L"Error: DirectSoundの初期化に失敗しました。"}, boxes);
+    EXPECT_EQ(nullptr, dxlib::DirectSound::GetInstance()->GetDevice());
+}
+
+// The dummy video driver has no OpenGL, so the gl back end can make no device.
+TEST(Startup, InProcess_WithoutADirect3DDevice_ShowsItsBoxAndEnds) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    unsetenv("TORNELIX_D3D9");
+    setenv("TORNELIX_DSOUND", "null", 1);
+    std::vector<std::wstring> boxes;
+    EXPECT_EQ(1, RunUntilItEnds("no_direct3d", boxes));
+    EXPECT_EQ(std::vector<std::wstring>{L"Error: Direct3Dの初期化に失敗しました。"}, boxes);
 }
 
 }  // namespace
