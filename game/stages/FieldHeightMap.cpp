@@ -1,6 +1,7 @@
 // The height map: the stage's geometry drawn from above with "height.fx" and read back.
 #include "game/stages/FieldBase.h"
 #include "graphics/Direct3D.h"
+#include "graphics/RenderTargetScope.h"
 #include "graphics/TextureLoader.h"
 
 namespace game {
@@ -54,30 +55,11 @@ int CFieldBase::BuildHeightMap() {
     dxlib::D3DComPtr<IDirect3DDevice9> device = dxlib::Direct3D::GetInstance()->GetDevice();
     if (!device || heightEffect.effect == nullptr) return 1;
 
-    IDirect3DSurface9* savedTarget = nullptr;
-    IDirect3DSurface9* savedDepth = nullptr;
-    D3DVIEWPORT9 savedViewport{};
-    device->GetRenderTarget(0, &savedTarget);
-    device->GetDepthStencilSurface(&savedDepth);
-    device->GetViewport(&savedViewport);
-    auto restore = [&] {
-        device->SetRenderTarget(0, savedTarget);
-        device->SetDepthStencilSurface(savedDepth);
-        device->SetViewport(&savedViewport);
-        if (savedTarget != nullptr) savedTarget->Release();
-        if (savedDepth != nullptr) savedDepth->Release();
-    };
-
     dxlib::TextureLoader textures;
     std::unique_ptr<dxlib::Texture> target(textures.CreateRenderTarget(kHeightMapSize, kHeightMapSize, true));
-    if (!target || target->surface == nullptr) {
-        restore();
-        return 1;
-    }
-    device->SetRenderTarget(0, target->surface);
-    device->SetDepthStencilSurface(target->depthSurface);
-    const D3DVIEWPORT9 viewport{0, 0, kHeightMapSize, kHeightMapSize, 0.0f, 1.0f};
-    device->SetViewport(&viewport);
+    if (!target || target->surface == nullptr) return 1;
+    const dxlib::RenderTargetScope scope(device.get());
+    scope.Use(*target);
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
@@ -99,7 +81,7 @@ int CFieldBase::BuildHeightMap() {
     heightEffect.effect->AddRef();
     DrawGeometry(&viewProjection, heightEffect.effect);
     if (inScene) device->EndScene();
-    restore();
+    scope.Restore();
 
     IDirect3DSurface9* copy = nullptr;
     int result = 1;
