@@ -15,6 +15,7 @@
 #include "game/stages/Field07.h"
 #include "game/stages/tests/FieldContent.h"
 #include "game/stages/tests/FieldTestSupport.h"
+#include "graphics/DeviceStates.h"
 #include "graphics/Direct3D.h"
 #include "platform/d3d9/null/NullDriver.h"
 #include "platform/d3d9/testing/FrameTest.h"
@@ -66,7 +67,7 @@ TEST_F(StageFrame, EachStageDrawnOnce) {
     for (int number = 0; number < 8; ++number) {
         SCOPED_TRACE(number);
         gmlib::smart_ptr<game::IField> field = Loaded(number);
-        d3d9test::ApplyStates(device, d3d9test::GameStates());
+        EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
         host.camera = dxlib::Vector3(0, 9, -34);
         const dxlib::Vector3 at(0, 1, 0), up(0, 1, 0);
         dxlib::Matrix view;
@@ -133,7 +134,7 @@ protected:
     }
     // One frame as the battle draws it: the stage, then the figures.
     d3d9test::Image DrawFrame(game::IField& field, const dxlib::Vector3& at = dxlib::Vector3(0, 1, 0)) {
-        d3d9test::ApplyStates(device, d3d9test::GameStates());
+        EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
         const dxlib::Vector3 up(0, 1, 0);
         dxlib::Matrix view;
         dxlib::MatrixLookAtLH(&view, &host.camera, &at, &up);
