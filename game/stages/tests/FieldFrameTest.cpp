@@ -1,9 +1,11 @@
 // Each stage drawn once on the OpenGL back end offscreen and compared with its reference picture,
-// and the height map read back from the GPU against the heights of the same geometry.
+// and the height map read back from the GPU against the heights of the same geometry. The stages'
+// pictures come from the content build (content.Build runs first).
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "game/stages/Field00.h"
 #include "game/stages/Field01.h"
@@ -49,9 +51,10 @@ protected:
 
     virtual D3DMULTISAMPLE_TYPE MultiSample() const { return D3DMULTISAMPLE_NONE; }
 
+    // The stage's files as the content build stages them for the archives, its pictures included.
     gmlib::smart_ptr<game::IField> Loaded(int number) {
         gmlib::smart_ptr<game::IField> field = game::CreateField(number);
-        fieldtest::DiskLoader loader(fieldtest::ContentResource());
+        fieldtest::DiskLoader loader(CONTENT_STAGE_DIR);
         field->Load(&loader);
         field->Reset();
         return field;
@@ -161,8 +164,12 @@ protected:
         fieldtest::ScopedSettings glare(game::FieldSettings{1, false, true, true, true, true});
         const dxlib::Vector3 camera = host.camera;
         host.camera = dxlib::Vector3(0, 3, -18);
-        EXPECT_TRUE(MatchesReference(DrawFrame(*Loaded(7), dxlib::Vector3(0, 14, 40)), "glare_pass" + suffix,
-                                     {4, false, 64}));
+        const d3d9test::Image glareFrame = DrawFrame(*Loaded(7), dxlib::Vector3(0, 14, 40));
+        EXPECT_TRUE(MatchesReference(glareFrame, "glare_pass" + suffix, {4, false, 64}));
+        // Lamps 1 and 2 stand in this view, a few pixels wide against the dark towers: the
+        // comparison's outlier budget alone would not notice them gone.
+        for (const auto& [x, y] : {std::pair{81u, 142u}, std::pair{215u, 181u}})
+            EXPECT_GT((glareFrame.At(x, y) >> 16) & 0xFFu, 0x80u) << "lamp at " << x << ", " << y;
         host.camera = camera;
     }
     void TearDown() override {
