@@ -2,6 +2,7 @@
 // and viewport are bound again and no surface keeps a reference the pass took.
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 #include "graphics/RenderTargetScope.h"
 #include "graphics/TextureLoader.h"
@@ -33,12 +34,10 @@ protected:
         return viewport;
     }
     static void ExpectSameViewport(const D3DVIEWPORT9& expected, const D3DVIEWPORT9& actual) {
-        EXPECT_EQ(expected.X, actual.X);
-        EXPECT_EQ(expected.Y, actual.Y);
-        EXPECT_EQ(expected.Width, actual.Width);
-        EXPECT_EQ(expected.Height, actual.Height);
-        EXPECT_EQ(expected.MinZ, actual.MinZ);
-        EXPECT_EQ(expected.MaxZ, actual.MaxZ);
+        const auto fields = [](const D3DVIEWPORT9& v) {
+            return std::tuple(v.X, v.Y, v.Width, v.Height, v.MinZ, v.MaxZ);
+        };
+        EXPECT_EQ(fields(expected), fields(actual));
     }
 
     dxlib::TextureLoader loader;
