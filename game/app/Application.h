@@ -22,7 +22,7 @@ class InputThread;
 
 class CApplication : public gmlib::IApplication, public gmlib::IWindowProc {
 public:
-    // `replayFiles`: Shift-JIS paths named on the command line. `sceneFactory` empty: the game's own.
+    // `replayFiles`: Shift-JIS paths named on the command line. `sceneFactory`: as for GameThread.
     explicit CApplication(std::vector<std::string> replayFiles = {},
                           gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory = {});
     ~CApplication() override;
@@ -51,7 +51,8 @@ private:
     gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory;
 };
 
-// Writes the four defaults of "network.ini" that the file lacks (all four when it cannot be read).
+// Writes the four defaults of "network.ini" that the file lacks (all four when it cannot be read); a
+// failed write is reported with ReportUnsavedSettings.
 void WriteNetworkDefaults(const std::wstring& path);
 
 }  // namespace game

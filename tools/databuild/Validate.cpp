@@ -10,6 +10,7 @@
 #include "framework/VirtualFileLoader.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/HostPath.h"
+#include "tools/databuild/KeyList.h"
 
 namespace databuild {
 
@@ -48,14 +49,8 @@ std::shared_ptr<gmlib::CParam> LoadParam(GameData& data, const std::string& name
         problems.push_back(name + ": missing");
     } else {
         std::string error;
-        param.reset(gmlib::CParam::LoadFile(reinterpret_cast<const char*>(bytes.data()),
-                                            static_cast<unsigned>(bytes.size()), &error));
-        // The reader's messages are Shift-JIS; problems are shown in UTF-8.
-        std::wstring wide;
-        if (!param)
-            problems.push_back(
-                name + ": does not load as a param script: " +
-                (gmlib::ToWide(error.c_str(), wide) == 0 ? platform::WideToUtf8(wide) : error));
+        param = LoadParamScript(std::string(bytes.begin(), bytes.end()), error);
+        if (!param) problems.push_back(name + ": does not load as a param script: " + error);
     }
     cache[name] = param;
     return param;
@@ -68,6 +63,16 @@ bool HasKey(const gmlib::IParam& param, std::uint32_t key) {
 
 }  // namespace
 
+std::shared_ptr<gmlib::CParam> LoadParamScript(const std::string& bytes, std::string& error) {
+    std::string message;
+    std::shared_ptr<gmlib::CParam> param(
+        gmlib::CParam::LoadFile(bytes.data(), static_cast<unsigned>(bytes.size()), &message));
+    // The reader's messages are Shift-JIS; problems are shown in UTF-8.
+    std::wstring wide;
+    error = param ? "" : gmlib::ToWide(message.c_str(), wide) == 0 ? platform::WideToUtf8(wide) : message;
+    return param;
+}
+
 std::string ParseReads(const std::string& text, const std::string& file, std::vector<ManifestLine>& out) {
     const std::string error = ParseLines(text, file, 1, out);
     if (!error.empty()) return error;
@@ -79,12 +84,8 @@ std::string ParseReads(const std::string& text, const std::string& file, std::ve
                                                                    : 0;
         if (want == 0) return where + "unknown read " + kind;
         if (l.words.size() != want) return where + kind + " takes " + std::to_string(want - 1) + " words";
-        if (kind == "key") {
-            const std::string& key = l.words[2];
-            if (key.size() != 10 || key.rfind("0x", 0) != 0 ||
-                key.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string::npos)
-                return where + "a key is written 0x and eight hex digits: " + key;
-        }
+        if (kind == "key" && !IsKeyWord(l.words[2]))
+            return where + "a key is written 0x and eight hex digits: " + l.words[2];
     }
     return {};
 }
