@@ -85,7 +85,7 @@ std::vector<std::uint8_t> CFieldBase::DrawHeightPicture() const {
             }
         }
     }
-    return raster.Picture();
+    return raster.TakePicture();
 }
 
 int CFieldBase::BuildHeightMap() {

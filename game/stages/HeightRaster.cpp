@@ -110,25 +110,28 @@ void HeightRaster::Fill(const Corner& a, const Corner& b, const Corner& c) {
     if (!std::isfinite(dzdx) || !std::isfinite(dzdy) || !std::isfinite(z0)) return;
 
     for (std::int64_t row = row0; row <= row1; ++row) {
+        // Each edge admits the columns where its function, stepping by -dy a pixel, stays
+        // non-negative: the span is found exactly, then only its pixels are visited.
         const std::int64_t sy = row * kSubpixel + half;
         const std::int64_t sx = column0 * kSubpixel + half;
-        std::int64_t e0 = edges[0].At(sx, sy);
-        std::int64_t e1 = edges[1].At(sx, sy);
-        std::int64_t e2 = edges[2].At(sx, sy);
-        const std::int64_t step0 = -edges[0].dy * kSubpixel;
-        const std::int64_t step1 = -edges[1].dy * kSubpixel;
-        const std::int64_t step2 = -edges[2].dy * kSubpixel;
+        std::int64_t first = column0;
+        std::int64_t last = column1;
+        for (const Edge& edge : edges) {
+            const std::int64_t value = edge.At(sx, sy);
+            const std::int64_t step = -edge.dy * kSubpixel;
+            if (step == 0) {
+                if (value < 0) last = first - 1;
+            } else if (step > 0) {
+                first = std::max(first, column0 + FloorDiv(-value + step - 1, step));
+            } else {
+                last = std::min(last, column0 + FloorDiv(value, -step));
+            }
+        }
         const auto py = static_cast<float>(row);
         const std::size_t rowStart = static_cast<std::size_t>(row) * width;
-        for (std::int64_t column = column0; column <= column1; ++column) {
-            if ((e0 | e1 | e2) >= 0) {
-                const auto px = static_cast<float>(column);
-                Write(rowStart + static_cast<std::size_t>(column),
-                      std::fma(dzdy, py, std::fma(dzdx, px, z0)));
-            }
-            e0 += step0;
-            e1 += step1;
-            e2 += step2;
+        for (std::int64_t column = first; column <= last; ++column) {
+            const auto px = static_cast<float>(column);
+            Write(rowStart + static_cast<std::size_t>(column), std::fma(dzdy, py, std::fma(dzdx, px, z0)));
         }
     }
 }

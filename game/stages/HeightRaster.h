@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "graphics/Math.h"
@@ -25,6 +26,8 @@ public:
 
     // The pixels as the device stores them: blue, green, red, alpha bytes, rows top first, no padding.
     const std::vector<std::uint8_t>& Picture() const { return picture; }
+    // The same, handed over without a copy; the raster is left empty.
+    std::vector<std::uint8_t> TakePicture() { return std::move(picture); }
     std::uint32_t Width() const { return width; }
     std::uint32_t Height() const { return height; }
 
