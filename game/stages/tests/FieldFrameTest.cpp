@@ -91,10 +91,12 @@ TEST_F(StageFrame, HeightPictureOnTheCpuMatchesTheDevicesOnEveryStage) {
         SCOPED_TRACE(number);
         gmlib::smart_ptr<game::IField> field = Loaded(number);
         auto& base = dynamic_cast<game::CFieldBase&>(*field);
-        const std::vector<std::uint8_t> drawn = fieldtest::DrawHeightPictureOnDevice(base);
-        ASSERT_EQ(static_cast<std::size_t>(size) * size * 4, drawn.size());
-        const fieldtest::HeightPictureComparison c =
-            fieldtest::CompareHeightPictures(base.DrawHeightPicture(), drawn, size);
+        const std::unique_ptr<dxlib::Texture> target = fieldtest::DrawHeightPictureOnDevice(base);
+        ASSERT_NE(nullptr, target);
+        const d3d9test::Image drawn = ReadBack(target->surface);
+        ASSERT_EQ(static_cast<std::size_t>(size) * size, drawn.pixels.size());
+        const fieldtest::HeightPictureComparison c = fieldtest::CompareHeightPictures(
+            fieldtest::HeightCodes(base.DrawHeightPicture()), fieldtest::HeightCodes(drawn), size);
         std::printf(
             "stage %02d: %zu cells equal, %zu within 2 steps, %zu further apart at edges, %zu elsewhere\n",
             number, c.equal, c.nearlyEqual, c.atEdges, c.elsewhere);

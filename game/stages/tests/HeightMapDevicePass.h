@@ -1,7 +1,6 @@
 // The height picture drawn by the graphics device, as the game once made its height map: the
 // stage's geometry from above with its "height.fx" into a 1024 x 1024 target with a 16-bit depth
-// surface, read back through a system-memory surface. The tests hold the CPU picture against it,
-// cell by cell.
+// surface. The tests read it back and hold the CPU picture against it, cell by cell.
 #pragma once
 
 #include <algorithm>
@@ -12,45 +11,25 @@
 
 #include "game/stages/FieldBase.h"
 #include "graphics/Direct3D.h"
+#include "graphics/RenderTargetScope.h"
 #include "graphics/TextureLoader.h"
+#include "platform/d3d9/testing/FrameTest.h"
 
 namespace fieldtest {
 
-// The picture's bytes (blue, green, red, alpha; rows top first, no padding), or empty when the
-// device or the stage's height effect is missing or the target cannot be made or read. Culling as
-// the game leaves it (counter-clockwise faces); the device's target, depth surface and viewport
-// are restored.
-inline std::vector<std::uint8_t> DrawHeightPictureOnDevice(game::CFieldBase& field) {
+// The target drawn into, or null when the device or the stage's height effect is missing or the
+// target cannot be made. Culling as the game leaves it (counter-clockwise faces); the device's
+// target, depth surface and viewport are restored.
+inline std::unique_ptr<dxlib::Texture> DrawHeightPictureOnDevice(game::CFieldBase& field) {
     const std::uint32_t size = game::CFieldBase::kHeightMapSize;
-    std::vector<std::uint8_t> picture;
     dxlib::D3DComPtr<IDirect3DDevice9> device = dxlib::Direct3D::GetInstance()->GetDevice();
     ID3DXEffect* effect = field.GetHeightEffect().effect;
-    if (!device || effect == nullptr) return picture;
+    if (!device || effect == nullptr) return nullptr;
 
-    IDirect3DSurface9* savedTarget = nullptr;
-    IDirect3DSurface9* savedDepth = nullptr;
-    D3DVIEWPORT9 savedViewport{};
-    device->GetRenderTarget(0, &savedTarget);
-    device->GetDepthStencilSurface(&savedDepth);
-    device->GetViewport(&savedViewport);
-    auto restore = [&] {
-        device->SetRenderTarget(0, savedTarget);
-        device->SetDepthStencilSurface(savedDepth);
-        device->SetViewport(&savedViewport);
-        if (savedTarget != nullptr) savedTarget->Release();
-        if (savedDepth != nullptr) savedDepth->Release();
-    };
-
-    dxlib::TextureLoader textures;
-    std::unique_ptr<dxlib::Texture> target(textures.CreateRenderTarget(size, size, true));
-    if (!target || target->surface == nullptr) {
-        restore();
-        return picture;
-    }
-    device->SetRenderTarget(0, target->surface);
-    device->SetDepthStencilSurface(target->depthSurface);
-    const D3DVIEWPORT9 viewport{0, 0, size, size, 0.0f, 1.0f};
-    device->SetViewport(&viewport);
+    std::unique_ptr<dxlib::Texture> target(dxlib::TextureLoader().CreateRenderTarget(size, size, true));
+    if (!target || target->surface == nullptr) return nullptr;
+    const dxlib::RenderTargetScope scope(device.get());
+    scope.Use(*target);
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
@@ -64,26 +43,22 @@ inline std::vector<std::uint8_t> DrawHeightPictureOnDevice(game::CFieldBase& fie
     effect->AddRef();
     field.DrawGeometry(&viewProjection, effect);
     if (inScene) device->EndScene();
-    restore();
+    return target;
+}
 
-    IDirect3DSurface9* copy = nullptr;
-    if (SUCCEEDED(device->CreateOffscreenPlainSurface(size, size, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
-                                                      nullptr)) &&
-        SUCCEEDED(device->GetRenderTargetData(target->surface, copy))) {
-        D3DLOCKED_RECT locked{};
-        if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-            picture.resize(static_cast<std::size_t>(size) * size * 4);
-            for (std::uint32_t row = 0; row < size; ++row) {
-                const auto* from = static_cast<const std::uint8_t*>(locked.pBits) +
-                                   static_cast<std::ptrdiff_t>(row) * locked.Pitch;
-                std::copy(from, from + size * 4,
-                          picture.begin() + static_cast<std::ptrdiff_t>(row) * size * 4);
-            }
-            copy->UnlockRect();
-        }
-    }
-    if (copy != nullptr) copy->Release();
-    return picture;
+// The 24-bit values of a height picture, pixel by pixel: from the CPU's bytes (blue, green, red,
+// alpha) or from a picture read back from the device.
+inline std::vector<std::uint32_t> HeightCodes(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint32_t> codes(bytes.size() / 4);
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        codes[i] = static_cast<std::uint32_t>(bytes[i * 4 + 2]) << 16 |
+                   static_cast<std::uint32_t>(bytes[i * 4 + 1]) << 8 | bytes[i * 4];
+    return codes;
+}
+inline std::vector<std::uint32_t> HeightCodes(const d3d9test::Image& image) {
+    std::vector<std::uint32_t> codes(image.pixels.size());
+    for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = image.pixels[i] & 0xFFFFFF;
+    return codes;
 }
 
 // How two height pictures of the same size differ, cell by cell, in steps of the 24-bit value.
@@ -95,15 +70,15 @@ struct HeightPictureComparison {
     std::size_t Cells() const { return equal + nearlyEqual + atEdges + elsewhere; }
 };
 
-inline HeightPictureComparison CompareHeightPictures(const std::vector<std::uint8_t>& a,
-                                                     const std::vector<std::uint8_t>& b, std::uint32_t size) {
-    auto code = [&](const std::vector<std::uint8_t>& picture, std::int64_t x, std::int64_t y) {
-        const std::uint8_t* p =
-            &picture[(static_cast<std::size_t>(y) * size + static_cast<std::size_t>(x)) * 4];
-        return static_cast<std::int64_t>(p[2]) << 16 | static_cast<std::int64_t>(p[1]) << 8 | p[0];
+inline HeightPictureComparison CompareHeightPictures(const std::vector<std::uint32_t>& a,
+                                                     const std::vector<std::uint32_t>& b,
+                                                     std::uint32_t size) {
+    auto code = [&](const std::vector<std::uint32_t>& picture, std::int64_t x, std::int64_t y) {
+        return static_cast<std::int64_t>(
+            picture[static_cast<std::size_t>(y) * size + static_cast<std::size_t>(x)]);
     };
     // Covered and uncovered cells, or two surfaces more than 2 steps apart, around (x, y).
-    auto spansEdge = [&](const std::vector<std::uint8_t>& picture, std::int64_t x, std::int64_t y) {
+    auto spansEdge = [&](const std::vector<std::uint32_t>& picture, std::int64_t x, std::int64_t y) {
         std::int64_t low = INT64_MAX;
         std::int64_t high = INT64_MIN;
         for (std::int64_t v = std::max<std::int64_t>(0, y - 1); v <= std::min<std::int64_t>(size - 1, y + 1);
