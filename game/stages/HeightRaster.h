@@ -28,8 +28,6 @@ public:
     const std::vector<std::uint8_t>& Picture() const { return picture; }
     // The same, handed over without a copy; the raster is left empty.
     std::vector<std::uint8_t> TakePicture() { return std::move(picture); }
-    std::uint32_t Width() const { return width; }
-    std::uint32_t Height() const { return height; }
 
 private:
     struct Corner {
