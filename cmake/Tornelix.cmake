@@ -55,3 +55,12 @@ function(tornelix_fuzzer name)
     target_link_libraries(${name} PRIVATE ${A_LIBS})
   endif()
 endfunction()
+
+# A command-line check of a tool: its standard output and error, then "exit N", must match OUTPUT
+# (a regular expression), so that both the message and the exit status are checked.
+#   tornelix_tool_test(NAME name OUTPUT regex COMMAND program args...)
+function(tornelix_tool_test)
+  cmake_parse_arguments(A "" "NAME;OUTPUT" "COMMAND" ${ARGN})
+  add_test(NAME ${A_NAME} COMMAND sh -c "\"$@\" 2>&1; echo \"exit $?\"" sh ${A_COMMAND})
+  set_tests_properties(${A_NAME} PROPERTIES LABELS unit PASS_REGULAR_EXPRESSION "${A_OUTPUT}")
+endfunction()

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cwchar>
 #include <cwctype>
-#include <vector>
 
 #include "platform/win32/Profile.h"
 
@@ -39,19 +38,6 @@ double ParseDouble(const std::wstring& value) {
     double result = 0.0;
     if (std::from_chars(text.data() + start, text.data() + text.size(), result).ec != std::errc()) return 0.0;
     return result;
-}
-
-// Reads a profile list (names ended by zeros, an empty name ending the list), doubling the buffer
-// while the call answers size - 2, its sign of a cut list.
-template <typename Read>
-std::vector<std::wstring> ReadList(Read read) {
-    std::vector<wchar_t> buffer(1024, L'\0');
-    while (read(buffer.data(), static_cast<DWORD>(buffer.size())) == buffer.size() - 2) {
-        buffer.assign(buffer.size() * 2, L'\0');
-    }
-    std::vector<std::wstring> names;
-    for (const wchar_t* p = buffer.data(); *p != L'\0'; p += names.back().size() + 1) names.emplace_back(p);
-    return names;
 }
 
 }  // namespace
@@ -102,26 +88,12 @@ const CNullIniFileSection& CNullIniFileSection::GetInstance() {
 
 int CIniFile::Load(const std::wstring& filePath) {
     path = filePath;
-    const wchar_t* file = path.c_str();
+    // One read of the file: asking the profile functions key by key parses it again every time.
     std::map<std::wstring, CIniFileSection> loaded;
-    const auto sectionNames = ReadList(
-        [&](wchar_t* buffer, DWORD size) { return GetPrivateProfileSectionNamesW(buffer, size, file); });
-    for (const std::wstring& sectionName : sectionNames) {
-        const wchar_t* section = sectionName.c_str();
+    for (platform::ProfileSection& section : platform::ReadProfileSections(path.c_str())) {
         CIniFileSection values;
-        const auto keys = ReadList([&](wchar_t* buffer, DWORD size) {
-            return GetPrivateProfileStringW(section, nullptr, nullptr, buffer, size, file);
-        });
-        for (const std::wstring& key : keys) {
-            std::vector<wchar_t> buffer(1024, L'\0');
-            // size - 1 is the sign of a cut value.
-            while (GetPrivateProfileStringW(section, key.c_str(), L"", buffer.data(),
-                                            static_cast<DWORD>(buffer.size()), file) == buffer.size() - 1) {
-                buffer.assign(buffer.size() * 2, L'\0');
-            }
-            values.Insert(key, buffer.data());
-        }
-        loaded.try_emplace(Fold(sectionName), std::move(values));
+        for (auto& [key, value] : section.keys) values.Insert(key, std::move(value));
+        loaded.try_emplace(Fold(section.name), std::move(values));
     }
     sections = std::move(loaded);
     return 0;

@@ -1,6 +1,7 @@
-// Ini files read whole into memory through the profile functions, then queried by typed getters
-// that fall back to a default. Section and key names are folded to upper case (ASCII letters only),
-// so lookups ignore their case. Writing is not done here: callers use WritePrivateProfileStringW.
+// Ini files read whole into memory in one pass, with the values the profile functions give, then
+// queried by typed getters that fall back to a default. Section and key names are folded to upper case (ASCII
+// letters only), so lookups ignore their case. Writing is not done here: callers use
+// WritePrivateProfileStringW.
 #pragma once
 
 #include <map>

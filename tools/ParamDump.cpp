@@ -5,14 +5,13 @@
 // load's message goes to standard error and the exit status is 1.
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "framework/Param.h"
 #include "framework/StringUtil.h"
 #include "platform/win32/CodePage.h"
+#include "platform/win32/WholeFile.h"
 
 namespace {
 
@@ -100,12 +99,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: paramdump FILE [NAME ...]\n");
         return 2;
     }
-    std::ifstream file(argv[1], std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "paramdump: cannot read %s\n", argv[1]);
+    std::string text;
+    if (const int error = platform::ReadWholeFile(argv[1], text); error != 0) {
+        std::fprintf(stderr, "paramdump: %s\n", platform::DescribeReadError(argv[1], error).c_str());
         return 1;
     }
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::string error;
     gmlib::CParam* loaded = gmlib::CParam::LoadFile(text.data(), static_cast<unsigned>(text.size()), &error);
     if (!loaded) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "framework/IniFile.h"
+#include "platform/win32/Profile.h"
 #include "platform/win32/tests/TempDir.h"
 
 namespace {
@@ -69,6 +73,67 @@ TEST(CIniFile, Load_TableOfFiles) {
                       section.GetString(check.key, L"<none>"))
                 << check.section << L"/" << check.key;
         }
+    }
+}
+
+// A zero-separated list from the profile functions, read with a buffer that holds it whole.
+std::wstring Upper(std::wstring name) {
+    for (wchar_t& c : name)
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    return name;
+}
+
+template <typename Read>
+std::vector<std::wstring> ProfileList(Read read) {
+    std::vector<wchar_t> buffer(1 << 16, L'\0');
+    read(buffer.data(), static_cast<DWORD>(buffer.size()));
+    std::vector<std::wstring> names;
+    for (const wchar_t* p = buffer.data(); *p != L'\0'; p += names.back().size() + 1) names.emplace_back(p);
+    return names;
+}
+
+// The one-pass load answers every section and key as the profile functions do, one call at a time.
+TEST(CIniFile, Load_AgreesWithTheProfileFunctions) {
+    std::mt19937 random(36);
+    std::string noise(4096, '\0');
+    for (char& c : noise) c = static_cast<char>(random() % 96 == 0 ? '\n' : 1 + random() % 255);
+    const std::string files[] = {
+        "orphan=1\n[A]\nk=1\nK = 2\nNoEquals\n[]\nhidden=1\n[a]\nk=3\nlater=4\n[B]\r\n=x\r\nq=\"v\"\r\n",
+        "\xEF\xBB\xBF[S]\nname=\x93\xfa\x96\x7b\n[s]\n[T\nopen=[\n; c\n",
+        Utf16LeWithMark(u"[U]\r\nk=値\r\n[u]\r\nk=other\r\n"),
+        "[" + noise,
+    };
+    for (const std::string& bytes : files) {
+        TempDir dir;
+        dir.Write("t.ini", bytes);
+        const std::wstring file = dir.Win("t.ini");
+        gmlib::CIniFile ini;
+        ASSERT_EQ(0, ini.Load(file));
+        // Every listed section and key with its value; each distinct (case-folded) name once in the
+        // one-pass read, so that the load holds nothing more.
+        const std::vector<platform::ProfileSection> read = platform::ReadProfileSections(file.c_str());
+        std::set<std::wstring> sectionNames;
+        for (const std::wstring& name : ProfileList([&](wchar_t*buffer, DWORD size) {
+                 return GetPrivateProfileSectionNamesW(buffer, size, file.c_str());
+             })) {
+            EXPECT_TRUE(ini.HasSection(name)) << name;
+            if (!sectionNames.insert(Upper(name)).second) continue;
+            std::set<std::wstring> keyNames;
+            for (const std::wstring& key : ProfileList([&](wchar_t*buffer, DWORD size) {
+                     return GetPrivateProfileStringW(name.c_str(), nullptr, nullptr, buffer, size,
+                                                     file.c_str());
+                 })) {
+                keyNames.insert(Upper(key));
+                std::vector<wchar_t> value(1 << 16, L'\0');
+                GetPrivateProfileStringW(name.c_str(), key.c_str(), L"", value.data(),
+                                         static_cast<DWORD>(value.size()), file.c_str());
+                EXPECT_EQ(value.data(), ini.GetSection(name).GetString(key, L"<none>"))
+                    << name << L"/" << key;
+            }
+            ASSERT_LE(sectionNames.size(), read.size());
+            EXPECT_EQ(keyNames.size(), read[sectionNames.size() - 1].keys.size()) << name;
+        }
+        EXPECT_EQ(sectionNames.size(), read.size());
     }
 }
 

@@ -39,12 +39,14 @@ void WriteNetworkDefaults(const std::wstring& path) {
     gmlib::CIniFile file;
     (void)file.Load(path);
     bool wrote = false;
+    bool saved = true;
     for (const NetworkDefault& entry : kNetworkDefaults) {
         if (file.GetSection(entry.section).HasKey(entry.key)) continue;
-        WritePrivateProfileStringW(entry.section, entry.key, entry.value, path.c_str());
+        saved = WritePrivateProfileStringW(entry.section, entry.key, entry.value, path.c_str()) && saved;
         wrote = true;
     }
     if (wrote) WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());
+    if (!saved) ReportUnsavedSettings(path);
 }
 
 CApplication::CApplication(std::vector<std::string> replayFiles,

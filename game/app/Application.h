@@ -51,7 +51,8 @@ private:
     gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory;
 };
 
-// Writes the four defaults of "network.ini" that the file lacks (all four when it cannot be read).
+// Writes the four defaults of "network.ini" that the file lacks (all four when it cannot be read); a
+// failed write is reported with ReportUnsavedSettings.
 void WriteNetworkDefaults(const std::wstring& path);
 
 }  // namespace game

@@ -1,9 +1,11 @@
 #include "game/app/Config.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "framework/IniFile.h"
 #include "framework/PathUtil.h"
+#include "platform/win32/HostPath.h"
 #include "platform/win32/Profile.h"
 #include "platform/winui/Desktop.h"
 
@@ -22,9 +24,9 @@ int Clamp(int value, int low, int high) {
     return std::min(std::max(value, low), high);
 }
 
-void Write(const std::wstring& path, const wchar_t* section, const wchar_t* key, int value) {
+bool Write(const std::wstring& path, const wchar_t* section, const wchar_t* key, int value) {
     const std::wstring text = std::to_wstring(value);
-    WritePrivateProfileStringW(section, key, text.c_str(), path.c_str());
+    return WritePrivateProfileStringW(section, key, text.c_str(), path.c_str()) != FALSE;
 }
 
 }  // namespace
@@ -154,25 +156,40 @@ void CConfig::Load(const std::wstring& path, int desktopWidth, int desktopHeight
     Save(path);
 }
 
-void CConfig::Save(const std::wstring& path) const {
-    Write(path, L"VIEW", L"DrawPlayerProfileLine", DrawPlayerProfileLine ? 1 : 0);
-    Write(path, L"VIEW", L"DrawSkip", DrawSkip);
-    Write(path, L"VIEW", L"DrawShadow", DrawShadow);
-    Write(path, L"VIEW", L"BackBufferWidth", BackBufferWidth);
-    Write(path, L"VIEW", L"BackBufferHeight", BackBufferHeight);
-    Write(path, L"VIEW", L"AntiAliasing", AntiAliasing ? 1 : 0);
-    Write(path, L"GAME", L"PlayCount", PlayCount);
-    Write(path, L"GAME", L"CpuLevel", CpuLevel);
-    Write(path, L"SOUND", L"SoundVolume", SoundVolume);
-    Write(path, L"WINDOW", L"Width", Width);
-    Write(path, L"WINDOW", L"Height", Height);
-    Write(path, L"WINDOW", L"FullScreen", FullScreen ? 1 : 0);
-    Write(path, L"SYSTEM", L"InputDelay", InputDelay);
-    Write(path, L"SYSTEM", L"ThreadPriority", ThreadPriority);
-    Write(path, L"DEBUG", L"NetworkReport", NetworkReport ? 1 : 0);
-    Write(path, L"DEBUG", L"FileCache", FileCache ? 1 : 0);
-    Write(path, L"EXTENSION", L"ReplayModeBGM", ReplayModeBGM ? 1 : 0);
+bool CConfig::Save(const std::wstring& path) const {
+    const struct {
+        const wchar_t* section;
+        const wchar_t* key;
+        int value;
+    } keys[] = {
+        {L"VIEW", L"DrawPlayerProfileLine", DrawPlayerProfileLine ? 1 : 0},
+        {L"VIEW", L"DrawSkip", DrawSkip},
+        {L"VIEW", L"DrawShadow", DrawShadow},
+        {L"VIEW", L"BackBufferWidth", BackBufferWidth},
+        {L"VIEW", L"BackBufferHeight", BackBufferHeight},
+        {L"VIEW", L"AntiAliasing", AntiAliasing ? 1 : 0},
+        {L"GAME", L"PlayCount", PlayCount},
+        {L"GAME", L"CpuLevel", CpuLevel},
+        {L"SOUND", L"SoundVolume", SoundVolume},
+        {L"WINDOW", L"Width", Width},
+        {L"WINDOW", L"Height", Height},
+        {L"WINDOW", L"FullScreen", FullScreen ? 1 : 0},
+        {L"SYSTEM", L"InputDelay", InputDelay},
+        {L"SYSTEM", L"ThreadPriority", ThreadPriority},
+        {L"DEBUG", L"NetworkReport", NetworkReport ? 1 : 0},
+        {L"DEBUG", L"FileCache", FileCache ? 1 : 0},
+        {L"EXTENSION", L"ReplayModeBGM", ReplayModeBGM ? 1 : 0},
+    };
+    bool saved = true;
+    for (const auto& k : keys) saved = Write(path, k.section, k.key, k.value) && saved;
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());
+    if (!saved) ReportUnsavedSettings(path);
+    return saved;
+}
+
+void ReportUnsavedSettings(const std::wstring& path) {
+    std::fprintf(stderr, "tornelix: %s: the settings could not be saved\n",
+                 platform::ToHostPath(path).c_str());
 }
 
 }  // namespace game

@@ -24,9 +24,9 @@ public:
     void Load(const std::wstring& path);
     // The same with the desktop's size given (0 x 0: unknown, no limit).
     void Load(const std::wstring& path, int desktopWidth, int desktopHeight);
-    // Writes the 17 keys of the file; the file's other sections and keys stay. Write failures are
-    // ignored.
-    void Save(const std::wstring& path) const;
+    // Writes the 17 keys of the file; the file's other sections and keys stay. False, after
+    // ReportUnsavedSettings, when a write failed; the settings in memory stay as they are.
+    bool Save(const std::wstring& path) const;
 
     // The largest 4:3 size of multiples of 4 x 3 within both the wanted size and the desktop
     // (0 x 0: no desktop limit).
@@ -76,5 +76,9 @@ public:
     std::wstring programFolder;            // ends in "\"
     std::vector<int> opponentOrder;        // the arcade ladder: opponent and stage of each position
 };
+
+// One line on standard error naming a settings file that could not be written, so that a failed
+// save is not silent; the program goes on.
+void ReportUnsavedSettings(const std::wstring& path);
 
 }  // namespace game

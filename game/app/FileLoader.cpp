@@ -12,15 +12,26 @@ namespace {
 
 constexpr const wchar_t* kMountPoint = L"resource";
 
-// The whole-loaded archives of the process, in mount order (null for one that could not be opened).
+// An archive as a mount takes it: the loader, or null and why not.
+struct OpenedArchive {
+    std::shared_ptr<common::IFileLoader> loader;
+    std::wstring problem;
+};
+
+// The whole-loaded archives of the process, in mount order.
 std::mutex cachedMutex;
-std::vector<std::shared_ptr<common::IFileLoader>>& CachedArchives() {
-    static std::vector<std::shared_ptr<common::IFileLoader>> archives;
+std::vector<OpenedArchive>& CachedArchives() {
+    static std::vector<OpenedArchive> archives;
     return archives;
 }
 
-std::shared_ptr<common::IFileLoader> OpenArchive(const std::wstring& path, bool preload) {
-    return std::shared_ptr<common::IFileLoader>(gmlib::CArchiveLoader::Open(path, preload));
+OpenedArchive OpenArchive(const std::wstring& path, bool preload) {
+    std::wstring error;
+    OpenedArchive opened{
+        std::shared_ptr<common::IFileLoader>(gmlib::CArchiveLoader::Open(path, preload, &error)), {}};
+    // The loader leaves the message empty for a file that is not there.
+    if (!opened.loader) opened.problem = error.empty() ? L"archive \"" + path + L"\" is missing" : error;
+    return opened;
 }
 
 }  // namespace
@@ -39,21 +50,24 @@ void FileLoader::Mount(const std::wstring& folder, bool cacheWhole) {
     }
     std::wstring base = folder;
     if (!base.empty() && base.back() != L'/' && base.back() != L'\\') base += L'/';
-    if (!cacheWhole) {
-        for (const wchar_t* name : kArchiveNames) {
-            std::shared_ptr<common::IFileLoader> archive = OpenArchive(base + name, false);
-            if (name == kArchiveNames[0]) hasDataArchive = archive != nullptr;
-            (void)Mount(archive, kMountPoint);
+    std::vector<OpenedArchive> opened;
+    {
+        std::lock_guard lock(cachedMutex);
+        auto& cached = CachedArchives();
+        if (cacheWhole && cached.empty()) {
+            for (const wchar_t* name : kArchiveNames) cached.push_back(OpenArchive(base + name, true));
         }
-        return;
+        if (cacheWhole) opened = cached;
     }
-    std::lock_guard lock(cachedMutex);
-    auto& cached = CachedArchives();
-    if (cached.empty()) {
-        for (const wchar_t* name : kArchiveNames) cached.push_back(OpenArchive(base + name, true));
+    if (!cacheWhole) {
+        for (const wchar_t* name : kArchiveNames) opened.push_back(OpenArchive(base + name, false));
     }
-    hasDataArchive = cached[0] != nullptr;
-    for (const auto& archive : cached) (void)Mount(archive, kMountPoint);
+    hasDataArchive = opened[0].loader != nullptr;
+    archiveProblems.clear();
+    for (const OpenedArchive& archive : opened) {
+        (void)Mount(archive.loader, kMountPoint);
+        if (!archive.problem.empty()) archiveProblems.push_back(archive.problem);
+    }
 }
 
 common::LoadResult FileLoader::ReadText(std::string& out, const std::wstring& name) {

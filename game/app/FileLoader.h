@@ -40,6 +40,9 @@ public:
 
     // Whether the last Mount found "data.arc".
     bool HasDataArchive() const { return hasDataArchive; }
+    // What was wrong with each archive that the last Mount could not open, in mount order, in the
+    // archive tools' words: 'archive "PATH" is missing' or 'archive "PATH" is damaged: REASON'.
+    const std::vector<std::wstring>& GetArchiveProblems() const { return archiveProblems; }
 
 protected:
     // An absolute name is read as it is, a relative one below the current folder; every mount is
@@ -49,6 +52,7 @@ protected:
 
 private:
     bool hasDataArchive = false;
+    std::vector<std::wstring> archiveProblems;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/app/GameThread.h"
 
+#include <cstdio>
+
 #include "framework/StringUtil.h"
 #include "game/app/BattleLifecycleLoaders.h"
 #include "game/app/Config.h"
@@ -11,6 +13,7 @@
 #include "game/app/SettingsDialogView.h"
 #include "graphics/DirectSound.h"
 #include "graphics/StandardEffect.h"
+#include "platform/win32/CodePage.h"
 #include "platform/win32/Com.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/winui/Desktop.h"
@@ -165,13 +168,26 @@ void GameThread::LoadCursorSounds() {
 }
 
 bool GameThread::CheckPatches() {
+    // The message box says only that patch files are missing; standard error says which archive
+    // and what is wrong with it, so that a damaged "data.arc" is told from a missing patch.
+    const std::vector<std::wstring>& problems = FileLoader::GetInstance().GetArchiveProblems();
+    for (const std::wstring& problem : problems)
+        std::fprintf(stderr, "tornelix: %s\n", platform::WideToUtf8(problem).c_str());
     // Without the main archive nothing could be shown either: reported like a missing patch.
     if (!FileLoader::GetInstance().HasDataArchive()) return false;
     for (int n = 0; n < 8; ++n) {
         const std::string name = FormatString("patch%02d", n);
         std::string text;
         const std::wstring file = ToWideString((name + ".txt").c_str());
-        if (FileLoader::GetInstance().ReadText(text, file) != 0 || text != name) return false;
+        const bool found = FileLoader::GetInstance().ReadText(text, file) == 0;
+        if (!found || text != name) {
+            if (problems.empty() && found)
+                std::fprintf(stderr, "tornelix: \"%s.txt\" does not read \"%s\"\n", name.c_str(),
+                             name.c_str());
+            if (problems.empty() && !found)
+                std::fprintf(stderr, "tornelix: \"%s.txt\" is in no archive\n", name.c_str());
+            return false;
+        }
     }
     return true;
 }

@@ -126,7 +126,7 @@ std::uint32_t GameThread::GetButtonHoldFrames(std::uint32_t mask) const {
 
 void GameThread::SaveNetworkSettings(const wchar_t* section, const wchar_t* key, const wchar_t* value) {
     const std::wstring path = CConfig::GetInstance().programFolder + L"network.ini";
-    WritePrivateProfileStringW(section, key, value, path.c_str());
+    if (!WritePrivateProfileStringW(section, key, value, path.c_str())) ReportUnsavedSettings(path);
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());
 }
 

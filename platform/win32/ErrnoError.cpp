@@ -14,6 +14,7 @@ DWORD ErrorFromErrno(int error) {
         case EACCES:
         case EPERM:
         case EROFS:
+        case EISDIR:  // a folder opened as a file
             return ERROR_ACCESS_DENIED;
         case ENOMEM:
             return ERROR_NOT_ENOUGH_MEMORY;

@@ -1,13 +1,12 @@
 #include "platform/win32/Profile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cwchar>
 #include <fstream>
-#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/win32/CodePage.h"
 #include "platform/win32/ErrnoError.h"
 #include "platform/win32/HostPath.h"
+#include "platform/win32/WholeFile.h"
 
 namespace {
 
@@ -44,6 +44,12 @@ std::wstring_view Trim(std::wstring_view s) {
 
 wchar_t FoldAscii(wchar_t c) {
     return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
+std::wstring Folded(std::wstring_view name) {
+    std::wstring folded(name);
+    for (wchar_t& c : folded) c = FoldAscii(c);
+    return folded;
 }
 
 bool SameName(std::wstring_view a, std::wstring_view b) {
@@ -112,35 +118,42 @@ void ForEachLine(std::basic_string_view<Char> text, F f) {
     }
 }
 
-// False when the file cannot be read (the last error says why); a missing file is one of those.
-bool LoadDocument(LPCWSTR fileName, IniDocument& doc) {
+// Calls f(line) with every parsed line of the file, the bytes of an 8-bit file's lines kept in
+// `raw`. False when the file cannot be read (the last error says why); a missing file is one of
+// those. `utf8Mark` tells whether the file starts with the UTF-8 mark.
+template <class F>
+bool ReadLines(LPCWSTR fileName, bool& utf8Mark, F f) {
+    utf8Mark = false;
     if (fileName == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    std::ifstream in(platform::ToHostPath(fileName), std::ios::binary);
-    if (!in) {
-        SetLastError(platform::ErrorFromErrno(errno));
+    std::string bytes;
+    if (const int error = platform::ReadWholeFile(platform::ToHostPath(fileName), bytes); error != 0) {
+        SetLastError(platform::ErrorFromErrno(error));
         return false;
     }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::string_view body = bytes;
     if (body.starts_with("\xFF\xFE")) {
         ForEachLine(std::wstring_view(DecodeUtf16Le(body.substr(2))),
-                    [&](std::wstring_view line) { doc.lines.push_back(ParseLine(std::wstring(line))); });
+                    [&](std::wstring_view line) { f(ParseLine(std::wstring(line))); });
         return true;
     }
     if (body.starts_with("\xEF\xBB\xBF")) {
-        doc.utf8Mark = true;
+        utf8Mark = true;
         body.remove_prefix(3);
     }
     // Line by line on the bytes: "\n" never occurs inside a UTF-8 (or Shift-JIS) character.
     ForEachLine(body, [&](std::string_view line) {
         IniLine parsed = ParseLine(platform::Utf8ToWide(line));
         parsed.raw = std::string(line);
-        doc.lines.push_back(std::move(parsed));
+        f(std::move(parsed));
     });
     return true;
+}
+
+bool LoadDocument(LPCWSTR fileName, IniDocument& doc) {
+    return ReadLines(fileName, doc.utf8Mark, [&](IniLine line) { doc.lines.push_back(std::move(line)); });
 }
 
 // Index of the first header of the section, or npos.
@@ -322,3 +335,27 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
     }
     return SaveDocument(fileName, doc) ? TRUE : FALSE;
 }
+
+namespace platform {
+
+std::vector<ProfileSection> ReadProfileSections(LPCWSTR fileName) {
+    std::vector<ProfileSection> sections;
+    std::set<std::wstring> seenSections;
+    std::set<std::wstring> seenKeys;
+    bool inSection = false;  // inside the first header of its name
+    bool utf8Mark = false;
+    const bool read = ReadLines(fileName, utf8Mark, [&](IniLine line) {
+        if (line.kind == IniLine::Section) {
+            inSection = !line.name.empty() && seenSections.insert(Folded(line.name)).second;
+            if (inSection) sections.push_back({std::move(line.name), {}});
+            seenKeys.clear();
+        } else if (line.kind == IniLine::Key && inSection && !line.name.empty() &&
+                   seenKeys.insert(Folded(line.name)).second) {
+            sections.back().keys.emplace_back(std::move(line.name), std::move(line.value));
+        }
+    });
+    if (!read) sections.clear();
+    return sections;
+}
+
+}  // namespace platform

@@ -8,6 +8,10 @@
 // twice, the first one answers. Every write goes to the file at once, so nothing is cached.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/win32/WinTypes.h"
 
 // Section names, each ended by a zero, the list ended by one more zero (an empty name, which would
@@ -37,3 +41,18 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 // All of section, key and value null is the cache flush: TRUE, the file is not touched.
 // A null key or value (deleting) is not offered: FALSE with ERROR_NOT_SUPPORTED.
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName);
+
+namespace platform {
+
+struct ProfileSection {
+    std::wstring name;
+    std::vector<std::pair<std::wstring, std::wstring>> keys;  // name and value, in file order
+};
+
+// The whole file in one read, as the functions above answer it: the sections in the order of
+// their first header, each with the keys and values that GetPrivateProfileStringW gives (a later
+// header or key of the same name is hidden by the first, empty names are left out). A missing or
+// unreadable file gives none.
+std::vector<ProfileSection> ReadProfileSections(LPCWSTR fileName);
+
+}  // namespace platform

@@ -111,6 +111,7 @@ int CServerApplication::Initialize(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     const std::wstring iniPath = programFolder + L"server.ini";
     const ServerSettings settings = LoadServerSettings(iniPath);
+    if (!settings.saved) ReportUnsavedSettings();
     dialog.SetText(kEditPort, std::to_wstring(options.port.value_or(settings.port)));
     sameAddressLimit = settings.sameAddressUserLimit;
     dialog.SetCheck(kCheckPublic, settings.publicList);
@@ -395,9 +396,10 @@ LRESULT CServerApplication::HandleDialogMessage(HWND dialogHandle, UINT message,
             return 1;
         case WM_CLOSE:
             KillTimer(dialogHandle, 1);
-            SaveDialogSettings(programFolder + L"server.ini", dialog.GetText(kEditNotice).substr(0, 64),
-                               dialog.IsChecked(kCheckPublic), dialog.IsChecked(kCheckAutoRestart),
-                               dialog.IsChecked(kCheckAutoReport));
+            if (!SaveDialogSettings(programFolder + L"server.ini", dialog.GetText(kEditNotice).substr(0, 64),
+                                    dialog.IsChecked(kCheckPublic), dialog.IsChecked(kCheckAutoRestart),
+                                    dialog.IsChecked(kCheckAutoReport)))
+                ReportUnsavedSettings();
             GetDebugThread().Stop();
             SendMessageW(mainWindow, WM_CLOSE, 0, 0);
             return 1;

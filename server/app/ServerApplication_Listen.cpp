@@ -165,7 +165,7 @@ void CServerApplication::StartServer() {
         return StartFailed(kMessageBindError, std::to_string(port), SocketErrorText(error));
     }
     listenSocket = s;
-    SavePort(programFolder + L"server.ini", static_cast<int>(port));
+    if (!SavePort(programFolder + L"server.ini", static_cast<int>(port))) ReportUnsavedSettings();
     {
         ScopedLock lock(*this, kLockIdStart);
         core.PendingLinesToAdd().clear();

@@ -1,20 +1,29 @@
 #include "server/app/ServerSettings.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "framework/StringUtil.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Profile.h"
+#include "server/diag/ServerLog.h"
 
 namespace game {
 
 namespace {
 
-// Reads a number with the default -1; a negative result writes `fallback` and answers it.
-int ReadOrWrite(const wchar_t* section, const wchar_t* key, int fallback, const std::wstring& path) {
+// Writes one key; false when the write failed.
+bool Write(const wchar_t* section, const wchar_t* key, const wchar_t* value, const std::wstring& path) {
+    return WritePrivateProfileStringW(section, key, value, path.c_str()) != FALSE;
+}
+
+// Reads a number with the default -1; a negative result writes `fallback` and answers it. `saved`
+// turns false when that write fails.
+int ReadOrWrite(const wchar_t* section, const wchar_t* key, int fallback, const std::wstring& path,
+                bool& saved) {
     const int value = static_cast<int>(GetPrivateProfileIntW(section, key, -1, path.c_str()));
     if (value >= 0) return value;
-    WritePrivateProfileStringW(section, key, std::to_wstring(fallback).c_str(), path.c_str());
+    saved = Write(section, key, std::to_wstring(fallback).c_str(), path) && saved;
     return fallback;
 }
 
@@ -34,7 +43,7 @@ std::wstring ReadTitle(const wchar_t* section, const std::wstring& path) {
     return buffer;
 }
 
-void WriteDefaultTable(const std::wstring& path) {
+bool WriteDefaultTable(const std::wstring& path) {
     static constexpr const wchar_t* kDefaults[][2] = {{L"Title", L"Welcome"},
                                                       {L"EventMode", L"0"},
                                                       {L"Watch", L"1"},
@@ -47,13 +56,14 @@ void WriteDefaultTable(const std::wstring& path) {
                                                       {L"2P_WeaponRecovery", L"100"},
                                                       {L"1P_Meter", L"1"},
                                                       {L"2P_Meter", L"1"}};
-    for (const auto& entry : kDefaults)
-        WritePrivateProfileStringW(L"Table0", entry[0], entry[1], path.c_str());
+    bool saved = true;
+    for (const auto& entry : kDefaults) saved = Write(L"Table0", entry[0], entry[1], path) && saved;
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());
+    return saved;
 }
 
-std::vector<TableSettings> ReadTables(const std::wstring& path) {
-    if (ReadTitle(L"Table0", path).empty()) WriteDefaultTable(path);
+std::vector<TableSettings> ReadTables(const std::wstring& path, bool& saved) {
+    if (ReadTitle(L"Table0", path).empty()) saved = WriteDefaultTable(path) && saved;
     std::vector<TableSettings> tables;
     bool mirrorTaken = false;
     for (int i = 0; i < 64; ++i) {
@@ -75,12 +85,20 @@ std::vector<TableSettings> ReadTables(const std::wstring& path) {
         table.meter = {ReadFlag(s, L"1P_Meter", 1, path), ReadFlag(s, L"2P_Meter", 1, path)};
         tables.push_back(table);
     }
+    // A file that could not take the default table (a folder, a read-only place): the same table in
+    // memory, so that the server still has one.
+    if (tables.empty()) {
+        TableSettings table;
+        table.title = "Welcome";
+        table.watch = table.rec = true;
+        tables.push_back(table);
+    }
     return tables;
 }
 
 // The notification text as at most 63 bytes of ANSI text: characters are dropped from the end
 // until the conversion fits.
-std::string ReadNotifyMessage(const std::wstring& path) {
+std::string ReadNotifyMessage(const std::wstring& path, bool& saved) {
     wchar_t buffer[64];
     GetPrivateProfileStringW(L"NOTIFY", L"Message", L"", buffer, 64, path.c_str());
     std::wstring text = buffer;
@@ -90,7 +108,7 @@ std::string ReadNotifyMessage(const std::wstring& path) {
         text.pop_back();
     }
     if (text.empty()) narrow[0] = '\0';
-    WritePrivateProfileStringW(L"NOTIFY", L"Message", text.c_str(), path.c_str());
+    saved = Write(L"NOTIFY", L"Message", text.c_str(), path) && saved;
     return narrow;
 }
 
@@ -109,34 +127,43 @@ std::string CutShiftJis(const std::string& text, std::size_t limit) {
 
 ServerSettings LoadServerSettings(const std::wstring& iniPath) {
     ServerSettings settings;
-    settings.port = ReadOrWrite(L"CONNECT", L"Port", 5015, iniPath);
-    settings.userLimit = static_cast<std::uint32_t>(ReadOrWrite(L"CONNECT", L"UserLimit", 64, iniPath));
+    bool& saved = settings.saved;
+    settings.port = ReadOrWrite(L"CONNECT", L"Port", 5015, iniPath, saved);
+    settings.userLimit =
+        static_cast<std::uint32_t>(ReadOrWrite(L"CONNECT", L"UserLimit", 64, iniPath, saved));
     settings.sameAddressUserLimit =
-        static_cast<std::uint32_t>(ReadOrWrite(L"CONNECT", L"SameAddressUserLimit", 3, iniPath));
-    settings.autoStart = ReadOrWrite(L"CONNECT", L"AutoStart", 0, iniPath);
-    settings.publicList = ReadOrWrite(L"CONNECT", L"Public", 0, iniPath) != 0;
-    settings.autoRestart = ReadOrWrite(L"ERROR", L"AutoRestart", 1, iniPath) != 0;
-    settings.autoReport = ReadOrWrite(L"ERROR", L"AutoReport", 1, iniPath) != 0;
-    const int delay = ReadOrWrite(L"CONNECT", L"WatchingDelay", 30, iniPath);
+        static_cast<std::uint32_t>(ReadOrWrite(L"CONNECT", L"SameAddressUserLimit", 3, iniPath, saved));
+    settings.autoStart = ReadOrWrite(L"CONNECT", L"AutoStart", 0, iniPath, saved);
+    settings.publicList = ReadOrWrite(L"CONNECT", L"Public", 0, iniPath, saved) != 0;
+    settings.autoRestart = ReadOrWrite(L"ERROR", L"AutoRestart", 1, iniPath, saved) != 0;
+    settings.autoReport = ReadOrWrite(L"ERROR", L"AutoReport", 1, iniPath, saved) != 0;
+    const int delay = ReadOrWrite(L"CONNECT", L"WatchingDelay", 30, iniPath, saved);
     settings.watchingDelay = static_cast<std::uint32_t>(std::clamp(delay, 1, 60));
-    settings.notifyMessage = ReadNotifyMessage(iniPath);
-    settings.tables = ReadTables(iniPath);
+    settings.notifyMessage = ReadNotifyMessage(iniPath, saved);
+    settings.tables = ReadTables(iniPath, saved);
     return settings;
 }
 
-void SaveDialogSettings(const std::wstring& iniPath, const std::wstring& notifyText, bool publicList,
+bool SaveDialogSettings(const std::wstring& iniPath, const std::wstring& notifyText, bool publicList,
                         bool autoRestart, bool autoReport) {
-    const wchar_t* path = iniPath.c_str();
-    WritePrivateProfileStringW(L"NOTIFY", L"Message", notifyText.substr(0, 64).c_str(), path);
-    WritePrivateProfileStringW(L"CONNECT", L"Public", publicList ? L"1" : L"0", path);
-    WritePrivateProfileStringW(L"ERROR", L"AutoRestart", autoRestart ? L"1" : L"0", path);
-    WritePrivateProfileStringW(L"ERROR", L"AutoReport", autoReport ? L"1" : L"0", path);
-    WritePrivateProfileStringW(nullptr, nullptr, nullptr, path);
+    bool saved = Write(L"NOTIFY", L"Message", notifyText.substr(0, 64).c_str(), iniPath);
+    saved = Write(L"CONNECT", L"Public", publicList ? L"1" : L"0", iniPath) && saved;
+    saved = Write(L"ERROR", L"AutoRestart", autoRestart ? L"1" : L"0", iniPath) && saved;
+    saved = Write(L"ERROR", L"AutoReport", autoReport ? L"1" : L"0", iniPath) && saved;
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, iniPath.c_str());
+    return saved;
 }
 
-void SavePort(const std::wstring& iniPath, int port) {
-    WritePrivateProfileStringW(L"CONNECT", L"Port", std::to_wstring(port).c_str(), iniPath.c_str());
+bool SavePort(const std::wstring& iniPath, int port) {
+    const bool saved = Write(L"CONNECT", L"Port", std::to_wstring(port).c_str(), iniPath);
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, iniPath.c_str());
+    return saved;
+}
+
+void ReportUnsavedSettings() {
+    constexpr const char* kText = "server.ini: the settings could not be saved";
+    std::fprintf(stderr, "server: %s\n", kText);
+    ::WriteLog(kText);
 }
 
 std::wstring FormatTableLine(const CServerGameTable& table) {

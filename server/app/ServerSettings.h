@@ -25,6 +25,8 @@ struct ServerSettings {
     std::string notifyMessage;
     // One per table section "Table0", "Table1", ... up to the first without a title; never empty.
     std::vector<TableSettings> tables;
+    // False when a default could not be written back (the values above are used all the same).
+    bool saved = true;
 };
 
 // The most bytes of a table title; a double-byte character that would be split is dropped.
@@ -34,10 +36,15 @@ constexpr std::size_t kTitleBytes = 48;
 ServerSettings LoadServerSettings(const std::wstring& iniPath);
 
 // The dialog's close: the notification text (wide, at most 64 characters) and the three check boxes.
-void SaveDialogSettings(const std::wstring& iniPath, const std::wstring& notifyText, bool publicList,
+// False when a write failed.
+bool SaveDialogSettings(const std::wstring& iniPath, const std::wstring& notifyText, bool publicList,
                         bool autoRestart, bool autoReport);
-// A successful start writes its port.
-void SavePort(const std::wstring& iniPath, int port);
+// A successful start writes its port. False when the write failed.
+bool SavePort(const std::wstring& iniPath, int port);
+
+// A failed save of "server.ini" as one line on standard error and an entry of "Log.txt"; the
+// server goes on with the settings it has.
+void ReportUnsavedSettings();
 
 // `text` cut to at most `limit` bytes without splitting a Shift-JIS double-byte character.
 std::string CutShiftJis(const std::string& text, std::size_t limit);

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -10,8 +9,10 @@
 #include "framework/Crc32.h"
 #include "framework/StringUtil.h"
 #include "platform/win32/CodePage.h"
+#include "platform/win32/WholeFile.h"
 #include "tools/arctool/ArcTool.h"
 #include "tools/databuild/Manifest.h"
+#include "tools/databuild/Validate.h"
 #include "tools/fxtool/FxTool.h"
 #include "tools/texgen/TexGen.h"
 #include "tools/wavgen/WavGen.h"
@@ -23,13 +24,6 @@ namespace databuild {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool ReadFile(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 bool WriteFile(const fs::path& path, const std::string& bytes) {
     std::error_code ec;
@@ -51,6 +45,12 @@ std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path&
                  const fs::path& scratch) {
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
+    if (e.kind == "param") {
+        // A script the game could not load is not packed.
+        std::string error;
+        if (!LoadParamScript(sourceBytes, error))
+            return e.source + (error.starts_with("(") ? "" : ": ") + error;
+    }
     if (e.kind == "copy" || e.kind == "param") {
         return WriteFile(target, sourceBytes) ? "" : "cannot write " + target.string();
     }
@@ -134,8 +134,8 @@ std::map<std::string, std::string> ReadStamps(const fs::path& path) {
 std::string Build(const Options& options, std::ostream& log) {
     const fs::path content(options.contentDir), out(options.outDir), stage(options.stageDir);
     std::string manifestText;
-    if (!ReadFile(content / "manifest.txt", manifestText))
-        return (content / "manifest.txt").string() + ": cannot read";
+    if (const int e = platform::ReadWholeFile(content / "manifest.txt", manifestText); e != 0)
+        return platform::DescribeReadError(content / "manifest.txt", e);
     std::vector<Entry> entries;
     std::string error = ParseManifest(manifestText, "manifest.txt", entries);
     if (!error.empty()) return error;
@@ -155,8 +155,9 @@ std::string Build(const Options& options, std::ostream& log) {
             ++files;
             const auto where = "manifest.txt(" + std::to_string(e.line) + "): " + e.name + ": ";
             std::string sourceBytes;
-            if (!e.source.empty() && !ReadFile(content / e.source, sourceBytes))
-                return where + "cannot read the source " + e.source;
+            if (const int read =
+                    e.source.empty() ? 0 : platform::ReadWholeFile(content / e.source, sourceBytes))
+                return where + platform::DescribeReadError(e.source, read);
             if (e.kind == "fxc") {
                 // Stamped with its includes, so that a changed include makes it again.
                 std::string expanded;

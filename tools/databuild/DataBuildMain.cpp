@@ -3,10 +3,9 @@
 // databuild --check CONTENT GAMEDIR     checks the archives of GAMEDIR against CONTENT/reads.txt and
 //                                       the manifest's param scripts; one line per problem
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
+#include "platform/win32/WholeFile.h"
 #include "tools/databuild/DataBuild.h"
 #include "tools/databuild/Validate.h"
 
@@ -14,9 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The file's text, or an empty string after noting why not in `error`.
+std::string Read(const fs::path& path, std::string& error) {
+    std::string text;
+    const int read = platform::ReadWholeFile(path, text);
+    if (read != 0 && error.empty()) error = platform::DescribeReadError(path, read);
+    return text;
 }
 
 // Changes whenever the tool is rebuilt, so that changed generators make every file again.
@@ -30,9 +32,11 @@ std::string ToolStamp(const char* self) {
 int Check(const std::string& content, const std::string& gameDir) {
     std::vector<databuild::ManifestLine> reads;
     std::vector<databuild::Entry> manifest;
-    std::string error = databuild::ParseReads(Read(fs::path(content) / "reads.txt"), "reads.txt", reads);
-    if (error.empty())
-        error = databuild::ParseManifest(Read(fs::path(content) / "manifest.txt"), "manifest.txt", manifest);
+    std::string error;
+    const std::string readsText = Read(fs::path(content) / "reads.txt", error);
+    const std::string manifestText = Read(fs::path(content) / "manifest.txt", error);
+    if (error.empty()) error = databuild::ParseReads(readsText, "reads.txt", reads);
+    if (error.empty()) error = databuild::ParseManifest(manifestText, "manifest.txt", manifest);
     if (!error.empty()) {
         std::cerr << "databuild: " << error << '\n';
         return 1;

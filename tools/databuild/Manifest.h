@@ -7,7 +7,8 @@
 // number, and $1, $2, ... in the recipe are the numbers of the first, second, ... such part.
 // Recipes:
 //   copy [SOURCE]      the file as it is: content/SOURCE, by default content/resource/NAME
-//   param [SOURCE]     the same, for a param script: the validation loads it through the param reader
+//   param [SOURCE]     the same, for a param script: the build and the validation load it through the
+//                      param reader, and one that does not load stops the build
 //   text [SOURCE]      a UTF-8 text source written in Shift-JIS, the game's 8-bit code page
 //   png W H COMMANDS   a picture drawn by texgen (commands separated by ";")
 //   wav COMMAND ARGS   a sound synthesized by wavgen

@@ -48,14 +48,8 @@ std::shared_ptr<gmlib::CParam> LoadParam(GameData& data, const std::string& name
         problems.push_back(name + ": missing");
     } else {
         std::string error;
-        param.reset(gmlib::CParam::LoadFile(reinterpret_cast<const char*>(bytes.data()),
-                                            static_cast<unsigned>(bytes.size()), &error));
-        // The reader's messages are Shift-JIS; problems are shown in UTF-8.
-        std::wstring wide;
-        if (!param)
-            problems.push_back(
-                name + ": does not load as a param script: " +
-                (gmlib::ToWide(error.c_str(), wide) == 0 ? platform::WideToUtf8(wide) : error));
+        param = LoadParamScript(std::string(bytes.begin(), bytes.end()), error);
+        if (!param) problems.push_back(name + ": does not load as a param script: " + error);
     }
     cache[name] = param;
     return param;
@@ -67,6 +61,16 @@ bool HasKey(const gmlib::IParam& param, std::uint32_t key) {
 }
 
 }  // namespace
+
+std::shared_ptr<gmlib::CParam> LoadParamScript(const std::string& bytes, std::string& error) {
+    std::string message;
+    std::shared_ptr<gmlib::CParam> param(
+        gmlib::CParam::LoadFile(bytes.data(), static_cast<unsigned>(bytes.size()), &message));
+    // The reader's messages are Shift-JIS; problems are shown in UTF-8.
+    std::wstring wide;
+    error = param ? "" : gmlib::ToWide(message.c_str(), wide) == 0 ? platform::WideToUtf8(wide) : message;
+    return param;
+}
 
 std::string ParseReads(const std::string& text, const std::string& file, std::vector<ManifestLine>& out) {
     const std::string error = ParseLines(text, file, 1, out);

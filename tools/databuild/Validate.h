@@ -9,12 +9,18 @@
 // manifest with the recipe "param" is loaded through the param reader as well.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/Param.h"
 #include "tools/databuild/Manifest.h"
 
 namespace databuild {
+
+// `bytes` loaded through the param reader, or null with the reader's message in UTF-8 in `error`
+// ("(LINE) : message" when the reader knows the line, "FILE(LINE) : message" inside an include).
+std::shared_ptr<gmlib::CParam> LoadParamScript(const std::string& bytes, std::string& error);
 
 // Reads the list of reads; an error names "FILE(LINE)".
 std::string ParseReads(const std::string& text, const std::string& file, std::vector<ManifestLine>& out);

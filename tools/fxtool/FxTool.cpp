@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include "platform/d3d9/Program.h"
 #include "platform/d3dx9/EffectData.h"
+#include "platform/win32/WholeFile.h"
 
 namespace fxtool {
 
@@ -14,10 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool ReadFile(const fs::path& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return platform::ReadWholeFile(path, *text) == 0;
 }
 
 bool WriteFile(const fs::path& path, const std::string& text) {

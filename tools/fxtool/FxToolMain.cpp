@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "platform/win32/WholeFile.h"
 #include "tools/fxtool/FxTool.h"
 
 int main(int argc, char** argv) {
@@ -18,12 +18,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path in = argv[2];
-    std::ifstream file(in, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "%s: cannot read\n", argv[2]);
+    std::string text;
+    if (const int error = platform::ReadWholeFile(in, text); error != 0) {
+        std::fprintf(stderr, "fxtool: %s\n", platform::DescribeReadError(in, error).c_str());
         return 1;
     }
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::string compiled;
     std::vector<fxtool::Stage> stages;
     const std::string error = fxtool::Compile(text, in.parent_path(), &compiled, &stages);

@@ -1,8 +1,6 @@
 #include "tools/replaytool/ReplayTool.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 
 #include "framework/Crc32.h"
 #include "framework/StringUtil.h"
@@ -10,6 +8,7 @@
 #include "game/battle/ReplayFile.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/HostPath.h"
+#include "platform/win32/WholeFile.h"
 
 namespace replaytool {
 
@@ -39,13 +38,12 @@ std::uint32_t LogCrc(const std::deque<std::uint32_t>& log) {
 }
 
 int Info(const std::string& path, std::ostream& out, std::ostream& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << "replaytool: " << path << ": cannot open the file\n";
+    std::string text;
+    if (const int error = platform::ReadWholeFile(path, text); error != 0) {
+        err << "replaytool: " << platform::DescribeReadError(path, error) << '\n';
         return 1;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     game::ReplayHeader h;
     std::vector<game::RoundRecord> rounds;
     std::string reason;

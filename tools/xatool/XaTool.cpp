@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "framework/StringUtil.h"
@@ -13,6 +12,7 @@
 #include "platform/d3d9/null/NullDevice.h"
 #include "platform/d3dx9/D3DXFrame.h"
 #include "platform/win32/CodePage.h"
+#include "platform/win32/WholeFile.h"
 
 namespace xatool {
 
@@ -80,12 +80,12 @@ bool Fits(std::size_t count) {
 }
 
 bool ReadFile(const std::string& path, std::vector<std::uint8_t>* bytes, std::ostream& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << "xatool: " << path << ": cannot be read\n";
+    std::string text;
+    if (const int error = platform::ReadWholeFile(path, text); error != 0) {
+        err << "xatool: " << platform::DescribeReadError(path, error) << '\n';
         return false;
     }
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes->assign(text.begin(), text.end());
     return true;
 }
 

@@ -1,8 +1,8 @@
 // xgen DESCRIPTION.txt OUT.x: writes a simple skinned model as a text .x file (format in XGen.h).
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
+#include "platform/win32/WholeFile.h"
 #include "tools/xgen/XGen.h"
 
 int main(int argc, char** argv) {
@@ -10,12 +10,11 @@ int main(int argc, char** argv) {
         std::cerr << "usage: xgen DESCRIPTION.txt OUT.x\n";
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::cerr << "xgen: " << argv[1] << ": cannot read\n";
+    std::string description;
+    if (const int error = platform::ReadWholeFile(argv[1], description); error != 0) {
+        std::cerr << "xgen: " << platform::DescribeReadError(argv[1], error) << '\n';
         return 1;
     }
-    const std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string text;
     const std::string error = xgen::Generate(description, text);
     if (!error.empty()) {

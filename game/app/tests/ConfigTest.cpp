@@ -48,6 +48,23 @@ TEST(Config, Load_NoFile_WritesAllSeventeenKeysWithDefaults) {
         testfiles::ReadFile(folder / "config.ini"));
 }
 
+// A "config.ini" that is a folder: defaults, and the failed save is said on standard error.
+TEST(Config, Load_AFolderForTheFile_UsesDefaults_AndReportsTheFailedSave) {
+    const auto folder = testfiles::FreshFolder();
+    std::filesystem::create_directories(folder / "config.ini");
+    game::CConfig config;
+    testing::internal::CaptureStderr();
+    config.Load(testfiles::Win(folder / "config.ini"), 1920, 1080);
+    const bool saved = config.Save(testfiles::Win(folder / "config.ini"));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(640, config.BackBufferWidth);
+    EXPECT_EQ(3, config.InputDelay);
+    const std::string line =
+        "tornelix: " + (folder / "config.ini").string() + ": the settings could not be saved\n";
+    EXPECT_EQ(line + line, errors);  // once for the load's write-back, once for the save
+}
+
 struct ClampCase {
     const char* section;
     const char* line;

@@ -2,24 +2,22 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "platform/d3d9/testing/FrameTest.h"
+#include "platform/win32/WholeFile.h"
 
 namespace d3d9test {
 
 bool ReadPng(const std::string& path, Image* image) {
     // Decoded from memory only: the image loaders of the game may carry their own copy of
     // stb_image without file functions, and both must link into one program.
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                           std::istreambuf_iterator<char>());
-    if (!file && !file.eof()) return false;
-    if (bytes.empty()) return false;
+    std::string bytes;
+    if (platform::ReadWholeFile(path, bytes) != 0 || bytes.empty()) return false;
     int width = 0, height = 0, channels = 0;
     unsigned char* rgba =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                              static_cast<int>(bytes.size()), &width, &height, &channels, 4);
     if (rgba == nullptr) return false;
     image->width = static_cast<UINT>(width);
     image->height = static_cast<UINT>(height);

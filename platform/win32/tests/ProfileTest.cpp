@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,54 @@ TEST(Profile, MissingFile_GivesDefaultsAndEmptyLists) {
     EXPECT_EQ(DWORD(0), GetPrivateProfileSectionNamesW(list, 4, file.c_str()));
     EXPECT_EQ(L'\0', list[0]);
     EXPECT_EQ(UINT(5), GetPrivateProfileIntW(L"S", L"k", 5, file.c_str()));
+}
+
+// Files that cannot be read answer as missing ones do (no values, the callers' defaults) and a
+// write to them fails; none of them throws. The read failures do not rely on permissions, which
+// root passes: a folder, and a file that opens but whose read fails (this process's memory at
+// address 0 answers EIO).
+TEST(Profile, UnreadableFiles_GiveDefaults_AndWritesToThemFail) {
+    TempDir dir;
+    dir.Write("file", "x");
+    std::filesystem::create_directories(dir.Host("folder.ini"));
+    ASSERT_EQ(0, mkfifo(dir.Host("fifo.ini").c_str(), 0600));
+    std::mt19937 random(36);
+    std::string noise(4096, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    noise[0] = '\n';  // no section before the first line end
+    dir.Write("noise.ini", noise);
+    struct Case {
+        const char* label;
+        std::wstring file;
+        bool writable;
+    } cases[] = {
+        {"missing", dir.Win("none.ini"), true},
+        {"folder", dir.Win("folder.ini"), false},
+        {"read fails", platform::FromHostPath("/proc/self/mem"), false},
+        {"below a file", dir.Win("file/a.ini"), false},
+        {"in a missing folder", dir.Win("no/such/a.ini"), false},
+        {"FIFO without a writer", dir.Win("fifo.ini"), true},
+        {"random bytes", dir.Win("noise.ini"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const wchar_t* file = c.file.c_str();
+        EXPECT_EQ(L"d", GetString(c.file, L"S", L"k", L"d"));
+        EXPECT_EQ(UINT(5), GetPrivateProfileIntW(L"S", L"k", 5, file));
+        wchar_t list[4] = {L'#', L'#', L'#', L'#'};
+        EXPECT_EQ(DWORD(0), GetPrivateProfileStringW(L"S", nullptr, nullptr, list, 4, file));
+        EXPECT_EQ(L'\0', list[0]);
+        EXPECT_TRUE(platform::ReadProfileSections(file).empty() || std::string(c.label) == "random bytes");
+        if (std::string(c.label) == "FIFO without a writer") continue;  // the write would replace it
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(c.writable ? TRUE : FALSE, WritePrivateProfileStringW(L"S", L"k", L"v", file));
+        if (c.writable) {
+            EXPECT_EQ(L"v", GetString(c.file, L"S", L"k"));
+        } else {
+            EXPECT_NE(DWORD(ERROR_SUCCESS), GetLastError());
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Host("folder.ini")));
 }
 
 TEST(Profile, GetPrivateProfileIntW_ParsesSignedDecimal_AndEmptyValuesGiveTheDefault) {

@@ -131,12 +131,29 @@ TEST(ServerSettings, FormatTableLine_AppendsTheFlagsThatApply) {
 TEST(ServerSettings, SaveDialogSettings_WritesTheBoxesAndTheNotice) {
     platform::test::TempDir dir;
     const std::wstring path = dir.Win("server.ini");
-    game::SaveDialogSettings(path, L"hello", true, false, true);
-    game::SavePort(path, 6001);
+    EXPECT_TRUE(game::SaveDialogSettings(path, L"hello", true, false, true));
+    EXPECT_TRUE(game::SavePort(path, 6001));
     const std::string text = dir.Read("server.ini");
     for (const char* line : {"Message=hello", "Public=1", "AutoRestart=0", "AutoReport=1", "Port=6001"}) {
         EXPECT_NE(std::string::npos, text.find(line)) << line;
     }
+}
+
+// A "server.ini" that is a folder: the defaults are used, nothing throws, and every save says it failed.
+TEST(ServerSettings, AFolderForTheFile_GivesDefaults_AndSavesReportFailure) {
+    platform::test::TempDir dir;
+    std::filesystem::create_directories(dir.Host("server.ini"));
+    const std::wstring path = dir.Win("server.ini");
+    const ServerSettings s = game::LoadServerSettings(path);
+    EXPECT_FALSE(s.saved);
+    EXPECT_EQ(5015, s.port);
+    ASSERT_EQ(1u, s.tables.size());  // the default table, though it could not be written
+    EXPECT_EQ("Welcome", s.tables[0].title);
+    EXPECT_TRUE(s.tables[0].watch);
+    EXPECT_TRUE(s.tables[0].rec);
+    EXPECT_FALSE(game::SaveDialogSettings(path, L"hello", true, false, true));
+    EXPECT_FALSE(game::SavePort(path, 6001));
+    EXPECT_TRUE(game::LoadServerSettings(dir.Win("fine.ini")).saved);
 }
 
 }  // namespace

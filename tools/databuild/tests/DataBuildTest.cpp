@@ -169,11 +169,18 @@ TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
         {"data a.png png 2 2 spray\n",
          "error: manifest.txt(1): a.png: png: command 1: unknown command: spray"},
         {"data a.wav wav hum\n", "error: manifest.txt(1): a.wav: wav: unknown sound: hum"},
-        {"data b.txt copy\n", "error: manifest.txt(1): b.txt: cannot read the source resource/b.txt"},
+        {"data b.txt copy\n",
+         "error: manifest.txt(1): b.txt: resource/b.txt: cannot be read (No such file or directory)"},
+        {"data a copy\n", "error: manifest.txt(1): a: resource/a: cannot be read (Is a directory)"},
+        {"data a/broken.txt param\n",
+         "error: manifest.txt(1): a/broken.txt: resource/a/broken.txt(2) : "
+         "グループの新規生成が無いまま、インデントが増加しました"},
+        {"data a/unknown.txt param\n",
+         "error: manifest.txt(1): a/unknown.txt: resource/a/unknown.txt: 不明なシンボルです"},
         {"data a.x x resource/patch00.txt\n",
          "error: manifest.txt(1): a.x: resource/patch00.txt: line 1: unknown line: patch00"},
         {"data a.xa xa models/none.txt\n",
-         "error: manifest.txt(1): a.xa: cannot read the source models/none.txt"},
+         "error: manifest.txt(1): a.xa: models/none.txt: cannot be read (No such file or directory)"},
         {"data a.xa xa resource/patch00.txt\n",
          "error: manifest.txt(1): a.xa: resource/patch00.txt: line 1: unknown line: patch00"},
         {"\ndata standard.fxc fxc resource/patch00.txt\n",
@@ -183,6 +190,8 @@ TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
          "\"none.fxh\""},
     };
     Write("content/resource/include.fx", "#include \"none.fxh\"\n");
+    Write("content/resource/a/broken.txt", "life 1000\n\tscale 2\n");
+    Write("content/resource/a/unknown.txt", "ダッシュ\n");
     for (const auto& c : cases) {
         Write("content/manifest.txt", c.manifest);
         EXPECT_EQ(Build(), c.error);
@@ -237,10 +246,15 @@ TEST_F(DataBuildTest, Validate_NamesEveryMissingFileAndKey) {
                                   "A/PARAM.TXT: missing"}));
 }
 
+// The check also finds a broken script in archives that the build did not make.
 TEST_F(DataBuildTest, Validate_FailsWhenAFileLeavesTheManifest_OrAParamScriptBreaks) {
     Write("content/manifest.txt", "data a/param.txt param\n");
-    Write("content/resource/a/param.txt", "life 1000\n\tscale 2\n");
     ASSERT_EQ(Build().substr(0, 10), "databuild:");
+    Write("packed/resource/a/param.txt", "life 1000\n\tscale 2\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(0,
+              arctool::Run({"pack", (root / "game/data.arc").string(), (root / "packed").string()}, out, err))
+        << err.str();
     const auto problems = Check("text patch00.txt patch00\n");
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0], "patch00.txt: missing");

@@ -131,7 +131,7 @@ TEST_F(ReplayToolTest, Info_RefusedFilesAndUsage) {
          "replaytool: " + notReplayPath + ": the first line is not \"#game=tornelix\"\n"},
         {{"info", (dir / "missing.rep").string()},
          1,
-         "replaytool: " + (dir / "missing.rep").string() + ": cannot open the file\n"},
+         "replaytool: " + (dir / "missing.rep").string() + ": cannot be read (No such file or directory)\n"},
         {{}, 2, kUsage},
         {{"info"}, 2, kUsage},
         {{"info", damagedPath, "more"}, 2, kUsage},

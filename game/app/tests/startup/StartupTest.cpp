@@ -2,17 +2,21 @@
 // scene of the test's own for some frames, the main window's messages, and a clean end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "game/app/Application.h"
 #include "game/app/GameThread.h"
 #include "game/app/InputThread.h"
 #include "graphics/DirectSound.h"
 #include "graphics/StandardEffect.h"
+#include "platform/win32/CodePage.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/MessageQueue.h"
@@ -65,18 +69,48 @@ TEST(Startup, RealProgram_WithEveryArchive_EndsCleanlyAtAMissingScene) {
     EXPECT_NE(std::string::npos, ReadAll(folder / "network.ini").find("name=NO NAME"));
 }
 
-TEST(Startup, RealProgram_MissingPatchOrArchives_StopsWithThePatchMessage) {
-    for (const char* removed : {"patch05.arc", "data.arc", "*"}) {
+// The box keeps its text; standard error first names each archive and what is wrong with it, so that
+// a "data.arc" cut short is told from a missing patch.
+TEST(Startup, RealProgram_MissingOrDamagedArchives_NameTheArchiveAndStopWithThePatchMessage) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> missing;
+        const char* cutShort;
+        std::vector<std::string> lines;  // each found in standard error, in this order
+    } cases[] = {
+        {"patch missing", {"patch05.arc"}, nullptr, {"patch05.arc\" is missing\n"}},
+        {"data missing", {"data.arc"}, nullptr, {"data.arc\" is missing\n"}},
+        {"data cut short", {}, "data.arc", {"data.arc\" is damaged: "}},
+        {"all missing",
+         {"data.arc", "patch00.arc", "patch01.arc", "patch02.arc", "patch03.arc", "patch04.arc",
+          "patch05.arc", "patch06.arc", "patch07.arc"},
+         nullptr,
+         {"data.arc\" is missing\n", "patch00.arc\" is missing\n", "patch07.arc\" is missing\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         const fs::path folder =
-            FreshGameFolder(std::string("missing_") + (removed[0] == '*' ? "all" : removed), true);
-        if (removed[0] == '*') {
-            for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
-        } else {
-            fs::remove(folder / removed);
-        }
+            FreshGameFolder(std::string("archives_") + (c.cutShort ? "cut" : c.missing[0]), true);
+        for (const std::string& name : c.missing) fs::remove(folder / name);
+        if (c.cutShort != nullptr)
+            fs::resize_file(folder / c.cutShort, fs::file_size(folder / c.cutShort) / 2);
         std::string errors;
-        EXPECT_EQ(1, RunProgram(folder, errors)) << removed;
-        EXPECT_EQ("Error: パッチファイルが不足しています。\n", errors) << removed;
+        EXPECT_EQ(1, RunProgram(folder, errors));
+        // One line per archive, then the box's text.
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            at = errors.find(line, at);
+            ASSERT_NE(std::string::npos, at) << line << " in:\n" << errors;
+        }
+        std::istringstream lines(errors);
+        std::vector<std::string> split;
+        for (std::string line; std::getline(lines, line);) split.push_back(line);
+        ASSERT_EQ(std::max<std::size_t>(c.missing.size(), 1) + 1, split.size()) << errors;
+        for (std::size_t i = 0; i + 1 < split.size(); ++i)
+            EXPECT_TRUE(split[i].starts_with("tornelix: archive \"" +
+                                             platform::WideToUtf8(platform::FromHostPath(folder.string()))))
+                << split[i];
+        EXPECT_EQ("Error: パッチファイルが不足しています。", split.back());
     }
 }
 
