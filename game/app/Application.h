@@ -22,7 +22,7 @@ class InputThread;
 
 class CApplication : public gmlib::IApplication, public gmlib::IWindowProc {
 public:
-    // `replayFiles`: Shift-JIS paths named on the command line. `sceneFactory` empty: the game's own.
+    // `replayFiles`: Shift-JIS paths named on the command line. `sceneFactory`: as for GameThread.
     explicit CApplication(std::vector<std::string> replayFiles = {},
                           gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory = {});
     ~CApplication() override;

@@ -8,7 +8,6 @@
 #include "game/app/FileLoader.h"
 #include "game/app/GameEffectLoader.h"
 #include "game/app/GameTextureLoader.h"
-#include "game/app/SceneFactory.h"
 #include "game/app/SceneManager.h"
 #include "game/app/SettingsDialogView.h"
 #include "graphics/DirectSound.h"
@@ -116,7 +115,6 @@ bool GameThread::StartUp() {
     Unlock();
 
     sceneManager = gmlib::smart_ptr<gmlib::ISceneManager>(new CSceneManager);
-    if (sceneFactory.IsEmpty()) sceneFactory = gmlib::smart_ptr<gmlib::ISceneFactory>(new CSceneFactory);
     sceneManager->SetFactory(sceneFactory.get());
     if (config.replayFiles.empty()) {
         sceneManager->PushScene(0);

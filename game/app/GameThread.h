@@ -33,7 +33,8 @@ public:
     static constexpr UINT kEndedMessage = WM_APP + 1;
     static constexpr std::size_t kHistoryLength = 60;
 
-    // Registers with the device object's reset callbacks. `sceneFactory` empty: the game's own.
+    // Registers with the device object's reset callbacks. `sceneFactory` makes the scenes (the
+    // program's is game/scenes' CSceneFactory); without one the first scene change ends the loop.
     GameThread(
         HWND mainWindow, HWND screenWindow,
         gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory = gmlib::smart_ptr<gmlib::ISceneFactory>());

@@ -7,6 +7,7 @@
 #include "framework/SmartPtr.h"
 #include "game/app/Config.h"
 #include "game/app/FileLoader.h"
+#include "game/app/LineBreak.h"
 #include "graphics/DirectSound.h"
 #include "graphics/SoundBuffer.h"
 #include "platform/d3d9/D3D9.h"
@@ -44,6 +45,17 @@ ImVec2 Pixels(int x, int y) {
 // ImGui tells widgets apart by their labels: the control id keeps equal captions apart.
 std::string Label(const DialogControl& control) {
     return Utf8(control.caption) + "##" + std::to_string(control.id);
+}
+
+// `text` broken into lines of the current font that fit `width` pixels.
+std::wstring WrapText(const std::wstring& text, float width) {
+    const ImFont* font = ImGui::GetFont();
+    const float scale = ImGui::GetFontSize() / font->FontSize;
+    const std::vector<std::wstring> lines = BreakLines(
+        text, width, [&](wchar_t c) { return font->GetCharAdvance(static_cast<ImWchar>(c)) * scale; });
+    std::wstring wrapped;
+    for (std::size_t i = 0; i < lines.size(); ++i) wrapped += (i == 0 ? L"" : L"\n") + lines[i];
+    return wrapped;
 }
 
 void DrawGroupBox(const DialogControl& control) {
@@ -108,9 +120,7 @@ void DrawControl(CSettingsDialog& model, const DialogControl& control) {
             break;
         }
         case Kind::StaticText:
-            ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-            ImGui::TextUnformatted(Utf8(control.caption).c_str());
-            ImGui::PopTextWrapPos();
+            ImGui::TextUnformatted(Utf8(WrapText(control.caption, width)).c_str());
             break;
         case Kind::GroupBox:
             break;

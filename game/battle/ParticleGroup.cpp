@@ -140,6 +140,15 @@ void CParticleGroup::AddParticle(float x, float y, float z, float w) {
     ++count;
 }
 
+void CParticleGroup::MoveParticles(float dx, float dy, float dz) {
+    for (int i = 0; i < count; ++i) {
+        D3DXVECTOR4& p = ring[(first + i) % kMaxParticles];
+        p.x += dx;
+        p.y += dy;
+        p.z += dz;
+    }
+}
+
 std::uint32_t CParticleGroup::Update() {
     previousPosition = position;
     ++age;

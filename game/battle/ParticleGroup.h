@@ -28,6 +28,8 @@ public:
     void EmitAtPlayer(int side, float x, float y, float z, int capacity);
     // Appends a particle, first dropping the oldest while the group is full.
     void AddParticle(float x, float y, float z, float w);
+    // Moves every particle the group holds by (dx, dy, dz); w is kept.
+    void MoveParticles(float dx, float dy, float dz);
 
     void DrawAlpha() override;
     void Draw() override;

@@ -77,9 +77,9 @@ public:
     // `rounds` with the file's rounds (seed, wins, result, frame count, both pad logs in frame order;
     // life and position zero). Results: 0 success; 1 the text layer cannot be read (no file, first
     // line not "#game=tornelix", no "<EOH>"); 2 the binary header is bad (short, magic, size,
-    // header checksum, a character or stage id outside 0-7) or the file checksum fails; 3 the round
-    // data runs short or is malformed. `rounds` is left untouched on failure. `reason`, when given,
-    // receives which check failed.
+    // header checksum, a character or stage id outside 0-7, a life or recovery percent outside
+    // 50-150) or the file checksum fails; 3 the round data runs short or is malformed. `rounds` is
+    // left untouched on failure. `reason`, when given, receives which check failed.
     [[nodiscard]] static int Load(const std::string& path, ReplayHeader& header,
                                   std::vector<RoundRecord>& rounds, std::string* reason = nullptr);
     // The same on the bytes of a file as they lie on disk.
@@ -95,8 +95,9 @@ public:
 
     // The header of a raw file (no text layer). Results: 0 success; 1 cannot open, shorter than its
     // header, wrong magic or bad header size; 2 header checksum mismatch; 3 a character or stage id
-    // outside 0-7. `header` is written only on success; fields the file does not hold keep their
-    // defaults (speed 60, percents 100, side flags 1).
+    // outside 0-7; 4 a life or recovery percent outside 50-150. `header` is written only on
+    // success; fields the file does not hold keep their defaults (speed 60, percents 100, side
+    // flags 1).
     static int ReadBinary(const std::string& path, ReplayHeader& header);
     static int ReadBinaryBytes(const std::vector<std::uint8_t>& file, ReplayHeader& header);
 
@@ -113,7 +114,8 @@ public:
     // Checks and descrambles the binary header of `binary` (scrambled as stored). Results: 0 success;
     // 1 fewer than 16 bytes; 2 wrong magic; 3 header size below 16 or above 108, or fewer bytes than
     // header size + 4 or than 112; 4 header checksum mismatch (every header size but 108 ends here);
-    // 5 a character or stage id outside 0-7. `header` is written only on success.
+    // 5 a character or stage id outside 0-7; 6 a life or recovery percent outside 50-150 (the range
+    // of a network table's settings; offline play keeps 100). `header` is written only on success.
     static int ParseHeader(const std::vector<std::uint8_t>& binary, ReplayHeader& header);
 
     // A side's name from the header: the 12-byte field up to its first zero byte.

@@ -7,6 +7,7 @@
 #include "game/battle/ReplayCodec.h"
 #include "game/battle/ReplayFile.h"
 #include "game/battle/ReplayTextFile.h"
+#include "server/protocol/MatchServerProtocol.h"
 
 namespace game {
 
@@ -26,6 +27,19 @@ void Fail(std::string* reason, const std::string& text) {
 bool IdsInRange(const ReplayHeader& header) {
     for (std::int32_t id : {header.characterId[0], header.characterId[1], header.stageId}) {
         if (static_cast<std::uint32_t>(id) >= 8) return false;
+    }
+    return true;
+}
+
+// Offline play keeps 100; a network table's settings are clamped to the protocol's range. Anything
+// else was not written by the game, and a negative life percent would wrap to a huge life.
+bool PercentsInRange(const ReplayHeader& header) {
+    using Table = MatchServerProtocol::TableSettings;
+    for (std::int32_t percent :
+         {header.lifePercent[0], header.lifePercent[1], header.secondPercent[0], header.secondPercent[1]}) {
+        if (percent < static_cast<std::int32_t>(Table::kMinPercent) ||
+            percent > static_cast<std::int32_t>(Table::kMaxPercent))
+            return false;
     }
     return true;
 }
@@ -50,7 +64,7 @@ const char* TextLayerReason(int result) {
     }
 }
 
-const char* HeaderReason(int result) {
+std::string HeaderReason(int result) {
     switch (result) {
         case 1:
             return "binary part shorter than 16 bytes";
@@ -60,8 +74,12 @@ const char* HeaderReason(int result) {
             return "bad header size";
         case 4:
             return "header checksum mismatch";
-        default:
+        case 5:
             return "character or stage id outside 0-7";
+        default:
+            return "life or recovery percent outside " +
+                   std::to_string(MatchServerProtocol::TableSettings::kMinPercent) + "-" +
+                   std::to_string(MatchServerProtocol::TableSettings::kMaxPercent);
     }
 }
 
@@ -190,6 +208,7 @@ int ReplayFile::ParseHeader(const std::vector<std::uint8_t>& binary, ReplayHeade
     if (gmlib::Crc32Mpeg2(copy, size) != ReadReplayWord(sum)) return 4;
     const ReplayHeader parsed = LoadReplayHeader(copy);
     if (!IdsInRange(parsed)) return 5;
+    if (!PercentsInRange(parsed)) return 6;
     header = parsed;
     return 0;
 }
@@ -277,6 +296,7 @@ int ReplayFile::ReadBinaryBytes(const std::vector<std::uint8_t>& file, ReplayHea
     }
     const ReplayHeader parsed = LoadReplayHeader(fields);
     if (!IdsInRange(parsed)) return 3;
+    if (!PercentsInRange(parsed)) return 4;
     header = parsed;
     return 0;
 }

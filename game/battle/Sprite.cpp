@@ -1,6 +1,7 @@
 #include "game/battle/Sprite.h"
 
 #include "game/battle/EffectDrawing.h"
+#include "game/battle/SkinMeshSprite.h"
 #include "graphics/Direct3D.h"
 #include "graphics/StandardEffect.h"
 
@@ -24,6 +25,11 @@ gmlib::smart_ptr<IExtra> CSprite::Create(int side, const D3DXVECTOR3& position, 
     sprite->figure = figure;
     if (!figure.IsEmpty()) figure->UpdateCombinedMatrices();
     return gmlib::smart_ptr<IExtra>(sprite);
+}
+
+gmlib::smart_ptr<IExtra> CSprite::Create(int side, const D3DXVECTOR3& position, float yaw, float size,
+                                         const gmlib::smart_ptr<dxlib::ISkinMesh>& mesh) {
+    return Create(side, position, yaw, size, gmlib::smart_ptr<ISpriteFigure>(new SkinMeshSprite(mesh)));
 }
 
 gmlib::smart_ptr<IExtra> CSprite::CreateFromMesh(int side, const D3DXVECTOR3& position, float yaw,

@@ -13,7 +13,7 @@ void NapalmBomb::Update(IBattle*) {
     previousPosition = position;
     if (age >= lifetime) Vanish();
     spin += SectionFloat(kKeySpinRate) * kDegreesToRadians;
-    if (state == kStateLockedOn) {
+    if (IsStateOne()) {
         const float range = SectionFloat(kKeyHomingYawRange) * kDegreesToRadians;
         TurnTowardOpponent(SectionFloat(kKeyHomingPitchRate) * kDegreesToRadians,
                            SectionFloat(kKeyHomingYawRate) * kDegreesToRadians, baseYaw - range,

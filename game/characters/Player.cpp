@@ -8,6 +8,7 @@
 #include "framework/StringUtil.h"
 #include "game/battle/Geometry.h"
 #include "game/characters/MotionKeys.h"
+#include "game/characters/SkinMeshPlayer.h"
 #include "game/characters/SystemText.h"
 #include "graphics/ErrorBox.h"
 
@@ -165,6 +166,10 @@ const dxlib::Matrix* IPlayer::GetFrameMatrix(const std::string& name) {
     static const dxlib::Matrix identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
     const dxlib::Matrix* found = figure.IsEmpty() ? nullptr : figure->GetFrameMatrix(name);
     return found != nullptr ? found : &identity;
+}
+
+SkinMeshPlayer* IPlayer::GetDrawableFigure() const {
+    return dynamic_cast<SkinMeshPlayer*>(figure.get());
 }
 
 const std::vector<float>& IPlayer::ParamFloatArray(std::uint32_t key) const {

@@ -21,7 +21,9 @@
 #include "game/battle/CameraScript.h"
 #include "game/battle/CpuThink.h"
 #include "game/characters/Collision.h"
+#include "game/characters/ParamReads.h"
 #include "game/characters/PlayerFigure.h"
+#include "graphics/D3DComPtr.h"
 #include "graphics/Effect.h"
 #include "graphics/Math.h"
 #include "graphics/Mesh.h"
@@ -33,6 +35,8 @@
 namespace game {
 
 class IBattle;
+class MeshPlayer;
+class SkinMeshPlayer;
 
 // The weapon sides of the gauges.
 enum WeaponSide { kRightWeapon = 0, kLeftWeapon = 1, kCenterWeapon = 2 };
@@ -159,6 +163,20 @@ public:
     // The combined matrix of the figure's frame `name`, or a shared identity when there is none.
     const dxlib::Matrix* GetFrameMatrix(const std::string& name);
 
+    // Re-texturing from the side's colour folder below the current folder: every material whose
+    // texture file the colour folder holds takes that picture; the others keep theirs. For a mesh,
+    // the mesh of a rigid part, and the first mesh of a skinned model (a tail, the body model).
+    void RetextureFromColorFolder(dxlib::Mesh& mesh);
+    void RetextureFromColorFolder(MeshPlayer& part);
+    void RetextureFromColorFolder(dxlib::CFigure& skin);
+    // The same for the figure, when it is a skinned model.
+    void RetextureFigure();
+    // The figure as the toon-shaded model that draws it; null for a figure that only poses (a test
+    // figure), whose draws are skipped.
+    SkinMeshPlayer* GetDrawableFigure() const;
+    // Sets the volume (hundredths of a decibel) of sound i when it was loaded; else nothing.
+    void SetSoundVolume(std::size_t i, int volume);
+
     // The loader through which resources are read and its path stack (the game's file loader is
     // both). Not owned.
     void SetFileLoader(common::IFileLoader* loader, gmlib::IPathManager* paths) {
@@ -173,10 +191,18 @@ public:
     // (newest first); outWord, when given, receives the pad word before the press.
     bool IsFreshPress(std::uint32_t mask, std::uint32_t* outWord) const;
 
-    // Param reads that answer 0 (or empty) when no script is loaded.
+    // Param reads that answer 0 (or empty, or -1 for an index) when no script is loaded or it lacks
+    // the key or the element.
     int ParamInt(std::uint32_t key) const { return param ? param->GetInt(key) : 0; }
     float ParamFloat(std::uint32_t key) const { return param ? param->GetFloat(key) : 0.0f; }
     const std::vector<float>& ParamFloatArray(std::uint32_t key) const;
+    float ParamElement(std::uint32_t key, std::size_t i) const {
+        return game::ParamElement(param.get(), key, i);
+    }
+    const std::string& ParamString(std::uint32_t key) const { return game::ParamString(param.get(), key); }
+    int ParamIndexOfInt(std::uint32_t key, int value) const {
+        return game::ParamIndexOfInt(param.get(), key, value);
+    }
 
     gmlib::smart_ptr<PlayerFigure> figure;
     std::vector<gmlib::smart_ptr<dxlib::Mesh>> meshes;
@@ -248,7 +274,11 @@ private:
     template <class T, class Load>
     void LoadFromColorFolder(gmlib::smart_ptr<T>& entry, const std::wstring& name, Load load);
     std::wstring ColorFolder() const;
-    void RetextureMesh(dxlib::Mesh& mesh);
+    // Runs `retexture` with the colour folder pushed; nothing without a loader and its path stack.
+    template <class Retexture>
+    void InColorFolder(Retexture retexture);
+    // The picture `name` (8-bit) from the current folder, or empty.
+    dxlib::D3DComPtr<IDirect3DTexture9> ColorFolderTexture(const std::string& name);
 };
 
 // The signed turn from facing `yaw` toward `target` (seen from `own`), within ±limit; a target

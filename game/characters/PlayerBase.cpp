@@ -108,10 +108,7 @@ float CPlayerBase::GetTurnSpeed() {
 }
 
 float CPlayerBase::GetSideParam(int weaponSide) {
-    auto range = [this](int s) {
-        const std::vector<float>& values = ParamFloatArray(kKeyCloseRange[s]);
-        return values.empty() ? 0.0f : values[0];
-    };
+    auto range = [this](int s) { return ParamElement(kKeyCloseRange[s], 0); };
     if (weaponSide >= 0 && weaponSide <= 2) return range(weaponSide);
     if (weaponSide == 3) return std::max(std::max(range(0), range(1)), range(2));
     return 0.0f;

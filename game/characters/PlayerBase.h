@@ -14,6 +14,11 @@ namespace game {
 inline constexpr std::uint32_t kKeyBodyRadius = 0x83D08D6E;
 inline constexpr std::uint32_t kKeyCloseTime[3] = {0x7C45F388, 0x996CCD6A, 0xEBF8521B};   // RW, LW, CW
 inline constexpr std::uint32_t kKeyCloseRange[3] = {0x05903CA0, 0xF910D36D, 0x6AE827AB};  // RW, LW, CW
+// Gauge refill per frame at 100 percent, RW, LW, CW.
+inline constexpr std::uint32_t kKeyRefillRate[3] = {0x600E2BBB, 0xB44F1464, 0x33D708AB};
+// Where each weapon side's shots leave the body: an offset (3 floats) in a named frame (string).
+inline constexpr std::uint32_t kKeyFireOffset[3] = {0x118BE00E, 0x285783E5, 0xD9013130};  // RW, LW, CW
+inline constexpr std::uint32_t kKeyFireBone[3] = {0x0D0F2FB5, 0x3AEEC826, 0xCCA6B8CF};    // RW, LW, CW
 
 class CPlayerBase : public IPlayer {
 public:
@@ -75,7 +80,37 @@ public:
     // The rotation about the vertical axis by facing yaw + pi, translated to the position.
     dxlib::Matrix BodyMatrix() const;
 
+    // The base's round start, and the booster angle back to 0.
+    void ResetRound(int lifePercent, int secondPercent) override;
+
+    // --- Steps of a frame that every character's UpdateAction makes, each where its character
+    // makes it (after CountDown, the order is the character's).
+    // CountDown, then the hit flash and invulnerability count down to 0 and the frames since a hit up.
+    void CountFrameCounters();
+    // Each gauge: gauge + rate × second percent / 100 in float, at most 10000 and at least 0 (a
+    // negative rate), truncated.
+    void RefillGauges();
+    // The three gauge-short timers count down to 0.
+    void CountDownShortTimers();
+    // At time 0 of motions 30, 33, 34 and 37: the floor ring, a sprite of a clone of skinned mesh 0
+    // on the floor under the body, facing as the body, size 3.
+    void AddFloorRing(IBattle* battle);
+    // At time 0 of motions 11 to 26: a dash wave with mesh 2 and the body radius.
+    void AddDashWave(IBattle* battle);
+    // At time 0: sound 1 in motion 28 (the jump), sound 0 in motions 11 to 18 (the dash).
+    void PlayMoveSounds(IBattle* battle);
+    // The point (-x, y, -z), with (x, y, z) the float array `offsetKey` from element `first`, through
+    // the frame named by the string `boneKey` (none named: no frame) and the body matrix.
+    dxlib::Vector3 FirePoint(std::uint32_t offsetKey, std::uint32_t boneKey, std::size_t first = 0);
+    // That of weapon side 0, 1 or 2 (kKeyFireOffset, kKeyFireBone).
+    dxlib::Vector3 FirePoint(int weaponSide) {
+        return FirePoint(kKeyFireOffset[weaponSide], kKeyFireBone[weaponSide]);
+    }
+    // The boosters turn 70 degrees a frame.
+    void TurnBooster();
+
     std::vector<ChainPhysics> chains;
+    // Degrees, in [0, 360): drawn only, so not part of the battle's state.
     float boosterAngle = 0.0f;
 
 protected:
@@ -85,8 +120,6 @@ protected:
 
 private:
     void PlaceOnStage();
-    // Element i of float array `key`, 0 when the script lacks it.
-    float ParamElement(std::uint32_t key, std::size_t i) const;
     // Rest pose, then SetMotion: a hit's motion change.
     void KnockTo(std::uint32_t motion);
     // Horizontal velocity 0.05 along the push direction's x and z, or none when it is shorter than 0.1.

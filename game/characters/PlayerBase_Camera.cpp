@@ -75,7 +75,7 @@ dxlib::Matrix CPlayerBase::BodyMatrix() const {
 }
 
 void CPlayerBase::UpdateWorldMatrix() {
-    dxlib::Matrix bone = *GetFrameMatrix(param ? param->GetString(kKeyAimBone) : std::string());
+    dxlib::Matrix bone = *GetFrameMatrix(ParamString(kKeyAimBone));
     bone._42 = std::max(bone._42, kLowestAim);
     const dxlib::Matrix body = BodyMatrix();
     dxlib::Matrix world;
@@ -85,7 +85,7 @@ void CPlayerBase::UpdateWorldMatrix() {
 }
 
 float* CPlayerBase::GetBackMatrix(float out[3]) {
-    const dxlib::Matrix* bone = GetFrameMatrix(param ? param->GetString(kKeyAimBone) : std::string());
+    const dxlib::Matrix* bone = GetFrameMatrix(ParamString(kKeyAimBone));
     const dxlib::Matrix body = BodyMatrix();
     dxlib::Matrix world;
     dxlib::MatrixMultiplyOutOfPlace(&world, bone, &body);
@@ -178,7 +178,7 @@ void CPlayerBase::GetOpponentOffset(IBattle* battle) {
 
 void CPlayerBase::UpdateChains(int mode) {
     if (chains.empty()) return;
-    const std::string bone = param ? param->GetString(kKeyChainBone) : std::string();
+    const std::string& bone = ParamString(kKeyChainBone);
     // The anchor bone's skinning matrix in the world.
     dxlib::Matrix anchor(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
     if (PlayerFigure* body = GetFigure()) {

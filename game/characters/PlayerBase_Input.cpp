@@ -80,11 +80,6 @@ bool Behind(float angle) {
 
 }  // namespace
 
-float CPlayerBase::ParamElement(std::uint32_t key, std::size_t i) const {
-    const std::vector<float>& values = ParamFloatArray(key);
-    return i < values.size() ? values[i] : 0.0f;
-}
-
 void CPlayerBase::ProcessInput(IBattle* battle, std::uint32_t pad, bool inputFlag) {
     // History.
     padHistory.push_front(pad);

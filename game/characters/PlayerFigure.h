@@ -30,8 +30,8 @@ public:
     // The combined matrix of the first frame called `name` (depth first, children before
     // siblings), or null when none is.
     virtual const dxlib::Matrix* GetFrameMatrix(const std::string& name) = 0;
-    // The bone offset matrix of the skin bone that frame `name` drives, or null when no skin uses it
-    // (the chains then anchor on the frame's combined matrix alone).
+    // The bone offset matrix of the skin bone that frame `name` drives, or null (or the identity)
+    // when no skin uses it: the chains then anchor on the frame's combined matrix alone.
     virtual const dxlib::Matrix* GetBoneOffsetMatrix(const std::string& name) {
         static_cast<void>(name);
         return nullptr;

@@ -1,12 +1,15 @@
 // The player's resource helpers: each file is looked for in the side's colour folder first, so the
 // two sides can wear different colours of one model, and then in the character's own folder.
+#include <memory>
 #include <utility>
 
 #include "framework/StringUtil.h"
 #include "game/app/GameMeshLoader.h"
 #include "game/app/GameTextureLoader.h"
 #include "game/characters/FigureAdapter.h"
+#include "game/characters/MeshPlayer.h"
 #include "game/characters/Player.h"
+#include "game/characters/SkinMeshPlayer.h"
 #include "graphics/DirectSound.h"
 #include "graphics/ErrorBox.h"
 
@@ -49,25 +52,60 @@ void IPlayer::LoadMesh(std::size_t i, const std::wstring& name) {
         GameMeshLoader meshLoader;
         return meshLoader.Load(file, fileLoader);
     });
-    if (!entry.IsEmpty()) RetextureMesh(*entry);
+    if (!entry.IsEmpty()) RetextureFromColorFolder(*entry);
 }
 
-void IPlayer::RetextureMesh(dxlib::Mesh& mesh) {
-    if (pathManager == nullptr) return;
+dxlib::D3DComPtr<IDirect3DTexture9> IPlayer::ColorFolderTexture(const std::string& name) {
+    std::wstring file;
+    if (name.empty() || gmlib::ToWide(name.c_str(), file) != 0) return {};
+    const std::unique_ptr<dxlib::Texture> texture(LoadTextureFile(file, fileLoader));
+    if (!texture || texture->texture == nullptr) return {};
+    // The caller's reference; the record that brought it goes.
+    texture->texture->AddRef();
+    return dxlib::D3DComPtr<IDirect3DTexture9>(texture->texture);
+}
+
+template <class Retexture>
+void IPlayer::InColorFolder(Retexture retexture) {
+    if (pathManager == nullptr || fileLoader == nullptr) return;
     static_cast<void>(pathManager->Push(ColorFolder()));
-    for (std::size_t m = 0; m < mesh.textureNames.size() && m < mesh.textures.size(); ++m) {
-        if (mesh.textureNames[m].empty()) continue;
-        std::wstring name;
-        if (gmlib::ToWide(mesh.textureNames[m].c_str(), name) != 0) continue;
-        dxlib::Texture* texture = LoadTextureFile(name, fileLoader);
-        if (texture == nullptr) continue;
-        // The mesh keeps its own reference to the new texture; the record that brought it goes.
-        if (mesh.textures[m] != nullptr) mesh.textures[m]->Release();
-        mesh.textures[m] = texture->texture;
-        mesh.textures[m]->AddRef();
-        delete texture;
-    }
+    retexture();
     static_cast<void>(pathManager->Pop());
+}
+
+void IPlayer::RetextureFromColorFolder(dxlib::Mesh& mesh) {
+    InColorFolder([&] {
+        for (std::size_t m = 0; m < mesh.textureNames.size() && m < mesh.textures.size(); ++m) {
+            dxlib::D3DComPtr<IDirect3DTexture9> texture = ColorFolderTexture(mesh.textureNames[m]);
+            if (!texture) continue;
+            // The mesh holds its own reference.
+            if (mesh.textures[m] != nullptr) mesh.textures[m]->Release();
+            mesh.textures[m] = texture.get();
+            mesh.textures[m]->AddRef();
+        }
+    });
+}
+
+void IPlayer::RetextureFromColorFolder(MeshPlayer& part) {
+    if (!part.mesh.IsEmpty()) RetextureFromColorFolder(*part.mesh);
+}
+
+void IPlayer::RetextureFromColorFolder(dxlib::CFigure& skin) {
+    if (skin.GetMeshes().empty()) return;
+    InColorFolder([&] {
+        for (dxlib::FigureMaterial& material : skin.GetMeshes()[0].materials) {
+            dxlib::D3DComPtr<IDirect3DTexture9> texture = ColorFolderTexture(material.textureName);
+            if (texture) material.texture = std::move(texture);
+        }
+    });
+}
+
+void IPlayer::RetextureFigure() {
+    if (SkinMeshPlayer* model = GetDrawableFigure()) RetextureFromColorFolder(*model);
+}
+
+void IPlayer::SetSoundVolume(std::size_t i, int volume) {
+    if (i < sounds.size() && !sounds[i].IsEmpty()) sounds[i]->SetVolume(volume);
 }
 
 void IPlayer::LoadSound(std::size_t i, const std::wstring& name) {

@@ -2,7 +2,6 @@
 // out as clones, so each weapon or effect animates its own instance.
 #include "framework/StringUtil.h"
 #include "game/characters/Player.h"
-#include "graphics/TextureLoader.h"
 
 namespace game {
 
@@ -20,30 +19,13 @@ dxlib::ISkinMesh* Create(IPlayer::SkinMeshCreator creator, const std::wstring& n
 void IPlayer::LoadSkinMesh(std::size_t i, const std::wstring& name, SkinMeshCreator creator) {
     gmlib::smart_ptr<dxlib::ISkinMesh>& entry = skinMeshes.at(i);
     if (!entry.IsEmpty() || fileLoader == nullptr || creator == nullptr) return;
-    const std::wstring folder = FormatWString(L"%02d/", side);
     if (pathManager != nullptr) {
-        static_cast<void>(pathManager->Push(folder));
+        static_cast<void>(pathManager->Push(ColorFolder()));
         entry = gmlib::smart_ptr<dxlib::ISkinMesh>(Create(creator, name, fileLoader));
         static_cast<void>(pathManager->Pop());
     }
     if (entry.IsEmpty()) entry = gmlib::smart_ptr<dxlib::ISkinMesh>(Create(creator, name, fileLoader));
-    if (entry.IsEmpty() || pathManager == nullptr || entry->GetMeshes().empty()) return;
-
-    static_cast<void>(pathManager->Push(folder));
-    for (dxlib::FigureMaterial& material : entry->GetMeshes()[0].materials) {
-        if (material.textureName.empty()) continue;
-        std::wstring file;
-        if (gmlib::ToWide(material.textureName.c_str(), file) != 0) continue;
-        dxlib::TextureLoader textureLoader;
-        dxlib::Texture* texture = textureLoader.Load(file, 0, fileLoader);
-        if (texture == nullptr) continue;
-        if (texture->texture != nullptr) {
-            texture->texture->AddRef();
-            material.texture = dxlib::D3DComPtr<IDirect3DTexture9>(texture->texture);
-        }
-        delete texture;
-    }
-    static_cast<void>(pathManager->Pop());
+    if (!entry.IsEmpty()) RetextureFromColorFolder(*entry);
 }
 
 gmlib::smart_ptr<dxlib::ISkinMesh> IPlayer::CloneSkinMesh(std::size_t i) const {

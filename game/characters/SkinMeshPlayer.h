@@ -54,6 +54,10 @@ public:
     const dxlib::Matrix* GetFrameMatrix(const std::string& name) override {
         return dxlib::CFigure::GetFrameMatrix(name);
     }
+    // One answer for the skin and the figure: the chains anchor on the skin's bone offsets.
+    const D3DXMATRIX* GetBoneOffsetMatrix(const std::string& name) override {
+        return IGameMeshSkin::GetBoneOffsetMatrix(name);
+    }
     std::size_t GetMaterialCount() const override;
     D3DMATERIAL9& GetMaterial(std::size_t index) override;
 

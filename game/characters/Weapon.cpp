@@ -6,6 +6,7 @@
 #include "game/battle/Battle.h"
 #include "game/battle/EffectDrawing.h"
 #include "game/battle/Geometry.h"
+#include "game/characters/ParamReads.h"
 #include "game/characters/Player.h"
 #include "graphics/StandardEffect.h"
 
@@ -19,9 +20,19 @@ constexpr float kWallHeight = 100.0f;
 }  // namespace
 
 float IWeapon::GetParamFloat(const gmlib::IParam* section, std::uint32_t key) {
-    if (section == nullptr) return 0.0f;
-    const std::vector<float>& values = section->GetFloatArray(key);
-    return values.empty() ? 0.0f : values[0];
+    return ParamElement(section, key, 0);
+}
+
+float IWeapon::SectionElement(std::uint32_t key, std::size_t i) {
+    return ParamElement(GetSection(), key, i);
+}
+
+const std::string& IWeapon::SectionString(std::uint32_t key) {
+    return ParamString(GetSection(), key);
+}
+
+int IWeapon::SectionIndexOfInt(std::uint32_t key, int value) {
+    return ParamIndexOfInt(GetSection(), key, value);
 }
 
 std::uint32_t IWeapon::FramesOf(float value) {
@@ -112,7 +123,8 @@ void IWeapon::Update(IBattle*) {
     // A weapon past its lifetime still makes this frame's move.
     if (age >= lifetime) Vanish();
     spin += spinRate;
-    if (state == kStateLockedOn)
+    // A class may delay or end its homing by answering IsStateOne; the launch aim stays on the state.
+    if (IsStateOne())
         TurnTowardOpponent(homingPitchRate, homingYawRate, baseYaw - homingYawRange, baseYaw + homingYawRange,
                            homingPitchLow, homingPitchHigh);
     if (CheckStageHit()) Vanish();

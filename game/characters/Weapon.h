@@ -8,7 +8,9 @@
 // Simulation code: single precision, fixed order of operations. Game thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "framework/Param.h"
 #include "framework/SmartPtr.h"
@@ -22,7 +24,7 @@ namespace game {
 class IBattle;
 class IPlayer;
 
-// Param keys of a weapon's struct in its owner's "param.txt" (names in content/KEYS.md).
+// Param keys of a weapon's struct in its owner's "param.txt" (names in content/keys/framework.txt).
 inline constexpr std::uint32_t kKeyWeaponSize = 0xEC462584;
 inline constexpr std::uint32_t kKeyWeaponLifetime = 0x3DE73088;
 inline constexpr std::uint32_t kKeyWeaponSpeed = 0x0F26FEF6;
@@ -102,6 +104,11 @@ public:
     // Element 0 of the float array `key` of `section`; 0 when the array is empty or there is no
     // section.
     static float GetParamFloat(const gmlib::IParam* section, std::uint32_t key);
+    // Reads of the weapon's struct that a missing struct, key or element answers with 0.0, the
+    // empty string or -1.
+    float SectionElement(std::uint32_t key, std::size_t i);
+    const std::string& SectionString(std::uint32_t key);
+    int SectionIndexOfInt(std::uint32_t key, int value);
 
     gmlib::smart_ptr<dxlib::Mesh> mesh;
     std::int32_t ownerSide = kNoOwner;

@@ -81,7 +81,10 @@ public:
         SDL_Event event;
         const Uint32 id = SDL_GetWindowID(window);
         while (SDL_PollEvent(&event) != 0) {
-            if (event.type == SDL_QUIT) close = true;
+            if (event.type == SDL_QUIT) {
+                close = true;
+                platform::winui::AcceptQuitRequest();
+            }
             if (event.type == SDL_WINDOWEVENT && event.window.windowID == id &&
                 event.window.event == SDL_WINDOWEVENT_CLOSE)
                 close = true;

@@ -1,6 +1,7 @@
 #include "platform/winui/SdlWindows.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +84,7 @@ private:
     }
     void OnWindowEvent(const SDL_WindowEvent& event);
     void OnKey(const SDL_KeyboardEvent& event);
+    void OnQuit();
 
     const Uint32 wakeEvent;
     std::atomic<bool> wakePending{false};
@@ -225,11 +227,25 @@ void SdlBackend::OnKey(const SDL_KeyboardEvent& event) {
     PostMessageW(hwnd, WM_SYSKEYDOWN, virtualKey, lParam);
 }
 
+// Every top-level window is closed as its close button would.
+void SdlBackend::OnQuit() {
+    AcceptQuitRequest();
+    std::vector<HWND> topLevel;
+    {
+        std::lock_guard lock(mapMutex);
+        for (const auto& entry : windows) topLevel.push_back(entry.first);
+    }
+    for (HWND hwnd : topLevel) PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
 void SdlBackend::Pump() {
     wakePending = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
+            case SDL_QUIT:
+                OnQuit();
+                break;
             case SDL_WINDOWEVENT:
                 OnWindowEvent(event.window);
                 break;
@@ -257,6 +273,8 @@ bool Install(bool openGl) {
     std::lock_guard lock(installMutex);
     if (backend != nullptr) return true;
     if (!DisplayAvailable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // SDL_QUIT then comes only from SIGINT and SIGTERM; closing a window is its own event.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "winui: SDL video failed (%s); using the offscreen driver\n", SDL_GetError());
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -319,6 +337,14 @@ void RunOnMainThread(const std::function<void()>& call) {
         call();
         return 0;
     });
+}
+
+void AcceptQuitRequest() {
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+            std::signal(signal, SIG_DFL);
+    }
 }
 
 void SetMessageBoxHook(MessageBoxHook hook) {

@@ -6,8 +6,9 @@
 // GetMessageW pumps SDL events into messages: a resize or move updates the window (WM_SIZE for a new
 // client size), the close button posts WM_SYSCOMMAND/SC_CLOSE (DefWindowProcW sends WM_CLOSE), a key
 // pressed with Alt (or F10) posts WM_SYSKEYDOWN, focus changes set the foreground window, and the
-// keyboard state read by GetAsyncKeyState is updated. Calls on windows from other threads are carried
-// out on the main thread (see platform/win32/Window.h).
+// keyboard state read by GetAsyncKeyState is updated. A quit request (SIGINT or SIGTERM, which SDL
+// turns into SDL_QUIT) closes every top-level window as its close button does. Calls on windows from
+// other threads are carried out on the main thread (see platform/win32/Window.h).
 //
 // Headless: under SDL_VIDEODRIVER=offscreen, or when no display can be opened (then the offscreen
 // driver is used), windows exist but are never shown; a shown top-level window becomes the
@@ -39,6 +40,11 @@ bool IsHeadless();
 // events belong to the main thread (making a GL context for it and swapping its buffers on the
 // rendering thread is allowed).
 SDL_Window* GetSdlWindow(HWND hwnd);
+
+// A quit request is being honoured: SIGINT and SIGTERM get their default action back, so that a
+// second one ends the program at once even when its shutdown hangs. Signals the program was started
+// with ignored stay ignored.
+void AcceptQuitRequest();
 
 // Runs `call` on the main thread after each event pump (used to read joysticks there).
 void AddPumpHook(std::function<void()> call);

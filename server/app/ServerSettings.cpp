@@ -30,7 +30,8 @@ int ReadOrWrite(const wchar_t* section, const wchar_t* key, int fallback, const 
 std::uint32_t ReadPercent(const wchar_t* section, const wchar_t* key, const std::wstring& path) {
     // Taken as unsigned, so a negative number clamps to the top.
     const UINT value = GetPrivateProfileIntW(section, key, 100, path.c_str());
-    return std::clamp<UINT>(value, 50, 150);
+    return std::clamp<UINT>(value, MatchServerProtocol::TableSettings::kMinPercent,
+                            MatchServerProtocol::TableSettings::kMaxPercent);
 }
 
 bool ReadFlag(const wchar_t* section, const wchar_t* key, int fallback, const std::wstring& path) {

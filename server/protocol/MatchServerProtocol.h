@@ -243,6 +243,9 @@ using S2C_Disconnect = EmptyMessage<MessageId::S2C_Disconnect>;  // the bare id:
 
 // The table settings that end all three records (their last 28 bytes).
 struct TableSettings {
+    // The range of the life (hp) and weapon recovery percents: the server clamps its settings to it.
+    static constexpr std::uint32_t kMinPercent = 50;
+    static constexpr std::uint32_t kMaxPercent = 150;
     std::uint32_t speed = 60;  // frames per second: 60, or 50 on a Slow table
     std::array<std::uint32_t, 2> hp{100, 100};
     std::array<std::uint32_t, 2> weaponRecovery{100, 100};

@@ -1,12 +1,15 @@
 // databuild CONTENT OUT [--stage DIR]   makes OUT/data.arc and OUT/patch00.arc .. patch07.arc from
 //                                       CONTENT/manifest.txt (stage: OUT/.stage unless given)
 // databuild --check CONTENT GAMEDIR     checks the archives of GAMEDIR against CONTENT/reads.txt and
-//                                       the manifest's param scripts; one line per problem
+//                                       the manifest's param scripts, and the key lists
+//                                       CONTENT/keys/*.txt against their names and the keys read;
+//                                       one line per problem
 #include <filesystem>
 #include <iostream>
 
 #include "platform/win32/WholeFile.h"
 #include "tools/databuild/DataBuild.h"
+#include "tools/databuild/KeyList.h"
 #include "tools/databuild/Validate.h"
 
 namespace {
@@ -32,16 +35,19 @@ std::string ToolStamp(const char* self) {
 int Check(const std::string& content, const std::string& gameDir) {
     std::vector<databuild::ManifestLine> reads;
     std::vector<databuild::Entry> manifest;
+    std::vector<databuild::KeyName> keys;
     std::string error;
     const std::string readsText = Read(fs::path(content) / "reads.txt", error);
     const std::string manifestText = Read(fs::path(content) / "manifest.txt", error);
     if (error.empty()) error = databuild::ParseReads(readsText, "reads.txt", reads);
     if (error.empty()) error = databuild::ParseManifest(manifestText, "manifest.txt", manifest);
+    if (error.empty()) error = databuild::ReadKeyLists(content, keys);
     if (!error.empty()) {
         std::cerr << "databuild: " << error << '\n';
         return 1;
     }
-    const auto problems = databuild::Validate(gameDir, reads, manifest);
+    auto problems = databuild::Validate(gameDir, reads, manifest);
+    for (auto& p : databuild::CheckKeys(keys, reads)) problems.push_back(std::move(p));
     for (const auto& p : problems) std::cerr << "databuild: " << p << '\n';
     if (problems.empty()) std::cout << "databuild: " << reads.size() << " reads found\n";
     return problems.empty() ? 0 : 1;

@@ -10,6 +10,7 @@
 #include "framework/VirtualFileLoader.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/HostPath.h"
+#include "tools/databuild/KeyList.h"
 
 namespace databuild {
 
@@ -83,12 +84,8 @@ std::string ParseReads(const std::string& text, const std::string& file, std::ve
                                                                    : 0;
         if (want == 0) return where + "unknown read " + kind;
         if (l.words.size() != want) return where + kind + " takes " + std::to_string(want - 1) + " words";
-        if (kind == "key") {
-            const std::string& key = l.words[2];
-            if (key.size() != 10 || key.rfind("0x", 0) != 0 ||
-                key.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string::npos)
-                return where + "a key is written 0x and eight hex digits: " + key;
-        }
+        if (kind == "key" && !IsKeyWord(l.words[2]))
+            return where + "a key is written 0x and eight hex digits: " + l.words[2];
     }
     return {};
 }

@@ -187,6 +187,36 @@ TEST(Layering, ProductSourcesAbovePlatform_IncludeNoPosixHeader) {
     EXPECT_EQ("", offenders) << "only platform/ may include these; go through the platform layer";
 }
 
+// Rules between the game's libraries (each library is the sources directly in its folder; its
+// tests and the program's main are not part of it): the first never includes the second, so that
+// the link has no cycle.
+struct LibraryRule {
+    const char* library;
+    const char* neverIncludes;
+    const char* why;
+};
+const LibraryRule kLibraryRules[] = {
+    {"game/app", "game/scenes",
+     "the game thread makes its scenes through the factory the program hands it "
+     "(game/scenes/SceneFactory.h)"},
+};
+
+TEST(Layering, Libraries_IncludeNothingOfTheLibrariesAboveThem) {
+    int files = 0;
+    const std::vector<Include> includes = IncludesAbovePlatform(files);
+    for (const LibraryRule& rule : kLibraryRules) {
+        std::string offenders;
+        for (const Include& include : includes) {
+            const fs::path path = include.where.substr(0, include.where.rfind(':'));
+            if (path.parent_path() == rule.library &&
+                include.name.starts_with(std::string(rule.neverIncludes) + "/"))
+                offenders += include.where + ": " + include.name + "\n";
+        }
+        EXPECT_EQ("", offenders) << rule.library << " must not include " << rule.neverIncludes << ": "
+                                 << rule.why;
+    }
+}
+
 TEST(Layering, ProductSources_AreToldFromTestsFuzzersAndBenchmarks) {
     EXPECT_TRUE(IsProductSource("server/app/ServerApplication.cpp"));
     EXPECT_TRUE(IsProductSource("framework/Socket.h"));

@@ -2,7 +2,6 @@
 // --run-dir) becomes the current directory, where the archives, "config.ini", "key.ini" and
 // "network.ini" are; the remaining arguments are replay files to play.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +9,8 @@
 #include "framework/PathUtil.h"
 #include "framework/StringUtil.h"
 #include "game/app/Application.h"
+#include "game/app/WindowSystem.h"
+#include "game/scenes/SceneFactory.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/MessageQueue.h"
@@ -38,11 +39,7 @@ int main(int argc, char** argv) {
         std::string name;
         if (gmlib::ToNarrow(platform::FromHostPath(argv[i]).c_str(), name) == 0) replayFiles.push_back(name);
     }
-    // The null Direct3D back end draws nothing: plain windows then, so that no OpenGL library is
-    // loaded (its driver keeps allocations that a leak check would report at exit).
-    const char* backEnd = std::getenv("TORNELIX_D3D9");
-    const bool openGl = backEnd == nullptr || std::strcmp(backEnd, "null") != 0;
-    if (!platform::winui::Install(openGl)) {
+    if (!game::InstallWindowSystem()) {
         std::fprintf(stderr, "tornelix: no window system\n");
         return 2;
     }
@@ -51,7 +48,8 @@ int main(int argc, char** argv) {
     WSAStartup(MAKEWORD(1, 1), &data);
     int result;
     {
-        gmlib::smart_ptr<gmlib::IApplication> application(new game::CApplication(replayFiles));
+        gmlib::smart_ptr<gmlib::IApplication> application(new game::CApplication(
+            replayFiles, gmlib::smart_ptr<gmlib::ISceneFactory>(new game::CSceneFactory)));
         result = application->Initialize(nullptr, nullptr, nullptr, 0);
         if (result == 0) {
             timeBeginPeriod(1);

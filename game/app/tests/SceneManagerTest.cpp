@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "game/app/SceneFactory.h"
 #include "game/app/SceneManager.h"
 
 namespace {
@@ -84,27 +83,9 @@ TEST_F(SceneManagerTest, Id8_GivesAnEmptySceneAfterAChange) {
 }
 
 TEST_F(SceneManagerTest, SetFactory_ReturnsThePreviousOne) {
-    game::CSceneFactory other;
+    LoggingFactory other;
     EXPECT_EQ(&factory, manager.SetFactory(&other));
     EXPECT_EQ(&other, manager.SetFactory(nullptr));
-}
-
-TEST(SceneFactory, IdsWithoutABuiltScene_AreRefusedLikeId8) {
-    game::CSceneFactory factory;
-    for (int id : {-1, 3, 8, 9, 10, 11, 12, 13, 16}) {
-        gmlib::smart_ptr<gmlib::IScene> scene(new LoggingScene(99));
-        factory.Create(scene, id);
-        EXPECT_TRUE(scene.IsEmpty()) << id;
-    }
-}
-
-TEST(SceneFactory, TheLocalMenuScenes_AreMadeByTheirIds) {
-    game::CSceneFactory factory;
-    for (int id : {0, 1, 2, 14, 15}) {
-        gmlib::smart_ptr<gmlib::IScene> scene;
-        factory.Create(scene, id);
-        EXPECT_FALSE(scene.IsEmpty()) << id;
-    }
 }
 
 }  // namespace

@@ -12,11 +12,19 @@
 #include "framework/Crc32.h"
 #include "game/battle/ReplayCodec.h"
 #include "game/battle/ReplayFile.h"
+#include "server/protocol/MatchServerProtocol.h"
 
 namespace {
 
-bool IdsInRange(const game::ReplayHeader& header) {
-    return static_cast<std::uint32_t>(header.characterId[0]) < 8 &&
+// What playback relies on in a header: ids that index the tables and percents the settings allow.
+bool HeaderInRange(const game::ReplayHeader& header) {
+    using Table = game::MatchServerProtocol::TableSettings;
+    bool percents = true;
+    for (std::int32_t percent :
+         {header.lifePercent[0], header.lifePercent[1], header.secondPercent[0], header.secondPercent[1]})
+        percents = percents && percent >= static_cast<std::int32_t>(Table::kMinPercent) &&
+                   percent <= static_cast<std::int32_t>(Table::kMaxPercent);
+    return percents && static_cast<std::uint32_t>(header.characterId[0]) < 8 &&
            static_cast<std::uint32_t>(header.characterId[1]) < 8 &&
            static_cast<std::uint32_t>(header.stageId) < 8;
 }
@@ -30,7 +38,7 @@ void Check(const std::vector<std::uint8_t>& file) {
     if (result != 0 && reason.empty()) std::abort();
     if (result == 0) {
         // What playback relies on: one record per counted round, logs as long as their frame count.
-        if (header.magic != game::ReplayFile::kMagic || !IdsInRange(header)) std::abort();
+        if (header.magic != game::ReplayFile::kMagic || !HeaderInRange(header)) std::abort();
         if (rounds.size() != static_cast<std::size_t>(header.roundCount)) std::abort();
         for (const game::RoundRecord& round : rounds) {
             for (const auto& log : round.padLog) {
@@ -43,11 +51,13 @@ void Check(const std::vector<std::uint8_t>& file) {
     game::ReplayHeader listed;
     game::ReplayFile::SetHeaderDefaults(listed);
     const int listedResult = game::ReplayFile::LoadHeaderBytes(file, listed);
-    if (result == 0 && (listedResult != 0 || !IdsInRange(listed) || listed.seed != header.seed)) std::abort();
-    if (listedResult == 0 && (listed.magic != game::ReplayFile::kMagic || !IdsInRange(listed))) std::abort();
+    if (result == 0 && (listedResult != 0 || !HeaderInRange(listed) || listed.seed != header.seed))
+        std::abort();
+    if (listedResult == 0 && (listed.magic != game::ReplayFile::kMagic || !HeaderInRange(listed)))
+        std::abort();
 
     game::ReplayHeader raw;
-    if (game::ReplayFile::ReadBinaryBytes(file, raw) == 0 && !IdsInRange(raw)) std::abort();
+    if (game::ReplayFile::ReadBinaryBytes(file, raw) == 0 && !HeaderInRange(raw)) std::abort();
 }
 
 // A file around `plain` taken as an unscrambled binary part with right checksums.

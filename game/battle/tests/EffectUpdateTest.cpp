@@ -155,6 +155,26 @@ TEST_F(EffectUpdateTest, ParticleGroup_TrailShrinksFromTheUpdateThatReachesItsCa
     EXPECT_EQ(11.0f, positions[20]);
 }
 
+TEST_F(EffectUpdateTest, ParticleGroup_MoveParticlesMovesEveryLiveParticle) {
+    game::CParticleGroup group;
+    group.EmitAtPlayer(0, 0, 0, 0, 5);
+    // Seven into five: the ring has wrapped past its first slots.
+    for (int i = 0; i < 7; ++i) group.AddParticle(static_cast<float>(i), 10.0f, -1.0f, 0.5f);
+    group.MoveParticles(1.0f, -0.25f, 2.0f);
+    ASSERT_EQ(5, group.Count());
+    for (int i = 0; i < 5; ++i) {
+        const D3DXVECTOR4& p = group.Particle(i);
+        EXPECT_EQ(static_cast<float>(i + 2) + 1.0f, p.x) << i;
+        EXPECT_EQ(9.75f, p.y) << i;
+        EXPECT_EQ(1.0f, p.z) << i;
+        EXPECT_EQ(0.5f, p.w) << i;
+    }
+    // A particle added afterwards is where it was put.
+    group.AddParticle(0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(0.0f, group.Particle(4).x);
+    EXPECT_EQ(4.0f, group.Particle(0).x);
+}
+
 class FakeFigure : public game::ISpriteFigure {
 public:
     explicit FakeFigure(double period) : period(period) {}

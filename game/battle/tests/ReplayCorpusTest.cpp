@@ -34,6 +34,7 @@ TEST(ReplayFuzzCorpus, KnownFilesReadAsExpected) {
         {"two_rounds.rep", 0, 0},      {"watch_no_rounds.rep", 0, 0}, {"independent_one_round.rep", 0, 0},
         {"raw_current.bin", 1, 0},     {"raw_old.bin", 1, 0},         {"runs_exceed.rep", 3, 0},
         {"plain_one_round.bin", 1, 1},  // unscrambled: as a raw file its header size is garbage
+        {"negative_life.rep", 2, 6},    // life percent -100: refused, not wrapped to a huge life
     };
     for (const Case& c : cases) {
         const std::vector<std::uint8_t> bytes = corpus::ReadBytes(kCorpus + "/" + c.file);

@@ -186,7 +186,7 @@ TEST_F(ReplayPlaybackTest, LoadingCopiesTheRecordedDescriptionOnly) {
     recordedInfo.inputFlag[1] = 1;
     recordedInfo.roundsToWin = 3;
     recordedInfo.gameSpeed = 50;
-    recordedInfo.lifePercent[1] = 0;
+    recordedInfo.lifePercent[1] = 150;
     recordedInfo.secondPercent[0] = 80;
     recordedInfo.sideFlag[0] = false;
     ReplayMatch match;
@@ -220,7 +220,7 @@ TEST_F(ReplayPlaybackTest, LoadingCopiesTheRecordedDescriptionOnly) {
     EXPECT_EQ(battle->GetInputFlag(1), 1);
     EXPECT_EQ(battle->GetRoundsToWin(), 3);
     EXPECT_EQ(battle->GetLifePercent(0), 100);
-    EXPECT_EQ(battle->GetLifePercent(1), 0);
+    EXPECT_EQ(battle->GetLifePercent(1), 150);
     EXPECT_EQ(battle->GetSecondPercent(0), 80);
     EXPECT_FALSE(battle->GetSideFlag(0));
     EXPECT_TRUE(battle->GetSideFlag(1));
@@ -244,17 +244,18 @@ TEST_F(ReplayPlaybackTest, LoadingCopiesTheRecordedDescriptionOnly) {
     EXPECT_EQ(CreateBattle(info), nullptr);
 }
 
-// A life percent of 0 gives a maximum life of 0: the life permille must not divide by it.
-TEST_F(ReplayPlaybackTest, ALifePercentOfZeroPlaysThrough) {
+// A life percent of 0 gives a maximum life of 0: the life permille must not divide by it. No setting
+// gives 0, so a replay of such a match is refused like any other damaged header.
+TEST_F(ReplayPlaybackTest, ALifePercentOfZeroPlaysThrough_ItsReplayIsRefused) {
     BattleInfo info = RecordedDescription();
     info.lifePercent[0] = 0;
     const RecordedMatch recorded = RecordMatch(dir / "match.rep", info);
     ASSERT_EQ(recorded.records.size(), 2u);
     for (const RoundRecord& round : recorded.records) EXPECT_EQ(round.result, 1);
     const ReplayCheck check = PlayBackReplay(recorded.path, ScriptedCast());
-    EXPECT_EQ(check.status, ReplayCheck::kAsRecorded) << check.reason;
-    ASSERT_EQ(check.rounds.size(), 2u);
-    EXPECT_EQ(check.rounds[1].stateHash, recorded.stateHashes[1]);
+    EXPECT_EQ(check.status, ReplayCheck::kNotPlayable);
+    EXPECT_NE(check.reason.find("life or recovery percent outside 50-150"), std::string::npos)
+        << check.reason;
 }
 
 }  // namespace

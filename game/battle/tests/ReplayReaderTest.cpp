@@ -152,6 +152,19 @@ TEST(ReplayReader, Load_RejectsEachMalformedPart) {
          "character or stage id outside 0-7"},
         {"stage 8", withHeader([](ReplayHeader& h) { h.stageId = 8; }), 2,
          "character or stage id outside 0-7"},
+        {"life percent -1", withHeader([](ReplayHeader& h) { h.lifePercent[0] = -1; }), 2,
+         "life or recovery percent outside 50-150"},
+        {"life percent 49", withHeader([](ReplayHeader& h) { h.lifePercent[1] = 49; }), 2,
+         "life or recovery percent outside 50-150"},
+        {"recovery percent 151", withHeader([](ReplayHeader& h) { h.secondPercent[0] = 151; }), 2,
+         "life or recovery percent outside 50-150"},
+        {"recovery percent 0", withHeader([](ReplayHeader& h) { h.secondPercent[1] = 0; }), 2,
+         "life or recovery percent outside 50-150"},
+        {"percents at the table limits", withHeader([](ReplayHeader& h) {
+             h.lifePercent[0] = h.secondPercent[1] = 50;
+             h.lifePercent[1] = h.secondPercent[0] = 150;
+         }),
+         0, ""},
         {"file checksum", badFileCrc, 2, "file checksum mismatch"},
         {"round count -1", withHeader([](ReplayHeader& h) { h.roundCount = -1; }), 3,
          "round count -1 out of range"},
@@ -275,6 +288,8 @@ TEST(ReplayReader, ReadBinary_RawForms) {
     const std::vector<std::uint8_t> old = RawOld(valid, 0x10000);
     ReplayHeader wrongStage = valid;
     wrongStage.stageId = 9;
+    ReplayHeader negativeLife = valid;
+    negativeLife.lifePercent[1] = -100;
     std::vector<std::uint8_t> wrongMagic = RawNew(valid, 108);
     wrongMagic[1] = 'r';
     struct Case {
@@ -293,6 +308,7 @@ TEST(ReplayReader, ReadBinary_RawForms) {
         {"wrong magic", wrongMagic, 1},
         {"checksum", RawNew(valid, 108, true), 2},
         {"stage outside 0-7", RawNew(wrongStage, 108), 3},
+        {"life percent outside 50-150", RawNew(negativeLife, 108), 4},
     };
     for (const Case& c : cases) {
         ReplayHeader header = Preset();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "framework/ArchiveLoader.h"
 #include "framework/VirtualFileLoader.h"
@@ -75,7 +76,7 @@ TEST_F(TestCharacterContent, LoadsThroughTheArchives) {
     EXPECT_EQ(8u, clips[1].length);    // the set's own length: 640 of 4800 ticks a second
     side0->ResetRound(100, 100);
     EXPECT_EQ(1000u, side0->life);
-    EXPECT_EQ(3u, side0->GetFigure()->GetFrameCount());
+    EXPECT_EQ(7u, side0->GetFigure()->GetFrameCount()) << "root, head, hair, two arms, two legs";
     EXPECT_EQ(2u, side0->GetFigure()->GetMaterialCount());
 
     // Each side's colours; its own picture where its folder has one, else the character's.
@@ -96,6 +97,29 @@ TEST_F(TestCharacterContent, LoadsThroughTheArchives) {
     EXPECT_EQ(4, chain.nodeCount);
     chain.Reset({0, 1.8f, 0}, {0, 0, -1});
     EXPECT_LT(chain.nodes[3].position.y, 1.8f);
+}
+
+// The figure is jointed: its arms and legs hold a different pose in each kind of motion.
+TEST_F(TestCharacterContent, LimbsPoseDifferentlyForEachKindOfMotion) {
+    auto side0 = Load(0);
+    ASSERT_TRUE(side0);
+    side0->ResetRound(100, 100);
+    game::PlayerFigure& figure = *side0->GetFigure();
+    std::vector<std::vector<float>> poses;
+    // Walk, dash, jump, guard, fire and strike.
+    for (std::uint32_t motion : {3u, 11u, 28u, 96u, 39u, 56u}) {
+        side0->SetMotion(motion, 0, 0);
+        side0->AdvanceMotion(2);
+        figure.UpdateCombinedMatrices(nullptr);
+        std::vector<float> pose;
+        for (const char* limb : {"rarm", "larm", "rleg", "lleg"}) {
+            const dxlib::Matrix* m = figure.GetFrameMatrix(limb);
+            ASSERT_NE(nullptr, m) << limb;
+            pose.insert(pose.end(), {m->_21, m->_22, m->_23});
+        }
+        for (const std::vector<float>& seen : poses) EXPECT_NE(seen, pose) << "motion " << motion;
+        poses.push_back(pose);
+    }
 }
 
 // Motions played on the real figure: the hair (off the turning axis) follows the clip frame by

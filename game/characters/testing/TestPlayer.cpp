@@ -58,13 +58,8 @@ void TestPlayer::LoadResources() {
 }
 
 void TestPlayer::UpdateAction(IBattle*) {
-    CountDown();
-    for (std::int32_t& timer : gaugeShortTimer)
-        if (timer > 0) --timer;
-    // The counters every character keeps: the hit flash, the frames since a hit, invulnerability.
-    if (hitFlag > 0) --hitFlag;
-    ++hitFreeCounter;
-    if (getUpTimer > 0) --getUpTimer;
+    CountFrameCounters();
+    CountDownShortTimers();
 }
 
 }  // namespace game::testing

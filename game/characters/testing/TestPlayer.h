@@ -27,8 +27,7 @@ public:
     // Texture 0 "mark.png", sound 0 "hit.wav".
     void LoadResources() override;
     void BindFrames() override {}
-    // CountDown first, then the gauges' short timers, the hit flag and the get-up timer count down
-    // and the hit-free counter up.
+    // The frame counters (CountDown first) and the gauges' short timers.
     void UpdateAction(IBattle* battle) override;
     void DrawAlpha() override {}
     int GetConstant47() override { return 2; }

@@ -166,6 +166,44 @@ TEST_F(MiddleBaseTest, NapalmBombReadsItsTurningOnEveryFrame) {
     EXPECT_EQ(Radians(10) + Radians(20), bomb.spin);
 }
 
+// A class that holds its homing back for its first 30 frames, as some characters' shots do.
+template <class Base>
+class LateHoming : public Weapon<Base> {
+public:
+    bool IsStateOne() override { return this->age > 30 && Base::IsStateOne(); }
+};
+
+template <class Shot>
+void ExpectStraightUntilAgeThirtyThenHoming(game::testing::FakeBattle& battle, game::IPlayer& owner,
+                                            game::IPlayer& target) {
+    owner.lockOnFrames = 1;
+    target.aimPoint = dxlib::Vector3(10.0f, 0.0f, 0.0f);  // to the right, level
+    Shot shot;
+    shot.Initialize(0, Ptr(dxlib::Vector3(0, 0, 0)), 0.0f, -1);
+    ASSERT_EQ(game::IWeapon::kStateLockedOn, shot.state);
+    for (std::uint32_t age = 1; age <= 30; ++age) {
+        shot.Update(&battle);
+        ASSERT_EQ(0.0f, shot.yaw) << "age " << age;
+    }
+    shot.Update(&battle);
+    EXPECT_FLOAT_EQ(Radians(10), shot.yaw);
+}
+
+TEST_F(MiddleBaseTest, HomingAsksIsStateOneEveryFrame) {
+    SetScript(0, "@walk_rw\n\tlifetime 99\n\tspeed 0.01\n\trotate_y 10\n\thoming_yaw_range_hxkpuxba 90\n");
+    // Far above every floor and below every wall: the bomb's stage test is a wall at 100.
+    battle.SetStageHeight2([](const dxlib::Vector3&, float) { return -10.0f; });
+    ExpectStraightUntilAgeThirtyThenHoming<LateHoming<weapontest::TestShot>>(battle, *players[0],
+                                                                             *players[1]);
+    ExpectStraightUntilAgeThirtyThenHoming<LateHoming<game::NapalmBomb>>(battle, *players[0], *players[1]);
+
+    // A plain locked-on weapon turns from its first frame.
+    weapontest::TestShot plain;
+    plain.Initialize(0, Ptr(dxlib::Vector3(0, 0, 0)), 0.0f, -1);
+    plain.Update(&battle);
+    EXPECT_FLOAT_EQ(Radians(10), plain.yaw);
+}
+
 TEST_F(MiddleBaseTest, ExplodeGrowsAndCollidesDuringItsActiveFrames) {
     SetScript(0, "@walk_rw\n\tlifetime 32\n\tdamage_lifetime 10.9\n\tscale 4\n\tspeed 3\n");
     Weapon<game::Explode> blast;

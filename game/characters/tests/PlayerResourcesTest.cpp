@@ -116,6 +116,38 @@ TEST_F(PlayerResourcesTest, Meshes_TakeTheColourFoldersTexturesWhereItHasThem) {
     EXPECT_STREQ(L"player\\99\\", loader.GetCurrent());
 }
 
+// The same for a skinned model's first mesh (the figure, a tail) and for a mesh already loaded: a
+// material whose picture the side's folder holds takes it, the others keep what they had.
+TEST_F(PlayerResourcesTest, Retexture_TakesTheSideFoldersPictureWhereItHasOne) {
+    files.Add(L"player/99/skin.bmp", Bmp(1));
+    files.Add(L"player/99/eye.bmp", Bmp(1));
+    files.Add(L"player/99/01/skin.bmp", Bmp(2));
+    const std::string model =
+        "xof 0302txt 0032\nFrame Root {\nFrameTransformMatrix { 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; }\n" +
+        MeshText("skin.bmp", "eye.bmp").substr(17) + "}\n";
+    dxlib::CFigure figure;
+    ASSERT_EQ(0, figure.CreateFromMemory(model.data(), model.size(), &loader));
+    ASSERT_FALSE(figure.GetMeshes().empty());
+    std::vector<dxlib::FigureMaterial>& materials = figure.GetMeshes()[0].materials;
+    ASSERT_EQ(2u, materials.size());
+    ASSERT_TRUE(materials[0].texture);
+    ASSERT_TRUE(materials[1].texture);
+    IDirect3DTexture9* eye = materials[1].texture.get();
+
+    TestPlayer player(1);
+    player.SetFileLoader(&loader, &loader);
+    player.RetextureFromColorFolder(figure);
+    EXPECT_EQ(2u, Width(materials[0].texture.get())) << "side 1's own picture";
+    EXPECT_EQ(eye, materials[1].texture.get()) << "none in 01/: kept";
+    EXPECT_STREQ(L"player\\99\\", loader.GetCurrent());
+
+    TestPlayer side0(0);
+    side0.SetFileLoader(&loader, &loader);
+    IDirect3DTexture9* skin = materials[0].texture.get();
+    side0.RetextureFromColorFolder(figure);
+    EXPECT_EQ(skin, materials[0].texture.get()) << "00/ holds no pictures";
+}
+
 // Weapons and effects draw a mesh with its own effect: the compiled effect named like the mesh.
 TEST_F(PlayerResourcesTest, Meshes_ComeWithTheEffectNamedLikeThem) {
     files.Add(L"player/99/body.x", MeshText("skin.bmp", "eye.bmp"));

@@ -24,7 +24,7 @@ TEST(MotionKeys, AreTheCrcsOfTheContentsNames) {
         std::istringstream fields(line);
         std::size_t index;
         std::string key, name;
-        fields >> index >> key >> name;
+        fields >> key >> name >> index;
         ASSERT_LT(index, game::kMotionKeyCount);
         EXPECT_EQ(gmlib::Crc32(name), game::kMotionKeys[index]) << name;
         ++count;

@@ -2,11 +2,13 @@
 #include <cstring>
 #include <memory>
 
+#include "framework/Param.h"
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/MeshPlayer.h"
 #include "game/characters/SkinMeshDefault.h"
 #include "game/characters/SkinMeshExplode.h"
 #include "game/characters/SkinMeshPlayer.h"
+#include "game/characters/testing/TestPlayer.h"
 #include "game/characters/tests/SkinMeshTestSupport.h"
 
 namespace {
@@ -223,6 +225,38 @@ TEST_F(SkinMeshTest, PlayerModelCloneSharesTheRampAndCopiesTheLists) {
     EXPECT_FLOAT_EQ(0.2f, figure->GetMaterial(1).Diffuse.g);
     std::unique_ptr<game::PlayerFigure> again(figure->Clone());
     EXPECT_NE(nullptr, again);
+}
+
+TEST_F(SkinMeshTest, PlayerModelAsAFigureAnswersTheSkinsBoneOffsets) {
+    files.files[L"body.x"] = Bytes(BarModel(1));
+    std::unique_ptr<game::SkinMeshPlayer> model(game::SkinMeshPlayer::Load("body.x", &files));
+    ASSERT_TRUE(model);
+    model->UpdateCombinedMatrices(nullptr);
+    game::PlayerFigure* figure = model.get();
+    ASSERT_NE(nullptr, figure->GetBoneOffsetMatrix("Bone1"));
+    EXPECT_EQ(-2.0f, figure->GetBoneOffsetMatrix("Bone1")->_42);
+
+    // The chain anchor: Bone1's offset (2 down) undoes its rest place (2 up), so the chain hangs
+    // from the body's origin rather than 2 units above it.
+    std::string error;
+    const std::string script =
+        "chain_bone_bunqkqf \"Bone1\"\nnode_count_lmawgfi 2\nrest_length_kolvmaq 0.5, 0.5\n"
+        "max_angle_kxkaxtb 45\nbend_vwjumji 0\nfollow_swujmena 1, 1\nnode_mass_kcypogu 1\n"
+        "time_step_gnmhleh 1\nframe_time_ssziiwy 1\n";
+    std::shared_ptr<const gmlib::IParam> param(
+        gmlib::CParam::LoadFile(script.c_str(), static_cast<unsigned>(script.size()), &error));
+    ASSERT_TRUE(param) << error;
+    game::testing::TestPlayer player(0);
+    player.param = param;
+    player.figure = gmlib::smart_ptr<game::PlayerFigure>(model.release());
+    player.chains.resize(1);
+    player.chains[0].LoadParams(*param);
+    ASSERT_TRUE(player.chains[0].IsUsable());
+    player.UpdateChains(3);
+    const dxlib::Vector3& root = player.chains[0].nodes.at(0).position;
+    EXPECT_NEAR(0.0f, root.x, 1e-6f);
+    EXPECT_NEAR(0.0f, root.y, 1e-6f);
+    EXPECT_NEAR(0.0f, root.z, 1e-6f);
 }
 
 TEST_F(SkinMeshTest, ExplosionModelPutsMaskKOnCombinationKAndPlaysTime) {

@@ -14,6 +14,15 @@ namespace {
 // llvmpipe and the GPUs this runs on offer at least 4 samples.
 constexpr DWORD kMaxSamples = 4;
 
+// SDL keeps per-thread data (its error text, the current context) and frees it by itself only for
+// threads it made: the thread that makes a device gives it back when it ends.
+void ReleaseSdlThreadDataAtThreadEnd() {
+    thread_local struct Release {
+        ~Release() { SDL_TLSCleanup(); }
+    } release;
+    static_cast<void>(release);
+}
+
 class GlAdapter : public d3d9::Adapter {
 public:
     ~GlAdapter() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -44,6 +53,7 @@ public:
     std::unique_ptr<d3d9::Driver> CreateDriver(HWND hwnd, DWORD, const D3DPRESENT_PARAMETERS& parameters,
                                                HRESULT* result) override {
         *result = D3DERR_NOTAVAILABLE;
+        ReleaseSdlThreadDataAtThreadEnd();
         const HWND target = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : hwnd;
         SDL_Window* window = target != nullptr ? platform::winui::GetSdlWindow(target) : nullptr;
         // A window made without OpenGL cannot take a context: draw offscreen instead of failing.

@@ -7,6 +7,9 @@
 namespace d3d9null {
 
 HRESULT NullDriver::Present(HWND) {
+    // A running program presents for ever: the records are of the frame since the last Present.
+    draws.clear();
+    clears.clear();
     ++presents;
     if (presentFailures > 0) {
         --presentFailures;

@@ -1,6 +1,7 @@
 // The headless Direct3D 9 back end: keeps no pixels beyond the CPU copies, draws nothing, and
-// records what reaches it so that tests can read it. Device loss and adapter capabilities can be
-// injected, so that every recovery and creation path runs without a GPU.
+// records what reaches it so that tests can read it (draws and clears of the current frame only: a
+// Present drops them, so that a program running on it does not grow). Device loss and adapter
+// capabilities can be injected, so that every recovery and creation path runs without a GPU.
 //
 // Tests reach the recorder of a device with d3d9null::Of(device) and configure an adapter before
 // creating a device on it:
@@ -60,7 +61,7 @@ public:
     // Programs whose fragment source contains this text fail to build (empty: none fail).
     std::string refusedProgramText;
 
-    // What reached the back end, in order.
+    // What reached the back end since the last Present, in order (each Present empties them).
     std::vector<DrawRecord> draws;
     std::vector<ClearRecord> clears;
     int presents = 0;

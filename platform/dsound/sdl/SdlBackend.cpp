@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/dsound/sdl/QuietAlsa.h"
+
 namespace dsoundsdl {
 
 namespace {
@@ -18,14 +20,22 @@ public:
     bool Open(std::shared_ptr<dsound::Mixer> mixerToPull) override {
         if (device != 0) return false;
         mixer = std::move(mixerToPull);
-        subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (subsystem) device = OpenDevice();
+        std::string failure;
+        {
+            const QuietAlsa quiet;
+            subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+            if (subsystem) device = OpenDevice();
+            if (device == 0) failure = SDL_GetError();
+        }
         if (device == 0) {
             // No usable device: play into SDL's dummy driver so the game still runs and times sound.
             if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
             subsystem = false;
             dummy = SDL_AudioInit("dummy") == 0;
             if (dummy) device = OpenDevice();
+            if (device != 0)
+                std::fprintf(stderr, "sound: no audio device could be opened (%s); running without sound\n",
+                             failure.c_str());
         }
         if (device == 0) {
             std::fprintf(stderr, "sound: no audio output: %s\n", SDL_GetError());

@@ -1,6 +1,7 @@
 // The DirectSound back end on an SDL2 audio device: SDL's audio thread calls the mixer for each
 // period of about 23 ms. Where no sound device can be opened (a machine without one, as in CI),
-// SDL's "dummy" driver takes its place: it consumes the output in real time and plays nothing.
+// SDL's "dummy" driver takes its place: it consumes the output in real time and plays nothing, and
+// one line on standard error says so (the audio library's own messages are kept off it).
 #pragma once
 
 #include <memory>

@@ -47,4 +47,23 @@ TEST(SdlBackend, NoUsableOutput_FallsBackToTheDummyDriver) {
     unsetenv("SDL_AUDIODRIVER");
 }
 
+// No sound card: ALSA asked for a card that no machine has. The audio library's own messages stay off
+// standard error; one line says that the game runs without sound.
+TEST(SdlBackend, NoSoundCard_SaysSoInOneLine) {
+    ASSERT_EQ(setenv("SDL_AUDIODRIVER", "alsa", 1), 0);
+    ASSERT_EQ(setenv("AUDIODEV", "hw:99", 1), 0);
+    IDirectSound8* device = new IDirectSound8(dsoundsdl::MakeSdlBackend());
+    ::testing::internal::CaptureStderr();
+    const HRESULT result = device->Initialize(nullptr);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, DS_OK);
+    EXPECT_EQ(std::string(dsoundsdl::CurrentDriver()), "dummy");
+    EXPECT_EQ(0u, errors.find("sound: no audio device could be opened (")) << errors;
+    EXPECT_EQ(errors.size() - 1, errors.find('\n')) << errors;
+    EXPECT_NE(std::string::npos, errors.find("); running without sound\n")) << errors;
+    device->Release();
+    unsetenv("AUDIODEV");
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 }  // namespace

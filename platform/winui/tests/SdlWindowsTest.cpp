@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -153,6 +154,25 @@ TEST_F(SdlWindows, CloseButton_GoesThroughWmCloseToDestroyAndQuit) {
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(platform::winui::GetSdlWindow(hwnd), nullptr);
     quitCode = 0;
+}
+
+// SDL makes SDL_QUIT of SIGINT and SIGTERM: every top-level window closes as by its close button, and
+// the signals get their default action back, so that a second one ends a shutdown that hangs.
+TEST_F(SdlWindows, QuitRequest_ClosesTheWindowAndTheNextSignalEndsTheProgram) {
+    struct sigaction before {};
+    ASSERT_EQ(0, sigaction(SIGINT, nullptr, &before));
+    ASSERT_NE(SIG_DFL, before.sa_handler) << "SDL catches SIGINT";
+    ASSERT_EQ(0, raise(SIGINT));
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+    EXPECT_EQ(msg.wParam, 0u);
+    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_EQ(received[0].wParam, SC_CLOSE);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction now {};
+        ASSERT_EQ(0, sigaction(signal, nullptr, &now));
+        EXPECT_EQ(SIG_DFL, now.sa_handler) << signal;
+    }
 }
 
 TEST_F(SdlWindows, CallsFromOtherThread_RunOnMainThread) {

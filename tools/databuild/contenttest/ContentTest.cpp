@@ -1,19 +1,20 @@
 // The project's own content, as built by databuild into the build folder before these tests run.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <sstream>
+#include <set>
 
 #include "framework/ArchiveLoader.h"
-#include "framework/Crc32.h"
 #include "framework/Param.h"
 #include "framework/PathUtil.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/HostPath.h"
+#include "tools/databuild/KeyList.h"
 #include "tools/databuild/Validate.h"
 
 namespace {
@@ -59,32 +60,47 @@ TEST(Content, EveryArchiveIsBuilt_WithCanonicalNamesBelowResource) {
     }
 }
 
+// Every key list of content/keys checks out: names match their keys, and every key the game reads
+// is named.
+TEST(Content, KeyLists_NameEveryKeyTheGameReads_WithItsCrc) {
+    std::vector<databuild::KeyName> keys;
+    ASSERT_EQ(databuild::ReadKeyLists(CONTENT_DIR, keys), "");
+    std::vector<databuild::ManifestLine> reads;
+    ASSERT_EQ(databuild::ParseReads(Read(fs::path(CONTENT_DIR) / "reads.txt"), "reads.txt", reads), "");
+    std::string all;
+    for (const auto& problem : databuild::CheckKeys(keys, reads)) all += problem + "\n";
+    EXPECT_EQ(all, "");
+    std::map<std::uint32_t, std::string> names;
+    std::set<std::string> files;
+    for (const auto& k : keys) {
+        names[k.key] = k.name;
+        files.insert(k.file);
+    }
+    for (const char* topic : {"motions.txt", "framework.txt", "stages.txt"})
+        EXPECT_TRUE(files.count(topic)) << topic;
+    // Keys that the code reads by these values.
+    EXPECT_EQ(names.at(0x19CD3EFEu), "life");
+    EXPECT_EQ(names.at(0xEC462584u), "scale");
+}
+
 // Keys of the motion table that the character code has fixed; the table names every other one.
 TEST(Content, MotionKeyTable_NamesAll105Motions_WithTheFixedKeys) {
     const std::map<int, std::uint32_t> fixed = {{0, 0x01611C7Fu},  {1, 0x9A185F49u}, {2, 0x6017622Au},
                                                 {3, 0x54BDD1EAu},  {4, 0x23BAE17Cu}, {103, 0x7A08C13Eu},
                                                 {104, 0xD00109B5u}};
-    std::istringstream table(Read(fs::path(CONTENT_DIR) / "keys" / "motions.txt"));
-    const std::string keysDoc = Read(fs::path(CONTENT_DIR) / "KEYS.md");
+    std::vector<databuild::KeyName> keys;
+    ASSERT_EQ(databuild::ReadKeyLists(CONTENT_DIR, keys), "");
     std::map<std::uint32_t, int> seen;
     std::vector<std::string> names;
-    for (std::string line; std::getline(table, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        int index = -1;
-        std::string key, name;
-        ASSERT_TRUE(fields >> index >> key >> name) << line;
-        ASSERT_EQ(index, static_cast<int>(names.size())) << line;
-        const auto value = static_cast<std::uint32_t>(std::stoul(key, nullptr, 16));
-        EXPECT_EQ(gmlib::Crc32(name), value) << line;
+    for (const auto& k : keys) {
+        if (k.file != "motions.txt") continue;
+        const int index = std::atoi(k.text.c_str());
+        ASSERT_EQ(index, static_cast<int>(names.size())) << k.name;
         if (fixed.count(index)) {
-            EXPECT_EQ(value, fixed.at(index)) << line;
+            EXPECT_EQ(k.key, fixed.at(index)) << k.name;
         }
-        EXPECT_TRUE(seen.emplace(value, index).second) << line;
-        EXPECT_NE(keysDoc.find("| " + std::to_string(index) + " | " + key + " | `" + name + "` |"),
-                  std::string::npos)
-            << "KEYS.md lacks " << line;
-        names.push_back(name);
+        EXPECT_TRUE(seen.emplace(k.key, index).second) << k.name;
+        names.push_back(k.name);
     }
     ASSERT_EQ(names.size(), 105u);
 
@@ -96,27 +112,6 @@ TEST(Content, MotionKeyTable_NamesAll105Motions_WithTheFixedKeys) {
     ASSERT_TRUE(param) << error;
     for (const auto& [key, index] : seen)
         EXPECT_EQ(param->GetIntArray(key).size(), 1u) << names[static_cast<std::size_t>(index)];
-}
-
-TEST(Content, FrameworkKeyTable_NamesVerifyWithTheCrc_AndAreInKeysDoc) {
-    std::istringstream table(Read(fs::path(CONTENT_DIR) / "keys" / "framework.txt"));
-    const std::string keysDoc = Read(fs::path(CONTENT_DIR) / "KEYS.md");
-    std::map<std::uint32_t, std::string> seen;
-    for (std::string line; std::getline(table, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string key, name;
-        ASSERT_TRUE(fields >> key >> name) << line;
-        const auto value = static_cast<std::uint32_t>(std::stoul(key, nullptr, 16));
-        EXPECT_EQ(gmlib::Crc32(name), value) << line;
-        EXPECT_TRUE(seen.emplace(value, name).second) << line;
-        EXPECT_NE(keysDoc.find("| " + key + " | `" + name + "` |"), std::string::npos)
-            << "KEYS.md lacks " << line;
-    }
-    EXPECT_GT(seen.size(), 100u);
-    // Keys that the code reads by these values.
-    EXPECT_EQ(seen.at(0x19CD3EFEu), "life");
-    EXPECT_EQ(seen.at(0xEC462584u), "scale");
 }
 
 }  // namespace

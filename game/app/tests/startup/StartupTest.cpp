@@ -1,12 +1,18 @@
 // The whole program headless: the real start-up on the archives that the content test builds, a
 // scene of the test's own for some frames, the main window's messages, and a clean end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -14,14 +20,21 @@
 #include "game/app/Application.h"
 #include "game/app/GameThread.h"
 #include "game/app/InputThread.h"
+#include "game/app/WindowSystem.h"
+#include "game/scenes/SceneFactory.h"
+#include "graphics/Direct3D.h"
 #include "graphics/DirectSound.h"
 #include "graphics/StandardEffect.h"
+#include "platform/d3d9/null/NullDriver.h"
+#include "platform/dsound/DirectSound8.h"
 #include "platform/win32/CodePage.h"
+#include "platform/win32/Com.h"
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/winui/Desktop.h"
 #include "platform/winui/Keyboard.h"
+#include "platform/winui/MessageBox.h"
 #include "platform/winui/SdlWindows.h"
 
 namespace {
@@ -56,6 +69,70 @@ int RunProgram(const fs::path& folder, std::string& errors, const std::string& a
     EXPECT_EQ(0, std::system(command.c_str()));
     errors = ReadAll(folder / "errors.txt");
     return std::atoi(ReadAll(folder / "status.txt").c_str());
+}
+
+constexpr const char* kNoDisplayLine =
+    "tornelix: running without a display (SDL_VIDEODRIVER=offscreen, TORNELIX_D3D9=null)\n";
+
+// No display and none of the variables that choose the window system and Direct3D back end; no
+// sound or joystick either.
+void UnsetDisplayVariables() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "TORNELIX_D3D9"})
+        unsetenv(name);
+    setenv("TORNELIX_DSOUND", "null", 1);
+    setenv("TORNELIX_JOYSTICK", "null", 1);
+}
+
+extern "C" char** environ;
+
+// Starts the built program in `folder` as UnsetDisplayVariables leaves the environment, sends it
+// `signal` once its window system is up (it has written "config.ini" by then) and returns its exit
+// status, -1 when it had to be killed; standard error in `errors`.
+int RunAndSignal(const fs::path& folder, int signal, std::string& errors) {
+    UnsetDisplayVariables();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (folder / "errors.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string runDir = folder.string();
+    const char* arguments[] = {TORNELIX_EXE, "--run-dir", runDir.c_str(), nullptr};
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, TORNELIX_EXE, &actions, nullptr, const_cast<char* const*>(arguments), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    bool signalled = false;
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) break;
+        if (!signalled && fs::exists(folder / "config.ini")) {
+            kill(pid, signal);
+            signalled = true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            errors = ReadAll(folder / "errors.txt");
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    errors = ReadAll(folder / "errors.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Ctrl+C and SIGTERM end the game as closing its window does; without a display it says once what it
+// runs on.
+TEST(Startup, RealProgram_WithoutADisplay_EndsOnSigintAndSigterm) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const fs::path folder = FreshGameFolder("signal_" + std::to_string(signal), true);
+        std::string errors;
+        EXPECT_EQ(0, RunAndSignal(folder, signal, errors)) << signal << ": " << errors;
+        EXPECT_EQ(kNoDisplayLine, errors) << signal;
+        EXPECT_NE(std::string::npos, ReadAll(folder / "config.ini").find("InputDelay=3")) << signal;
+    }
 }
 
 // A named replay goes to the replay browser, which the program does not have yet: the start-up runs
@@ -126,7 +203,7 @@ TEST(Startup, InProcess_TheTitlesEndItemEndsTheProgram) {
     ASSERT_TRUE(SetCurrentDirectoryW(platform::FromHostPath(folder.string()).c_str()));
     ASSERT_TRUE(platform::winui::Install(false));
     {
-        game::CApplication application(std::vector<std::string>{});
+        game::CApplication application({}, gmlib::smart_ptr<gmlib::ISceneFactory>(new game::CSceneFactory));
         ASSERT_EQ(0, application.Initialize(nullptr, nullptr, nullptr, 0));
         game::GameThread* thread = application.GetGameThread();
         // Pushed once the loop runs (the start-up empties the queue): five frames for the menu to
@@ -181,6 +258,93 @@ public:
         return scene;
     }
 };
+
+// The game's own scenes; the title counts its frames and reads the null back end's records after
+// each drawing.
+struct TitleRecords {
+    std::atomic<int> updates{0};
+    std::atomic<int> drawn{0};
+    std::atomic<bool> onNull{true};
+    std::atomic<std::size_t> mostEarly{0};  // the most records in one of the first 100 drawn frames
+    std::atomic<std::size_t> mostLate{0};   // ... in any later one
+};
+TitleRecords title;
+
+class RecordedTitle : public gmlib::IScene {
+public:
+    explicit RecordedTitle(gmlib::smart_ptr<gmlib::IScene> scene) : scene(scene) {}
+    int Init(game::GameThread* thread) override { return scene->Init(thread); }
+    void Update(game::GameThread* thread) override {
+        scene->Update(thread);
+        ++title.updates;
+    }
+    void Draw(game::GameThread* thread) override {
+        scene->Draw(thread);
+        const d3d9null::NullDriver* driver = d3d9null::Of(dxlib::Direct3D::GetInstance()->GetDevice().get());
+        if (driver == nullptr) {
+            title.onNull = false;
+            return;
+        }
+        const std::size_t records = driver->draws.size() + driver->clears.size();
+        std::atomic<std::size_t>& most = ++title.drawn <= 100 ? title.mostEarly : title.mostLate;
+        if (records > most) most = records;
+    }
+
+private:
+    gmlib::smart_ptr<gmlib::IScene> scene;
+};
+
+class RecordedTitleFactory : public gmlib::ISceneFactory {
+public:
+    gmlib::smart_ptr<gmlib::IScene>& Create(gmlib::smart_ptr<gmlib::IScene>& scene, int id) override {
+        game::CSceneFactory().Create(scene, id);
+        if (id == 0 && !scene.IsEmpty()) scene = gmlib::smart_ptr<gmlib::IScene>(new RecordedTitle(scene));
+        return scene;
+    }
+};
+
+// No display and no variables set: the game runs on the null back end, whose records stay those of
+// one frame over 10,000 frames, and the event SDL makes of SIGINT ends it as closing the window does.
+TEST(Startup, InProcess_WithoutADisplay_RunsOnNullWithoutGrowingAndEndsOnSigint) {
+    constexpr int kFrames = 10000;
+    const fs::path folder = FreshGameFolder("no_display", true);
+    UnsetDisplayVariables();
+    ASSERT_TRUE(SetCurrentDirectoryW(platform::FromHostPath(folder.string()).c_str()));
+    ::testing::internal::CaptureStderr();
+    const bool installed = game::InstallWindowSystem();
+    EXPECT_EQ(kNoDisplayLine, ::testing::internal::GetCapturedStderr());
+    ASSERT_TRUE(installed);
+    {
+        game::CApplication application({}, gmlib::smart_ptr<gmlib::ISceneFactory>(new RecordedTitleFactory));
+        ASSERT_EQ(0, application.Initialize(nullptr, nullptr, nullptr, 0));
+        game::GameThread* thread = application.GetGameThread();
+        // An input whenever the queue is empty: a frame runs without drawing only when it meets one
+        // of the input thread's own.
+        std::thread player([thread] {
+            while (thread->GetFrameStamp() == 0) std::this_thread::yield();
+            while (title.updates < kFrames) {
+                if (thread->InputQueueSize() == 0) thread->PushInput(0, 0, 0);
+                std::this_thread::yield();
+            }
+            kill(getpid(), SIGINT);
+        });
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+        player.join();
+
+        EXPECT_EQ(0, static_cast<int>(msg.wParam));
+        EXPECT_FALSE(thread->IsRunning());
+        EXPECT_TRUE(title.onNull);
+        EXPECT_GE(title.drawn, kFrames / 2);
+        EXPECT_GT(title.mostEarly, 0u);
+        EXPECT_LE(title.mostLate, title.mostEarly);
+        EXPECT_NE(std::string::npos, ReadAll(folder / "config.ini").find("InputDelay=3"));
+        struct sigaction now {};
+        ASSERT_EQ(0, sigaction(SIGINT, nullptr, &now));
+        EXPECT_EQ(SIG_DFL, now.sa_handler) << "a second Ctrl+C ends the program at once";
+    }
+    platform::winui::Uninstall();
+}
 
 RECT ChildRect(HWND child) {
     RECT rect{};
@@ -279,6 +443,67 @@ TEST(Startup, InProcess_RunsTheTestSceneAndEndsOnClose) {
         EXPECT_EQ(0, application.WindowProc(main, WM_SYSCOMMAND, SC_CLOSE, 0));
     }
     platform::winui::Uninstall();
+}
+
+// The start-up's device failures: the game's scenes in a folder without archives, every message
+// box caught by the hook. Returns the program's exit status; `boxes` gets "caption: text" of each
+// box. Like the other in-process tests each wants a process of its own (the device back ends are
+// chosen once per process).
+int RunUntilItEnds(const std::string& name, std::vector<std::wstring>& boxes) {
+    const fs::path folder = FreshGameFolder(name, false);
+    setenv("TORNELIX_JOYSTICK", "null", 1);
+    EXPECT_TRUE(SetCurrentDirectoryW(platform::FromHostPath(folder.string()).c_str()));
+    EXPECT_TRUE(platform::winui::Install(false));
+    int status = -1;
+    {
+        std::mutex mutex;
+        platform::winui::ScopedMessageBoxHook hook(
+            [&](HWND, const std::wstring& text, const std::wstring& caption, UINT) {
+                std::lock_guard guard(mutex);
+                boxes.push_back(caption + L": " + text);
+                return IDOK;
+            });
+        game::CApplication application({}, gmlib::smart_ptr<gmlib::ISceneFactory>(new game::CSceneFactory));
+        EXPECT_EQ(0, application.Initialize(nullptr, nullptr, nullptr, 0));
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+        status = static_cast<int>(msg.wParam);
+        EXPECT_FALSE(application.GetGameThread()->IsRunning());
+    }
+    EXPECT_FALSE(dxlib::Direct3D::GetInstance()->GetDevice());
+    platform::winui::Uninstall();
+    return status;
+}
+
+HRESULT NoDirectSound(REFIID, LPVOID*) {
+    return REGDB_E_CLASSNOTREG;
+}
+
+HRESULT TheDirectSound(REFIID riid, LPVOID* object) {
+    if (riid != IID_IDirectSound8) return E_NOINTERFACE;
+    *object = new IDirectSound8();
+    return S_OK;
+}
+
+TEST(Startup, InProcess_WithoutDirectSound_ShowsItsBoxAndEnds) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("TORNELIX_D3D9", "null", 1);
+    platform::RegisterComClass(CLSID_DirectSound8, NoDirectSound);
+    std::vector<std::wstring> boxes;
+    EXPECT_EQ(1, RunUntilItEnds("no_sound", boxes));
+    platform::RegisterComClass(CLSID_DirectSound8, TheDirectSound);
+    EXPECT_EQ(std::vector<std::wstring>{L"Error: DirectSoundの初期化に失敗しました。"}, boxes);
+    EXPECT_EQ(nullptr, dxlib::DirectSound::GetInstance()->GetDevice());
+}
+
+// The dummy video driver has no OpenGL, so the gl back end can make no device.
+TEST(Startup, InProcess_WithoutADirect3DDevice_ShowsItsBoxAndEnds) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    unsetenv("TORNELIX_D3D9");
+    setenv("TORNELIX_DSOUND", "null", 1);
+    std::vector<std::wstring> boxes;
+    EXPECT_EQ(1, RunUntilItEnds("no_direct3d", boxes));
+    EXPECT_EQ(std::vector<std::wstring>{L"Error: Direct3Dの初期化に失敗しました。"}, boxes);
 }
 
 }  // namespace

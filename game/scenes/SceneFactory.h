@@ -1,4 +1,5 @@
-// Makes the scene of a scene id (0 Title ... 15 Continue). Stateless.
+// Makes the scene of a scene id (0 Title ... 15 Continue). Stateless. It sits beside the scenes it
+// makes, above the game thread: the program hands one to the application (game/app/main).
 #pragma once
 
 #include "framework/Scene.h"

@@ -1,4 +1,4 @@
-#include "game/app/SceneFactory.h"
+#include "game/scenes/SceneFactory.h"
 
 #include "game/scenes/SceneCharacterSelect.h"
 #include "game/scenes/SceneContinue.h"

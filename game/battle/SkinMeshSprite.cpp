@@ -1,0 +1,33 @@
+#include "game/battle/SkinMeshSprite.h"
+
+namespace game {
+
+void SkinMeshSprite::AdvanceFrame() {
+    if (!mesh.IsEmpty()) mesh->GetAnimation().Update(1);
+}
+
+double SkinMeshSprite::GetAnimationTime() {
+    return mesh.IsEmpty() ? 0.0 : static_cast<double>(mesh->GetAnimation().GetTime());
+}
+
+double SkinMeshSprite::GetAnimationPeriod() {
+    if (mesh.IsEmpty()) return 0.0;
+    const dxlib::AnimationManager& animation = mesh->GetAnimation();
+    const auto& clips = animation.GetClips();
+    // Without animation there is nothing to play: the sprite ends on its first update.
+    return animation.GetCurrent() < clips.size() ? static_cast<double>(clips[animation.GetCurrent()].length)
+                                                 : 0.0;
+}
+
+void SkinMeshSprite::UpdateCombinedMatrices() {
+    if (mesh.IsEmpty() || mesh->GetFrames().empty()) return;
+    mesh->ResetPoseFromRoot();
+    mesh->GetAnimation().Update(0);
+    mesh->dxlib::CFigure::UpdateCombinedMatrices(&mesh->GetFrames()[0], nullptr);
+}
+
+void SkinMeshSprite::Draw() {
+    if (!mesh.IsEmpty()) mesh->Draw();
+}
+
+}  // namespace game

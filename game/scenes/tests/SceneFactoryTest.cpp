@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "game/scenes/SceneFactory.h"
+
+namespace {
+
+class EmptyScene : public gmlib::IScene {
+public:
+    int Init(game::GameThread*) override { return 0; }
+    void Update(game::GameThread*) override {}
+    void Draw(game::GameThread*) override {}
+};
+
+TEST(SceneFactory, IdsWithoutABuiltScene_AreRefusedLikeId8) {
+    game::CSceneFactory factory;
+    for (int id : {-1, 3, 8, 9, 10, 11, 12, 13, 16}) {
+        gmlib::smart_ptr<gmlib::IScene> scene(new EmptyScene);
+        factory.Create(scene, id);
+        EXPECT_TRUE(scene.IsEmpty()) << id;
+    }
+}
+
+TEST(SceneFactory, TheLocalMenuScenes_AreMadeByTheirIds) {
+    game::CSceneFactory factory;
+    for (int id : {0, 1, 2, 14, 15}) {
+        gmlib::smart_ptr<gmlib::IScene> scene;
+        factory.Create(scene, id);
+        EXPECT_FALSE(scene.IsEmpty()) << id;
+    }
+}
+
+}  // namespace
