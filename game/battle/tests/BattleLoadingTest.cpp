@@ -17,6 +17,7 @@
 #include "game/battle/tests/BattleTestSupport.h"
 #include "game/characters/Player.h"
 #include "platform/win32/HostPath.h"
+#include "platform/win32/tests/TempDir.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ TEST_F(BattleLoadingTest, TheMirrorNeverLoads) {
 
 // Replay playback loads the stage music only when the settings ask for it; every other mode always.
 TEST_F(BattleLoadingTest, PlaybackLoadsTheStageMusicOnlyWhenAsked) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tornelix-battle-loading";
+    const std::filesystem::path dir = platform::test::ProcessTempFolder() / "tornelix-battle-loading";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string folder;

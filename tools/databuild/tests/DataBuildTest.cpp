@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/win32/tests/TempDir.h"
 #include "tools/arctool/ArcTool.h"
 #include "tools/databuild/DataBuild.h"
 #include "tools/databuild/Manifest.h"
@@ -69,7 +70,7 @@ class DataBuildTest : public testing::Test {
 protected:
     void SetUp() override {
         root =
-            fs::temp_directory_path() /
+            platform::test::ProcessTempFolder() /
             ("databuild_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         Write("content/resource/patch00.txt", "patch00");
