@@ -16,6 +16,7 @@
 #include "game/battle/tests/BattleTestSupport.h"
 #include "game/stages/tests/FieldContent.h"
 #include "game/stages/tests/FieldTestSupport.h"
+#include "graphics/DeviceStates.h"
 #include "graphics/Direct3D.h"
 #include "platform/d3d9/gl/GlAdapter.h"
 #include "platform/d3d9/null/NullDriver.h"
@@ -107,7 +108,7 @@ int DrawCallsPerFrame() {
     dxlib::D3DComPtr<IDirect3DDevice9> device(
         dxlib::Direct3D::CreateDevice(d3d.get(), nullptr, 640, 480, D3DMULTISAMPLE_NONE));
     if (!device || dxlib::Direct3D::GetInstance()->SetDevice(device.get()) != 0) return -1;
-    d3d9test::ApplyStates(device.get(), d3d9test::GameStates());
+    if (dxlib::SetGameDeviceStates(device.get()) != D3D_OK) return -1;
     FrameScene scene;
     if (!scene.Make(device.get())) return -1;
     auto* driver = static_cast<d3d9null::NullDriver*>(d3d9null::Of(device.get()));
@@ -134,7 +135,10 @@ void BM_BattleFrameGl(benchmark::State& state) {
         state.SkipWithError("no OpenGL device");
         return;
     }
-    d3d9test::ApplyStates(device.get(), d3d9test::GameStates());
+    if (dxlib::SetGameDeviceStates(device.get()) != D3D_OK) {
+        state.SkipWithError("the game's device states were refused");
+        return;
+    }
     FrameScene scene;
     if (!scene.Make(device.get())) {
         state.SkipWithError("the stage or the standard effect did not load");

@@ -16,10 +16,10 @@ endfunction()
 
 # One GoogleTest executable per library, from tests/*.cpp; tests/slow/*.cpp make a second
 # executable labelled "slow" that the default run leaves out. Fixtures live in tests/fixtures/,
-# reachable through the TEST_FIXTURES_DIR macro.
-#   tornelix_tests(NAME LIBS lib...)
+# reachable through the TEST_FIXTURES_DIR macro. PROPERTIES adds test properties to every test.
+#   tornelix_tests(NAME LIBS lib... [PROPERTIES name value...])
 function(tornelix_tests name)
-  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   file(GLOB slow CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/slow/*.cpp)
   foreach(kind normal slow)
@@ -40,7 +40,7 @@ function(tornelix_tests name)
     target_compile_definitions(${exe} PRIVATE
       TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS ${label} TIMEOUT 300)
+      PROPERTIES LABELS ${label} TIMEOUT 300 ${A_PROPERTIES})
   endforeach()
 endfunction()
 

@@ -204,7 +204,11 @@ void CSocket::Update(SocketUpdateFlags flags) {
         }
     }
     if (flags & SocketUpdateFlags::Flush) Flush();
-    if (flags & SocketUpdateFlags::Receive) Receive();
+    if (flags & SocketUpdateFlags::Receive) {
+        Receive();
+    } else if ((flags & SocketUpdateFlags::CheckTimeout) && socket != INVALID_SOCKET) {
+        CheckReceiveTimeout();
+    }
 }
 
 void CSocket::Flush() {

@@ -30,6 +30,9 @@ enum class SocketUpdateFlags : std::uint32_t {
     Flush = 1,    // one send of the whole output buffer
     Receive = 2,  // recv until it would block, or until the input limit is passed
     FlushAndReceive = 3,
+    // Without Receive: judges the receive time-out without reading. For an owner that reads only
+    // when the system reports bytes waiting, so that a silent peer still times out.
+    CheckTimeout = 4,
 };
 constexpr SocketUpdateFlags operator|(SocketUpdateFlags a, SocketUpdateFlags b) {
     return static_cast<SocketUpdateFlags>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
@@ -52,7 +55,8 @@ public:
     // The received bytes not yet consumed: the owner reads whole messages from the front and erases them.
     virtual std::vector<std::uint8_t>& GetInputBuffer() = 0;
     virtual const std::vector<std::uint8_t>& GetInputBuffer() const = 0;
-    // Moves a pending connection on, then flushes (Flush) and receives (Receive), in that order.
+    // Moves a pending connection on, then flushes (Flush) and receives (Receive) or judges the
+    // receive time-out (CheckTimeout), in that order.
     virtual void Update(SocketUpdateFlags flags) = 0;
     virtual SocketStatus GetStatus() const = 0;
     // The handle, or INVALID_SOCKET.
@@ -118,7 +122,8 @@ protected:
     // Sees every block that Receive takes in, before it joins the input buffer; the encrypted socket
     // deciphers here.
     virtual void DecodeReceived(std::uint8_t* /*bytes*/, std::size_t /*size*/) {}
-    // Applies the receive time-out after a receive that got nothing; true when it closed the socket.
+    // Applies the receive time-out after a receive that got nothing, or for CheckTimeout; true when
+    // it closed the socket.
     bool CheckReceiveTimeout();
 
     SOCKET socket = INVALID_SOCKET;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/EffectLoader.h"
+#include "graphics/EffectPass.h"
 #include "graphics/Figure.h"
 #include "graphics/Math.h"
 
@@ -26,16 +27,6 @@ D3DXVECTOR4 Diffuse(const D3DMATERIAL9& m) {
 D3DXVECTOR4 Ambient(const D3DMATERIAL9& m) {
     return D3DXVECTOR4(0.25f * m.Ambient.r + m.Emissive.r, 0.25f * m.Ambient.g + m.Emissive.g,
                        0.25f * m.Ambient.b + m.Emissive.b, m.Ambient.a + m.Emissive.a);
-}
-
-void RunPass(ID3DXEffect* effect, ID3DXMesh* mesh, UINT pass, DWORD subset) {
-    UINT passes = 0;
-    effect->Begin(&passes, 0);
-    effect->CommitChanges();
-    effect->BeginPass(pass);
-    mesh->DrawSubset(subset);
-    effect->EndPass();
-    effect->End();
 }
 
 // offset × combined (× world when given).

@@ -1,21 +1,17 @@
 // libFuzzer entry for the archive reader: the input is an archive file. Also compiled into the
 // framework tests, which replay the checked-in corpus through it.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "framework/ArchiveLoader.h"
 #include "platform/win32/HostPath.h"
+#include "platform/win32/tests/TempDir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = (std::filesystem::temp_directory_path() /
-                                     ("tornelix-archive-fuzz-" + std::to_string(getpid()) + ".arc"))
-                                        .string();
+    static const std::string path = (platform::test::ProcessTempFolder() / "archive.arc").string();
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     const std::wstring name = platform::FromHostPath(path);

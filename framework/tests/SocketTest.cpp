@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -10,6 +11,7 @@
 #include "framework/tests/SocketPump.h"
 #include "platform/win32/Time.h"
 #include "platform/winsock/tests/Loopback.h"
+#include "platform/winsock/tests/ReadableWatch.h"
 
 namespace {
 
@@ -230,6 +232,7 @@ struct TimeoutCase {
     SocketStatus expected;
 };
 
+// A receive that finds nothing and a CheckTimeout without reading judge the silence alike.
 TEST_F(SocketTest, ReceiveTimeout_ExpiresAfterExactlyTheTimeOfSilence) {
     const TimeoutCase cases[] = {
         {0, 1000000, false, SocketStatus::Connected},        // off
@@ -239,24 +242,56 @@ TEST_F(SocketTest, ReceiveTimeout_ExpiresAfterExactlyTheTimeOfSilence) {
         {7000, 11000, true, SocketStatus::ReceiveTimedOut},
     };
     loopback::Listener listener;
-    for (const TimeoutCase& c : cases) {
-        clock.Set(0xFFFFF000);  // across the wrap of the millisecond clock
-        SOCKET peer = loopback::Connect(listener.port);
-        CSocket server(listener.Accept());
-        server.SetReceiveTimeout(c.timeout);
-        EXPECT_EQ(c.timeout, server.GetReceiveTimeout());
-        if (c.bytesBeforeSilence) {
-            clock.Advance(4000);
-            ASSERT_EQ(1, send(peer, "b", 1, 0));
-            ReceiveAtLeast(server, 1);
-            clock.Advance(c.silence - 4000);
-        } else {
-            clock.Advance(c.silence);
+    for (const SocketUpdateFlags judge :
+         {SocketUpdateFlags::Receive, SocketUpdateFlags::Flush | SocketUpdateFlags::CheckTimeout}) {
+        for (const TimeoutCase& c : cases) {
+            clock.Set(0xFFFFF000);  // across the wrap of the millisecond clock
+            SOCKET peer = loopback::Connect(listener.port);
+            CSocket server(listener.Accept());
+            server.SetReceiveTimeout(c.timeout);
+            EXPECT_EQ(c.timeout, server.GetReceiveTimeout());
+            if (c.bytesBeforeSilence) {
+                clock.Advance(4000);
+                ASSERT_EQ(1, send(peer, "b", 1, 0));
+                ReceiveAtLeast(server, 1);
+                clock.Advance(c.silence - 4000);
+            } else {
+                clock.Advance(c.silence);
+            }
+            server.Update(judge);
+            EXPECT_EQ(c.expected, server.GetStatus())
+                << static_cast<int>(judge) << ": " << c.timeout << " " << c.silence;
+            closesocket(peer);
         }
-        server.Update(SocketUpdateFlags::Receive);
-        EXPECT_EQ(c.expected, server.GetStatus()) << c.timeout << " " << c.silence;
-        closesocket(peer);
     }
+    // A closed socket has nothing left to judge.
+    CSocket closed(INVALID_SOCKET);
+    closed.SetReceiveTimeout(1);
+    clock.Advance(10);
+    closed.Update(SocketUpdateFlags::CheckTimeout);
+    EXPECT_EQ(SocketStatus::Closed, closed.GetStatus());
+}
+
+// CheckTimeout reads nothing, even while the system reports bytes waiting: they stay there, and the
+// next receive takes them with what came after, whole and in order. The flush goes out as usual.
+TEST_F(SocketTest, CheckTimeout_LeavesWaitingBytesToTheNextReceive) {
+    loopback::Listener listener;
+    SOCKET peer = loopback::Connect(listener.port);
+    CSocket server(listener.Accept());
+    server.SetReceiveTimeout(7000);
+    loopback::ReadableWatch readable(server.GetSocket());
+    ASSERT_EQ(3, send(peer, "abc", 3, 0));
+    ASSERT_TRUE(readable.Wait());
+    server.Send("out", 3);
+    server.Update(SocketUpdateFlags::Flush | SocketUpdateFlags::CheckTimeout);
+    EXPECT_EQ(Bytes({'o', 'u', 't'}), ReadExactly(peer, 3));
+    EXPECT_TRUE(server.GetInputBuffer().empty());
+    EXPECT_EQ(SocketStatus::Connected, server.GetStatus());
+
+    ASSERT_EQ(3, send(peer, "def", 3, 0));
+    ReceiveAtLeast(server, 6);
+    EXPECT_EQ(Bytes({'a', 'b', 'c', 'd', 'e', 'f'}), server.GetInputBuffer());
+    closesocket(peer);
 }
 
 TEST_F(SocketTest, ConnectTimeout_GivesUpAfter5000msAndFreesTheThread) {
@@ -283,8 +318,9 @@ TEST_F(SocketTest, ReleasingWhileTheConnectThreadRuns_FreesEverything) {
     hanging.FillBacklog();
     {
         // The socket closes first; the thread is still waiting for its connect.
+        const std::set<pid_t> before = platform::test::ThreadIds();
         CSocket socket("127.0.0.1", hanging.port);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_NE(0, platform::test::WaitUntilNewThreadAsleep(before));
         socket.Close();
         EXPECT_EQ(SocketStatus::Closed, socket.GetStatus());
     }
@@ -297,8 +333,10 @@ TEST_F(SocketTest, ReleasingWhileTheConnectThreadRuns_FreesEverything) {
     {
         // The thread finishes first (refused); the socket is destroyed without another Update.
         loopback::ClosedPort closed;
+        const std::set<pid_t> before = platform::test::ThreadIds();
         CSocket socket("127.0.0.1", closed.port);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(platform::test::WaitUntilOnlyThreads(before));
+        EXPECT_EQ(1, CSocket::LiveConnectObjects());  // the socket's part is still held
     }
     WaitForConnectThreads();
 }
@@ -310,24 +348,18 @@ TEST_F(SocketTest, ClosingAtRandomMoments_NeverLeaksOrCrashes) {
     std::mt19937 random(12345);
     std::atomic<bool> stop{false};
     std::thread acceptor([&] {
-        u_long on = 1;
-        ioctlsocket(listener.s, FIONBIO, &on);
-        while (!stop) {
-            SOCKET s = listener.Accept();
-            if (s != INVALID_SOCKET)
-                closesocket(s);
-            else
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        for (SOCKET s; !stop && (s = listener.Accept()) != INVALID_SOCKET;) closesocket(s);
     });
     for (int i = 0; i < 200; ++i) {
         auto socket = std::make_unique<CSocket>("127.0.0.1", listener.port);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 500));
+        // A random moment: the connect thread runs on meanwhile.
+        for (unsigned yields = random() % 64; yields > 0; --yields) std::this_thread::yield();
         if (random() % 2) socket->Update(SocketUpdateFlags::FlushAndReceive);
         socket.reset();
     }
     WaitForConnectThreads();
     stop = true;
+    closesocket(loopback::Connect(listener.port));  // wakes the acceptor's blocking accept
     acceptor.join();
 }
 

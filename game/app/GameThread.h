@@ -53,7 +53,7 @@ public:
     virtual void UpdateCaption(DWORD frameMs, DWORD pingMs);
     // Reads the server's messages while connected.
     virtual void NetworkStep();
-    // The fixed device state: render, texture-stage and sampler states and the projection.
+    // The game's fixed device states (dxlib::GameDeviceStates), after the device is made and reset.
     virtual void RecreateDeviceResources();
     // Releases the captured-screen texture.
     void OnLostDevice() override;

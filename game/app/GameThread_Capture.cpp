@@ -1,5 +1,6 @@
 // The picture of the current scene that the network step keeps behind its dialogs.
 #include "game/app/GameThread.h"
+#include "graphics/RenderTargetScope.h"
 #include "graphics/TextureLoader.h"
 
 namespace game {
@@ -11,25 +12,15 @@ gmlib::smart_ptr<dxlib::Texture> GameThread::CaptureScreen() {
     gmlib::smart_ptr<dxlib::Texture> texture(made);
 
     device->BeginScene();
-    IDirect3DSurface9* savedTarget = nullptr;
-    IDirect3DSurface9* savedDepth = nullptr;
-    D3DVIEWPORT9 savedViewport{};
-    device->GetRenderTarget(0, &savedTarget);
-    device->GetDepthStencilSurface(&savedDepth);
-    device->GetViewport(&savedViewport);
-
-    device->SetRenderTarget(0, texture->surface);
-    device->SetDepthStencilSurface(texture->depthSurface);
-    const D3DVIEWPORT9 viewport{0, 0, texture->levelDesc.Width, texture->levelDesc.Height, 0.0f, 1.0f};
-    device->SetViewport(&viewport);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
-    if (sceneManager.get() != nullptr) {
-        gmlib::smart_ptr<gmlib::IScene> scene = sceneManager->GetCurrentScene();
-        if (!scene.IsEmpty()) scene->Draw(this);
+    {
+        dxlib::RenderTargetScope scope(device);
+        scope.Use(*texture);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+        if (sceneManager.get() != nullptr) {
+            gmlib::smart_ptr<gmlib::IScene> scene = sceneManager->GetCurrentScene();
+            if (!scene.IsEmpty()) scene->Draw(this);
+        }
     }
-    device->SetRenderTarget(0, savedTarget);
-    device->SetDepthStencilSurface(savedDepth);
-    device->SetViewport(&savedViewport);
 
     // Reading the picture back makes sure it is finished before the texture is used elsewhere.
     IDirect3DSurface9* copy = nullptr;
@@ -38,8 +29,6 @@ gmlib::smart_ptr<dxlib::Texture> GameThread::CaptureScreen() {
         device->GetRenderTargetData(texture->surface, copy);
         copy->Release();
     }
-    if (savedTarget != nullptr) savedTarget->Release();
-    if (savedDepth != nullptr) savedDepth->Release();
     device->EndScene();
 
     capturedScreen = texture;

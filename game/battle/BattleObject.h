@@ -243,6 +243,12 @@ private:
     void StepMirror(std::uint32_t pad0, std::uint32_t pad1);
     void RunIntroFrame();
     void RunSimulationFrame(std::uint32_t pad0, std::uint32_t pad1);
+    // The per-side order of a frame: the field's step; each side's input from pads[side] and move
+    // (kept within the stage, then the two pushed apart, when `withinStage`); each side's action
+    // and chains.
+    void StepPlayers(const std::uint32_t pads[2], bool withinStage);
+    // Each side's world matrix, then each side's camera, then the battle's camera.
+    void PlacePlayers();
     void FlushSounds();
     void UpdateLifeGauges();
     // Round rules (BattleRounds.cpp).

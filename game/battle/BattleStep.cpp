@@ -123,7 +123,7 @@ void CBattle::Step(std::uint32_t pad0, std::uint32_t pad1) {
     if (!IsMirror()) FlushSounds();
 }
 
-void CBattle::RunIntroFrame() {
+void CBattle::StepPlayers(const std::uint32_t pads[2], bool withinStage) {
     if (!field.IsEmpty()) {
         field->Update();
         field->Step();
@@ -132,19 +132,34 @@ void CBattle::RunIntroFrame() {
         IPlayer* player = players[side].get();
         if (player == nullptr) continue;
         const bool inputFlag = GetInputFlag(side) != 0;
-        player->ProcessInput(this, 0, inputFlag);
+        player->ProcessInput(this, pads[side], inputFlag);
         player->Move(this, inputFlag);
+        if (!withinStage) continue;
+        const dxlib::Vector3 from = player->position;
+        MoveWithinStage(&player->position, &from, &player->velocity, player->GetRadius(),
+                        player->IsAirborne());
     }
+    if (withinStage && !players[0].IsEmpty() && !players[1].IsEmpty()) PushApart();
     for (gmlib::smart_ptr<IPlayer>& player : players) {
         if (player.IsEmpty()) continue;
         player->UpdateAction(this);
         player->UpdateChains(1);
     }
+}
+
+void CBattle::PlacePlayers() {
     for (gmlib::smart_ptr<IPlayer>& player : players)
         if (!player.IsEmpty()) player->UpdateWorldMatrix();
     for (gmlib::smart_ptr<IPlayer>& player : players)
         if (!player.IsEmpty()) player->UpdateCamera();
     UpdateCamera();
+}
+
+void CBattle::RunIntroFrame() {
+    // The intro reads no pad and leaves the sides where they stand.
+    const std::uint32_t noPads[2] = {0, 0};
+    StepPlayers(noPads, false);
+    PlacePlayers();
     if (!IsMirror()) StepMirror(0, 0);
 
     if (stateFrame == 5) PlaySound(sounds.roundVoice.get());
@@ -160,26 +175,7 @@ void CBattle::RunIntroFrame() {
 
 void CBattle::RunSimulationFrame(std::uint32_t pad0, std::uint32_t pad1) {
     const std::uint32_t pads[2] = {SanitizePad(pad0), SanitizePad(pad1)};
-    if (!field.IsEmpty()) {
-        field->Update();
-        field->Step();
-    }
-    for (int side = 0; side < 2; ++side) {
-        IPlayer* player = players[side].get();
-        if (player == nullptr) continue;
-        const bool inputFlag = GetInputFlag(side) != 0;
-        player->ProcessInput(this, pads[side], inputFlag);
-        player->Move(this, inputFlag);
-        const dxlib::Vector3 from = player->position;
-        MoveWithinStage(&player->position, &from, &player->velocity, player->GetRadius(),
-                        player->IsAirborne());
-    }
-    if (!players[0].IsEmpty() && !players[1].IsEmpty()) PushApart();
-    for (gmlib::smart_ptr<IPlayer>& player : players) {
-        if (player.IsEmpty()) continue;
-        player->UpdateAction(this);
-        player->UpdateChains(1);
-    }
+    StepPlayers(pads, true);
 
     for (int list = 0; list < 2; ++list)
         for (int side = 0; side < 2; ++side)
@@ -201,12 +197,7 @@ void CBattle::RunSimulationFrame(std::uint32_t pad0, std::uint32_t pad1) {
     TestWeaponsAgainstCharacters(0);
     TestWeaponsAgainstCharacters(1);
     RemoveVanished();
-
-    for (gmlib::smart_ptr<IPlayer>& player : players)
-        if (!player.IsEmpty()) player->UpdateWorldMatrix();
-    for (gmlib::smart_ptr<IPlayer>& player : players)
-        if (!player.IsEmpty()) player->UpdateCamera();
-    UpdateCamera();
+    PlacePlayers();
 
     if (IPlayer* local = GetPlayer(localSide); local != nullptr) {
         // The error counters are the gauges' short timers.

@@ -7,22 +7,12 @@
 #include "game/characters/SkinMeshPlayer.h"
 #include "game/services/GameResources.h"
 #include "graphics/Direct3D.h"
+#include "graphics/EffectPass.h"
 #include "graphics/StandardEffect.h"
 
 namespace game {
 
 const D3DXMATRIX* shadowMapViewProjection = nullptr;
-
-namespace {
-void RunPass(ID3DXEffect* effect, ID3DXMesh* mesh, UINT pass, DWORD subset) {
-    UINT passes = 0;
-    effect->Begin(&passes, 0);
-    effect->BeginPass(pass);
-    mesh->DrawSubset(subset);
-    effect->EndPass();
-    effect->End();
-}
-}  // namespace
 
 MeshPlayer* MeshPlayer::Load(const std::string& name, common::IFileLoader* loader) {
     std::wstring wide;
@@ -100,13 +90,13 @@ void MeshPlayer::DrawSubsets() {
         fx->SetVector("MaterialDiffuse", &diffuse);
         const MaterialStage stage(device.get(), fx, i < mesh->textures.size() ? mesh->textures[i] : nullptr);
         const DWORD subset = static_cast<DWORD>(i);
-        if (passFlags & SkinMeshPlayer::kBody) RunPass(fx, mesh->mesh, 0, subset);
-        if (passFlags & SkinMeshPlayer::kShadowMap) RunPass(fx, mesh->mesh, 2, subset);
+        if (passFlags & SkinMeshPlayer::kBody) dxlib::RunPass(fx, mesh->mesh, 0, subset);
+        if (passFlags & SkinMeshPlayer::kShadowMap) dxlib::RunPass(fx, mesh->mesh, 2, subset);
         const int outline = i < outlineClass.size() ? outlineClass[i] : 0;
         if (((passFlags & SkinMeshPlayer::kOutlineFront) && outline == 0) ||
             ((passFlags & SkinMeshPlayer::kOutlineBehind) && outline == 1)) {
             device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
-            RunPass(fx, mesh->mesh, 1, subset);
+            dxlib::RunPass(fx, mesh->mesh, 1, subset);
             device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
         }
     }

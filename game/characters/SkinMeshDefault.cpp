@@ -5,6 +5,7 @@
 
 #include "framework/StringUtil.h"
 #include "graphics/Direct3D.h"
+#include "graphics/EffectPass.h"
 #include "graphics/StandardEffect.h"
 
 namespace game {
@@ -62,7 +63,7 @@ void SkinMeshDefault::DrawSkinned(std::uint32_t i, std::uint32_t m, std::uint32_
         device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
         device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
     }
-    RunPass(effect, record.drawMesh.get(), 0, subset);
+    dxlib::RunPass(effect, record.drawMesh.get(), 0, subset);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
 }
@@ -84,7 +85,7 @@ void SkinMeshDefault::DrawNonSkinned(std::uint32_t i, const D3DXMATRIX& world) {
             device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
             device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
         }
-        RunPass(effect, record.drawMesh.get(), 0, j);
+        dxlib::RunPass(effect, record.drawMesh.get(), 0, j);
         device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
         device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     }

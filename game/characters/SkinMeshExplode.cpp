@@ -5,6 +5,7 @@
 #include "game/characters/SkinMeshDefault.h"
 #include "game/services/GameResources.h"
 #include "graphics/Direct3D.h"
+#include "graphics/EffectPass.h"
 
 namespace game {
 
@@ -70,7 +71,7 @@ void SkinMeshExplode::DrawSkinned(std::uint32_t i, std::uint32_t m, std::uint32_
     }
     fx->SetInt("TextureEnable", HasMask(m) && GetMaterialTexture(m) != nullptr ? 1 : 0);
     device->SetTexture(1, HasMask(subset) ? maskTextures[subset]->texture : nullptr);
-    RunPass(fx, record.drawMesh.get(), 0, subset);
+    dxlib::RunPass(fx, record.drawMesh.get(), 0, subset);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
 }
@@ -92,7 +93,7 @@ void SkinMeshExplode::DrawNonSkinned(std::uint32_t i, const D3DXMATRIX& world) {
             device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
             device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
         }
-        RunPass(fx, record.drawMesh.get(), 0, j);
+        dxlib::RunPass(fx, record.drawMesh.get(), 0, j);
         device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
         device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     }

@@ -33,16 +33,6 @@ IDirect3DTexture9* IGameMeshSkin::GetMaterialTexture(std::uint32_t material) {
     return GetMeshes()[0].materials[material].texture.get();
 }
 
-void IGameMeshSkin::RunPass(ID3DXEffect* effect, ID3DXMesh* mesh, UINT pass, DWORD subset) {
-    UINT passes = 0;
-    effect->Begin(&passes, 0);
-    effect->CommitChanges();
-    effect->BeginPass(pass);
-    mesh->DrawSubset(subset);
-    effect->EndPass();
-    effect->End();
-}
-
 D3DXMATRIX IGameMeshSkin::ViewProjection(IDirect3DDevice9* device) {
     D3DXMATRIX view, projection, viewProjection;
     device->GetTransform(D3DTS_VIEW, &view);

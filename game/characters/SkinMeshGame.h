@@ -1,5 +1,5 @@
 // What the game's skinned models share: the preference for an effect's compiled form, bone offset
-// matrices by frame name, the textures of the first mesh's materials, and one effect pass.
+// matrices by frame name and the textures of the first mesh's materials.
 #pragma once
 
 #include <string>
@@ -25,8 +25,6 @@ protected:
     IGameMeshSkin() = default;
     IGameMeshSkin(const IGameMeshSkin& other) = default;
 
-    // Begin, CommitChanges, BeginPass(pass), DrawSubset(subset), EndPass, End.
-    static void RunPass(ID3DXEffect* effect, ID3DXMesh* mesh, UINT pass, DWORD subset);
     // view × projection of the device.
     static D3DXMATRIX ViewProjection(IDirect3DDevice9* device);
     static D3DXVECTOR4 DiffuseOf(const D3DMATERIAL9& material);

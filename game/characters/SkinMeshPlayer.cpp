@@ -7,6 +7,7 @@
 #include "game/characters/ProfileLine.h"
 #include "game/services/GameResources.h"
 #include "graphics/Direct3D.h"
+#include "graphics/EffectPass.h"
 #include "graphics/StandardEffect.h"
 
 namespace game {
@@ -114,13 +115,13 @@ void SkinMeshPlayer::DrawSkinned(std::uint32_t i, std::uint32_t m, std::uint32_t
     if (passFlags & kBody) {
         const D3DXVECTOR4 diffuse = DiffuseOf(GetMaterial(m));
         effect->SetVector("MaterialDiffuse", &diffuse);
-        RunPass(effect, mesh, 0, subset);
+        dxlib::RunPass(effect, mesh, 0, subset);
     }
-    if (passFlags & kShadowMap) RunPass(effect, mesh, 2, subset);
+    if (passFlags & kShadowMap) dxlib::RunPass(effect, mesh, 2, subset);
     if (((passFlags & kOutlineFront) && outlineClass[m] == 0) ||
         ((passFlags & kOutlineBehind) && outlineClass[m] == 1)) {
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
-        RunPass(effect, mesh, 1, subset);
+        dxlib::RunPass(effect, mesh, 1, subset);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     }
 }

@@ -30,8 +30,8 @@ public:
     virtual float GetHeight(const dxlib::Vector3& pos, float r) const = 0;
     virtual float GetHeight2(const dxlib::Vector3& pos, float r) const = 0;
     virtual float GetFloorHeight(const dxlib::Vector3& pos) const = 0;
-    // Renders the stage from above into a height map: 0, or 1 when the device could not make it
-    // (the stage then keeps no map and its map lookups answer 100.0).
+    // Draws the stage from above into a new height map, on the CPU so that it is the same on every
+    // machine and graphics back end; 0.
     virtual int BuildHeightMap() = 0;
 };
 

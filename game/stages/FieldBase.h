@@ -43,7 +43,7 @@ public:
         float scaleZ = 0.0f;
         std::vector<float> heights;
     };
-    // Side of the square render target the height map is drawn into.
+    // Side of the square picture the height map is drawn into.
     static constexpr std::uint32_t kHeightMapSize = 1024;
 
     CFieldBase();
@@ -81,6 +81,19 @@ public:
                                    const dxlib::Vector3 points[8]);
     // Takes over one reference of `effect` and releases it before returning.
     void DrawGeometry(const dxlib::Matrix* viewProjection, ID3DXEffect* effect);
+    // The solid geometry in drawing order: the far, near and floor layers that are present, then
+    // the props of list B; the pointers live as long as the stage's meshes and prop list.
+    struct GeometryItem {
+        const dxlib::Mesh* mesh;
+        const dxlib::Matrix* world;
+    };
+    std::vector<GeometryItem> GeometryItems() const;
+    // The height map's view from above with its orthographic projection over the outer rectangle.
+    dxlib::Matrix HeightMapViewProjection() const;
+    // The height picture the height map is read from, drawn on the CPU: A8R8G8B8 bytes of
+    // kHeightMapSize rows without padding, top row at the +z edge (see HeightRaster).
+    std::vector<std::uint8_t> DrawHeightPicture() const;
+    const dxlib::Effect& GetHeightEffect() const { return heightEffect; }
 
     // The height-map value of the cell under (x, z); 100.0 outside the grid or without a map.
     float LookupHeightMap(float x, float z) const;

@@ -204,24 +204,31 @@ void CFieldBase::DrawProps() {
     if (device) device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
 }
 
+std::vector<CFieldBase::GeometryItem> CFieldBase::GeometryItems() const {
+    std::vector<GeometryItem> items;
+    auto add = [&](const dxlib::Mesh* mesh, const dxlib::Matrix& world) {
+        if (mesh != nullptr && mesh->mesh != nullptr) items.push_back({mesh, &world});
+    };
+    add(far.get(), farWorld);
+    add(near.get(), nearWorld);
+    add(floor.get(), floorWorld);
+    for (const FieldProp& prop : propsB) add(prop.mesh.get(), prop.world);
+    return items;
+}
+
 void CFieldBase::DrawGeometry(const dxlib::Matrix* viewProjection, ID3DXEffect* effect) {
     if (effect == nullptr) return;
-    auto drawItem = [&](const dxlib::Mesh* mesh, const dxlib::Matrix& world) {
-        if (mesh == nullptr || mesh->mesh == nullptr) return;
-        const dxlib::Matrix wvp = Product(world, *viewProjection);
+    for (const GeometryItem& item : GeometryItems()) {
+        const dxlib::Matrix wvp = Product(*item.world, *viewProjection);
         effect->SetMatrix("mWVP", &wvp);
         effect->Begin(nullptr, 0);
-        for (std::size_t i = 0; i < mesh->materials.size(); ++i) {
+        for (std::size_t i = 0; i < item.mesh->materials.size(); ++i) {
             effect->BeginPass(0);
-            mesh->mesh->DrawSubset(static_cast<DWORD>(i));
+            item.mesh->mesh->DrawSubset(static_cast<DWORD>(i));
             effect->EndPass();
         }
         effect->End();
-    };
-    drawItem(far.get(), farWorld);
-    drawItem(near.get(), nearWorld);
-    drawItem(floor.get(), floorWorld);
-    for (const FieldProp& prop : propsB) drawItem(prop.mesh.get(), prop.world);
+    }
     effect->Release();
 }
 

@@ -2,12 +2,12 @@
 // strips that each filter the one before, and added back onto the back buffer.
 #include "game/stages/FieldBase.h"
 #include "graphics/Direct3D.h"
+#include "graphics/RenderTargetScope.h"
 
 namespace game {
 
 namespace {
 
-constexpr UINT kGlareSize = 256;
 constexpr DWORD kScreenQuadFvf = D3DFVF_XYZRHW | D3DFVF_TEX1;
 
 struct ScreenVertex {
@@ -41,18 +41,10 @@ void CFieldBase::DrawGlare() {
     const dxlib::Matrix view = DeviceView();
     const dxlib::Matrix farVP = Product(view, farProjection);
     const dxlib::Matrix cameraVP = Product(view, projection);
-    IDirect3DSurface9* savedTarget = nullptr;
-    IDirect3DSurface9* savedDepth = nullptr;
-    D3DVIEWPORT9 savedViewport{};
-    device->GetRenderTarget(0, &savedTarget);
-    device->GetDepthStencilSurface(&savedDepth);
-    device->GetViewport(&savedViewport);
+    const dxlib::RenderTargetScope scope(device.get());
 
     // The scene's bright parts, small.
-    device->SetRenderTarget(0, glareTarget->surface);
-    device->SetDepthStencilSurface(glareTarget->depthSurface);
-    const D3DVIEWPORT9 sceneViewport{0, 0, kGlareSize, kGlareSize, 0.0f, 1.0f};
-    device->SetViewport(&sceneViewport);
+    scope.Use(*glareTarget);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     glare->SetTechnique(glare->GetTechnique(1));
     auto drawMesh = [&](const dxlib::Mesh* mesh, const dxlib::Matrix& world, const dxlib::Matrix& vp,
@@ -81,9 +73,7 @@ void CFieldBase::DrawGlare() {
     for (const FieldProp& prop : propsB)
         if (IsVisible(prop, view)) drawMesh(prop.mesh.get(), prop.world, cameraVP, 1);
     for (const FieldProp& prop : propsA) drawMesh(prop.mesh.get(), prop.world, cameraVP, 1);
-    device->SetRenderTarget(0, savedTarget);
-    device->SetDepthStencilSurface(savedDepth);
-    device->SetViewport(&savedViewport);
+    scope.Restore();
 
     // The chain. The strips have no depth surface of their size, and the back buffer's may be
     // multisampled: none is bound while they are drawn.
@@ -138,11 +128,9 @@ void CFieldBase::DrawGlare() {
     }
 
     // Every level added back through the inverse diagonal.
-    device->SetRenderTarget(0, savedTarget);
-    device->SetDepthStencilSurface(savedDepth);
-    device->SetViewport(&savedViewport);
-    const float w = static_cast<float>(savedViewport.Width);
-    const float h = static_cast<float>(savedViewport.Height);
+    scope.Restore();
+    const float w = static_cast<float>(scope.SavedViewport().Width);
+    const float h = static_cast<float>(scope.SavedViewport().Height);
     const ScreenVertex composite[4] = {
         {0, 0, 0, 1, 0, 0.5f}, {w, 0, 0, 1, 0.5f, 0}, {w, h, 0, 1, 1, 0.5f}, {0, h, 0, 1, 0.5f, 1}};
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
@@ -155,8 +143,6 @@ void CFieldBase::DrawGlare() {
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    if (savedTarget != nullptr) savedTarget->Release();
-    if (savedDepth != nullptr) savedDepth->Release();
 }
 
 }  // namespace game

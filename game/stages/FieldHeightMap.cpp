@@ -1,7 +1,7 @@
-// The height map: the stage's geometry drawn from above with "height.fx" and read back.
+// The height map: the stage's geometry drawn from above on the CPU as "height.fx" draws it, and
+// read back as the device's picture would be, so that every machine has the same ground.
 #include "game/stages/FieldBase.h"
-#include "graphics/Direct3D.h"
-#include "graphics/TextureLoader.h"
+#include "game/stages/HeightRaster.h"
 
 namespace game {
 
@@ -49,39 +49,9 @@ float CFieldBase::GetFloorHeight(const dxlib::Vector3& pos) const {
     return LookupHeightMap(x, z);
 }
 
-int CFieldBase::BuildHeightMap() {
-    heightMap = gmlib::smart_ptr<StageHeightMap>();
-    dxlib::D3DComPtr<IDirect3DDevice9> device = dxlib::Direct3D::GetInstance()->GetDevice();
-    if (!device || heightEffect.effect == nullptr) return 1;
-
-    IDirect3DSurface9* savedTarget = nullptr;
-    IDirect3DSurface9* savedDepth = nullptr;
-    D3DVIEWPORT9 savedViewport{};
-    device->GetRenderTarget(0, &savedTarget);
-    device->GetDepthStencilSurface(&savedDepth);
-    device->GetViewport(&savedViewport);
-    auto restore = [&] {
-        device->SetRenderTarget(0, savedTarget);
-        device->SetDepthStencilSurface(savedDepth);
-        device->SetViewport(&savedViewport);
-        if (savedTarget != nullptr) savedTarget->Release();
-        if (savedDepth != nullptr) savedDepth->Release();
-    };
-
-    dxlib::TextureLoader textures;
-    std::unique_ptr<dxlib::Texture> target(textures.CreateRenderTarget(kHeightMapSize, kHeightMapSize, true));
-    if (!target || target->surface == nullptr) {
-        restore();
-        return 1;
-    }
-    device->SetRenderTarget(0, target->surface);
-    device->SetDepthStencilSurface(target->depthSurface);
-    const D3DVIEWPORT9 viewport{0, 0, kHeightMapSize, kHeightMapSize, 0.0f, 1.0f};
-    device->SetViewport(&viewport);
-    device->SetRenderState(D3DRS_ZENABLE, TRUE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
-
+dxlib::Matrix CFieldBase::HeightMapViewProjection() const {
+    // Straight down from just above the highest height, +z at the top of the picture; depth 0 to 1
+    // spans heights 10.0 down to -25.0 over the outer rectangle.
     const dxlib::Vector3 eye(0.0f, 11.0f, 0.0f);
     const dxlib::Vector3 at(0.0f, -25.0f, 0.0f);
     const dxlib::Vector3 up(0.0f, 0.0f, 1.0f);
@@ -91,33 +61,40 @@ int CFieldBase::BuildHeightMap() {
     dxlib::MatrixLookAtLH(&view, &eye, &at, &up);
     dxlib::MatrixOrthoLH(&ortho, outerWidth, outerDepth, 1.0f, 36.0f);
     dxlib::MatrixMultiply(&viewProjection, &view, &ortho);
-    const dxlib::Vector4 posBase(0.0f, 10.0f, 0.0f, 1.0f);
-    heightEffect.effect->SetVector("posBase", &posBase);
-    heightEffect.effect->SetFloat("distance", 35.0f);
+    return viewProjection;
+}
 
-    const bool inScene = SUCCEEDED(device->BeginScene());
-    heightEffect.effect->AddRef();
-    DrawGeometry(&viewProjection, heightEffect.effect);
-    if (inScene) device->EndScene();
-    restore();
-
-    IDirect3DSurface9* copy = nullptr;
-    int result = 1;
-    if (SUCCEEDED(device->CreateOffscreenPlainSurface(kHeightMapSize, kHeightMapSize, D3DFMT_A8R8G8B8,
-                                                      D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
-        SUCCEEDED(device->GetRenderTargetData(target->surface, copy))) {
-        D3DLOCKED_RECT locked{};
-        if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-            gmlib::smart_ptr<StageHeightMap> map(new StageHeightMap());
-            ReadHeightPixels(*map, static_cast<const std::uint8_t*>(locked.pBits), kHeightMapSize,
-                             kHeightMapSize, locked.Pitch, outerWidth, outerDepth);
-            copy->UnlockRect();
-            heightMap = map;
-            result = 0;
+std::vector<std::uint8_t> CFieldBase::DrawHeightPicture() const {
+    HeightRaster raster(kHeightMapSize, kHeightMapSize);
+    const dxlib::Matrix viewProjection = HeightMapViewProjection();
+    for (const GeometryItem& item : GeometryItems()) {
+        const ID3DXMesh& mesh = *item.mesh->mesh;
+        dxlib::Matrix worldViewProjection;
+        dxlib::MatrixMultiply(&worldViewProjection, item.world, &viewProjection);
+        const std::vector<DWORD>& attributes = mesh.Attributes();
+        // Subset by subset, each subset's faces in their order: the device's drawing order, which
+        // decides between surfaces of equal depth.
+        for (std::size_t subset = 0; subset < item.mesh->materials.size(); ++subset) {
+            for (DWORD face = 0; face < mesh.GetNumFaces(); ++face) {
+                if (attributes[face] != subset) continue;
+                const float* a = mesh.Position(mesh.Index(face, 0));
+                const float* b = mesh.Position(mesh.Index(face, 1));
+                const float* c = mesh.Position(mesh.Index(face, 2));
+                if (a != nullptr && b != nullptr && c != nullptr)
+                    raster.DrawTriangle(a, b, c, worldViewProjection);
+            }
         }
     }
-    if (copy != nullptr) copy->Release();
-    return result;
+    return raster.TakePicture();
+}
+
+int CFieldBase::BuildHeightMap() {
+    gmlib::smart_ptr<StageHeightMap> map(new StageHeightMap());
+    const std::vector<std::uint8_t> picture = DrawHeightPicture();
+    ReadHeightPixels(*map, picture.data(), kHeightMapSize, kHeightMapSize,
+                     static_cast<std::int32_t>(kHeightMapSize * 4), outerWidth, outerDepth);
+    heightMap = map;
+    return 0;
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "game/stages/FieldBase.h"
 #include "graphics/Direct3D.h"
+#include "graphics/RenderTargetScope.h"
 #include "graphics/StandardEffect.h"
 
 namespace game {
@@ -100,22 +101,11 @@ void CFieldBase::DrawShadowMap() {
     const dxlib::Matrix view = DeviceView();
     const dxlib::Matrix cameraVP = Product(view, projection);
 
-    IDirect3DSurface9* savedTarget = nullptr;
-    IDirect3DSurface9* savedDepth = nullptr;
-    D3DVIEWPORT9 savedViewport{};
-    device->GetRenderTarget(0, &savedTarget);
-    device->GetDepthStencilSurface(&savedDepth);
-    device->GetViewport(&savedViewport);
+    const dxlib::RenderTargetScope scope(device.get());
 
     shadow->SetTexture("ShadowTex", depthMap->texture);
     shadow->SetFloat("offset", kShadowOffset);
 
-    auto useMask = [&] {
-        device->SetRenderTarget(0, mask->surface);
-        device->SetDepthStencilSurface(mask->depthSurface);
-        const D3DVIEWPORT9 viewport{0, 0, mask->levelDesc.Width, mask->levelDesc.Height, 0.0f, 1.0f};
-        device->SetViewport(&viewport);
-    };
     auto drawCamera = [&](const dxlib::Mesh* mesh, const dxlib::Matrix& world, UINT pass) {
         if (mesh == nullptr) return;
         const dxlib::Matrix wvp = Product(world, cameraVP);
@@ -124,7 +114,7 @@ void CFieldBase::DrawShadowMap() {
     };
 
     // Camera depth prepass: the mask's depth buffer, the mask itself white.
-    useMask();
+    scope.Use(*mask);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
@@ -157,18 +147,14 @@ void CFieldBase::DrawShadowMap() {
             const dxlib::Matrix lightVP = Product(lightView, lightProjection);
             const dxlib::Matrix lightVPB = Product(lightVP, textureBias);
 
-            device->SetRenderTarget(0, depthMap->surface);
-            device->SetDepthStencilSurface(depthMap->depthSurface);
-            const D3DVIEWPORT9 lightViewport{0,    0,   depthMap->levelDesc.Width, depthMap->levelDesc.Height,
-                                             0.0f, 1.0f};
-            device->SetViewport(&lightViewport);
+            scope.Use(*depthMap);
             device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
             device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
             device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
             device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
             host->DrawShadowCaster(side, lightVP);
 
-            useMask();
+            scope.Use(*mask);
             device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
             device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
             device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
@@ -216,9 +202,7 @@ void CFieldBase::DrawShadowMap() {
     }
 
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    device->SetRenderTarget(0, savedTarget);
-    device->SetDepthStencilSurface(savedDepth);
-    device->SetViewport(&savedViewport);
+    scope.Restore();
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
 
@@ -246,9 +230,6 @@ void CFieldBase::DrawShadowMap() {
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-
-    if (savedTarget != nullptr) savedTarget->Release();
-    if (savedDepth != nullptr) savedDepth->Release();
 }
 
 }  // namespace game

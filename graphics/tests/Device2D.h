@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/DeviceStates.h"
 #include "graphics/Direct3D.h"
 #include "graphics/Graphics2D.h"
 #include "platform/d3d9/null/NullDriver.h"
@@ -45,7 +46,7 @@ public:
 // The device state the game sets after creating or resetting its device (the frame tests' table);
 // the device's own defaults differ (alpha taken from the texture alone, no blending).
 inline void ApplyGameDeviceState(IDirect3DDevice9* device) {
-    d3d9test::ApplyStates(device, d3d9test::GameStates());
+    EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
 }
 
 // A device of width x height stored as the game's device, with the game's state, in a scene.

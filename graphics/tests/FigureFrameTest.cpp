@@ -42,7 +42,7 @@ protected:
         }
         figure->GetAnimation().SetAnimation(set, 0, 0);
         figure->UpdateCombinedMatrices(&figure->GetFrames()[0], nullptr);
-        d3d9test::ApplyStates(device, d3d9test::UnlitStates());
+        d3d9test::ApplyUnlitStates(device);
         D3DXMATRIX world, view, projection;
         dxlib::MatrixRotationY(&world, 0.3f);
         const D3DXVECTOR3 eye(1, 2.5f, -7), at(1, 2.5f, 0), up(0, 1, 0);

@@ -113,6 +113,17 @@ DWORD ID3DXBaseMesh::Index(DWORD face, int corner) const {
     return reinterpret_cast<const WORD*>(indexBuffer->Data())[at];
 }
 
+const float* ID3DXBaseMesh::Position(DWORD vertex) const {
+    if (vertex >= vertices) return nullptr;
+    for (const D3DVERTEXELEMENT9& e : declaration) {
+        if (e.Usage != D3DDECLUSAGE_POSITION || e.UsageIndex != 0) continue;
+        if (e.Type != D3DDECLTYPE_FLOAT3 && e.Type != D3DDECLTYPE_FLOAT4) return nullptr;
+        const BYTE* at = vertexBuffer->Data() + static_cast<size_t>(vertex) * stride + e.Offset;
+        return reinterpret_cast<const float*>(at);
+    }
+    return nullptr;
+}
+
 HRESULT ID3DXBaseMesh::DrawSubset(DWORD attribId) {
     HRESULT result = device->SetStreamSource(0, vertexBuffer, 0, stride);
     if (SUCCEEDED(result)) result = device->SetIndices(indexBuffer);

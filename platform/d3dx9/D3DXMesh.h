@@ -67,8 +67,13 @@ public:
     // Layer-internal.
     const std::vector<D3DVERTEXELEMENT9>& Declaration() const { return declaration; }
     std::vector<DWORD>& Attributes() { return attributes; }
+    const std::vector<DWORD>& Attributes() const { return attributes; }
     // Index `corner` (0 to 2) of face `face`.
     DWORD Index(DWORD face, int corner) const;
+    // The x, y, z floats of vertex `vertex` where the buffer keeps them (the layout's POSITION
+    // element 0), for reading only; null for a vertex past the end or a layout without a float
+    // position.
+    const float* Position(DWORD vertex) const;
 
 protected:
     ID3DXBaseMesh() = default;

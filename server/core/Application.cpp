@@ -184,9 +184,13 @@ bool CApplication::IsHeldBack(const UserData& user) const {
 }
 
 void CApplication::FlushSockets() {
+    // No receive here: every socket that the system reports readable is read by its receive event
+    // (OnReceiveEvent), at once, so a receive here would only find the rest empty. The time-out of
+    // a silent connection is judged as a receive here would have judged it.
+    constexpr auto kFlags = gmlib::SocketUpdateFlags::Flush | gmlib::SocketUpdateFlags::CheckTimeout;
     for (const auto& [socket, user] : gameCenter->GetUsers()) {
         if (user->socket.IsEmpty()) continue;
-        if (!IsHeldBack(*user)) user->socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
+        if (!IsHeldBack(*user)) user->socket->Update(kFlags);
         step = kStepInputCap;
         EnforceInputCap(*user);
         step = kStepOutputCap;

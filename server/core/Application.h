@@ -60,7 +60,8 @@ public:
 
     // One server frame: reads every user's messages in serial order and handles them, enforces the
     // PING time-out and the buffer caps, flushes the sockets (spectators of a running match in
-    // batches of WatchingDelay frames), runs the game center's pass and posts what changed. Takes
+    // batches of WatchingDelay frames) and judges their receive time-out, runs the game center's
+    // pass and posts what changed. It reads from no socket: the receive events do. Takes
     // the application lock itself. Returns 0, also after a fault, which goes to the log's
     // ReportUpdateFault.
     int Update();

@@ -37,10 +37,11 @@ bool IsKey(const std::string& word) {
 std::string ExpandKeyList(const fs::path& contentDir, const std::string& where, const ManifestLine& line,
                           std::vector<ManifestLine>& out) {
     const std::string& list = line.words[2];
+    if (list.find("..") != std::string::npos || fs::path(list).is_absolute())
+        return where + "the key list is not below the content folder: " + list;
     std::string text;
-    if (list.find("..") != std::string::npos || fs::path(list).is_absolute() ||
-        platform::ReadWholeFile(contentDir / list, text) != 0)
-        return where + "cannot read the key list " + list;
+    if (const int read = platform::ReadWholeFile(contentDir / list, text); read != 0)
+        return where + platform::DescribeReadError(list, read);
     std::istringstream lines(text);
     int number = 0;
     for (std::string row; std::getline(lines, row);) {
@@ -61,8 +62,8 @@ std::string ExpandKeyList(const fs::path& contentDir, const std::string& where, 
 std::string ReadManifestLists(const std::string& contentDir, std::vector<Entry>& out) {
     for (const std::string& file : ListFiles(contentDir, "manifest.txt", "manifest.d")) {
         std::string text;
-        if (const int e = platform::ReadWholeFile(fs::path(contentDir) / file, text); e != 0)
-            return platform::DescribeReadError(file, e);
+        if (const int read = platform::ReadWholeFile(fs::path(contentDir) / file, text); read != 0)
+            return platform::DescribeReadError(fs::path(contentDir) / file, read);
         const std::string error = ParseManifest(text, file, out);
         if (!error.empty()) return error;
     }
@@ -72,8 +73,8 @@ std::string ReadManifestLists(const std::string& contentDir, std::vector<Entry>&
 std::string ReadReadsLists(const std::string& contentDir, std::vector<ManifestLine>& out) {
     for (const std::string& file : ListFiles(contentDir, "reads.txt", "reads.d")) {
         std::string text;
-        if (const int e = platform::ReadWholeFile(fs::path(contentDir) / file, text); e != 0)
-            return platform::DescribeReadError(file, e);
+        if (const int read = platform::ReadWholeFile(fs::path(contentDir) / file, text); read != 0)
+            return platform::DescribeReadError(fs::path(contentDir) / file, read);
         std::vector<ManifestLine> lines;
         std::string error = ParseReads(text, file, lines);
         if (!error.empty()) return error;

@@ -1,7 +1,7 @@
 // databuild CONTENT OUT [--stage DIR]   makes OUT/data.arc and OUT/patch00.arc .. patch07.arc from
 //                                       CONTENT/manifest.txt and manifest.d/ (stage: OUT/.stage unless given)
 // databuild --check CONTENT GAMEDIR     checks the archives of GAMEDIR against CONTENT/reads.txt and
-//                                       reads.d/, the manifest's param scripts, and the key lists
+//                                       reads.d/ and the manifest's param scripts, and the key lists
 //                                       CONTENT/keys/*.txt against their names and the keys read;
 //                                       one line per problem
 #include <filesystem>

@@ -10,6 +10,7 @@
 #include "game/app/Config.h"
 #include "game/app/GameThread.h"
 #include "game/app/tests/TestFiles.h"
+#include "graphics/DeviceStates.h"
 #include "graphics/DirectSound.h"
 #include "platform/d3d9/null/NullDriver.h"
 #include "platform/win32/MessageQueue.h"
@@ -184,38 +185,29 @@ TEST_F(GameLoopTest, StartUp_SetsTheSoundVolumeAndTheFixedDeviceState) {
     thread->Stop();
     EXPECT_EQ(-2500, dxlib::DirectSound::GetInstance()->GetGlobalVolume());
 
-    auto asFloat = [](DWORD bits) {
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    };
     const dxlib::D3DComPtr<IDirect3DDevice9> device = dxlib::Direct3D::GetInstance()->GetDevice();
     ASSERT_TRUE(device);
-    struct Case {
-        D3DRENDERSTATETYPE state;
-        DWORD value;
-    } const cases[] = {
-        {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL},
-        {D3DRS_SPECULARMATERIALSOURCE, D3DMCS_MATERIAL},
-        {D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_MATERIAL},
-        {D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_MATERIAL},
-        {D3DRS_CULLMODE, D3DCULL_CCW},
-        {D3DRS_ALPHAREF, 8},
-        {D3DRS_POINTSCALEENABLE, TRUE},
-    };
-    for (const Case& c : cases) {
+    const std::vector<dxlib::DeviceStateEntry>& states = dxlib::GameDeviceStates();
+    EXPECT_EQ(55u, states.size());
+    for (const dxlib::DeviceStateEntry& e : states) {
+        SCOPED_TRACE(testing::Message() << "kind " << e.kind << ", index " << e.index << ", type " << e.type);
+        if (e.kind == dxlib::DeviceStateEntry::Transform) {
+            D3DMATRIX matrix{};
+            ASSERT_EQ(D3D_OK, device->GetTransform(static_cast<D3DTRANSFORMSTATETYPE>(e.type), &matrix));
+            EXPECT_EQ(0, std::memcmp(&e.matrix, &matrix, sizeof matrix));
+            continue;
+        }
         DWORD value = 0xdead;
-        ASSERT_EQ(D3D_OK, device->GetRenderState(c.state, &value));
-        EXPECT_EQ(c.value, value) << "state " << c.state;
-    }
-    const std::pair<D3DRENDERSTATETYPE, float> floats[] = {{D3DRS_POINTSIZE_MIN, 0.0f},
-                                                           {D3DRS_POINTSCALE_A, 0.0f},
-                                                           {D3DRS_POINTSCALE_B, 0.0f},
-                                                           {D3DRS_POINTSCALE_C, 1.0f}};
-    for (const auto& [state, expected] : floats) {
-        DWORD value = 0xdead;
-        ASSERT_EQ(D3D_OK, device->GetRenderState(state, &value));
-        EXPECT_EQ(expected, asFloat(value)) << "state " << state;
+        HRESULT result = D3DERR_INVALIDCALL;
+        if (e.kind == dxlib::DeviceStateEntry::Render)
+            result = device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(e.type), &value);
+        else if (e.kind == dxlib::DeviceStateEntry::Stage)
+            result =
+                device->GetTextureStageState(e.index, static_cast<D3DTEXTURESTAGESTATETYPE>(e.type), &value);
+        else
+            result = device->GetSamplerState(e.index, static_cast<D3DSAMPLERSTATETYPE>(e.type), &value);
+        ASSERT_EQ(D3D_OK, result);
+        EXPECT_EQ(e.value, value);
     }
 }
 

@@ -8,16 +8,17 @@
 #include <string>
 
 #include "platform/win32/HostPath.h"
+#include "platform/win32/tests/TempDir.h"
 
 namespace testfiles {
 
-// A fresh folder below the test temporary folder, named after the running test.
+// A fresh folder below the test process's own temporary folder, named after the running test.
 inline std::filesystem::path FreshFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "game_app" / name;
+    std::filesystem::path folder = platform::test::ProcessTempFolder() / "game_app" / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

@@ -17,6 +17,7 @@
 #include "game/battle/tests/BattleTestSupport.h"
 #include "game/stages/tests/FieldContent.h"
 #include "game/stages/tests/FieldTestSupport.h"
+#include "graphics/DeviceStates.h"
 #include "graphics/Direct3D.h"
 #include "graphics/TextureLoader.h"
 #include "platform/d3d9/null/NullDriver.h"
@@ -86,7 +87,7 @@ protected:
 };
 
 TEST_F(BattleFrame, MidFight) {
-    d3d9test::ApplyStates(device, d3d9test::GameStates());
+    EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
     game::BattleInfo info = game::testing::HeadlessMatch::Description();
     battle.reset(game::CreateBattle(info));
     game::SetRunningBattle(battle.get());

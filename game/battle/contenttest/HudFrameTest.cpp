@@ -10,6 +10,7 @@
 #include "framework/StringUtil.h"
 #include "game/battle/Hud.h"
 #include "game/battle/contenttest/ContentPicture.h"
+#include "graphics/DeviceStates.h"
 #include "graphics/Direct3D.h"
 #include "graphics/GraphicsFont.h"
 #include "graphics/TextureLoader.h"
@@ -46,7 +47,7 @@ protected:
 };
 
 TEST_F(HudFrame, MidFight) {
-    d3d9test::ApplyStates(device, d3d9test::GameStates());
+    EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
     game::HudSnapshot hud;
     hud.state = game::kHudFight;
     hud.stateFrame = 300;
@@ -86,7 +87,7 @@ TEST_F(HudFrame, MidFight) {
 }
 
 TEST_F(HudFrame, IntroAndMatchEnd) {
-    d3d9test::ApplyStates(device, d3d9test::GameStates());
+    EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
     const auto round = ContentPicture("battle/round_2.png");
     const auto winner = ContentPicture("player/00/00/stand.png");
     ASSERT_TRUE(round);

@@ -14,6 +14,7 @@
 #include "graphics/Direct3D.h"
 #include "platform/d3d9/null/NullDriver.h"
 #include "platform/win32/CodePage.h"
+#include "platform/win32/tests/TempDir.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST(BattleDeviceReset, SharedTexturesFollowTheDevice) {
 // automatic path; an undecided one writes nothing.
 TEST(BattleTeardown, ADecidedMatchWritesItsReplayOnRelease) {
     const std::filesystem::path home = std::filesystem::current_path();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tornelix_teardown_test";
+    const std::filesystem::path dir = platform::test::ProcessTempFolder() / "tornelix_teardown_test";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "replay" / "NETWORK");
     std::filesystem::current_path(dir);

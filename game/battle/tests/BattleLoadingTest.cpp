@@ -19,6 +19,7 @@
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/ErrorBox.h"
 #include "platform/win32/HostPath.h"
+#include "platform/win32/tests/TempDir.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ TEST_F(BattleLoadingTest, TheMirrorNeverLoads) {
 
 // Replay playback loads the stage music only when the settings ask for it; every other mode always.
 TEST_F(BattleLoadingTest, PlaybackLoadsTheStageMusicOnlyWhenAsked) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tornelix-battle-loading";
+    const std::filesystem::path dir = platform::test::ProcessTempFolder() / "tornelix-battle-loading";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string folder;

@@ -13,6 +13,7 @@
 #include "game/battle/testing/FakeBattle.h"
 #include "game/battle/tests/BattleTestSupport.h"
 #include "platform/win32/HostPath.h"
+#include "platform/win32/tests/TempDir.h"
 
 namespace game::testing {
 namespace {
@@ -103,7 +104,7 @@ TEST(BattleObject, RoundsStartFacingEachOtherWithSeedsDrawnFromTheLastSeed) {
 // A match played with the scripted pads, written, then played back from the file alone: every
 // frame's state is the same.
 TEST(BattleObject, APlayedBackReplayRepeatsTheMatchFrameByFrame) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tornelix-battle-replay";
+    const std::filesystem::path dir = platform::test::ProcessTempFolder() / "tornelix-battle-replay";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string folder;

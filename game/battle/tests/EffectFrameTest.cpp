@@ -8,6 +8,7 @@
 #include "game/battle/ParticleGroup.h"
 #include "game/battle/Sprite.h"
 #include "game/battle/tests/EffectTestSupport.h"
+#include "graphics/DeviceStates.h"
 #include "platform/d3d9/testing/FrameTest.h"
 
 namespace {
@@ -93,7 +94,7 @@ protected:
 };
 
 TEST_F(EffectFrame, EachEffect) {
-    d3d9test::ApplyStates(device, d3d9test::GameStates());
+    EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
     const D3DXVECTOR3 eye(0, 1.5f, -6), at(0, 0.8f, 0), up(0, 1, 0);
     D3DXMATRIX view, projection;
     dxlib::MatrixLookAtLH(&view, &eye, &at, &up);

@@ -10,6 +10,7 @@
 #include "game/battle/ReplayNames.h"
 #include "game/battle/tests/ReplayTestSupport.h"
 #include "platform/win32/HostPath.h"
+#include "platform/win32/tests/TempDir.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST(ReplayWriter, RoundTrip_ThroughDiskForm) {
 }
 
 TEST(ReplayWriter, Save_WritesCrLfFileThatLoads) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tornelix-replay-writer";
+    const std::filesystem::path dir = platform::test::ProcessTempFolder() / "tornelix-replay-writer";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string folder;

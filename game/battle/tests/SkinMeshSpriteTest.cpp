@@ -20,6 +20,7 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
 
 class SkinMeshSpriteTest : public effects_test::EffectDeviceTest {
 protected:
+    game::testing::ScopedGameResources resources;  // the model's ramp and effect come through them
     void SetUp() override {
         EffectDeviceTest::SetUp();
         std::string x;

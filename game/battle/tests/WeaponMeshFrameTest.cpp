@@ -8,6 +8,7 @@
 #include "game/app/GameMeshLoader.h"
 #include "game/battle/EffectDrawing.h"
 #include "game/battle/tests/EffectTestSupport.h"
+#include "graphics/DeviceStates.h"
 #include "graphics/Direct3D.h"
 #include "graphics/tests/NullDevice.h"
 #include "platform/d3d9/null/NullDriver.h"
@@ -76,7 +77,7 @@ TEST_F(WeaponMeshFrame, TexturedWeaponMesh) {
     dxlib::MatrixMultiplyInPlace(&world, &projection);
     mesh->effect.effect->SetMatrix("mWVP", &world);
 
-    d3d9test::ApplyStates(device, d3d9test::GameStates());
+    EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     ASSERT_EQ(D3D_OK, device->BeginScene());
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF203040, 1.0f, 0);

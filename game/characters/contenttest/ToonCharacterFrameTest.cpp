@@ -7,6 +7,7 @@
 
 #include "game/app/testing/BuiltArchives.h"
 #include "game/characters/CharacterMesh.h"
+#include "graphics/DeviceStates.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/StandardEffect.h"
 #include "platform/d3d9/null/NullDriver.h"
@@ -73,7 +74,7 @@ TEST_F(ToonCharacterFrame, TestCharacterWithItsOutline) {
     const float direction[4] = {0.6f, -0.5f, 0.62f, 0.0f};
     std::copy(direction, direction + 4, light);
 
-    d3d9test::ApplyStates(device, d3d9test::GameStates());
+    EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
     D3DXMATRIX world, view, projection;
     dxlib::MatrixRotationY(&world, 0.5f);
     const D3DXVECTOR3 eye(0, 1.2f, -3.6f), at(0, 1.0f, 0), up(0, 1, 0);

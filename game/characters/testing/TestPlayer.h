@@ -25,8 +25,8 @@ public:
     IPlayer* Clone() override;
     int GetCharacterId() override { return kCharacterId; }
     void BindFrames() override {}
-    // The view-window counters (GetOpponentOffset) outside the intro, the frame counters (CountDown
-    // first) and the gauges' short timers.
+    // The view-window counters (GetOpponentOffset) outside the intro, the frame counters
+    // (CountDown first) and the gauges' short timers.
     void UpdateAction(IBattle* battle) override;
     void DrawAlpha() override {}
     int GetConstant47() override { return 2; }

@@ -12,6 +12,7 @@
 #include "game/scenes/SceneStageSelect.h"
 #include "game/scenes/SceneTitle.h"
 #include "game/scenes/tests/SceneDriver.h"
+#include "graphics/DeviceStates.h"
 #include "graphics/Direct3D.h"
 #include "graphics/tests/SoundDevice.h"
 #include "platform/d3d9/null/NullDriver.h"
@@ -28,7 +29,7 @@ protected:
         FrameTest::SetUp();
         CreateDevice(320, 240);
         ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
-        d3d9test::ApplyStates(device, d3d9test::GameStates());
+        EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
         game::FileLoader::GetInstance().Mount(platform::FromHostPath(CONTENT_GAME_DIR) + L"\\", false);
         game::CConfig::GetInstance().opponentOrder = {6, 1, 7, 4, 5, 0, 3, 2};
     }

@@ -1,5 +1,6 @@
 // The stages' checked-in content as the game's loaders would hand it over: models made from their
-// descriptions with xgen, each with the stages' mesh effect, and the effects of "field/". Needs a
+// descriptions with xgen, each with the stages' mesh effect, the effects of "field/", and pictures
+// (a model's textures too) read through the stage's file loader, as the game reads them. Needs a
 // device in Direct3D.
 #pragma once
 
@@ -45,14 +46,14 @@ public:
         if (description.empty()) return nullptr;
         std::string x;
         if (!xgen::Generate(description, x).empty()) return nullptr;
-        dxlib::Mesh* mesh =
-            dxlib::MeshLoader().LoadFromMemory(x.data(), static_cast<UINT>(x.size()), nullptr);
+        dxlib::Mesh* mesh = dxlib::MeshLoader().LoadFromMemory(x.data(), static_cast<UINT>(x.size()), loader);
         if (mesh != nullptr)
             mesh->effect = EffectFromFile(std::string(CONTENT_DIR) + "/effects/field/stage.fx");
         return mesh;
     }
-    dxlib::Texture* LoadTexture(const std::wstring&, D3DCOLOR, common::IFileLoader*) override {
-        return nullptr;
+    dxlib::Texture* LoadTexture(const std::wstring& name, D3DCOLOR colorKey,
+                                common::IFileLoader* loader) override {
+        return dxlib::TextureLoader().Load(name, colorKey, loader);
     }
     dxlib::Effect LoadEffect(const std::wstring& name, common::IFileLoader*) override {
         return EffectFromFile(std::string(CONTENT_DIR) + "/effects/field/" +

@@ -1,13 +1,12 @@
 // Stage drawing on the null device, judged by the draws and clears that reach it: the layers and
 // prop lists, the flat shadows against the shadow-map setting, the switches, the geometry pass,
-// and the height-map build's device state.
+// and the height-map build, which leaves the device alone.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "game/stages/Field00.h"
 #include "game/stages/Field01.h"
-#include "game/stages/Field02.h"
 #include "game/stages/Field04.h"
 #include "game/stages/tests/FieldDrawFixture.h"
 
@@ -139,14 +138,18 @@ TEST_F(FieldDraw, GeometryPassDrawsLayersAndListBOnly) {
     EXPECT_EQ(references, Count(effect.effect));  // the passed reference was released
 }
 
-TEST_F(FieldDraw, HeightMapBuildRestoresTheDeviceAndKeepsAFullGrid) {
+TEST_F(FieldDraw, HeightMapBuildLeavesTheDeviceAloneAndKeepsAFullGrid) {
     gmlib::smart_ptr<game::IField> field = Loaded(2);
     auto* base = dynamic_cast<game::CFieldBase*>(field.get());
     IDirect3DSurface9* target = nullptr;
     device->GetRenderTarget(0, &target);
     D3DVIEWPORT9 viewport{};
     device->GetViewport(&viewport);
+    const std::size_t draws = driver->draws.size();
+    const std::size_t clears = driver->clears.size();
     ASSERT_EQ(0, field->BuildHeightMap());
+    EXPECT_EQ(draws, driver->draws.size());
+    EXPECT_EQ(clears, driver->clears.size());
     IDirect3DSurface9* after = nullptr;
     device->GetRenderTarget(0, &after);
     EXPECT_EQ(target, after);
@@ -165,13 +168,6 @@ TEST_F(FieldDraw, HeightMapBuildRestoresTheDeviceAndKeepsAFullGrid) {
     // The clone made afterwards shares it.
     gmlib::smart_ptr<game::IField> clone = field->Clone();
     EXPECT_EQ(map.get(), dynamic_cast<game::CFieldBase*>(clone.get())->GetHeightMap().get());
-}
-
-TEST_F(FieldDraw, HeightMapBuildWithoutItsEffectReportsFailure) {
-    game::field02::CField field;  // nothing loaded
-    EXPECT_EQ(1, field.BuildHeightMap());
-    EXPECT_EQ(nullptr, field.GetHeightMap().get());
-    EXPECT_FLOAT_EQ(100.0f, field.LookupHeightMap(0, 0));
 }
 
 }  // namespace

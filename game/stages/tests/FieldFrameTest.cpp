@@ -1,9 +1,12 @@
 // Each stage drawn once on the OpenGL back end offscreen and compared with its reference picture,
-// and the height map read back from the GPU against the heights of the same geometry.
+// and the height picture drawn by the device against the one drawn on the CPU. The stages' pictures
+// come from the content build (content.Build runs first).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "game/stages/Field00.h"
 #include "game/stages/Field01.h"
@@ -15,6 +18,8 @@
 #include "game/stages/Field07.h"
 #include "game/stages/tests/FieldContent.h"
 #include "game/stages/tests/FieldTestSupport.h"
+#include "game/stages/tests/HeightMapDevicePass.h"
+#include "graphics/DeviceStates.h"
 #include "graphics/Direct3D.h"
 #include "platform/d3d9/null/NullDriver.h"
 #include "platform/d3d9/testing/FrameTest.h"
@@ -48,9 +53,10 @@ protected:
 
     virtual D3DMULTISAMPLE_TYPE MultiSample() const { return D3DMULTISAMPLE_NONE; }
 
+    // The stage's files as the content build stages them for the archives, its pictures included.
     gmlib::smart_ptr<game::IField> Loaded(int number) {
         gmlib::smart_ptr<game::IField> field = game::CreateField(number);
-        fieldtest::DiskLoader loader(fieldtest::ContentResource());
+        fieldtest::DiskLoader loader(CONTENT_STAGE_DIR);
         field->Load(&loader);
         field->Reset();
         return field;
@@ -66,7 +72,7 @@ TEST_F(StageFrame, EachStageDrawnOnce) {
     for (int number = 0; number < 8; ++number) {
         SCOPED_TRACE(number);
         gmlib::smart_ptr<game::IField> field = Loaded(number);
-        d3d9test::ApplyStates(device, d3d9test::GameStates());
+        EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
         host.camera = dxlib::Vector3(0, 9, -34);
         const dxlib::Vector3 at(0, 1, 0), up(0, 1, 0);
         dxlib::Matrix view;
@@ -83,43 +89,23 @@ TEST_F(StageFrame, EachStageDrawnOnce) {
     }
 }
 
-TEST_F(StageFrame, HeightMapFromTheGpuMatchesTheGeometry) {
-    // Probe points outside each arena's inner rectangle, with the height of the model there.
-    const struct {
-        int number;
-        float x, z, height;
-    } cases[] = {
-        // clang-format off
-        {0, 0.0f, 26.0f, 0.0f},       // the platform's rim beyond the inner hexagon
-        {0, 31.0f, 31.0f, -25.0f},    // nothing below: a pit
-        {1, 25.0f, 0.0f, -0.02f},     // the wider deck
-        {1, 32.0f, 4.0f, 9.0f},       // the island tower
-        {1, 39.0f, 39.5f, -11.5f},    // the sea of the far layer
-        {2, 0.0f, 21.0f, 3.0f},       // the ruined wall
-        {2, 21.0f, 10.0f, 2.5f},
-        {2, 30.0f, 30.0f, -0.2f},     // the ground beyond
-        {4, 0.0f, 23.2f, 0.0f},       // the platform's rim
-        {4, 25.0f, 25.0f, -25.0f},
-        {3, 0.0f, 22.0f, 1.5f},       // the fence
-        {3, 30.0f, 30.0f, 0.0f},      // the gravel beyond
-        {3, 0.0f, -40.0f, 6.8f},      // the gate's top beam (list B), raised 0.2
-        {3, 12.0f, 34.0f, 2.6f},      // a lantern's roof (list B)
-        {5, 0.0f, 30.0f, 1.5f},       // the next car
-        {5, 0.0f, -26.0f, -1.55f},    // the track bed between the cars
-        {5, 25.0f, 0.0f, -25.0f},     // the landscape lies far below
-        {6, 30.0f, 0.0f, 0.0f},       // the sand
-        {6, 39.0f, 39.0f, 0.0f},
-        {7, 30.0f, 0.0f, 0.0f},       // the yard's asphalt
-        // clang-format on
-    };
+TEST_F(StageFrame, HeightPictureOnTheCpuMatchesTheDevicesOnEveryStage) {
+    const std::uint32_t size = game::CFieldBase::kHeightMapSize;
     for (int number = 0; number < 8; ++number) {
+        SCOPED_TRACE(number);
         gmlib::smart_ptr<game::IField> field = Loaded(number);
-        ASSERT_EQ(0, field->BuildHeightMap()) << number;
-        for (const auto& c : cases) {
-            if (c.number != number) continue;
-            const float got = field->GetFloorHeight(dxlib::Vector3(c.x, 0, c.z));
-            EXPECT_NEAR(c.height, got, 0.01f) << number << " at " << c.x << ", " << c.z;
-        }
+        auto& base = dynamic_cast<game::CFieldBase&>(*field);
+        const std::unique_ptr<dxlib::Texture> target = fieldtest::DrawHeightPictureOnDevice(base);
+        ASSERT_NE(nullptr, target);
+        const d3d9test::Image drawn = ReadBack(target->surface);
+        ASSERT_EQ(static_cast<std::size_t>(size) * size, drawn.pixels.size());
+        const fieldtest::HeightPictureComparison c = fieldtest::CompareHeightPictures(
+            fieldtest::HeightCodes(base.DrawHeightPicture()), fieldtest::HeightCodes(drawn), size);
+        std::printf(
+            "stage %02d: %zu cells equal, %zu within 2 steps, %zu further apart at edges, %zu elsewhere\n",
+            number, c.equal, c.nearlyEqual, c.atEdges, c.elsewhere);
+        EXPECT_GE(c.equal * 1000, c.Cells() * 999);
+        EXPECT_EQ(0u, c.elsewhere);
     }
 }
 
@@ -133,7 +119,7 @@ protected:
     }
     // One frame as the battle draws it: the stage, then the figures.
     d3d9test::Image DrawFrame(game::IField& field, const dxlib::Vector3& at = dxlib::Vector3(0, 1, 0)) {
-        d3d9test::ApplyStates(device, d3d9test::GameStates());
+        EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
         const dxlib::Vector3 up(0, 1, 0);
         dxlib::Matrix view;
         dxlib::MatrixLookAtLH(&view, &host.camera, &at, &up);
@@ -160,8 +146,12 @@ protected:
         fieldtest::ScopedSettings glare(game::FieldSettings{1, false, true, true, true, true});
         const dxlib::Vector3 camera = host.camera;
         host.camera = dxlib::Vector3(0, 3, -18);
-        EXPECT_TRUE(MatchesReference(DrawFrame(*Loaded(7), dxlib::Vector3(0, 14, 40)), "glare_pass" + suffix,
-                                     {4, false, 64}));
+        const d3d9test::Image glareFrame = DrawFrame(*Loaded(7), dxlib::Vector3(0, 14, 40));
+        EXPECT_TRUE(MatchesReference(glareFrame, "glare_pass" + suffix, {4, false, 64}));
+        // Lamps 1 and 2 stand in this view, a few pixels wide against the dark towers: the
+        // comparison's outlier budget alone would not notice them gone.
+        for (const auto& [x, y] : {std::pair{81u, 142u}, std::pair{215u, 181u}})
+            EXPECT_GT((glareFrame.At(x, y) >> 16) & 0xFFu, 0x80u) << "lamp at " << x << ", " << y;
         host.camera = camera;
     }
     void TearDown() override {

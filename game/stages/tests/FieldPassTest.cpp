@@ -8,6 +8,7 @@
 
 #include "game/stages/Field07.h"
 #include "game/stages/tests/FieldDrawFixture.h"
+#include "graphics/DeviceStates.h"
 #include "platform/d3d9/testing/FrameTest.h"
 
 namespace {
@@ -278,7 +279,7 @@ TEST_F(FieldPass, TargetsSurviveADeviceReset) {
     ASSERT_NE(nullptr, stage->GetGlareTarget().get());
     ASSERT_EQ(2u, stage->GetGlareChain().size());
     EXPECT_NE(nullptr, stage->GetGlareChain()[1].get());
-    d3d9test::ApplyStates(device, d3d9test::GameStates());
+    EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
     LookAtArena();
     EXPECT_EQ(first, DrawsOf(*field));
     EXPECT_EQ(first, DrawsOf(*mirror));

@@ -5,7 +5,7 @@
 //     class SpriteFrame : public d3d9test::FrameTest {};   // suite names end in "Frame"
 //     TEST_F(SpriteFrame, AlphaTest) {
 //         CreateDevice(64, 32);                       // or keep the 64x32 one SetUp made
-//         d3d9test::ApplyStates(device, d3d9test::GameStates());
+//         d3d9test::ApplyUnlitStates(device);
 //         device->BeginScene();
 //         ... draw ...
 //         device->EndScene();
@@ -54,25 +54,9 @@ struct Tolerance {
 ::testing::AssertionResult MatchesReferenceFile(const Image& actual, const std::string& referencePath,
                                                 const Tolerance& tolerance = {});
 
-// A table of device states applied in order.
-struct StateEntry {
-    enum Kind { Render, Stage, Sampler, Transform } kind;
-    DWORD index;  // stage or sampler number; unused for render states and transforms
-    DWORD type;   // the state, or the D3DTRANSFORMSTATETYPE
-    DWORD value;  // for a transform: unused, the matrix is `matrix`
-    D3DMATRIX matrix;
-};
-struct StateTable {
-    const char* name;
-    std::vector<StateEntry> entries;
-};
-// The game's own table, set once after the device is made and after every reset: alpha blending
-// and alpha test on, lighting off, MODULATE on stages 0 to 2, linear wrapped samplers, scaled
-// point sprites, and a 30-degree 4:3 perspective projection from 0.1 to 150.
-const StateTable& GameStates();
-// Lighting off and no culling on the device's defaults: what the layer's own tests draw with.
-const StateTable& UnlitStates();
-void ApplyStates(IDirect3DDevice9* device, const StateTable& table);
+// No vertex shader, lighting off and no culling on the device's defaults: what the layer's own tests
+// draw with.
+void ApplyUnlitStates(IDirect3DDevice9* device);
 
 // A test with an offscreen OpenGL device (64x32 X8R8G8B8 with D24S8 after SetUp).
 class FrameTest : public ::testing::Test {

@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         FrameTest::SetUp();
         ASSERT_NE(nullptr, device);
-        d3d9test::ApplyStates(device, d3d9test::UnlitStates());
+        d3d9test::ApplyUnlitStates(device);
         ASSERT_EQ(D3D_OK, device->BeginScene());
     }
 

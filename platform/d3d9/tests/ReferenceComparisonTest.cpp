@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/d3d9/testing/FrameTest.h"
+#include "platform/win32/tests/TempDir.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ protected:
     void SetUp() override {
         if (std::getenv("TORNELIX_UPDATE_REFERENCES") != nullptr)
             GTEST_SKIP() << "references are being written";
-        path = ::testing::TempDir() + "reference_comparison.png";
+        path = (platform::test::ProcessTempFolder() / "reference_comparison.png").string();
         ASSERT_TRUE(d3d9test::WritePng(path, Gradient()));
     }
     void TearDown() override { std::filesystem::remove(path); }

@@ -1,7 +1,9 @@
-// Whole frames on the OpenGL back end compared with reference pictures: the fixed-pipeline states
-// the game draws with, two vertex streams, scaled point sprites and render targets.
+// Whole frames on the OpenGL back end compared with reference pictures: blended and unlit
+// fixed-pipeline states, two vertex streams, scaled point sprites and render targets.
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/d3d9/testing/FrameTest.h"
 
@@ -18,6 +20,14 @@ struct WorldVertex {  // XYZ | DIFFUSE
     float x, y, z;
     D3DCOLOR diffuse;
 };
+
+// Left-handed perspective with a vertical field of view, as D3DXMatrixPerspectiveFovLH makes it.
+D3DMATRIX PerspectiveFovLH(float fovY, float aspect, float zn, float zf) {
+    const float yScale = 1.0f / std::tan(fovY / 2.0f);
+    const float xScale = yScale / aspect;
+    const float q = zf / (zf - zn);
+    return {{{xScale, 0, 0, 0, 0, yScale, 0, 0, 0, 0, q, 1, 0, 0, -zn * q, 0}}};
+}
 
 class D3D9Frame : public d3d9test::FrameTest {
 protected:
@@ -52,6 +62,21 @@ protected:
         ASSERT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex)));
     }
 
+    // A game's textured drawing: lighting off, alpha blending under an alpha test (reference 8,
+    // greater or equal), MODULATE of texture and diffuse for colour and alpha, linear mipmapping.
+    void ApplyBlendedStates() {
+        const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {{D3DRS_LIGHTING, FALSE},
+                                                               {D3DRS_ALPHABLENDENABLE, TRUE},
+                                                               {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+                                                               {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+                                                               {D3DRS_ALPHATESTENABLE, TRUE},
+                                                               {D3DRS_ALPHAREF, 8},
+                                                               {D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL}};
+        for (const auto& [state, value] : states) EXPECT_EQ(D3D_OK, device->SetRenderState(state, value));
+        EXPECT_EQ(D3D_OK, device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE));
+        EXPECT_EQ(D3D_OK, device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR));
+    }
+
     void Begin(D3DCOLOR clear = 0xFF203040) {
         ASSERT_EQ(D3D_OK, device->BeginScene());
         ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0));
@@ -62,9 +87,9 @@ protected:
     }
 };
 
-// The game's table: alpha test (ALPHAREF 8, GREATEREQUAL) over alpha blending, MODULATE.
+// Alpha test (ALPHAREF 8, GREATEREQUAL) over alpha blending, MODULATE.
 TEST_F(D3D9Frame, GameStates_AlphaTestAndBlendingOverModulate) {
-    d3d9test::ApplyStates(device, d3d9test::GameStates());
+    ApplyBlendedStates();
     IDirect3DTexture9* texture = QuarterTexture();
     device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
@@ -78,7 +103,7 @@ TEST_F(D3D9Frame, GameStates_AlphaTestAndBlendingOverModulate) {
 }
 
 TEST_F(D3D9Frame, UnlitStates_TriangleFanLineListAndWireframe) {
-    d3d9test::ApplyStates(device, d3d9test::UnlitStates());
+    d3d9test::ApplyUnlitStates(device);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
     device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
     Begin(0xFF000000);
@@ -104,7 +129,7 @@ TEST_F(D3D9Frame, UnlitStates_TriangleFanLineListAndWireframe) {
 }
 
 TEST_F(D3D9Frame, LinearFiltering_BlendsTexelsAndPointFilteringDoesNot) {
-    d3d9test::ApplyStates(device, d3d9test::UnlitStates());
+    d3d9test::ApplyUnlitStates(device);
     const DWORD texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
     IDirect3DTexture9* texture = MakeTexture(2, 2, texels);
     device->SetTexture(0, texture);
@@ -126,7 +151,7 @@ TEST_F(D3D9Frame, LinearFiltering_BlendsTexelsAndPointFilteringDoesNot) {
 
 // Position and colour from stream 0, texture coordinates from stream 1, as the particles draw.
 TEST_F(D3D9Frame, TwoStreams_FeedOneDeclaration) {
-    d3d9test::ApplyStates(device, d3d9test::UnlitStates());
+    d3d9test::ApplyUnlitStates(device);
     const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
                                           {0, 16, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
                                           {1, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
@@ -183,11 +208,18 @@ TEST_F(D3D9Frame, TwoStreams_FeedOneDeclaration) {
     EXPECT_TRUE(MatchesReference(image, "two_streams"));
 }
 
-// The game's point states: sizes shrink with the eye distance (POINTSCALE 0, 0, 1), in units of
-// the viewport's height.
+// A game's point states: sizes shrink with the eye distance (POINTSCALE 0, 0, 1), in units of the
+// viewport's height, under a 30-degree 4:3 perspective.
 TEST_F(D3D9Frame, ScaledPointSprites_ShrinkWithDistance) {
     CreateDevice(64, 48);
-    d3d9test::ApplyStates(device, d3d9test::GameStates());
+    ApplyBlendedStates();
+    device->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
+    device->SetRenderState(D3DRS_POINTSIZE_MIN, std::bit_cast<DWORD>(0.0f));
+    device->SetRenderState(D3DRS_POINTSCALE_A, std::bit_cast<DWORD>(0.0f));
+    device->SetRenderState(D3DRS_POINTSCALE_B, std::bit_cast<DWORD>(0.0f));
+    device->SetRenderState(D3DRS_POINTSCALE_C, std::bit_cast<DWORD>(1.0f));
+    const D3DMATRIX projection = PerspectiveFovLH(0.5235988f, 4.0f / 3.0f, 0.1f, 150.0f);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
     device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
     device->SetRenderState(D3DRS_POINTSIZE, std::bit_cast<DWORD>(1.0f));
     device->SetRenderState(D3DRS_POINTSIZE_MAX, std::bit_cast<DWORD>(256.0f));
@@ -212,7 +244,7 @@ TEST_F(D3D9Frame, ScaledPointSprites_ShrinkWithDistance) {
 // surface of its own it is depth-tested. Read back with alpha, as the screen capture reads it.
 TEST_F(D3D9Frame, RenderTarget_OnAMultisampledDevice_ClearsDrawsAndReadsBack) {
     CreateDevice(64, 32, D3DMULTISAMPLE_2_SAMPLES);
-    d3d9test::ApplyStates(device, d3d9test::UnlitStates());
+    d3d9test::ApplyUnlitStates(device);
     IDirect3DTexture9* target = nullptr;
     IDirect3DSurface9* surface = nullptr;
     IDirect3DSurface9* ownDepth = nullptr;

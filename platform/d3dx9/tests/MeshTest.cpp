@@ -175,6 +175,35 @@ TEST_F(MeshTest, Semantics_CanChangeWithoutChangingTheVertexSize) {
     mesh->Release();
 }
 
+TEST_F(MeshTest, Position_ReadsTheBufferInPlaceWithoutALock) {
+    ID3DXMesh* mesh = Load(FixtureText("polygons.x"));
+    ASSERT_NE(nullptr, mesh);
+    const std::vector<Vertex> vertices = Vertices(mesh);
+    for (DWORD i = 0; i < mesh->GetNumVertices(); ++i) {
+        const float* p = mesh->Position(i);
+        ASSERT_NE(nullptr, p) << i;
+        EXPECT_EQ(vertices[i].x, p[0]) << i;
+        EXPECT_EQ(vertices[i].y, p[1]) << i;
+        EXPECT_EQ(vertices[i].z, p[2]) << i;
+    }
+    EXPECT_EQ(nullptr, mesh->Position(mesh->GetNumVertices()));
+    const ID3DXMesh& readOnly = *mesh;
+    EXPECT_EQ(mesh->Attributes(), readOnly.Attributes());
+    // Reading takes no lock: a lock held elsewhere is no obstacle, and the buffer stays lockable.
+    void* data = nullptr;
+    ASSERT_EQ(D3D_OK, mesh->LockVertexBuffer(D3DLOCK_READONLY, &data));
+    EXPECT_EQ(static_cast<const float*>(data), mesh->Position(0));
+    mesh->UnlockVertexBuffer();
+    // With the positions renamed there is no position to read.
+    D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
+    ASSERT_EQ(D3D_OK, mesh->GetDeclaration(declaration));
+    declaration[0].Usage = D3DDECLUSAGE_TEXCOORD;
+    declaration[0].UsageIndex = 1;
+    ASSERT_EQ(D3D_OK, mesh->UpdateSemantics(declaration));
+    EXPECT_EQ(nullptr, mesh->Position(0));
+    mesh->Release();
+}
+
 TEST_F(MeshTest, Refusals_BadDataNoFacesAndBinaryFiles) {
     EXPECT_EQ(nullptr, Load("xof 0302bin 0032\x01\x02\x03", D3DXERR_INVALIDDATA));
     EXPECT_EQ(nullptr, Load("xof 0302txt 0032\nFrame Empty { }", D3DXERR_LOADEDMESHASNODATA));

@@ -1,5 +1,5 @@
-// Test helpers for files: a fresh host folder for one test, removed with its contents afterwards,
-// and UTF-16 file contents.
+// Test helpers for files: a fresh host folder for one test, removed with its contents afterwards, a
+// folder for the whole test process, and UTF-16 file contents.
 #pragma once
 
 #include <stdlib.h>
@@ -47,6 +47,15 @@ public:
 private:
     std::string root;
 };
+
+// A folder of this process's own below the system's temporary folder, made at the first call and
+// removed with its contents when the process ends. Fixed names below it never meet those of another
+// test process, whether of this checkout or of another one running its suite at the same time.
+inline const std::filesystem::path& ProcessTempFolder() {
+    static const TempDir folder;
+    static const std::filesystem::path path = folder.Host();
+    return path;
+}
 
 // `text` as UTF-16LE behind its byte-order mark, as Windows tools save ini files.
 inline std::string Utf16LeWithMark(std::u16string_view text) {

@@ -1,13 +1,16 @@
 // Test helpers that wait for observable state instead of sleeping a guessed time: a condition polled
-// until it holds, or a thread that has gone to sleep inside the blocking call it announced.
+// until it holds, a thread that has gone to sleep inside the blocking call it announced, or threads
+// that have started or ended.
 #pragma once
 
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -41,6 +44,38 @@ inline bool IsAsleep(pid_t id) {
 
 inline bool WaitUntilAsleep(pid_t id) {
     return WaitUntil([id] { return IsAsleep(id); });
+}
+
+// The kernel's ids of this process's threads.
+inline std::set<pid_t> ThreadIds() {
+    std::set<pid_t> ids;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ec))
+        ids.insert(static_cast<pid_t>(std::stol(entry.path().filename().string())));
+    return ids;
+}
+
+// Waits until a thread that is not among `known` sleeps: a thread started since, inside its first
+// blocking call. Its id, or 0 on time-out.
+inline pid_t WaitUntilNewThreadAsleep(const std::set<pid_t>& known) {
+    pid_t found = 0;
+    WaitUntil([&] {
+        for (const pid_t id : ThreadIds()) {
+            if (known.count(id) == 0 && IsAsleep(id)) found = id;
+        }
+        return found != 0;
+    });
+    return found;
+}
+
+// Waits until every thread not among `known` has ended.
+inline bool WaitUntilOnlyThreads(const std::set<pid_t>& known) {
+    return WaitUntil([&] {
+        for (const pid_t id : ThreadIds()) {
+            if (known.count(id) == 0) return false;
+        }
+        return true;
+    });
 }
 
 }  // namespace platform::test

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <thread>
@@ -12,6 +11,7 @@
 #include "platform/winsock/AsyncSelect.h"
 #include "platform/winsock/PosixSocket.h"
 #include "platform/winsock/tests/Loopback.h"
+#include "platform/winsock/tests/ReadableWatch.h"
 
 namespace {
 
@@ -120,11 +120,16 @@ TEST_F(AsyncSelectTest, RecvOnAnotherThread_WakesAWaitInProgress) {
     ASSERT_EQ(0, WSAAsyncSelect(pair.server, window, kSocketMessage, FD_READ | FD_CLOSE));
     ASSERT_EQ(2, send(pair.client, "ab", 2, 0));
     EXPECT_EQ((Events{{pair.server, FD_READ}}), Wait(2000));
-    std::thread reader([&pair] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const pid_t waiterId = platform::test::CurrentThreadId();
+    std::atomic<bool> waitCalled{false};
+    std::thread reader([&] {
+        // Inside the wait, not before it.
+        EXPECT_TRUE(loopback::WaitUntil([&] { return waitCalled.load(); }));
+        EXPECT_TRUE(platform::test::WaitUntilAsleep(waiterId));
         char byte;
         EXPECT_EQ(1, recv(pair.server, &byte, 1, 0));
     });
+    waitCalled = true;
     EXPECT_EQ((Events{{pair.server, FD_READ}}), Wait(5000));
     reader.join();
 }
@@ -155,13 +160,14 @@ TEST_F(AsyncSelectTest, Close_AfterAReset_CarriesTheError) {
             ASSERT_EQ(1, send(pair.client, "x", 1, 0));
             EXPECT_EQ((Events{{pair.server, FD_READ}}), Wait(2000));
         }
-        // Closing with bytes unread resets the connection; the sleeps let the byte arrive, then the
-        // reset that follows the FIN.
-        ASSERT_EQ(1, send(pair.server, "y", 1, 0));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Closing with bytes unread resets the connection, once the byte has arrived.
+        {
+            loopback::ReadableWatch arrived(pair.client);
+            ASSERT_EQ(1, send(pair.server, "y", 1, 0));
+            ASSERT_TRUE(arrived.Wait());
+        }
         closesocket(pair.client);
         pair.client = INVALID_SOCKET;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ((Events{{pair.server, MAKELONG(FD_CLOSE, WSAECONNRESET)}}), Wait(2000)) << readPending;
     }
 }

@@ -22,6 +22,9 @@ using loopback::Endpoint;
 
 using platform::test::WaitUntilAsleep;
 
+// Signals that the quiet handler has seen.
+std::atomic<int> signalsHandled{0};
+
 TEST(WinSock, Startup_CountsAndReportsVersions) {
     WSADATA data;
     ASSERT_EQ(0, WSAStartup(MAKEWORD(1, 1), &data));
@@ -140,11 +143,11 @@ TEST(WinSock, SendToAClosedPeer_ReportsAnErrorWithoutSignal) {
     closesocket(pair.server);
     std::string block(4096, 'x');
     int result = 0;
-    for (int i = 0; i < 1000 && result != SOCKET_ERROR; ++i) {
+    // The first send may still go out; the peer's reset then fails the next ones.
+    EXPECT_TRUE(loopback::WaitUntil([&] {
         result = send(client, block.data(), static_cast<int>(block.size()), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(SOCKET_ERROR, result);
+        return result == SOCKET_ERROR;
+    }));
     EXPECT_EQ(WSAECONNRESET, WSAGetLastError());
 }
 
@@ -174,7 +177,7 @@ TEST(WinSock, CloseSocket_WakesABlockedReceiver) {
 TEST(WinSock, BlockingConnect_InterruptedByASignal_WaitsForTheOutcome) {
     loopback::WinSockSession session;
     struct sigaction quiet {};
-    quiet.sa_handler = [](int) {};
+    quiet.sa_handler = [](int) { ++signalsHandled; };
     struct sigaction previous {};
     ASSERT_EQ(0, sigaction(SIGUSR1, &quiet, &previous));  // no SA_RESTART: the system call is interrupted
     loopback::Listener listener(0);
@@ -183,18 +186,24 @@ TEST(WinSock, BlockingConnect_InterruptedByASignal_WaitsForTheOutcome) {
     const pthread_t connecting = pthread_self();
     const pid_t connectingId = gettid();
     const sockaddr_in target = Endpoint(listener.port);
-    const auto start = std::chrono::steady_clock::now();  // before the closing thread starts its count
+    std::atomic<bool> connectCalled{false};
+    std::atomic<bool> connectReturned{false};
     std::thread interrupter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         // A signal that came before the connect would interrupt nothing.
+        EXPECT_TRUE(loopback::WaitUntil([&] { return connectCalled.load(); }));
         EXPECT_TRUE(WaitUntilAsleep(connectingId));
+        const int handled = signalsHandled;
         pthread_kill(connecting, SIGUSR1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Handled, and asleep again: back inside the connect, unless it returned.
+        EXPECT_TRUE(loopback::WaitUntil([&] { return signalsHandled != handled; }));
+        EXPECT_TRUE(WaitUntilAsleep(connectingId));
+        EXPECT_FALSE(connectReturned) << "the interrupted connect returned before the close";
         closesocket(s);
     });
+    connectCalled = true;
     EXPECT_EQ(SOCKET_ERROR, connect(s, AsSockaddr(target), sizeof target));
+    connectReturned = true;
     EXPECT_NE(WSAEWOULDBLOCK, WSAGetLastError());
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
     interrupter.join();
     sigaction(SIGUSR1, &previous, nullptr);
 }
@@ -298,10 +307,15 @@ TEST(WinSock, WaitForEvents_EndsOnSetFromAnotherThreadWhileAConnectHangs) {
     EXPECT_EQ(SOCKET_ERROR, connect(s, AsSockaddr(target), sizeof target));
     EXPECT_EQ(WSA_WAIT_TIMEOUT, WSAWaitForMultipleEvents(1, &event, FALSE, 50, FALSE));
 
+    const pid_t waiterId = gettid();
+    std::atomic<bool> waitCalled{false};
     std::thread setter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Set while the other thread waits, not before.
+        EXPECT_TRUE(loopback::WaitUntil([&] { return waitCalled.load(); }));
+        EXPECT_TRUE(WaitUntilAsleep(waiterId));
         WSASetEvent(event);
     });
+    waitCalled = true;
     EXPECT_EQ(WSA_WAIT_EVENT_0, WSAWaitForMultipleEvents(1, &event, FALSE, WSA_INFINITE, FALSE));
     setter.join();
     WSANETWORKEVENTS events{};

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/win32/Sync.h"
 #include "platform/win32/Time.h"
+#include "platform/win32/tests/Waiting.h"
 #include "platform/winsock/WinSock.h"
 
 namespace servertest {
@@ -22,11 +22,10 @@ LoopbackClient::LoopbackClient(std::uint8_t lastByte, std::uint16_t port) {
     std::lock_guard guard(connectLock);
     platform::SetOutgoingLocalAddress(htonl(0x7F000000u | lastByte));
     socket = std::make_unique<gmlib::CEncryptedSocket>("127.0.0.1", port);
-    const DWORD start = timeGetTime();
-    while (socket->GetStatus() == gmlib::SocketStatus::Connecting && timeGetTime() - start < 5000) {
+    platform::test::WaitUntil([&] {
         socket->Update(gmlib::SocketUpdateFlags::None);
-        Sleep(1);
-    }
+        return socket->GetStatus() != gmlib::SocketStatus::Connecting;
+    });
     platform::SetOutgoingLocalAddress(INADDR_ANY);
 }
 
@@ -75,29 +74,28 @@ std::vector<Received> LoopbackClient::Take() {
 }
 
 bool LoopbackClient::WaitFor(P::MessageId id, std::uint32_t timeoutMs, Received* found) {
-    const DWORD start = timeGetTime();
-    do {
-        Pump();
-        while (!inbox.empty()) {
-            Received message = std::move(inbox.front());
-            inbox.pop_front();
-            if (message.Id() != id) continue;
-            if (found != nullptr) *found = std::move(message);
-            return true;
-        }
-        Sleep(2);
-    } while (timeGetTime() - start < timeoutMs);
-    return false;
+    return platform::test::WaitUntil(
+        [&] {
+            Pump();
+            while (!inbox.empty()) {
+                Received message = std::move(inbox.front());
+                inbox.pop_front();
+                if (message.Id() != id) continue;
+                if (found != nullptr) *found = std::move(message);
+                return true;
+            }
+            return false;
+        },
+        std::chrono::milliseconds(timeoutMs));
 }
 
 bool LoopbackClient::WaitClosed(std::uint32_t timeoutMs) {
-    const DWORD start = timeGetTime();
-    while (!IsClosed()) {
-        if (timeGetTime() - start >= timeoutMs) return false;
-        Pump();
-        Sleep(2);
-    }
-    return true;
+    return platform::test::WaitUntil(
+        [&] {
+            if (!IsClosed()) Pump();
+            return IsClosed();
+        },
+        std::chrono::milliseconds(timeoutMs));
 }
 
 }  // namespace servertest

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/win32/tests/Waiting.h"
 #include "platform/winsock/WinSock.h"
 
 namespace servertest {
@@ -107,8 +108,11 @@ void ServerProcess::ReadOutput(int fd) {
     for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
         pending.append(buffer, static_cast<std::size_t>(n));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-            std::lock_guard guard(lock);
-            lines.push_back(pending.substr(0, end));
+            {
+                std::lock_guard guard(lock);
+                lines.push_back(pending.substr(0, end));
+            }
+            lineAdded.notify_all();
             pending.erase(0, end + 1);
         }
     }
@@ -126,17 +130,16 @@ std::size_t ServerProcess::Mark() {
 }
 
 std::string ServerProcess::WaitForLine(const std::string& prefix, std::size_t from, std::uint32_t timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        {
-            std::lock_guard guard(lock);
-            for (std::size_t i = from; i < lines.size(); ++i) {
-                if (lines[i].compare(0, prefix.size(), prefix) == 0) return lines[i];
-            }
+    std::string found;
+    std::size_t next = from;
+    std::unique_lock guard(lock);
+    lineAdded.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
+        for (; next < lines.size() && found.empty(); ++next) {
+            if (lines[next].compare(0, prefix.size(), prefix) == 0) found = lines[next];
         }
-        if (std::chrono::steady_clock::now() > deadline) return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+        return !found.empty();
+    });
+    return found;
 }
 
 std::vector<std::string> ServerProcess::Lines() {
@@ -161,16 +164,10 @@ int ServerProcess::Terminate(int signal, std::uint32_t timeoutMs) {
 
 int ServerProcess::WaitExit(std::uint32_t timeoutMs) {
     if (pid <= 0 || exited) return -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            exited = true;
-            return status;
-        }
-        if (std::chrono::steady_clock::now() > deadline) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    int status = 0;
+    exited = platform::test::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+                                       std::chrono::milliseconds(timeoutMs));
+    return exited ? status : -1;
 }
 
 bool ServerProcess::ExhaustDescriptors() {

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -64,6 +65,7 @@ private:
     int input = -1;
     std::thread reader;
     std::mutex lock;
+    std::condition_variable lineAdded;
     std::vector<std::string> lines;
     bool exited = false;
     std::uint64_t savedDescriptorLimit = 0;

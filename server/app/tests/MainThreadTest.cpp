@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/win32/Sync.h"
+#include "platform/win32/tests/Waiting.h"
 #include "server/app/MainThread.h"
 
 namespace {
@@ -30,8 +30,7 @@ TEST(MainThread, Run_EndsWhenUpdateAnswersNonZero) {
     MainThread thread;
     thread.SetApplication(&stopping);
     thread.Start();
-    for (int waited = 0; thread.IsRunning() && waited < 5000; waited += 10) Sleep(10);
-    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_TRUE(platform::test::WaitUntil([&] { return !thread.IsRunning(); }));
     EXPECT_EQ(3, stopping.updates);
 }
 

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "framework/EncryptedSocket.h"
-#include "platform/win32/Sync.h"
 #include "platform/win32/Time.h"
 #include "platform/winsock/tests/Loopback.h"
 #include "server/app/testing/LoopbackClient.h"
@@ -55,49 +54,6 @@ struct FloodResult {
     std::uint64_t mostBytes = 0;
 };
 
-// Floods the server with random bytes at full loopback speed for `durationMs`, on a thread of its own,
-// from 127.0.0.100 to .249: each flooder connects, never logs in and sends until the server closes its
-// connection, for at most 3 s; 50 ms later the next one starts. `step` runs on this thread meanwhile.
-FloodResult Flood(u_short port, DWORD durationMs, const std::function<void()>& step) {
-    FloodResult result;
-    std::atomic<bool> done{false};
-    std::thread flooder([&] {
-        std::vector<char> chunk(64 << 10);
-        std::uint32_t x = 12345;
-        for (char& c : chunk) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
-        const DWORD start = timeGetTime();
-        // Addresses come round again: one used less than 3 s before is refused at once.
-        for (BYTE last = 100; timeGetTime() - start < durationMs; last = last == 249 ? 100 : last + 1) {
-            const SOCKET s = StartConnect(last, port);
-            const DWORD begun = timeGetTime();
-            ++result.flooders;
-            std::uint64_t sent = 0;
-            bool closed = false;
-            while (!closed && timeGetTime() - begun < 3000) {
-                const int n = ::send(s, chunk.data(), static_cast<int>(chunk.size()), 0);
-                if (n > 0) {
-                    sent += static_cast<std::uint64_t>(n);
-                } else if (WSAGetLastError() == WSAEWOULDBLOCK || WSAGetLastError() == WSAENOTCONN) {
-                    Sleep(1);  // the system's buffers are full, or the connect is still going on
-                } else {
-                    closed = true;
-                }
-            }
-            result.closed += closed ? 1 : 0;
-            result.mostBytes = std::max(result.mostBytes, sent);
-            ::closesocket(s);
-            Sleep(50);
-        }
-        done = true;
-    });
-    while (!done) {
-        step();
-        Sleep(5);
-    }
-    flooder.join();
-    return result;
-}
-
 // Pings every 50 ms and counts the answers; every ping must be answered.
 class Bystander {
 public:
@@ -127,8 +83,61 @@ public:
     LoopbackClient client;
     DWORD lastPing = 0;
     int pings = 0;
-    int pongs = 0;
+    std::atomic<int> pongs{0};  // read by the flooding thread as well
 };
+
+// Floods the server with random bytes at full loopback speed for `durationMs`, on a thread of its own,
+// from 127.0.0.100 to .249: each flooder connects, never logs in and sends until the server closes its
+// connection, for at most 3 s; the next one starts once the server has answered the bystander again,
+// so that the flood takes turns with the server's other work. `step`, which steps the bystander, runs
+// on this thread meanwhile.
+FloodResult Flood(u_short port, DWORD durationMs, const Bystander& bystander,
+                  const std::function<void()>& step) {
+    FloodResult result;
+    std::atomic<bool> done{false};
+    std::thread flooder([&] {
+        std::vector<char> chunk(64 << 10);
+        std::uint32_t x = 12345;
+        for (char& c : chunk) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+        const DWORD start = timeGetTime();
+        // Addresses come round again: one used less than 3 s before is refused at once.
+        for (BYTE last = 100; timeGetTime() - start < durationMs; last = last == 249 ? 100 : last + 1) {
+            const SOCKET s = StartConnect(last, port);
+            ++result.flooders;
+            std::uint64_t sent = 0;
+            bool closed = false;
+            // Sends while the system takes the bytes, and waits while its buffers are full or the
+            // connect is still going on.
+            loopback::WaitUntil(
+                [&] {
+                    for (;;) {
+                        const int n = ::send(s, chunk.data(), static_cast<int>(chunk.size()), 0);
+                        if (n <= 0) {
+                            const int error = WSAGetLastError();
+                            closed = error != WSAEWOULDBLOCK && error != WSAENOTCONN;
+                            return closed;
+                        }
+                        sent += static_cast<std::uint64_t>(n);
+                    }
+                },
+                std::chrono::milliseconds(3000));
+            result.closed += closed ? 1 : 0;
+            result.mostBytes = std::max(result.mostBytes, sent);
+            ::closesocket(s);
+            const int answered = bystander.pongs;
+            loopback::WaitUntil([&] { return bystander.pongs != answered; });
+        }
+        done = true;
+    });
+    loopback::WaitUntil(
+        [&] {
+            step();
+            return done.load();
+        },
+        std::chrono::milliseconds(durationMs + 2 * kWait));
+    flooder.join();
+    return result;
+}
 
 // What every flood test asks: each flooder was closed soon after it passed the input cap (the bytes
 // it got in are the cap plus what the system buffers), and the server's memory grew little over what
@@ -145,7 +154,7 @@ TEST(ServerAbuse, FloodBeforeLogin_ClosesTheFlooderAndKeepsAnsweringOthers) {
     ASSERT_NE("", server.WaitForLine("log The server is running.")) << Dump(server);
     Bystander bystander(2, server.Port());
     const std::uint64_t peakBefore = server.PeakResidentKiB();
-    const FloodResult flood = Flood(server.Port(), 3000, [&] { bystander.Step(); });
+    const FloodResult flood = Flood(server.Port(), 3000, bystander, [&] { bystander.Step(); });
     ExpectFloodersClosed(flood, server, peakBefore);
     EXPECT_GT(bystander.pings, 10);
     EXPECT_TRUE(bystander.AllAnswered()) << bystander.pongs << " of " << bystander.pings;
@@ -181,14 +190,18 @@ TEST(ServerAbuse, FloodBeforeLogin_LeavesAMatchBesideItRunning) {
     int frames[3] = {};
     std::uint32_t pad = 0;
     DWORD lastPing = timeGetTime();
-    const FloodResult flood = Flood(server.Port(), 3000, [&] {
+    DWORD lastInput = 0;
+    const FloodResult flood = Flood(server.Port(), 3000, bystander, [&] {
         bystander.Step();
         const bool ping = timeGetTime() - lastPing >= 1000;
         if (ping) lastPing = timeGetTime();
-        ++pad;
+        // About one input per player and frame, as the game's input thread sends them.
+        const bool input = timeGetTime() - lastInput >= 16;
+        if (input) lastInput = timeGetTime();
+        pad += input ? 1 : 0;
         int i = 0;
         for (LoopbackClient* client : {&alice, &bob, &carol}) {
-            if (client != &carol) client->Send(P::C2S_Input{pad & 0xFFFF, timeGetTime()});
+            if (input && client != &carol) client->Send(P::C2S_Input{pad & 0xFFFF, timeGetTime()});
             if (ping) client->Ping();
             for (const Received& m : client->Take()) {
                 frames[i] += m.Id() == P::MessageId::S2C_InputFrame || m.Id() == P::MessageId::S2C_WatchFrame;

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/win32/Sync.h"
+#include "platform/win32/tests/Waiting.h"
 #include "server/app/ServerApplication.h"
 #include "server/diag/DebugThread.h"
 #include "server/diag/tests/WorkDir.h"
@@ -34,8 +34,7 @@ class DeadlockGuard {
 public:
     explicit DeadlockGuard(const char* what) {
         guard = std::thread([this, what] {
-            for (int i = 0; i < 500 && !done; ++i) Sleep(10);
-            if (done) return;
+            if (platform::test::WaitUntil([this] { return done.load(); })) return;
             std::fprintf(stderr, "deadlock: %s\n", what);
             std::_Exit(1);
         });
@@ -68,7 +67,7 @@ TEST(ServerApplication, StopMainThread_HandlesAFaultOfTheLastFrame) {
         // This thread pumps no messages here, so the fault's call to it is answered, if at all,
         // only while it waits for the main thread to end.
         app.faultNext = true;
-        while (app.faultNext) Sleep(1);
+        EXPECT_TRUE(platform::test::WaitUntil([&] { return !app.faultNext; }));
         {
             DeadlockGuard guard("the main thread's fault waits for the thread that stops it");
             app.StopMainThread();

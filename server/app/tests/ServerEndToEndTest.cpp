@@ -6,8 +6,9 @@
 #include <algorithm>
 
 #include "framework/EncryptedSocket.h"
-#include "platform/win32/Sync.h"
 #include "platform/win32/Time.h"
+#include "platform/winsock/tests/Loopback.h"
+#include "server/app/Admission.h"
 #include "server/app/testing/LoopbackClient.h"
 #include "server/app/testing/ServerProcess.h"
 #include "server/diag/ServerLog.h"
@@ -52,6 +53,13 @@ protected:
                 ++found;
             return found >= times;
         });
+    }
+    // Waits until the 3 s of the too-soon rule have passed for an address that the server admitted
+    // before `admittedBy`, on its clock: the system's monotonic clock, which this process reads too.
+    static bool WaitPastTooSoonWindow(DWORD admittedBy) {
+        return loopback::WaitUntil(
+            [&] { return timeGetTime() - admittedBy > game::RecentAccepts::kWindowMs; },
+            std::chrono::milliseconds(game::RecentAccepts::kWindowMs + kWait));
     }
     std::string Dump() {
         std::string all;
@@ -171,19 +179,18 @@ TEST_F(EndToEnd, NgList_RefusesListedAddressesAndBansUsersByTheirRecord) {
     EXPECT_TRUE(LogHas(L"127.0.0.9 : NGIPからのアクセスのため拒否しました。"));
 
     // A name with "(" must not change whom the ban hits.
-    const DWORD trickyConnected = timeGetTime();
     auto tricky = Login(10, "x(127.0.0.5");
+    const DWORD trickyAdmitted = timeGetTime();  // its login was answered, so it was admitted before
     auto bystander = Login(5, "bystander");
     server->Command("ng-user 0");
     EXPECT_TRUE(tricky->WaitClosed(kWait));
-    Sleep(100);
+    // The ban was handled before that close; a pong after it shows the bystander still connected.
     bystander->Ping();
-    bystander->Take();
+    EXPECT_TRUE(bystander->WaitFor(P::MessageId::S2C_Pong, kWait));
     EXPECT_FALSE(bystander->IsClosed());
     EXPECT_EQ("127.0.0.9\n127.0.0.10\n", server->ReadFile("NGIP.txt"));
     // Within 3 s of its last admission an address is refused as too soon, before the list is read.
-    const DWORD since = timeGetTime() - trickyConnected;
-    if (since < 3100) Sleep(3100 - since);
+    ASSERT_TRUE(WaitPastTooSoonWindow(trickyAdmitted));
     LoopbackClient again(10, server->Port());
     EXPECT_TRUE(again.WaitClosed(kWait));
     EXPECT_TRUE(LogHas(L"127.0.0.10 : NGIPからのアクセスのため拒否しました。"));
@@ -266,10 +273,11 @@ TEST_F(EndToEnd, SerialSkip_DisconnectsWithALogLine) {
 TEST_F(EndToEnd, OneAddress_IsRefusedWhenTooSoonAndOverTheLimit) {
     Start(Ini("SameAddressUserLimit=1\nUserLimit=2\n"));
     auto first = Login(20, "first");
+    const DWORD firstAdmitted = timeGetTime();
     LoopbackClient tooSoon(20, server->Port());
     EXPECT_TRUE(tooSoon.WaitClosed(kWait));
     EXPECT_TRUE(LogHas(L"127.0.0.20 : 短時間連続アクセスのため拒否しました。"));
-    Sleep(3100);
+    ASSERT_TRUE(WaitPastTooSoonWindow(firstAdmitted));
     first->Ping();
     LoopbackClient overLimit(20, server->Port());
     EXPECT_TRUE(overLimit.WaitClosed(kWait));
@@ -318,12 +326,11 @@ TEST_F(EndToEnd, Accept_SendsTheSeedOfTheClockAtTheAccept) {
     ::ioctlsocket(s, FIONBIO, &nonBlocking);
     std::uint8_t bytes[gmlib::EncryptedStream::kSeedSize];
     int received = 0;
-    for (int i = 0; i < 500 && received < static_cast<int>(sizeof bytes); ++i) {
+    loopback::WaitUntil([&] {
         const int n = ::recv(s, reinterpret_cast<char*>(bytes) + received, sizeof bytes - received, 0);
         if (n > 0) received += n;
-        if (n == 0) break;
-        if (n < 0) Sleep(10);
-    }
+        return received == static_cast<int>(sizeof bytes) || n == 0;
+    });
     const DWORD after = timeGetTime();
     ::closesocket(s);
     ASSERT_EQ(static_cast<int>(sizeof bytes), received);
@@ -347,10 +354,16 @@ TEST_F(EndToEnd, AcceptFailure_PausesWithoutSpinningAndAdmitsLater) {
     LoopbackClient waiting(2, server->Port());
     ASSERT_TRUE(waiting.IsConnected());  // queued by the system, not accepted yet
     EXPECT_NE("", server->WaitForLine("error accept failed", mark)) << Dump();
+    // A window of at least 36 server frames: each ping is answered in a later frame than the pong
+    // before it. A loop that re-reported the waiting connection would take nearly all of it.
     const std::uint64_t cpuBefore = server->CpuMilliseconds();
-    Sleep(600);
-    // A loop that re-reports the waiting connection would take the whole 600 ms.
-    EXPECT_LT(server->CpuMilliseconds() - cpuBefore, 150u);
+    const DWORD windowStart = timeGetTime();
+    for (int i = 0; i < 36; ++i) {
+        first->Ping();
+        ASSERT_TRUE(first->WaitFor(P::MessageId::S2C_Pong, kWait));
+    }
+    const DWORD window = timeGetTime() - windowStart;
+    EXPECT_LT(server->CpuMilliseconds() - cpuBefore, window / 4) << window << " ms";
     int failures = 0;
     for (const std::string& line : server->Lines())
         failures += line.rfind("error accept failed", 0) == 0 ? 1 : 0;

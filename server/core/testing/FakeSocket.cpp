@@ -22,6 +22,10 @@ void FakeSocket::Update(gmlib::SocketUpdateFlags flags) {
             output.clear();
         }
     }
+    if (flags & gmlib::SocketUpdateFlags::Receive) {
+        input.insert(input.end(), waiting.begin(), waiting.end());
+        waiting.clear();
+    }
 }
 
 std::vector<std::uint8_t> FakeSocket::TakeSent() {

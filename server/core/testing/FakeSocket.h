@@ -19,8 +19,8 @@ public:
     void Send(const void* data, int length) override;
     std::vector<std::uint8_t>& GetInputBuffer() override { return input; }
     const std::vector<std::uint8_t>& GetInputBuffer() const override { return input; }
-    // A flush moves the output buffer to the sent bytes, unless the peer does not read; receiving has
-    // nothing to do, as delivered bytes are in the input buffer already. Nothing on a closed socket.
+    // A flush moves the output buffer to the sent bytes, unless the peer does not read; a receive
+    // moves the bytes waiting in the system (Arrive) to the input buffer. Nothing on a closed socket.
     void Update(gmlib::SocketUpdateFlags flags) override;
     gmlib::SocketStatus GetStatus() const override { return status; }
     SOCKET GetSocket() const override { return handle; }
@@ -30,8 +30,13 @@ public:
     void SetInputLimit(std::size_t bytes) override { inputLimit = bytes; }
     std::size_t GetInputLimit() const { return inputLimit; }
 
-    // The peer's side.
+    // The peer's side: straight into the input buffer, as if received at once.
     void Deliver(const std::uint8_t* data, std::size_t size) { input.insert(input.end(), data, data + size); }
+    // The peer's side through the system: the bytes wait until a receive takes them in.
+    void Arrive(const std::uint8_t* data, std::size_t size) {
+        waiting.insert(waiting.end(), data, data + size);
+    }
+    std::size_t Waiting() const { return waiting.size(); }
     // Everything flushed so far that the test has not taken yet.
     std::vector<std::uint8_t> TakeSent();
     const std::vector<std::uint8_t>& Sent() const { return sent; }
@@ -46,6 +51,7 @@ private:
     std::uint32_t receiveTimeout = 0;
     std::size_t inputLimit = 0;
     std::vector<std::uint8_t> input;
+    std::vector<std::uint8_t> waiting;
     std::vector<std::uint8_t> output;
     std::vector<std::uint8_t> sent;
     bool peerReads = true;

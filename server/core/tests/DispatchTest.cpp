@@ -275,6 +275,47 @@ TEST(CApplicationDispatch, ReceiveEvent_ClosesAConnectionPastTheInputCapAtOnce) 
     }
 }
 
+// The frame reads from no socket: bytes waiting in the system stay there, frame after frame, until
+// a receive event takes them in. What the events take in is handled whole and in order, however the
+// stream was split between them.
+TEST(CApplicationDispatch, Frame_ReadsNothingThatNoReceiveEventTookIn) {
+    platform::ScopedFakeClock clock(1000);
+    TestServer server;
+    TestClient* client = LoggedIn(server, "alice");
+    client->Receive();
+    std::vector<std::uint8_t> stream;
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const P::Message ping = P::Build(client->NextSerial(), P::C2S_Ping{100 + i});
+        client->SkipSerial();
+        stream.insert(stream.end(), ping.data(), ping.data() + ping.size);
+    }
+    FakeSocket& socket = client->Socket();
+    const auto receiveEvent = [&] {
+        server.App().Lock(0);
+        server.App().OnReceiveEvent(socket.GetSocket());
+        server.App().Unlock();
+    };
+    const std::size_t split = 5;  // inside the first message's header
+    socket.Arrive(stream.data(), split);
+    server.Frame(3);
+    EXPECT_EQ(split, socket.Waiting());
+    EXPECT_TRUE(socket.GetInputBuffer().empty());
+
+    receiveEvent();
+    socket.Arrive(stream.data() + split, stream.size() - split);
+    server.Frame();
+    EXPECT_TRUE(client->Receive().empty());  // the first message is not whole yet
+    EXPECT_EQ(stream.size() - split, socket.Waiting());
+
+    receiveEvent();
+    server.Frame();
+    std::vector<std::uint32_t> times;
+    for (const ReceivedMessage& pong : client->Receive()) times.push_back(pong.As<P::S2C_Pong>().clientTime);
+    EXPECT_EQ((std::vector<std::uint32_t>{100, 101, 102}), times);
+    EXPECT_EQ(0u, socket.Waiting());
+    EXPECT_FALSE(client->IsClosed());
+}
+
 TEST(CApplicationDispatch, OutputCap_ClosesAClientThatNeverReads) {
     platform::ScopedFakeClock clock(1000);
     TestServer server;

@@ -66,7 +66,7 @@ TEST(Content, KeyLists_NameEveryKeyTheGameReads_WithItsCrc) {
     std::vector<databuild::KeyName> keys;
     ASSERT_EQ(databuild::ReadKeyLists(CONTENT_DIR, keys), "");
     std::vector<databuild::ManifestLine> reads;
-    ASSERT_EQ(databuild::ParseReads(Read(fs::path(CONTENT_DIR) / "reads.txt"), "reads.txt", reads), "");
+    ASSERT_EQ(databuild::ReadReadsLists(CONTENT_DIR, reads), "");
     std::string all;
     for (const auto& problem : databuild::CheckKeys(keys, reads)) all += problem + "\n";
     EXPECT_EQ(all, "");

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/win32/tests/TempDir.h"
 #include "tools/arctool/ArcTool.h"
 #include "tools/databuild/ContentLists.h"
 #include "tools/databuild/DataBuild.h"
@@ -70,7 +71,7 @@ class DataBuildTest : public testing::Test {
 protected:
     void SetUp() override {
         root =
-            fs::temp_directory_path() /
+            platform::test::ProcessTempFolder() /
             ("databuild_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         Write("content/resource/patch00.txt", "patch00");
@@ -295,7 +296,7 @@ TEST_F(DataBuildTest, Fragments_FollowTheMainListsInNameOrder_AndKeyListsExpand)
               "lists/a.keys(2): no key on the line");
     Write("content/reads.d/a.txt", "keys a/param.txt lists/none.keys\n");
     EXPECT_EQ(databuild::ReadReadsLists((root / "content").string(), reads),
-              "reads.d/a.txt(1): cannot read the key list lists/none.keys");
+              "reads.d/a.txt(1): lists/none.keys: cannot be read (No such file or directory)");
     Write("content/manifest.d/c.txt", "data a/param.txt copy\n");
     std::vector<databuild::Entry> again;
     EXPECT_EQ(databuild::ReadManifestLists((root / "content").string(), again),

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/win32/tests/TempDir.h"
 #include "tools/fxtool/FxTool.h"
 
 namespace {
@@ -18,7 +19,7 @@ const char kPass[] =
 class FxToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::path(::testing::TempDir()) /
+        folder = platform::test::ProcessTempFolder() /
                  ("fxtool_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder / "sub");

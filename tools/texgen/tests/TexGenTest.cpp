@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "platform/win32/tests/TempDir.h"
 #include "tools/texgen/TexGen.h"
 
 namespace {
@@ -77,7 +78,7 @@ TEST(TexGen, Draw_NamesTheBadCommand) {
 
 TEST(TexGen, WritePng_ReadsBackTheSamePixels) {
     const auto image = Draw(5, 3, {"gradient", "0", "0", "5", "3", "10203040", "f0e0d0c0"});
-    const auto path = std::filesystem::temp_directory_path() / "texgen_test.png";
+    const auto path = platform::test::ProcessTempFolder() / "texgen_test.png";
     ASSERT_TRUE(texgen::WritePng(image, path.string()));
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);

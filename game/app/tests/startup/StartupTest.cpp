@@ -32,6 +32,7 @@
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/tests/TempDir.h"
 #include "platform/winui/Desktop.h"
 #include "platform/winui/Keyboard.h"
 #include "platform/winui/MessageBox.h"
@@ -42,7 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path FreshGameFolder(const std::string& name, bool withArchives) {
-    const fs::path folder = fs::path(::testing::TempDir()) / "game_startup" / name;
+    const fs::path folder = platform::test::ProcessTempFolder() / "game_startup" / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
     if (withArchives) {
