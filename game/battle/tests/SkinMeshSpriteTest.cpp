@@ -35,9 +35,6 @@ protected:
         ASSERT_TRUE(ring);
     }
 
-    // The game's loaders, through which the model makes its effect.
-    game::testing::ScopedGameResources resources;
-
     gmlib::smart_ptr<dxlib::ISkinMesh> Clone() { return gmlib::smart_ptr<dxlib::ISkinMesh>(ring->Clone()); }
 
     // Segment 0 starts 0.35 out along +z and spreads outward.
