@@ -109,6 +109,17 @@ public:
     // The boosters turn 70 degrees a frame.
     void TurnBooster();
 
+    // --- The shared draws (a character's BindFrames and DrawAlpha call them whole or by steps).
+    // BindFrames: queues the translucent part at the position (blinked frames too); while
+    // invulnerable, nothing more on frames with bit 1 of the battle frame clear; else the figure,
+    // outlined by 0.0008 × its distance to the camera when the setting is on, all outlines behind
+    // from 10.0 on, drawn with the body matrix. A figure that only poses is not drawn.
+    void DrawCharacter();
+    // DrawAlpha: the barrier (mesh 0) on frames with bit 1 set, outside the intro, in the 20 frames
+    // after a hit: RotationY(72 degrees × motion time) × Scaling(2 (1 + 0.02 n)) × Translation(0,
+    // 0.8, 0) × the body matrix, blended with destination alpha.
+    void DrawBarrier();
+
     std::vector<ChainPhysics> chains;
     // Degrees, in [0, 360): drawn only, so not part of the battle's state.
     float boosterAngle = 0.0f;

@@ -134,11 +134,15 @@ void IWeapon::Update(IBattle*) {
         speed = std::max(speed + acceleration, speedLimit);
 }
 
-bool IWeapon::CheckStageHit() {
+dxlib::Vector3 IWeapon::StepVector() {
     const float s = GetSpeed();
     const float cosPitch = std::cos(pitch);
-    const dxlib::Vector3 v(s * (std::sin(yaw) * cosPitch), s * -std::sin(pitch),
-                           s * (std::cos(yaw) * cosPitch));
+    return dxlib::Vector3(s * (std::sin(yaw) * cosPitch), s * -std::sin(pitch),
+                          s * (std::cos(yaw) * cosPitch));
+}
+
+bool IWeapon::CheckStageHit() {
+    const dxlib::Vector3 v = StepVector();
     const float r = size * 0.25f;
     if (StageHeight(position, r) > position.y - r) return true;
 
@@ -150,11 +154,11 @@ bool IWeapon::CheckStageHit() {
     return SearchStage(v, r);
 }
 
-bool IWeapon::SearchStage(const dxlib::Vector3& v, float r) {
+bool IWeapon::SearchStage(const dxlib::Vector3& v, float r, float clearance) {
     dxlib::Vector3 probe(position.x + v.x / 2.0f, position.y + v.y / 2.0f, position.z + v.z / 2.0f);
     const dxlib::Vector3 step(v.x / 4.0f, v.y / 4.0f, v.z / 4.0f);
     for (int i = 0; i < 8; ++i) {
-        if (StageHeight(probe, r) <= probe.y - r) {
+        if (StageHeight(probe, r) <= probe.y - clearance) {
             position = probe;
             probe = dxlib::Vector3(probe.x + step.x, probe.y + step.y, probe.z + step.z);
         } else {

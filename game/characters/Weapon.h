@@ -100,6 +100,17 @@ public:
     // the opponent at once. meshIndex -1: no mesh.
     void Initialize(int ownerSide, const dxlib::Vector3* position, float yaw, int meshIndex);
 
+    // One frame's move: speed (GetSpeed) along (sin yaw cos pitch, -sin pitch, cos yaw cos pitch).
+    dxlib::Vector3 StepVector();
+    // The stage height at `point` for a body of `radius` in the running battle; 100 (a wall)
+    // without a battle.
+    static float StageHeight(const dxlib::Vector3& point, float radius);
+    // After a blocked move by v: eight probes from position + v / 2 with the fixed step v / 4; each
+    // free probe (stage height for radius r at most its y - clearance) becomes the place. Answers
+    // true (met the stage).
+    bool SearchStage(const dxlib::Vector3& v, float r, float clearance);
+    bool SearchStage(const dxlib::Vector3& v, float r) { return SearchStage(v, r, r); }
+
     // Element 0 of the float array `key` of `section`; 0 when the array is empty or there is no
     // section.
     static float GetParamFloat(const gmlib::IParam* section, std::uint32_t key);
@@ -140,15 +151,9 @@ protected:
     const gmlib::IParam* GetSection();
     // The single float `key` of the weapon's struct; 0 without one.
     float SectionFloat(std::uint32_t key);
-    // The stage height at `point` for a body of `radius` in the running battle; 100 (a wall)
-    // without a battle.
-    static float StageHeight(const dxlib::Vector3& point, float radius);
     // Turns (pitch, yaw) toward the opponent's aim point within the given limits (radians).
     void TurnTowardOpponent(float pitchRate, float yawRate, float lowestYaw, float highestYaw,
                             float pitchBound1, float pitchBound2);
-    // After a blocked move by v: eight probes from position + v / 2 with the fixed step v / 4; each
-    // free probe (stage height at most its y - r) becomes the place. Answers true (met the stage).
-    bool SearchStage(const dxlib::Vector3& v, float r);
     // The owner's sound soundIndex on `battle`, when the weapon has not aged yet (-1: none).
     void PlayFirstSound(IBattle* battle, int soundIndex);
     // A frame count from a script value: truncated toward zero; negative or not a number gives 0.

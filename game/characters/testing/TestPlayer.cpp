@@ -2,6 +2,7 @@
 
 #include "framework/StringUtil.h"
 #include "game/battle/Battle.h"
+#include "game/characters/player02/TwoChainScripts.h"
 
 namespace game::testing {
 
@@ -27,12 +28,10 @@ bool TestPlayer::LoadFiles() {
 }
 
 bool TestPlayer::LoadScripts(common::IFileLoader* loader) {
-    if (!CPlayerBase::LoadScripts(loader)) return false;
     chains.clear();
-    if (ParamFloat(ChainPhysics::kKeyNodeCount) != 0.0f) {
-        chains.resize(2);
-        for (ChainPhysics& chain : chains) chain.LoadParams(*param);
-    }
+    if (!player02::LoadTwoChainScripts(*this, loader)) return false;
+    // A script without chains (most tests') leaves the character without tails.
+    if (ParamFloat(ChainPhysics::kKeyNodeCount) == 0.0f) chains.clear();
     return true;
 }
 

@@ -1,0 +1,62 @@
+// The character draw and the barrier that several characters share.
+#include <cmath>
+
+#include "game/battle/Battle.h"
+#include "game/characters/CharacterServices.h"
+#include "game/characters/PlayerBase.h"
+#include "game/characters/SkinMeshPlayer.h"
+#include "game/services/Angles.h"
+#include "graphics/Direct3D.h"
+#include "graphics/StandardEffect.h"
+
+namespace game {
+
+void CPlayerBase::DrawCharacter() {
+    IBattle* battle = GetRunningBattle();
+    if (battle == nullptr) return;
+    battle->AddAlphaDrawable(&position, this);
+    if (hitFlag > 0 && (battle->GetFrame() & 2u) == 0) return;
+    SkinMeshPlayer* model = GetDrawableFigure();
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    if (model == nullptr || !device) return;
+    const dxlib::Vector3* camera = battle->GetCameraPos();
+    const float dx = position.x - camera->x;
+    const float dy = position.y - camera->y;
+    const float dz = position.z - camera->z;
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    model->outlineThickness = GetCharacterSettings().drawProfileLine ? d * 0.0008f : 0.0f;
+    model->allOutlinesBehind = d >= 10.0f;
+    const dxlib::Matrix world = BodyMatrix();
+    device->SetTransform(D3DTS_WORLD, &world);
+    model->Draw();
+}
+
+void CPlayerBase::DrawBarrier() {
+    IBattle* battle = GetRunningBattle();
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    if (battle == nullptr || !device) return;
+    const dxlib::Matrix world = BodyMatrix();
+    device->SetTransform(D3DTS_WORLD, &world);
+    const float t = static_cast<float>(GetMotionTime());
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
+    dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
+    if ((battle->GetFrame() & 2u) != 0 && battle->GetState() != 0 && hitFreeCounter < 20 && !meshes.empty() &&
+        !meshes[0].IsEmpty() && standard->effect.effect != nullptr) {
+        const float s = 2.0f * (1.0f + 0.02f * static_cast<float>(hitFreeCounter));
+        dxlib::Matrix m, step;
+        dxlib::MatrixRotationY(&m, t * 72.0f * kDegreesToRadians);
+        dxlib::MatrixScaling(&step, s, s, s);
+        dxlib::MatrixMultiplyInPlace(&m, &step);
+        step = dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.8f, 0, 1);
+        dxlib::MatrixMultiplyInPlace(&m, &step);
+        dxlib::MatrixMultiplyInPlace(&m, &world);
+        standard->SetTransform(&m);
+        standard->drawType = 0;
+        standard->effect.effect->SetInt(standard->drawTypeHandle, 0);
+        standard->DrawMesh(*meshes[0],
+                           dxlib::StandardEffect::kSetDrawType | dxlib::StandardEffect::kSetMaterialDiffuse);
+    }
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
+
+}  // namespace game

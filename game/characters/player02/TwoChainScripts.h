@@ -1,0 +1,14 @@
+// CPlayer::LoadScripts of character 02, which other characters with two tails use too: the base's
+// scripts, then exactly two chains tuned alike from the character's parameters (the framework
+// mirrors the second).
+#pragma once
+
+#include "framework/FileLoader.h"
+#include "game/characters/PlayerBase.h"
+
+namespace game::player02 {
+
+// False (nothing more done) when the base's scripts do not load.
+bool LoadTwoChainScripts(CPlayerBase& player, common::IFileLoader* loader);
+
+}  // namespace game::player02
