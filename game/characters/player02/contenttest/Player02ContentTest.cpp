@@ -140,6 +140,9 @@ TEST_F(Player02Content, TheTailIsDrawnOncePerChainWithThatChainsPose) {
     const std::size_t two = drawsWith(2);
     EXPECT_GT(one, none);
     EXPECT_EQ(two - one, one - none);
+    // The tail is outlined as the figure is.
+    EXPECT_EQ(player.GetDrawableFigure()->outlineThickness, player.ponytailMesh->outlineThickness);
+    EXPECT_EQ(player.GetDrawableFigure()->allOutlinesBehind, player.ponytailMesh->allOutlinesBehind);
 
     // A second chain of three nodes with poses told apart by their translation.
     game::ChainNode node;

@@ -30,6 +30,8 @@ protected:
         ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
         soundtest::NullSound();
         ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
+        // A body model cached by an earlier test belongs to another device.
+        game::GetCharacterMeshCache().clear();
     }
     void TearDown() override {
         for (auto& list : battle.weapons) list.clear();
