@@ -97,6 +97,8 @@ private:
     // Player_Draw.cpp.
     void DrawHands();
     void DrawHammer();
+    // `part` with the device's world RotationY(pi) × local × PartWorld; nothing for no part.
+    void DrawPart(MeshPlayer* part, const dxlib::Matrix& local, std::uint32_t boneKey);
     void DrawTails();
     // The combined matrix of the figure's frame named by the string `boneKey`; the identity when
     // the name is empty or the figure has no such frame.

@@ -70,24 +70,18 @@ void CPlayer::BindFrames() {
 }
 
 void CPlayer::DrawHands() {
-    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
     const bool open = HandsOpenIn(GetMotion());
-    dxlib::Matrix local = TurnedHalf();
-    dxlib::Matrix hand = LeftHand();
-    dxlib::MatrixMultiplyInPlace(&local, &hand);
-    dxlib::Matrix world = PartWorld(local, kKeyLeftHandBone);
-    if (MeshPlayer* left = (open ? leftHandOpen : leftHandClosed).get()) {
-        device->SetTransform(D3DTS_WORLD, &world);
-        left->Draw();
-    }
-    local = TurnedHalf();
-    hand = RightHand();
-    dxlib::MatrixMultiplyInPlace(&local, &hand);
-    world = PartWorld(local, kKeyRightHandBone);
-    if (MeshPlayer* right = (open ? rightHandOpen : rightHandClosed).get()) {
-        device->SetTransform(D3DTS_WORLD, &world);
-        right->Draw();
-    }
+    DrawPart(open ? leftHandOpen.get() : leftHandClosed.get(), LeftHand(), kKeyLeftHandBone);
+    DrawPart(open ? rightHandOpen.get() : rightHandClosed.get(), RightHand(), kKeyRightHandBone);
+}
+
+void CPlayer::DrawPart(MeshPlayer* part, const dxlib::Matrix& local, std::uint32_t boneKey) {
+    if (part == nullptr) return;
+    dxlib::Matrix m = TurnedHalf();
+    dxlib::MatrixMultiplyInPlace(&m, &local);
+    const dxlib::Matrix world = PartWorld(m, boneKey);
+    dxlib::Direct3D::GetInstance()->GetDevice()->SetTransform(D3DTS_WORLD, &world);
+    part->Draw();
 }
 
 void CPlayer::DrawHammer() {
@@ -95,10 +89,10 @@ void CPlayer::DrawHammer() {
     const gmlib::IParam* section = param ? param->GetValue(ReturnLW::kWeaponKey) : nullptr;
     if (section == nullptr || hammerMesh.IsEmpty()) return;
     const float s = section->GetFloat(kKeyScale);
-    dxlib::Matrix local = TurnedHalf();
+    // Scaled and, in the hammer strike, spun about its own axis; then at the hammer's place in the hand.
+    dxlib::Matrix local;
+    dxlib::MatrixScaling(&local, s, s, s);
     dxlib::Matrix step;
-    dxlib::MatrixScaling(&step, s, s, s);
-    dxlib::MatrixMultiplyInPlace(&local, &step);
     if (GetMotion() == kHammerSpinMotion) {
         dxlib::MatrixRotationZ(&step,
                                kHammerSpinStep * kDegreesToRadians * static_cast<float>(GetMotionTime()));
@@ -109,9 +103,7 @@ void CPlayer::DrawHammer() {
     dxlib::MatrixMultiplyInPlace(&local, &step);
     const dxlib::Matrix hand = LeftHand();
     dxlib::MatrixMultiplyInPlace(&local, &hand);
-    const dxlib::Matrix world = PartWorld(local, kKeyHammerBone);
-    dxlib::Direct3D::GetInstance()->GetDevice()->SetTransform(D3DTS_WORLD, &world);
-    hammerMesh->Draw();
+    DrawPart(hammerMesh.get(), local, kKeyHammerBone);
 }
 
 void CPlayer::DrawTails() {
