@@ -14,20 +14,18 @@
 #include "graphics/DeviceStates.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/StandardEffect.h"
+#include "graphics/testing/GameFrameTest.h"
 #include "graphics/tests/SoundDevice.h"
-#include "platform/d3d9/null/NullDriver.h"
-#include "platform/d3d9/testing/FrameTest.h"
 
 namespace {
 
 using game::player02::CPlayer;
 
-class Player02Frame : public d3d9test::FrameTest {
+class Player02Frame : public dxlib::testing::GameFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        CreateDevice(192, 144);
-        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        GameFrameTest::SetUp();
+        CreateGameDevice(192, 144);
         soundtest::NullSound();
         ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
         // A body model cached by an earlier test belongs to another device.
@@ -39,24 +37,12 @@ protected:
         for (auto& player : players) player = {};
         // The body model was made on this device: the next test loads it again on its own.
         game::GetCharacterMeshCache().clear();
-        if (device != nullptr) {
-            device->SetStreamSource(0, nullptr, 0, 0);
-            device->SetIndices(nullptr);
-            device->SetVertexDeclaration(nullptr);
-            for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
-        }
-        // The Direct3D object lets go of the OpenGL device only for another one.
-        nullD3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
-        dxlib::D3DComPtr<IDirect3DDevice9> placeholder(
-            dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));
-        dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
-        FrameTest::TearDown();
+        GameFrameTest::TearDown();
     }
 
     game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     game::testing::FakeBattle battle;
     gmlib::smart_ptr<game::IPlayer> players[2];
-    dxlib::D3DComPtr<IDirect3D9> nullD3d;
 };
 
 TEST_F(Player02Frame, FiringEachWeaponSide) {
