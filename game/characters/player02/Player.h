@@ -100,10 +100,7 @@ private:
     // `part` with the device's world RotationY(pi) × local × PartWorld; nothing for no part.
     void DrawPart(MeshPlayer* part, const dxlib::Matrix& local, std::uint32_t boneKey);
     void DrawTails();
-    // The combined matrix of the figure's frame named by the string `boneKey`; the identity when
-    // the name is empty or the figure has no such frame.
-    dxlib::Matrix FrameOf(std::uint32_t boneKey);
-    // local × FrameOf(boneKey) × the body matrix.
+    // local × NamedFrame(boneKey) × the body matrix.
     dxlib::Matrix PartWorld(const dxlib::Matrix& local, std::uint32_t boneKey);
 
     // The points of this frame (UpdateAction step 3).

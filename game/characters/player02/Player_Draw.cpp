@@ -32,16 +32,9 @@ dxlib::Matrix TurnedHalf() {
 
 }  // namespace
 
-dxlib::Matrix CPlayer::FrameOf(std::uint32_t boneKey) {
-    const std::string& name = ParamString(boneKey);
-    // An empty name means no frame: a lookup would find the first frame without a name.
-    if (name.empty()) return dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-    return *GetFrameMatrix(name);
-}
-
 dxlib::Matrix CPlayer::PartWorld(const dxlib::Matrix& local, std::uint32_t boneKey) {
     dxlib::Matrix m = local;
-    const dxlib::Matrix frame = FrameOf(boneKey);
+    const dxlib::Matrix frame = NamedFrame(boneKey);
     dxlib::MatrixMultiplyInPlace(&m, &frame);
     const dxlib::Matrix body = BodyMatrix();
     dxlib::MatrixMultiplyInPlace(&m, &body);
@@ -53,17 +46,10 @@ void CPlayer::BindFrames() {
     IBattle* battle = GetRunningBattle();
     const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
     if (!device) return;
-    const PartOutline outline = OutlineFor(*battle);
     for (MeshPlayer* part : {leftHandClosed.get(), rightHandClosed.get(), leftHandOpen.get(),
-                             rightHandOpen.get(), hammerMesh.get()}) {
-        if (part == nullptr) continue;
-        part->outlineThickness = outline.thickness;
-        part->allOutlinesBehind = outline.far;
-    }
-    if (!ponytailMesh.IsEmpty()) {
-        ponytailMesh->outlineThickness = outline.thickness;
-        ponytailMesh->allOutlinesBehind = outline.far;
-    }
+                             rightHandOpen.get(), hammerMesh.get()})
+        if (part != nullptr) SetOutline(*part, battle);
+    if (!ponytailMesh.IsEmpty()) SetOutline(*ponytailMesh, battle);
     DrawHands();
     if (hammerInHand) DrawHammer();
     DrawTails();

@@ -112,8 +112,8 @@ TEST_F(Player02DrawTest, PartsBlinkAndTakeTheOutlineOfTheirDistance) {
     }
     game::SetCharacterSettings({});
 
-    player.hitFlag = 3;
-    battle.frame = 1;  // bit 1 clear: the blink leaves the character out
+    player.getUpTimer = 3;  // invulnerable
+    battle.frame = 1;       // bit 1 clear: the blink leaves the character out
     battle.alphaDrawables.clear();
     EXPECT_TRUE(Drawn(0).empty());
     EXPECT_EQ(1u, battle.alphaDrawables.size()) << "the translucent part is queued all the same";
