@@ -15,7 +15,7 @@ void CPlayerBase::DrawCharacter() {
     IBattle* battle = GetRunningBattle();
     if (battle == nullptr) return;
     battle->AddAlphaDrawable(&position, this);
-    if (hitFlag > 0 && (battle->GetFrame() & 2u) == 0) return;
+    if (getUpTimer > 0 && (battle->GetFrame() & 2u) == 0) return;
     SkinMeshPlayer* model = GetDrawableFigure();
     const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
     if (model == nullptr || !device) return;
