@@ -19,7 +19,8 @@ struct GlowVertex {  // XYZ | TEX1
 IDirect3DTexture9* CoreTexture(int side) {
     IBattle* battle = GetRunningBattle();
     IPlayer* owner = battle != nullptr ? battle->GetPlayer(side) : nullptr;
-    if (owner == nullptr || owner->meshes.size() <= static_cast<std::size_t>(FireBall::kMeshCore)) return nullptr;
+    if (owner == nullptr || owner->meshes.size() <= static_cast<std::size_t>(FireBall::kMeshCore))
+        return nullptr;
     const gmlib::smart_ptr<dxlib::Mesh>& core = owner->meshes[FireBall::kMeshCore];
     return !core.IsEmpty() && !core->textures.empty() ? core->textures[0] : nullptr;
 }

@@ -31,7 +31,8 @@ IPlayer* CPlayer::Clone() {
 }
 
 bool CPlayer::LoadFiles() {
-    const gmlib::smart_ptr<SkinMeshPlayer> model = GetCharacterMesh(GetCharacterMeshCache(), kCharacterId, fileLoader);
+    const gmlib::smart_ptr<SkinMeshPlayer> model =
+        GetCharacterMesh(GetCharacterMeshCache(), kCharacterId, fileLoader);
     if (model.IsEmpty()) return false;  // reported by the model cache
     figure = gmlib::smart_ptr<PlayerFigure>(model->Clone());
     tail = gmlib::smart_ptr<SkinMeshPlayer>(SkinMeshPlayer::Load("tail.x", fileLoader));
@@ -92,8 +93,8 @@ void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
 }
 
 bool CPlayer::ShowsBoosters(int m) {
-    if ((m >= 3 && m <= 18) || m == 28 || m == 29 || (m >= 40 && m <= 55) || m == 57 || (m >= 59 && m <= 74) ||
-        m == 76 || (m >= 78 && m <= 93) || m == 95 || m == 108 || m == 109)
+    if ((m >= 3 && m <= 18) || m == 28 || m == 29 || (m >= 40 && m <= 55) || m == 57 ||
+        (m >= 59 && m <= 74) || m == 76 || (m >= 78 && m <= 93) || m == 95 || m == 108 || m == 109)
         return true;
     const bool strike = m == 56 || m == 75 || m == 94 || (m >= 105 && m <= 107);
     return strike && IsActive();

@@ -130,12 +130,14 @@ void CPlayer::Strike(IBattle* battle, int m, int t) {
             hits[count++] = BonePoint(kLeftHandEnd, dxlib::Vector3(0.0f, 0.0f, 0.0f));
         }
         for (int i = 0; i < count; ++i)
-            battle->AddWeapon2(OneframeWeapon::Create(side, hits[i], ParamFloat(keys.size), ParamFloat(keys.hitA),
-                                                      ParamFloat(keys.hitB)));
+            battle->AddWeapon2(OneframeWeapon::Create(side, hits[i], ParamFloat(keys.size),
+                                                      ParamFloat(keys.hitA), ParamFloat(keys.hitB)));
     }
     if (weaponSide == kCenterWeapon && time <= ParamFloat(keys.to)) {
-        SpawnFireParticles(side, BonePoint(kRightHandEnd, dxlib::Vector3(0.0f, 0.0f, 0.0f)), kBurstSize, kBurstRise);
-        SpawnFireParticles(side, BonePoint(kLeftHandEnd, dxlib::Vector3(0.0f, 0.0f, 0.0f)), kBurstSize, kBurstRise);
+        SpawnFireParticles(side, BonePoint(kRightHandEnd, dxlib::Vector3(0.0f, 0.0f, 0.0f)), kBurstSize,
+                           kBurstRise);
+        SpawnFireParticles(side, BonePoint(kLeftHandEnd, dxlib::Vector3(0.0f, 0.0f, 0.0f)), kBurstSize,
+                           kBurstRise);
     }
 }
 
@@ -163,7 +165,8 @@ void CPlayer::MoveCollision() {
 
 void CPlayer::UpdateAction(IBattle* battle) {
     CountFrameCounters();
-    const dxlib::Vector3 points[4] = {FirePoint(kRightWeapon), FirePoint(kLeftWeapon), FirePoint(kCenterWeapon),
+    const dxlib::Vector3 points[4] = {FirePoint(kRightWeapon), FirePoint(kLeftWeapon),
+                                      FirePoint(kCenterWeapon),
                                       FirePoint(kKeyCrouchMuzzleOffset, kKeyCrouchMuzzleBone)};
     const int m = GetMotion();
     const int t = GetMotionTime();

@@ -49,7 +49,8 @@ void CPlayer::DrawTail(const ChainPhysics& chain) {
     for (std::size_t i = 0; i < count; ++i) {
         const dxlib::Matrix* frame = tail->GetFrameMatrix(names[i]);
         if (frame == nullptr) continue;
-        tail->GetCombined()[static_cast<std::size_t>(frame - tail->GetCombined().data())] = chain.nodes[i].worldMatrix;
+        tail->GetCombined()[static_cast<std::size_t>(frame - tail->GetCombined().data())] =
+            chain.nodes[i].worldMatrix;
     }
     tail->Draw();
 }
@@ -76,8 +77,8 @@ void CPlayer::DrawAlpha() {
     const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
     if (battle == nullptr || !device) return;
     const dxlib::Matrix world = BodyMatrix();
-    const bool boosters = !Blinked(*this, *battle) && ShowsBoosters(GetMotion()) && meshes.size() > kMeshBooster &&
-                          !meshes[kMeshBooster].IsEmpty() &&
+    const bool boosters = !Blinked(*this, *battle) && ShowsBoosters(GetMotion()) &&
+                          meshes.size() > kMeshBooster && !meshes[kMeshBooster].IsEmpty() &&
                           dxlib::StandardEffect::GetInstance()->effect.effect != nullptr;
     if (boosters) {
         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);

@@ -1,0 +1,135 @@
+// Character 07's draws on the null back end, with its loaded meshes and the game's standard effect:
+// which motions show the boosters, the blink, the barrier's blend and the tail once per chain.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/app/GameEffectLoader.h"
+#include "game/app/testing/BuiltArchives.h"
+#include "game/battle/testing/FakeBattle.h"
+#include "game/characters/player07/Player.h"
+#include "graphics/ErrorBox.h"
+#include "graphics/StandardEffect.h"
+#include "graphics/tests/NullDevice.h"
+#include "graphics/tests/SoundDevice.h"
+
+namespace {
+
+using game::player07::CPlayer;
+
+class Player07Draw : public GraphicsDeviceTest {
+protected:
+    void SetUp() override {
+        GraphicsDeviceTest::SetUp();
+        soundtest::NullSound();
+        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
+        game::GameEffectLoader effects;
+        ASSERT_EQ(0, standard->Load(effects, &files));
+        player = std::make_unique<CPlayer>(0);
+        battle.players[0] = player.get();
+        static_cast<void>(files.Push(L"player/07/"));
+        ASSERT_TRUE(player->LoadResources(&files));
+        static_cast<void>(files.Pop());
+        player->ResetRound(100, 100);
+        battle.state = 1;
+    }
+    void TearDown() override {
+        player.reset();
+        standard->ReleaseEffect();
+    }
+    // Draws made by `draw` on battle frame `frame`.
+    template <class Draw>
+    std::size_t DrawsOf(std::uint32_t frame, Draw draw) {
+        battle.frame = frame;
+        driver->draws.clear();
+        draw();
+        return driver->draws.size();
+    }
+    std::size_t AlphaDraws(std::uint32_t frame) {
+        return DrawsOf(frame, [this] { player->DrawAlpha(); });
+    }
+
+    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
+    game::IGameFileLoader& files = archives.Loader();
+    dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
+    game::testing::FakeBattle battle;
+    std::unique_ptr<CPlayer> player;
+};
+
+TEST_F(Player07Draw, BoostersBurnInTheirMotionsAndInTheStrikesOnlyWhileAiming) {
+    player->hitFreeCounter = 100;  // no barrier
+    player->motion = 0;
+    ASSERT_EQ(0u, AlphaDraws(2));
+    player->motion = 3;
+    const std::size_t flames = AlphaDraws(2);
+    ASSERT_GT(flames, 0u);
+    ASSERT_EQ(0u, flames % 2) << "two flames alike";
+    std::vector<int> burning;
+    for (int m = 0; m < 110; ++m) {
+        for (std::uint8_t aim : {0, 1}) {
+            player->motion = static_cast<std::uint32_t>(m);
+            player->aimFlag = aim;
+            const std::size_t n = AlphaDraws(2);
+            ASSERT_TRUE(n == 0 || n == flames) << m;
+            if (n != 0 && aim == 0) burning.push_back(m);
+            if (aim == 1 && (m == 56 || m == 75 || m == 94 || (m >= 105 && m <= 107)))
+                EXPECT_EQ(flames, n) << m;
+        }
+    }
+    std::vector<int> expected;
+    for (int m = 3; m <= 18; ++m) expected.push_back(m);
+    for (int m : {28, 29}) expected.push_back(m);
+    for (int m = 40; m <= 55; ++m) expected.push_back(m);
+    expected.push_back(57);
+    for (int m = 59; m <= 74; ++m) expected.push_back(m);
+    expected.push_back(76);
+    for (int m = 78; m <= 93; ++m) expected.push_back(m);
+    for (int m : {95, 108, 109}) expected.push_back(m);
+    EXPECT_EQ(expected, burning);
+    // Blinking: only on frames with bit 1 set.
+    player->motion = 3;
+    player->aimFlag = 0;
+    player->getUpTimer = 10;
+    EXPECT_EQ(0u, AlphaDraws(1));
+    EXPECT_EQ(flames, AlphaDraws(2));
+    DWORD blend = 0;
+    device->GetRenderState(D3DRS_DESTBLEND, &blend);
+    EXPECT_EQ(static_cast<DWORD>(D3DBLEND_INVSRCALPHA), blend) << "the blend restored";
+}
+
+TEST_F(Player07Draw, BarrierShowsForTwentyFramesAfterAHitOnFramesWithBit1) {
+    player->motion = 0;
+    player->hitFreeCounter = 19;
+    const std::size_t ring = AlphaDraws(2);
+    EXPECT_GT(ring, 0u);
+    EXPECT_EQ(0u, AlphaDraws(1));
+    player->getUpTimer = 10;
+    EXPECT_EQ(ring, AlphaDraws(2)) << "whatever the blink";
+    player->hitFreeCounter = 20;
+    EXPECT_EQ(0u, AlphaDraws(2));
+}
+
+TEST_F(Player07Draw, TheTailIsDrawnOncePerChainOfTwoOrMoreNodes) {
+    auto opaque = [this](std::uint32_t frame) { return DrawsOf(frame, [this] { player->BindFrames(); }); };
+    const std::vector<game::ChainPhysics> chains = player->chains;
+    player->chains.clear();
+    const std::size_t body = opaque(2);
+    ASSERT_GT(body, 0u);
+    player->chains = chains;
+    const std::size_t both = opaque(2);
+    ASSERT_GT(both, body);
+    const std::size_t tail = (both - body) / 2;
+    EXPECT_EQ(body + 2 * tail, both);
+    // A chain of one node poses and draws nothing.
+    player->chains[1].nodes.resize(1);
+    EXPECT_EQ(body + tail, opaque(2));
+    // Blinked out: nothing at all, the translucent part still queued.
+    player->getUpTimer = 5;
+    battle.alphaDrawables.clear();
+    EXPECT_EQ(0u, opaque(1));
+    EXPECT_EQ(1u, battle.alphaDrawables.size());
+}
+
+}  // namespace
