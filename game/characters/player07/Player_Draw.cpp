@@ -42,8 +42,8 @@ void CPlayer::BindFrames() {
 }
 
 void CPlayer::DrawTail(const ChainPhysics& chain) {
-    const std::vector<std::string>& names =
-        param ? param->GetStringArray(kKeyTailBones) : std::vector<std::string>();
+    static const std::vector<std::string> kNone;
+    const std::vector<std::string>& names = param ? param->GetStringArray(kKeyTailBones) : kNone;
     // Fewer names than segments stop the pose at the last name; a name the tail lacks is skipped.
     const std::size_t count = std::min(chain.nodes.size() - 1, names.size());
     for (std::size_t i = 0; i < count; ++i) {

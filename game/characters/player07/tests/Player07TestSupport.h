@@ -51,14 +51,9 @@ protected:
         for (int side = 0; side < 2; ++side) {
             players[side] = std::make_unique<game::player07::CPlayer>(side);
             battle.players[side] = players[side].get();
-            auto* figure = game::testing::TestFigure::Create(kFrames, 1, 0);
-            for (std::size_t i = 0; i < kFrames.size(); ++i) {
-                const dxlib::Vector3 at = FramePlace(i);
-                figure->combined[i]._41 = at.x;
-                figure->combined[i]._42 = at.y;
-                figure->combined[i]._43 = at.z;
-            }
-            players[side]->figure = gmlib::smart_ptr<game::PlayerFigure>(figure);
+            players[side]->figure =
+                gmlib::smart_ptr<game::PlayerFigure>(game::testing::TestFigure::Create(kFrames, 1, 0));
+            PlaceFrames(side);
             players[side]->meshes.resize(10);
             players[side]->textures.resize(4);
             players[side]->skinMeshes.resize(2);
@@ -76,6 +71,14 @@ protected:
         for (auto& list : battle.weapons2) list.clear();
     }
 
+    // Frame i of side's figure at FramePlace(i), unturned.
+    void PlaceFrames(int side) {
+        auto* figure = static_cast<game::testing::TestFigure*>(players[side]->figure.get());
+        for (std::size_t i = 0; i < kFrames.size(); ++i) {
+            const dxlib::Vector3 at = FramePlace(i);
+            figure->combined[i] = dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at.x, at.y, at.z, 1);
+        }
+    }
     void SetScript(int side, const std::string& text) {
         std::string error;
         gmlib::CParam* root =
