@@ -310,6 +310,8 @@ TEST_F(Player07ActionTest, FrameStepsBoostersGaugesAndSpheres) {
     SetScript(0, "recovery_rw 0.5\nrecovery_lw 300\nrecovery_cw 100\nbody_r 0.4\n");
     P().ResetRound(100, 100);
     PlaceFrames(0);
+    P().position = dxlib::Vector3(0, 0, 0);
+    P().facingAngles.y = 0.0f;
     for (const auto& record : P().collision) {
         EXPECT_EQ(0.3f, record.radius);
         EXPECT_TRUE(record.to.x == 0 && record.to.y == 0 && record.to.z == 0);
