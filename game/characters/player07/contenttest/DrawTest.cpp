@@ -74,8 +74,10 @@ TEST_F(Player07Draw, BoostersBurnInTheirMotionsAndInTheStrikesOnlyWhileAiming) {
             const std::size_t n = AlphaDraws(2);
             ASSERT_TRUE(n == 0 || n == flames) << m;
             if (n != 0 && aim == 0) burning.push_back(m);
-            if (aim == 1 && (m == 56 || m == 75 || m == 94 || (m >= 105 && m <= 107)))
+            const bool strike = m == 56 || m == 75 || m == 94 || (m >= 105 && m <= 107);
+            if (aim == 1 && strike) {
                 EXPECT_EQ(flames, n) << m;
+            }
         }
     }
     std::vector<int> expected;

@@ -251,7 +251,9 @@ TEST_F(Player07ActionTest, WindowsCompareTheTimeAsAFloat) {
 
 TEST_F(Player07ActionTest, TheSweepBurstsFireFromBothHandsUpToItsLastFrame) {
     // A window that starts after it ends: no hit, yet bursts up to its last frame.
-    SetScript(0, "cw_strike_from_sucbwui 6\ncw_close_time_vowkena 3\ncw_strike_size_bpxcywoa 1\n");
+    SetScript(0,
+              "cw_strike_from_sucbwui 6\ncw_close_time_vowkena 3\ncw_strike_size_bpxcywoa 1\n"
+              "rw_strike_from_ptkgpnu 6\nrw_close_time_sutjogn 3\n");
     for (int motion : {94, 107, 56}) {
         for (int t = 0; t <= 4; ++t) {
             battle.extras[0].clear();
@@ -297,13 +299,13 @@ TEST_F(Player07ActionTest, ABurstDiesInItsNinthUpdate) {
 TEST_F(Player07ActionTest, SwordSoundPlaysAtTimeZeroOfEveryStrikeEvenBeforeItsWindow) {
     SetScript(0, kStrikeScript);
     for (int motion : {56, 75, 94, 105, 106, 107, 39, 28}) {
-        const int before = sound[0][6]->plays;
+        battle.sounds.clear();
         Act(motion, 0);
         Act(motion, 1);
         const bool strike = motion == 56 || motion == 75 || motion == 94 || motion >= 105;
-        EXPECT_EQ(before + (strike ? 1 : 0), sound[0][6]->plays) << motion;
+        EXPECT_EQ(strike ? 1 : 0, Plays(6)) << motion;
+        EXPECT_EQ(motion == 28 ? 1 : 0, Plays(1)) << "the jump's sound";
     }
-    EXPECT_EQ(1, sound[0][1]->plays) << "the jump's sound at time 0 of motion 28";
 }
 
 TEST_F(Player07ActionTest, FrameStepsBoostersGaugesAndSpheres) {
@@ -339,17 +341,17 @@ TEST_F(Player07ActionTest, FrameStepsBoostersGaugesAndSpheres) {
     }
     EXPECT_EQ(game::kCollisionEnd, list[3].kind);
     for (int i = 0; i < 5; ++i) Act(2, 6 + i);
-    EXPECT_EQ(0.0f, P().boosterAngle) << "six turns of 70 degrees, kept below 360";
+    EXPECT_EQ(60.0f, P().boosterAngle) << "six turns of 70 degrees, kept below 360";
 }
 
 TEST_F(Player07ActionTest, DashWaveAndDashSoundOnlyAtTimeZeroOfTheirMotions) {
     for (int motion : {10, 11, 18, 19, 26, 27}) {
         const std::size_t waves = battle.extras[0].size();
-        const int dashes = sound[0][0]->plays;
+        battle.sounds.clear();
         Act(motion, 0);
         Act(motion, 1);
         EXPECT_EQ(waves + (motion >= 11 && motion <= 26 ? 1u : 0u), battle.extras[0].size()) << motion;
-        EXPECT_EQ(dashes + (motion >= 11 && motion <= 18 ? 1 : 0), sound[0][0]->plays) << motion;
+        EXPECT_EQ(motion >= 11 && motion <= 18 ? 1 : 0, Plays(0)) << motion;
     }
 }
 

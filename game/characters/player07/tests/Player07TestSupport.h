@@ -92,6 +92,12 @@ protected:
         players[0]->motionTime = static_cast<std::uint32_t>(t);
         players[0]->UpdateAction(&battle);
     }
+    // How often side 0's sound `slot` reached the battle.
+    int Plays(int slot) const {
+        int n = 0;
+        for (dxlib::ISoundBuffer* played : battle.sounds) n += played == sound[0][slot] ? 1 : 0;
+        return n;
+    }
     game::player07::CPlayer& P() { return *players[0]; }
 
     game::testing::FakeBattle battle;

@@ -44,7 +44,7 @@ TEST_F(Player07WeaponsTest, FireballFliesWithItsSlotsAndEndsInATurnedSparkOfText
     EXPECT_EQ(P().meshes[3].get(), ball.mesh.get());
     battle.frame = 77;
     RunOut(ball, 10);
-    EXPECT_EQ(1, sound[0][4]->plays) << "the launch sound";
+    EXPECT_EQ(1, Plays(4)) << "the launch sound";
     ASSERT_EQ(1u, battle.extras[0].size());
     auto* spark = dynamic_cast<game::CBillboard*>(battle.extras[0][0].get());
     ASSERT_NE(nullptr, spark);
@@ -93,7 +93,9 @@ TEST_F(Player07WeaponsTest, BombsAndTheProximityShotAlwaysBurstWhereTheyEndFacin
         weapon.Update(&battle);
         if (c.hit) weapon.OnHit(0, 0.5f);
         RunOut(weapon, 10);
-        if (c.hit) EXPECT_EQ(1u, weapon.age) << "ended at once, moved to the impact";
+        if (c.hit) {
+            EXPECT_EQ(1u, weapon.age) << "ended at once, moved to the impact";
+        }
         ASSERT_EQ(2u, battle.weapons[0].size()) << "one burst";
         game::IWeapon& burst = *battle.weapons[0][1];
         EXPECT_NE(nullptr, dynamic_cast<ExplodeLW*>(&burst));
@@ -106,7 +108,7 @@ TEST_F(Player07WeaponsTest, BombsAndTheProximityShotAlwaysBurstWhereTheyEndFacin
         EXPECT_EQ(weapon.yaw, burst.yaw);
         EXPECT_EQ(2.0f, burst.size) << "its own struct";
     }
-    EXPECT_EQ(0, sound[0][5]->plays) << "bombs make no launch sound";
+    EXPECT_EQ(0, Plays(5)) << "bombs make no launch sound";
 }
 
 TEST_F(Player07WeaponsTest, BombFliesAParabolaAlongItsYawWhateverItsPitch) {
