@@ -9,6 +9,7 @@
 #include "game/app/testing/BuiltArchives.h"
 #include "game/battle/testing/CountingSound.h"
 #include "game/battle/testing/FakeBattle.h"
+#include "game/characters/CharacterMesh.h"
 #include "game/characters/SkinMeshExplode.h"
 #include "game/characters/player07/Player.h"
 #include "graphics/ErrorBox.h"
@@ -29,7 +30,11 @@ protected:
         });
         ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
     }
-    void TearDown() override { dxlib::SetErrorBoxHook(nullptr); }
+    void TearDown() override {
+        dxlib::SetErrorBoxHook(nullptr);
+        // The cached body model belongs to this test's device.
+        game::GetCharacterMeshCache().clear();
+    }
 
     std::unique_ptr<CPlayer> Load(int side) {
         auto player = std::make_unique<CPlayer>(side);

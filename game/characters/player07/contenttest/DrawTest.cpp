@@ -9,6 +9,7 @@
 #include "game/app/GameEffectLoader.h"
 #include "game/app/testing/BuiltArchives.h"
 #include "game/battle/testing/FakeBattle.h"
+#include "game/characters/CharacterMesh.h"
 #include "game/characters/player07/Player.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/StandardEffect.h"
@@ -34,9 +35,13 @@ protected:
         static_cast<void>(files.Pop());
         player->ResetRound(100, 100);
         battle.state = 1;
+        ASSERT_EQ(D3D_OK, device->BeginScene());
     }
     void TearDown() override {
+        device->EndScene();
         player.reset();
+        // The cached body model belongs to this test's device.
+        game::GetCharacterMeshCache().clear();
         standard->ReleaseEffect();
     }
     // Draws made by `draw` on battle frame `frame`.
