@@ -1,0 +1,78 @@
+// Character 07 in a match from the built archives: pressing each weapon button fires that side's
+// weapon, and the bombs burst.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/app/testing/BuiltArchives.h"
+#include "game/battle/testing/HeadlessMatch.h"
+#include "game/characters/CharacterMesh.h"
+#include "game/characters/Weapon.h"
+#include "game/services/PadBits.h"
+#include "graphics/ErrorBox.h"
+#include "graphics/tests/NullDevice.h"
+#include "graphics/tests/SoundDevice.h"
+
+namespace {
+
+class Player07Match : public GraphicsDeviceTest {
+protected:
+    void SetUp() override {
+        GraphicsDeviceTest::SetUp();
+        soundtest::NullSound();
+        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
+        archives.InstallAsBattleFiles();
+        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
+            boxes.push_back(caption + ": " + text);
+        });
+    }
+    void TearDown() override {
+        dxlib::SetErrorBoxHook(nullptr);
+        game::GetCharacterMeshCache().clear();
+    }
+
+    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
+    std::vector<std::string> boxes;
+};
+
+TEST_F(Player07Match, EachWeaponButtonFiresItsSideAndTheBombsBurst) {
+    game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
+    info.characterId[0] = 7;
+    info.characterId[1] = 7;
+    game::testing::HeadlessMatch match(game::testing::LoadBattle(info));
+    ASSERT_NE(nullptr, match.battle->GetPlayer(0));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    match.Begin();
+    // Side 0 taps right, left and center in turn, one every 90 frames; side 1 stands.
+    const std::uint32_t buttons[3] = {game::kPadRightWeapon, game::kPadLeftWeapon, game::kPadCenterWeapon};
+    const auto taps = [&buttons](int frame) {
+        const std::uint32_t pad = frame % 90 == 0 ? buttons[(frame / 90) % 3] : 0u;
+        return std::make_pair(pad, 0u);
+    };
+    std::set<int> codes;
+    match.StepUntil(
+        taps,
+        [&] {
+            for (int side = 0; side < 2; ++side)
+                for (const auto& weapon : *match.battle->GetSideRecord(side))
+                    codes.insert(weapon->GetWeaponId());
+            return match.battle->IsFinished();
+        },
+        1800);
+    std::string seen;
+    for (int code : codes) seen += std::to_string(code) + " ";
+    auto any = [&](int first, int last) {
+        for (int code : codes)
+            if (code >= first && code <= last) return true;
+        return false;
+    };
+    EXPECT_TRUE(any(0, 6)) << "fireballs; seen " << seen;
+    EXPECT_TRUE(any(7, 13)) << "bombs; seen " << seen;
+    EXPECT_TRUE(any(14, 20)) << "swords; seen " << seen;
+    EXPECT_TRUE(any(21, 21)) << "bursts; seen " << seen;
+}
+
+}  // namespace
