@@ -2,6 +2,7 @@
 // which motions show the boosters, the blink, the barrier's blend and the tail once per chain.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "game/app/testing/BuiltArchives.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/CharacterMesh.h"
+#include "game/characters/CharacterServices.h"
 #include "game/characters/player07/Player.h"
+#include "game/characters/player07/Weapons.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/StandardEffect.h"
 #include "graphics/tests/NullDevice.h"
@@ -137,6 +140,82 @@ TEST_F(Player07Draw, TheTailIsDrawnOncePerChainOfTwoOrMoreNodes) {
     battle.alphaDrawables.clear();
     EXPECT_EQ(0u, opaque(1));
     EXPECT_EQ(1u, battle.alphaDrawables.size());
+}
+
+TEST_F(Player07Draw, TheTailPosesItsNamedFramesOnlyAndAnEmptyTailIsNotDrawn) {
+    std::string error;
+    const std::string script = "tail_bones_tiqfyfi \"tail1\", \"no_such_frame\"\n";
+    player->param = std::shared_ptr<const gmlib::IParam>(
+        gmlib::CParam::LoadFile(script.c_str(), static_cast<unsigned>(script.size()), &error));
+    ASSERT_TRUE(player->param) << error;
+    const dxlib::Matrix marker(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 7, 7, 7, 1);
+    for (dxlib::Matrix& m : player->tail->GetCombined()) m = marker;
+    const std::size_t posed = DrawsOf(2, [this] { player->BindFrames(); });
+    auto same = [](const dxlib::Matrix& a, const dxlib::Matrix& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    // Each chain posed the first named frame with its node 0 (the last chain's stays); the missing
+    // name is skipped; the frames named nowhere keep their matrices.
+    EXPECT_TRUE(same(player->chains[1].nodes[0].worldMatrix, *player->tail->GetFrameMatrix("tail1")));
+    EXPECT_TRUE(same(marker, *player->tail->GetFrameMatrix("tail0")));
+    EXPECT_TRUE(same(marker, *player->tail->GetFrameMatrix("tail2")));
+    // An empty tail model: the body alone.
+    player->tail = gmlib::smart_ptr<game::SkinMeshPlayer>();
+    const std::size_t bodyOnly = DrawsOf(2, [this] { player->BindFrames(); });
+    EXPECT_LT(bodyOnly, posed);
+    EXPECT_GT(bodyOnly, 0u);
+}
+
+TEST_F(Player07Draw, BodyAndTailAreOutlinedByTheCameraDistanceAndFarFromTen) {
+    struct Case {
+        bool setting;
+        float distance;
+        float thickness;
+        bool far;
+    };
+    const Case cases[] = {{true, 5.0f, 5.0f * 0.0008f, false},
+                          {true, 10.0f, 10.0f * 0.0008f, true},
+                          {false, 12.0f, 0.0f, true}};
+    player->position = dxlib::Vector3(0, 0, 0);
+    for (const Case& c : cases) {
+        game::SetCharacterSettings(game::CharacterSettings{c.setting});
+        battle.cameraPos = dxlib::Vector3(0, 0, c.distance);
+        DrawsOf(2, [this] { player->BindFrames(); });
+        for (const game::SkinMeshPlayer* model : {player->GetDrawableFigure(), player->tail.get()}) {
+            EXPECT_FLOAT_EQ(c.thickness, model->outlineThickness) << c.distance;
+            EXPECT_EQ(c.far, model->allOutlinesBehind) << c.distance;
+        }
+    }
+    game::SetCharacterSettings(game::CharacterSettings{});
+}
+
+TEST_F(Player07Draw, AFireballDrawsItsGlowQuadThenItsBallHalfAdditive) {
+    const dxlib::Vector3 at(1, 1, 1);
+    game::player07::WalkRW::Fire(0, &at, 0.0f);
+    ASSERT_EQ(1u, battle.weapons[0].size());
+    game::IWeapon& ball = *battle.weapons[0][0];
+    driver->draws.clear();
+    ball.DrawAlpha();
+    ASSERT_GE(driver->draws.size(), 2u);
+    const auto& quad = driver->draws[0];
+    EXPECT_EQ(D3DPT_TRIANGLEFAN, quad.type);
+    EXPECT_EQ(2u, quad.primitiveCount);
+    EXPECT_EQ(static_cast<const void*>(player->meshes[4]->textures[0]), quad.texture0) << "the glow picture";
+    for (const auto& draw : driver->draws)
+        EXPECT_EQ(static_cast<DWORD>(D3DBLEND_DESTALPHA), draw.state.renderStates[D3DRS_DESTBLEND]);
+    EXPECT_NE(D3DPT_TRIANGLEFAN, driver->draws[1].type) << "then the ball mesh";
+    DWORD blend = 0;
+    device->GetRenderState(D3DRS_DESTBLEND, &blend);
+    EXPECT_EQ(static_cast<DWORD>(D3DBLEND_INVSRCALPHA), blend);
+    // Without its glow picture the ball alone is drawn.
+    const std::size_t withQuad = driver->draws.size();
+    IDirect3DTexture9* glow = player->meshes[4]->textures[0];
+    player->meshes[4]->textures[0] = nullptr;
+    driver->draws.clear();
+    ball.DrawAlpha();
+    EXPECT_EQ(withQuad - 1, driver->draws.size());
+    player->meshes[4]->textures[0] = glow;
+    battle.weapons[0].clear();
 }
 
 }  // namespace
