@@ -63,8 +63,9 @@ public:
     static void Fire(int side, const dxlib::Vector3* at, float yaw);
 };
 
-// The weapon states. Fire makes the state's weapon (a fan where its struct lists angles) at `at`
-// facing `yaw` and hands it to the running battle; nothing without one.
+// The weapon states. Fire makes the state's weapon at `at` facing `yaw` (JumpRW, Dash6RW, Dash2RW,
+// CrouchCW, JumpCW and Dash2CW: one per fan angle of their struct) and hands it to the running
+// battle; nothing without one.
 class WalkRW : public State<FireBall, 0, 0x7366910Cu, WalkRW> {
 public:
     static void Fire(int side, const dxlib::Vector3* at, float yaw);
