@@ -17,18 +17,16 @@
 #include "graphics/DeviceStates.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/StandardEffect.h"
+#include "graphics/testing/GameFrameTest.h"
 #include "graphics/tests/SoundDevice.h"
-#include "platform/d3d9/null/NullDriver.h"
-#include "platform/d3d9/testing/FrameTest.h"
 
 namespace {
 
-class Player07Frame : public d3d9test::FrameTest {
+class Player07Frame : public dxlib::testing::GameFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        CreateDevice(400, 300);
-        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        GameFrameTest::SetUp();
+        CreateGameDevice(400, 300);
         soundtest::NullSound();
         dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
             boxes.push_back(caption + ": " + text);
@@ -43,25 +41,13 @@ protected:
         game::GetCharacterMeshCache().clear();
         standard->ReleaseEffect();
         dxlib::SetErrorBoxHook(nullptr);
-        if (device != nullptr) {
-            device->SetStreamSource(0, nullptr, 0, 0);
-            device->SetIndices(nullptr);
-            device->SetVertexDeclaration(nullptr);
-            for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
-        }
-        // The Direct3D object lets go of the OpenGL device only for another one.
-        nullD3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
-        dxlib::D3DComPtr<IDirect3DDevice9> placeholder(
-            dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));
-        dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
-        FrameTest::TearDown();
+        GameFrameTest::TearDown();
     }
 
     game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
     std::unique_ptr<game::testing::HeadlessMatch> match;
     std::vector<std::string> boxes;
-    dxlib::D3DComPtr<IDirect3D9> nullD3d;
 };
 
 constexpr int kCaptureFrame = 66;
