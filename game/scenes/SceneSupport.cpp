@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "framework/StringUtil.h"
 #include "game/app/GameTextureLoader.h"
 
 namespace game::scenes {
@@ -14,8 +15,18 @@ bool Triggered(const GameThread* context, std::uint32_t mask) {
     return context->IsButtonTriggered(mask, 0);
 }
 
+bool Repeated(const GameThread* context, std::uint32_t mask, int frame) {
+    return Triggered(context, mask) || (context->GetButtonHoldFrames(mask) >= 20 && frame % 6 == 0);
+}
+
 gmlib::smart_ptr<dxlib::Texture> LoadPicture(const std::wstring& name) {
     return gmlib::smart_ptr<dxlib::Texture>(GameTextureLoader().Load(name));
+}
+
+std::string ShiftJis(const wchar_t* text) {
+    std::string narrow;
+    if (gmlib::ToNarrow(text, narrow) != 0) narrow.clear();
+    return narrow;
 }
 
 std::wstring NumberedName(const wchar_t* format, int number) {

@@ -12,6 +12,20 @@
 
 namespace game::scenes {
 
+// Scene ids.
+enum SceneId {
+    kTitleScene = 0,
+    kCharacterSelectScene = 1,
+    kNetworkGameCenterScene = 4,
+    kLoadingScene = 9,
+    kBattleScene = 10,
+    kPauseScene = 11,
+    kVideoSelectScene = 12,
+    kPauseVideoScene = 13,
+    kEndingScene = 14,
+    kContinueScene = 15,
+};
+
 // Characters and stages the scenes can show.
 constexpr int kCharacterCount = 8;
 constexpr int kStageCount = 8;
@@ -20,9 +34,14 @@ constexpr int kStageCount = 8;
 void PlayCursorSound(GameThread* context, GameThread::CursorSound which);
 
 bool Triggered(const GameThread* context, std::uint32_t mask);
+// Triggered, or held for at least 20 frames on a `frame` that is a multiple of 6 (menu repeat).
+bool Repeated(const GameThread* context, std::uint32_t mask, int frame);
 
 // A picture through the game's file loader (below the folders pushed on it); empty when missing.
 gmlib::smart_ptr<dxlib::Texture> LoadPicture(const std::wstring& name);
+
+// A text of the program's own in the 8-bit code page (Shift-JIS) that the font and files use.
+std::string ShiftJis(const wchar_t* text);
 
 // `printf`-style formatting of a file name with one number.
 std::wstring NumberedName(const wchar_t* format, int number);
