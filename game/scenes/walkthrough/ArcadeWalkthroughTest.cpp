@@ -146,7 +146,8 @@ TEST(ArcadeWalkthrough, CpuAgainstCpuPlaysAMatchWritesItsReplayAndEndsAtTheTitle
     EXPECT_NE(std::string::npos, name.find(game::GetReplayCharacterCode(6))) << name;
     game::ReplayHeader header;
     std::vector<game::RoundRecord> rounds;
-    ASSERT_EQ(0, game::ReplayFile::Load(replays[0].string(), header, rounds));
+    // The game's own path of it: relative to the program's folder, the current directory.
+    ASSERT_EQ(0, game::ReplayFile::Load("replay/ARCADE/" + name, header, rounds));
     EXPECT_EQ(seen.wins[0], header.roundWins[0]);
     EXPECT_EQ(seen.wins[1], header.roundWins[1]);
     EXPECT_EQ(static_cast<std::size_t>(header.roundCount), rounds.size());
