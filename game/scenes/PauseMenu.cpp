@@ -64,23 +64,25 @@ void PauseMenu::Draw(const std::function<bool(int item)>& refused) const {
     g.primitiveColor = static_cast<D3DCOLOR>(VeilAlpha()) << 24;
     g.FillRect(0, 0, 640, 480);
     if (frameCount <= kOpenFrames || closeTimer >= 0) return;
+    DrawMenuBand(g, font, ShiftJis(L"どうしますか？"), items, cursor, refused);
+}
+
+void DrawMenuBand(dxlib::Graphics2D& g, const gmlib::smart_ptr<dxlib::GraphicsFont>& font,
+                  const std::string& title, const std::vector<std::string>& items, int cursor,
+                  const std::function<bool(int item)>& dimmed) {
     const int count = static_cast<int>(items.size());
     const int height = count * 26 + 34;
     const int top = 240 - height / 2;
     g.primitiveColor = 0x804040FF;
     g.FillRect(0, top, 640, height);
-    auto centred = [&](const std::string& text, int y, D3DCOLOR color, D3DCOLOR shadow) {
-        const float x = 320.0f - 6.0f * static_cast<float>(text.size());
-        dxlib::GraphicsFont::DrawText(font, text.c_str(), x + 1.0f, static_cast<float>(y + 1), 12.0f, 24.0f,
-                                      shadow);
-        dxlib::GraphicsFont::DrawText(font, text.c_str(), x, static_cast<float>(y), 12.0f, 24.0f, color);
-    };
-    centred(ShiftJis(L"どうしますか？"), top + 4, 0xffffffff, 0xff000000);
+    DrawShadowedText(g, font, title, 320, top + 4, 12.0f, 24.0f, 0xffffffff, 0xff000000, 1,
+                     dxlib::kAnchorCenterX);
     for (int i = 0; i < count; ++i) {
-        const std::string text = i == cursor ? "[ " + items[static_cast<std::size_t>(i)] + " ]"
-                                             : items[static_cast<std::size_t>(i)];
-        const bool dim = refused(i);
-        centred(text, top + 30 + 26 * i, dim ? 0x80808080 : 0xffffffff, dim ? 0x80000000 : 0xff000000);
+        const std::string& item = items[static_cast<std::size_t>(i)];
+        const bool dim = dimmed(i);
+        DrawShadowedText(g, font, i == cursor ? "[ " + item + " ]" : item, 320, top + 30 + 26 * i, 12.0f,
+                         24.0f, dim ? 0x80808080 : 0xffffffff, dim ? 0x80000000 : 0xff000000, 1,
+                         dxlib::kAnchorCenterX);
     }
 }
 

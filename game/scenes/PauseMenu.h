@@ -10,9 +10,19 @@
 #include "framework/SmartPtr.h"
 #include "graphics/GraphicsFont.h"
 
+namespace dxlib {
+class Graphics2D;
+}
+
 namespace game {
 
 class GameThread;
+
+// The menu band: `items` x 26 + 34 high, centred on y 240, the title at its top and the items 26
+// apart, the one under `cursor` as "[ item ]", those that `dimmed` names at half strength.
+void DrawMenuBand(dxlib::Graphics2D& g, const gmlib::smart_ptr<dxlib::GraphicsFont>& font,
+                  const std::string& title, const std::vector<std::string>& items, int cursor,
+                  const std::function<bool(int item)>& dimmed);
 
 class PauseMenu {
 public:

@@ -214,15 +214,15 @@ void CSceneLoading::Draw(GameThread*) {
     g.DrawTextureRect(s, 0, 0, kBackground, 0);
 
     const int characterStart[2] = {60, 90};
-    const POINT characterAt[2] = {{24, 56}, {360, 200}};
+    const POINT characterAt[2] = {{16, 40}, {368, 40}};
     for (int side = 0; side < 2; ++side) {
         if (!FlickerShown(f, characterStart[side])) continue;
         const dxlib::Texture* picture = characterPictures[side].get();
         g.DrawTextureRect(picture, characterAt[side].x, characterAt[side].y, kCharacterFigure, 0);
         g.DrawTextureRect(picture, characterAt[side].x, characterAt[side].y + 192, kCharacterName, 0);
     }
-    if (f >= 30) g.DrawTextureRect(s, SlideX(f, 30), 448 - 32, kBanner, 0);
-    if (f >= 120) g.DrawTextureRect(s, SlideX(f, 120), 0, StageNameStrip(shownStage), 0);
+    if (f >= 30) g.DrawTextureRect(s, SlideX(f, 30), 4, kBanner, 0);
+    if (f >= 120) g.DrawTextureRect(s, SlideX(f, 120), 396, StageNameStrip(shownStage), 0);
 
     if (FlickerShown(f, 30)) {
         const POINT nameAt[2] = {{299, 22}, {155, 168}};
@@ -231,32 +231,31 @@ void CSceneLoading::Draw(GameThread*) {
                 const int strip = side == 0 ? 0 : (shownMode == 4 ? 2 : 1);
                 g.DrawTextureRect(s, nameAt[side].x, nameAt[side].y, kNamePlaceholder[strip], 0);
             } else {
-                dxlib::GraphicsFont::DrawText(font, shownName[side].c_str(),
-                                              static_cast<float>(nameAt[side].x),
-                                              static_cast<float>(nameAt[side].y), 16.0f, 24.0f, 0xffffffff);
+                DrawShadowedText(g, font, shownName[side], nameAt[side].x, nameAt[side].y, 16.0f, 24.0f,
+                                 0xffffffff, 0xff000000, 1);
             }
         }
-    }
-    if (!topic.empty()) {
-        const float w = std::min(12.0f, 640.0f / static_cast<float>(topic.size()));
-        const float x = 320.0f - w * static_cast<float>(topic.size()) / 2.0f;
-        dxlib::GraphicsFont::DrawText(font, topic.c_str(), x, 428.0f, w, 24.0f, 0xff70ffff);
     }
     for (int row = 0; row < 4; ++row) {
         if (!FlickerShown(f, 105 + 15 * row)) continue;
         const RECT source = row == 1 && shownRoundsToWin == 1 ? kOneRoundRow : InformationRow(row);
         g.DrawTextureRect(s, 384, 288 + 24 * row, source, 0);
     }
-    if (FlickerShown(f, 180)) {
-        const dxlib::Texture* stage = stagePicture.get();
-        g.DrawTexture(stage, 40, 300, 213, 123, 0, 0, 213, 123, 0);
+    if (FlickerShown(f, 180)) g.DrawTexture(stagePicture.get(), 16, 270, 213, 123, 0, 0, 213, 123, 0);
+    if (!topic.empty()) {
+        const float w = std::min(12.0f, 640.0f / static_cast<float>(topic.size()));
+        g.primitiveColor = 0xff70ffff;
+        g.DrawText(font, w, 24.0f, 320, 428, topic.c_str(), dxlib::kAnchorCenterX);
     }
     if (!unplayableLine.empty()) {
-        dxlib::GraphicsFont::DrawText(font, unplayableLine.c_str(), 32.0f, 240.0f, 12.0f, 24.0f, 0xffff8080);
+        g.primitiveColor = 0xc0000000;
+        g.FillRect(0, 228, 640, 40);
+        DrawShadowedText(g, font, unplayableLine, 320, 236, 12.0f, 24.0f, 0xffff8080, 0xff000000, 1,
+                         dxlib::kAnchorCenterX);
     } else {
         const double wave = (std::sin(2.0 * 3.14159265358979 * (f % 120) / 119.0) + 1.0) / 2.0;
         g.textureColor = static_cast<D3DCOLOR>(static_cast<int>(255.0 * wave)) << 24 | 0xffffff;
-        g.DrawTextureRect(s, 624, 456, kLoadingStrip, dxlib::kAnchorRight | dxlib::kAnchorBottom);
+        g.DrawTextureRect(s, 636, 478, kLoadingStrip, dxlib::kAnchorRight | dxlib::kAnchorBottom);
         g.textureColor = 0xffffffff;
     }
     if (f < 16) {

@@ -29,6 +29,15 @@ std::string ShiftJis(const wchar_t* text) {
     return narrow;
 }
 
+void DrawShadowedText(dxlib::Graphics2D& g, const gmlib::smart_ptr<dxlib::GraphicsFont>& font,
+                      const std::string& text, int x, int y, float width, float height, D3DCOLOR color,
+                      D3DCOLOR shadow, int offset, int flags) {
+    g.primitiveColor = shadow;
+    g.DrawText(font, width, height, x + offset, y + offset, text.c_str(), flags);
+    g.primitiveColor = color;
+    g.DrawText(font, width, height, x, y, text.c_str(), flags);
+}
+
 std::wstring NumberedName(const wchar_t* format, int number) {
     wchar_t buffer[64];
     std::swprintf(buffer, sizeof buffer / sizeof buffer[0], format, number);

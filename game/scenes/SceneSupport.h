@@ -8,6 +8,8 @@
 #include "framework/SmartPtr.h"
 #include "game/app/GameThread.h"
 #include "game/services/PadBits.h"
+#include "graphics/Graphics2D.h"
+#include "graphics/GraphicsFont.h"
 #include "graphics/Texture.h"
 
 namespace game::scenes {
@@ -42,6 +44,12 @@ gmlib::smart_ptr<dxlib::Texture> LoadPicture(const std::wstring& name);
 
 // A text of the program's own in the 8-bit code page (Shift-JIS) that the font and files use.
 std::string ShiftJis(const wchar_t* text);
+
+// Shift-JIS text on the virtual screen in `color` over a shadow `offset` units right and down, glyphs
+// `width` x `height`, anchored by `flags` (dxlib::kAnchor...).
+void DrawShadowedText(dxlib::Graphics2D& g, const gmlib::smart_ptr<dxlib::GraphicsFont>& font,
+                      const std::string& text, int x, int y, float width, float height, D3DCOLOR color,
+                      D3DCOLOR shadow, int offset, int flags = 0);
 
 // `printf`-style formatting of a file name with one number.
 std::wstring NumberedName(const wchar_t* format, int number);

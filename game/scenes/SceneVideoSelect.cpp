@@ -6,6 +6,7 @@
 #include "game/app/Config.h"
 #include "game/app/FileLoader.h"
 #include "game/app/GameThread.h"
+#include "game/scenes/PauseMenu.h"
 #include "game/scenes/SceneSupport.h"
 #include "graphics/Graphics2D.h"
 #include "platform/win32/Directory.h"
@@ -264,8 +265,7 @@ void CSceneVideoSelect::Draw(GameThread*) {
         g.DrawTextureRect(s, kListX, y, row == shownCursor ? kCursorRow : kRow, 0);
         const std::string text = row < folderCount ? "[" + folders[static_cast<std::size_t>(row)] + "]"
                                                    : files[static_cast<std::size_t>(row - folderCount)];
-        dxlib::GraphicsFont::DrawText(font, text.c_str(), static_cast<float>(kListX + 8),
-                                      static_cast<float>(y + 3), 8.0f, 20.0f, 0xffffffff);
+        DrawShadowedText(g, font, text, kListX + 8, y + 3, 8.0f, 20.0f, 0xffffffff, 0xff000000, 1);
     }
     if (rows > kVisibleRows) {
         g.DrawTextureRect(s, kScrollX, kListY, kScrollBar, 0);
@@ -277,23 +277,7 @@ void CSceneVideoSelect::Draw(GameThread*) {
         DrawInformation(g, namesHidden);
     if (menuState != kBrowsing) {
         const Menu& menu = menus[menuState];
-        const int count = static_cast<int>(menu.items.size());
-        const int height = count * 26 + 34;
-        const int top = 240 - height / 2;
-        g.primitiveColor = 0xc0202040;
-        g.FillRect(40, top, 560, height);
-        auto centred = [&](const std::string& text, int y) {
-            const float x = 320.0f - 6.0f * static_cast<float>(text.size());
-            dxlib::GraphicsFont::DrawText(font, text.c_str(), x + 1.0f, static_cast<float>(y + 1), 12.0f,
-                                          24.0f, 0xff000000);
-            dxlib::GraphicsFont::DrawText(font, text.c_str(), x, static_cast<float>(y), 12.0f, 24.0f,
-                                          0xffffffff);
-        };
-        centred(menu.title, top + 4);
-        for (int i = 0; i < count; ++i) {
-            const std::string& item = menu.items[static_cast<std::size_t>(i)];
-            centred(i == menuCursor ? "[ " + item + " ]" : item, top + 30 + 26 * i);
-        }
+        DrawMenuBand(g, font, menu.title, menu.items, menuCursor, [](int) { return false; });
     }
 }
 
@@ -310,19 +294,17 @@ void CSceneVideoSelect::DrawInformation(dxlib::Graphics2D& g, bool namesHidden) 
     const std::string version =
         FormatString("Version %x.%02x", (header.version >> 16) & 0xff, (header.version >> 8) & 0xff);
     const bool current = (header.version & 0xffffff00u) == 0x20400u;
-    dxlib::GraphicsFont::DrawText(font, version.c_str(), static_cast<float>(kPanelX + 8), 304.0f, 12.0f,
-                                  24.0f, current ? 0xffffffff : 0xff808080);
+    DrawShadowedText(g, font, version, kPanelX + 8, 300, 12.0f, 24.0f, current ? 0xffffffff : 0xff808080,
+                     0xff000000, 1);
     const int nameY[2] = {344, 406};
     for (int side = 0; side < 2; ++side) {
         const std::string name = ReplayFile::GetPlayerName(header, side);
         const bool placeholder = name.empty() || namesHidden;
-        const std::string text = placeholder ? (side == 0 ? "Player1" : "Player2") : name;
-        const auto x = static_cast<float>(480);
-        const auto y = static_cast<float>(nameY[side]);
-        dxlib::GraphicsFont::DrawText(font, text.c_str(), x + 2.0f, y + 2.0f, 12.0f, 24.0f,
-                                      placeholder ? 0xff602020 : 0xff606060);
-        dxlib::GraphicsFont::DrawText(font, text.c_str(), x, y, 12.0f, 24.0f,
-                                      placeholder ? 0xffff8080 : 0xffffffff);
+        if (placeholder)
+            DrawShadowedText(g, font, side == 0 ? "Player1" : "Player2", 480, nameY[side], 12.0f, 24.0f,
+                             0xffff8080, 0xff602020, 2);
+        else
+            DrawShadowedText(g, font, name, 480, nameY[side], 12.0f, 24.0f, 0xffffffff, 0xff606060, 2);
     }
 }
 
