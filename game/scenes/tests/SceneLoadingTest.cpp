@@ -197,4 +197,19 @@ TEST(SceneLoading, ACharacterWithoutAClassIsNamedAndNotLoaded) {
     }
 }
 
+// A replay that cannot be read (changed since the browser opened it) makes no battle: the scene names
+// nothing and goes back to the browser at its first frame, which then goes on with its playlist.
+TEST(SceneLoading, AReplayThatCannotBeReadGoesBackAtOnce) {
+    StandIns standIns({0, 1, 2, 3, 4, 5, 6, 7});
+    SceneDriver driver({0, 12, 9});
+    Describe(driver.thread.GetBattleInfo(), 4, 0, 0);
+    driver.thread.GetBattleInfo().replayPath = "replay/missing.rep";
+    game::CSceneLoading scene;
+    ASSERT_EQ(0, scene.Init(&driver.thread));
+    EXPECT_TRUE(driver.thread.GetBattle().IsEmpty());
+    EXPECT_EQ(-1, scene.GetUnplayableSide());
+    driver.Step(scene, 0);
+    EXPECT_EQ((std::vector<int>{0, 12}), driver.TakeStack());
+}
+
 }  // namespace
