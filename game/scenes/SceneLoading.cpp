@@ -221,7 +221,7 @@ void CSceneLoading::Draw(GameThread*) {
         g.DrawTextureRect(picture, characterAt[side].x, characterAt[side].y, kCharacterFigure, 0);
         g.DrawTextureRect(picture, characterAt[side].x, characterAt[side].y + 192, kCharacterName, 0);
     }
-    if (f >= 30) g.DrawTextureRect(s, SlideX(f, 30), 4, kBanner, 0);
+    if (f >= 30) g.DrawTextureRect(s, SlideX(f, 30), 448, kBanner, 0);
     if (f >= 120) g.DrawTextureRect(s, SlideX(f, 120), 396, StageNameStrip(shownStage), 0);
 
     if (FlickerShown(f, 30)) {
@@ -255,7 +255,7 @@ void CSceneLoading::Draw(GameThread*) {
     } else {
         const double wave = (std::sin(2.0 * 3.14159265358979 * (f % 120) / 119.0) + 1.0) / 2.0;
         g.textureColor = static_cast<D3DCOLOR>(static_cast<int>(255.0 * wave)) << 24 | 0xffffff;
-        g.DrawTextureRect(s, 636, 478, kLoadingStrip, dxlib::kAnchorRight | dxlib::kAnchorBottom);
+        g.DrawTextureRect(s, 636, 4, kLoadingStrip, dxlib::kAnchorRight);
         g.textureColor = 0xffffffff;
     }
     if (f < 16) {
