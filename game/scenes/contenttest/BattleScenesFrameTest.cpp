@@ -2,6 +2,7 @@
 // pause menus and the replay browser.
 #include <gtest/gtest.h>
 
+#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/battle/testing/ScriptedPlayer.h"
@@ -73,6 +74,24 @@ TEST_F(BattleScenesFrame, LoadingReplay) {
     InitAtFixedTime(scene);
     driver.Idle(scene, 260);
     DrawAndCompare(scene, "loading_replay");
+}
+
+// The versus screen uploads what the battle's loading made: when the match begins nothing waits for
+// the battle's first frame.
+TEST_F(BattleScenesFrame, LoadingLeavesNothingToUploadForTheFirstFrame) {
+    game::testing::BuiltArchives archives(CONTENT_GAME_DIR);
+    archives.InstallAsBattleFiles();
+    game::BattleInfo& info = driver.thread.GetBattleInfo();
+    info.mode = 1;
+    info.characterId[0] = 0;
+    info.characterId[1] = 6;
+    info.stageId = 6;
+    info.recordReplay = false;
+    game::CSceneLoading loading;
+    InitAtFixedTime(loading);
+    while (!loading.IsLoaded()) driver.Step(loading, 0);
+    EXPECT_EQ(0u, device->UploadPendingResources(0));
+    driver.thread.ReleaseBattle();
 }
 
 // The practice menu during the knock-out pause: the side switch is refused and drawn dimmed.
