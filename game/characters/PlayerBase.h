@@ -99,6 +99,8 @@ public:
     void AddDashWave(IBattle* battle);
     // At time 0: sound 1 in motion 28 (the jump), sound 0 in motions 11 to 18 (the dash).
     void PlayMoveSounds(IBattle* battle);
+    // The combined matrix of the frame named by the string `boneKey`; identity when none is named.
+    dxlib::Matrix NamedFrame(std::uint32_t boneKey);
     // The point (-x, y, -z), with (x, y, z) the float array `offsetKey` from element `first`, through
     // the frame named by the string `boneKey` (none named: no frame) and the body matrix.
     dxlib::Vector3 FirePoint(std::uint32_t offsetKey, std::uint32_t boneKey, std::size_t first = 0);
@@ -119,6 +121,9 @@ public:
     // after a hit: RotationY(72 degrees × motion time) × Scaling(2 (1 + 0.02 n)) × Translation(0,
     // 0.8, 0) × the body matrix, blended with destination alpha.
     void DrawBarrier();
+    // Mesh `slot` through the standard effect with its material colours and textures under `world`
+    // (DrawType 0); nothing for a missing mesh or effect.
+    void DrawStandardMesh(std::size_t slot, const dxlib::Matrix& world);
 
     std::vector<ChainPhysics> chains;
     // Degrees, in [0, 360): drawn only, so not part of the battle's state.

@@ -39,9 +39,7 @@ void CPlayerBase::DrawBarrier() {
     device->SetTransform(D3DTS_WORLD, &world);
     const float t = static_cast<float>(GetMotionTime());
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
-    dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    if ((battle->GetFrame() & 2u) != 0 && battle->GetState() != 0 && hitFreeCounter < 20 && !meshes.empty() &&
-        !meshes[0].IsEmpty() && standard->effect.effect != nullptr) {
+    if ((battle->GetFrame() & 2u) != 0 && battle->GetState() != 0 && hitFreeCounter < 20) {
         const float s = 2.0f * (1.0f + 0.02f * static_cast<float>(hitFreeCounter));
         dxlib::Matrix m, step;
         dxlib::MatrixRotationY(&m, t * 72.0f * kDegreesToRadians);
@@ -50,13 +48,19 @@ void CPlayerBase::DrawBarrier() {
         step = dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.8f, 0, 1);
         dxlib::MatrixMultiplyInPlace(&m, &step);
         dxlib::MatrixMultiplyInPlace(&m, &world);
-        standard->SetTransform(&m);
-        standard->drawType = 0;
-        standard->effect.effect->SetInt(standard->drawTypeHandle, 0);
-        standard->DrawMesh(*meshes[0],
-                           dxlib::StandardEffect::kSetDrawType | dxlib::StandardEffect::kSetMaterialDiffuse);
+        DrawStandardMesh(0, m);
     }
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
+
+void CPlayerBase::DrawStandardMesh(std::size_t slot, const dxlib::Matrix& world) {
+    dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
+    if (slot >= meshes.size() || meshes[slot].IsEmpty() || standard->effect.effect == nullptr) return;
+    standard->SetTransform(&world);
+    standard->drawType = 0;
+    standard->effect.effect->SetInt(standard->drawTypeHandle, 0);
+    standard->DrawMesh(*meshes[slot],
+                       dxlib::StandardEffect::kSetDrawType | dxlib::StandardEffect::kSetMaterialDiffuse);
 }
 
 }  // namespace game
