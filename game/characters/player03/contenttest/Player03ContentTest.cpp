@@ -86,9 +86,10 @@ TEST_F(Player03Content, ClonesAnimateApart) {
     ASSERT_NE(first->GetFigure(), second->GetFigure());
     first->SetMotion(3, 0, 0);    // walking
     second->SetMotion(96, 0, 0);  // guarding
-    for (int frame = 0; frame < 4; ++frame) {
-        first->AdvanceMotion(1);
-        second->AdvanceMotion(1);
+    const dxlib::Matrix identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    for (game::IPlayer* player : {first.get(), second.get()}) {
+        player->AdvanceMotion(4);
+        player->GetFigure()->UpdateCombinedMatrices(&identity);
     }
     const dxlib::Matrix a = *first->GetFrameMatrix("Frame55_rShin_END_1");
     const dxlib::Matrix b = *second->GetFrameMatrix("Frame55_rShin_END_1");
