@@ -14,11 +14,6 @@ constexpr int kFlameMesh = 7;
 constexpr int kFlameSound = 4;
 }  // namespace
 
-std::uint32_t Flame::GroupCount() {
-    // Fewer than one group would leave no ring to refill (and a division by zero).
-    return static_cast<std::uint32_t>(std::max(SectionElement(kKeyFlameGroups, 0), 1.0f));
-}
-
 void Flame::Initialize(int side, const dxlib::Vector3* at, float launchYaw) {
     state = kStateFree;
     IWeapon::Initialize(side, at, launchYaw, kFlameMesh);
@@ -30,7 +25,9 @@ void Flame::Initialize(int side, const dxlib::Vector3* at, float launchYaw) {
     }
     soundIndex = kFlameSound;
     const auto perGroup = static_cast<std::size_t>(std::max(SectionElement(kKeyFlameParticles, 0), 0.0f));
-    groups.assign(GroupCount(), std::vector<FireParticle::Particle>(perGroup));
+    // Fewer than one group would leave no ring to refill (and a division by zero).
+    const auto groupCount = static_cast<std::size_t>(std::max(SectionElement(kKeyFlameGroups, 0), 1.0f));
+    groups.assign(groupCount, std::vector<FireParticle::Particle>(perGroup));
 }
 
 void Flame::Update(IBattle* battle) {
@@ -46,7 +43,7 @@ void Flame::Update(IBattle* battle) {
     ++age;
     if (age >= lifetime) Vanish();
     if (dead == 0 && battle != nullptr && !groups.empty()) {
-        const std::uint32_t g = GroupCount();
+        const auto g = static_cast<std::uint32_t>(groups.size());
         const float rise = SectionFloat(kKeyFlameRise);
         std::vector<FireParticle::Particle>& refilled = groups[age % groups.size()];
         for (FireParticle::Particle& particle : refilled) {

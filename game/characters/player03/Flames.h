@@ -41,9 +41,6 @@ public:
     // flame's place + 3 × size × its offset, grey (death - age) × 255 / G at alpha 255.
     std::vector<FireParticle::SpriteVertex> BuildSprites() const;
 
-    // The number of groups G: the struct's, at least 1.
-    std::uint32_t GroupCount();
-
     CollisionRecord records[2] = {{kCollisionSweptSphere, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.0f},
                                   {kCollisionSweptSphere, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.0f}};
     std::int32_t endMarker = kCollisionEnd;

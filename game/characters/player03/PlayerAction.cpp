@@ -14,7 +14,6 @@ namespace game::player03 {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr D3DCOLOR kTrailColour = 0x60FF00FF;
 constexpr int kFlashTexture = 1;
 constexpr int kCircleMesh = 6;

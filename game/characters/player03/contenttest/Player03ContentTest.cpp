@@ -3,18 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/app/testing/BuiltArchives.h"
+#include "game/battle/testing/FakeBattle.h"
 #include "game/battle/testing/HeadlessMatch.h"
+#include "game/characters/CharacterMesh.h"
 #include "game/characters/player03/Player.h"
+#include "graphics/EffectLoader.h"
 #include "graphics/ErrorBox.h"
+#include "graphics/StandardEffect.h"
 #include "graphics/tests/NullDevice.h"
 #include "graphics/tests/SoundDevice.h"
+#include "platform/d3d9/null/NullDriver.h"
 
 namespace {
+
+// The shared standard effect from its source.
+class StandardSource : public dxlib::INamedEffectLoader {
+public:
+    dxlib::Effect LoadByName(const std::wstring&, common::IFileLoader*) override {
+        std::ifstream in(std::string(CONTENT_DIR) + "/effects/standard.fx", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        return dxlib::EffectLoader().Load(source.data(), static_cast<UINT>(source.size()), nullptr);
+    }
+};
 
 class Player03Content : public GraphicsDeviceTest {
 protected:
@@ -27,17 +46,25 @@ protected:
             boxes.push_back(caption + ": " + text);
         });
     }
-    void TearDown() override { dxlib::SetErrorBoxHook(nullptr); }
+    void TearDown() override {
+        dxlib::SetErrorBoxHook(nullptr);
+        // Body models are kept per process, on the device that made them.
+        game::GetCharacterMeshCache().clear();
+    }
+
+    std::unique_ptr<game::CBattle> LoadMirrorMatch() {
+        game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
+        info.characterId[0] = 3;
+        info.characterId[1] = 3;
+        return game::testing::LoadBattle(info);
+    }
 
     game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     std::vector<std::string> boxes;
 };
 
 TEST_F(Player03Content, BothSidesLoadThroughTheLoadingThread) {
-    game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
-    info.characterId[0] = 3;
-    info.characterId[1] = 3;
-    std::unique_ptr<game::CBattle> battle = game::testing::LoadBattle(info);
+    std::unique_ptr<game::CBattle> battle = LoadMirrorMatch();
     ASSERT_NE(battle, nullptr);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     for (int side = 0; side < 2; ++side) {
@@ -76,10 +103,7 @@ TEST_F(Player03Content, BothSidesLoadThroughTheLoadingThread) {
 
 // Two clones hold figures of their own: posed apart, their frames differ.
 TEST_F(Player03Content, ClonesAnimateApart) {
-    game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
-    info.characterId[0] = 3;
-    info.characterId[1] = 3;
-    std::unique_ptr<game::CBattle> battle = game::testing::LoadBattle(info);
+    std::unique_ptr<game::CBattle> battle = LoadMirrorMatch();
     ASSERT_NE(battle, nullptr);
     std::unique_ptr<game::IPlayer> first(battle->GetPlayer(0)->Clone());
     std::unique_ptr<game::IPlayer> second(battle->GetPlayer(0)->Clone());
@@ -94,6 +118,81 @@ TEST_F(Player03Content, ClonesAnimateApart) {
     const dxlib::Matrix a = *first->GetFrameMatrix("Frame55_rShin_END_1");
     const dxlib::Matrix b = *second->GetFrameMatrix("Frame55_rShin_END_1");
     EXPECT_NE(0, std::memcmp(&a, &b, sizeof a));
+}
+
+// The translucent part by recorded draws: the booster flame in the booster motions and, while the
+// character aims, in the blade motions; both blades (the sword mesh with its own effect) only in the
+// blade motions; all of it hidden on the blinked frames while the character cannot be hit; the
+// barrier after a hit as every character draws it.
+TEST_F(Player03Content, TranslucentPartDrawsBoosterAndBladesByMotion) {
+    std::unique_ptr<game::CBattle> loaded = LoadMirrorMatch();
+    ASSERT_NE(loaded, nullptr);
+    auto* player = dynamic_cast<game::player03::CPlayer*>(loaded->GetPlayer(0));
+    ASSERT_NE(player, nullptr);
+    game::testing::FakeBattle battle;
+    battle.players[0] = player;
+    dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
+    StandardSource source;
+    ASSERT_EQ(0, standard->Load(source, nullptr));
+    const dxlib::Matrix identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    standard->viewProjection = identity;
+    player->ResetRound(100, 100);
+    player->GetFigure()->UpdateCombinedMatrices(&identity);
+    const auto subsets = [&](std::size_t slot) { return player->GetMesh(slot)->materials.size(); };
+    const std::size_t booster = subsets(1), blades = 2 * subsets(3), barrier = subsets(0);
+    ASSERT_GT(booster, 0u);
+    ASSERT_GT(blades, 0u);
+    const struct {
+        std::uint32_t motion;
+        std::uint8_t aiming;
+        std::uint32_t invulnerable, frame, sinceHit;
+        std::size_t draws;
+    } cases[] = {
+        {0, 0, 0, 0, 100, 0},                  // standing: nothing
+        {3, 0, 0, 0, 100, booster},            // walking: the booster
+        {109, 0, 0, 0, 100, booster},          // a fall
+        {56, 0, 0, 0, 100, blades},            // a blade motion: the blades
+        {94, 1, 0, 0, 100, booster + blades},  // aiming: the booster too
+        {3, 0, 5, 1, 100, 0},                  // blinked out (frame bit 1 clear)
+        {56, 1, 5, 2, 100, booster + blades},  // blinked in
+        {0, 0, 0, 2, 3, barrier},              // the barrier after a hit
+        {56, 0, 5, 1, 3, 0},                   // a blinked-out frame shows no barrier either
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.motion);
+        player->motion = c.motion;
+        player->aimFlag = c.aiming;
+        player->hitFlag = c.invulnerable;
+        player->hitFreeCounter = c.sinceHit;
+        battle.frame = c.frame;
+        driver->draws.clear();
+        ASSERT_EQ(D3D_OK, device->BeginScene());
+        player->DrawAlpha();
+        device->EndScene();
+        EXPECT_EQ(c.draws, driver->draws.size());
+        DWORD blend = 0;
+        device->GetRenderState(D3DRS_DESTBLEND, &blend);
+        EXPECT_EQ(static_cast<DWORD>(D3DBLEND_INVSRCALPHA), blend);
+    }
+    // The left blade, drawn last: Scaling(s) x Translation(blade offset) x its frame x the body.
+    player->motion = 56;
+    player->hitFlag = 0;
+    player->DrawAlpha();
+    const float s = player->ParamElement(game::player03::kKeyBladeScale, 0);
+    dxlib::Matrix expected, step;
+    dxlib::MatrixScaling(&expected, s, s, s);
+    step = dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0,
+                         player->ParamElement(game::player03::kKeyBladeOffset, 0),
+                         player->ParamElement(game::player03::kKeyBladeOffset, 1),
+                         player->ParamElement(game::player03::kKeyBladeOffset, 2), 1);
+    dxlib::MatrixMultiplyInPlace(&expected, &step);
+    dxlib::MatrixMultiplyInPlace(&expected, player->GetFrameMatrix(game::player03::kLeftWeaponFrame));
+    step = player->BodyMatrix();
+    dxlib::MatrixMultiplyInPlace(&expected, &step);
+    dxlib::Matrix drawn;
+    player->GetMesh(3)->effect.effect->GetMatrix("mWVP", &drawn);
+    EXPECT_EQ(0, std::memcmp(&expected, &drawn, sizeof drawn));
+    standard->ReleaseEffect();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "game/battle/Afterimage.h"
@@ -253,6 +254,22 @@ TEST_F(Player03ActionTest, StartSoundsComeOnlyAtTimeZero) {
             Step(row.motion, t);
             for (int i = 0; i < 10; ++i) EXPECT_EQ(t == 0 && i == row.sound ? 1 : 0, Played(i)) << i;
         }
+    }
+}
+
+TEST(Player03, AFreshCharacterAnswersThreeSweptSpheresItsIdAndConstants) {
+    for (int side : {0, 1}) {
+        game::player03::CPlayer player(side);
+        const game::CollisionRecord* records = player.GetCollision(side);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(game::kCollisionSweptSphere, records[i].kind);
+        EXPECT_EQ(game::kCollisionEnd, records[3].kind);
+        EXPECT_EQ(3, player.GetCharacterId());
+        EXPECT_EQ(2, player.GetConstant47());
+        EXPECT_EQ(3, player.GetConstant48());
+        EXPECT_EQ(0, player.GetConstant49());
+        std::unique_ptr<game::IPlayer> copy(player.Clone());
+        EXPECT_EQ(side, copy->side);
+        EXPECT_EQ(3, copy->GetCharacterId());
     }
 }
 
