@@ -182,7 +182,10 @@ TEST_F(Player03Content, TranslucentPartDrawsBoosterAndBladesByMotion) {
     // The left blade, drawn last: Scaling(s) x Translation(blade offset) x its frame x the body.
     player->motion = 56;
     player->hitFlag = 0;
+    ASSERT_EQ(D3D_OK, device->BeginScene());
     player->DrawAlpha();
+    device->EndScene();
+    driver->draws.clear();
     const float s = player->ParamElement(game::player03::kKeyBladeScale, 0);
     dxlib::Matrix expected, step;
     dxlib::MatrixScaling(&expected, s, s, s);
