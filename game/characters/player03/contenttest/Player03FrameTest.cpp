@@ -19,9 +19,8 @@
 #include "graphics/DeviceStates.h"
 #include "graphics/EffectLoader.h"
 #include "graphics/StandardEffect.h"
+#include "graphics/testing/GameFrameTest.h"
 #include "graphics/tests/SoundDevice.h"
-#include "platform/d3d9/null/NullDriver.h"
-#include "platform/d3d9/testing/FrameTest.h"
 
 namespace {
 
@@ -36,12 +35,11 @@ public:
     }
 };
 
-class Player03Frame : public d3d9test::FrameTest {
+class Player03Frame : public dxlib::testing::GameFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        CreateDevice(320, 240);
-        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        GameFrameTest::SetUp();
+        CreateGameDevice(320, 240);
         soundtest::NullSound();
         ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
         archives.InstallAsBattleFiles();
@@ -55,16 +53,7 @@ protected:
         game::SetRunningBattle(nullptr);
         game::GetCharacterMeshCache().clear();
         standard->ReleaseEffect();
-        device->SetStreamSource(0, nullptr, 0, 0);
-        device->SetIndices(nullptr);
-        device->SetVertexDeclaration(nullptr);
-        for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
-        // The Direct3D object lets go of the OpenGL device only for another one.
-        nullD3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
-        dxlib::D3DComPtr<IDirect3DDevice9> placeholder(
-            dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));
-        dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
-        FrameTest::TearDown();
+        GameFrameTest::TearDown();
     }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) match->battle->Step(0, 0);
@@ -73,7 +62,6 @@ protected:
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
     game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     std::unique_ptr<game::testing::HeadlessMatch> match;
-    dxlib::D3DComPtr<IDirect3D9> nullD3d;
 };
 
 TEST_F(Player03Frame, FiringEveryWeaponSide) {
