@@ -11,24 +11,36 @@
 
 namespace game {
 
-void CPlayerBase::DrawCharacter() {
-    IBattle* battle = GetRunningBattle();
-    if (battle == nullptr) return;
-    battle->AddAlphaDrawable(&position, this);
-    if (hitFlag > 0 && (battle->GetFrame() & 2u) == 0) return;
-    SkinMeshPlayer* model = GetDrawableFigure();
-    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
-    if (model == nullptr || !device) return;
+bool CPlayerBase::IsHiddenByBlink(IBattle* battle) const {
+    return getUpTimer > 0 && (battle->GetFrame() & 2u) == 0;
+}
+
+float CPlayerBase::CameraDistance(IBattle* battle) const {
     const dxlib::Vector3* camera = battle->GetCameraPos();
     const float dx = position.x - camera->x;
     const float dy = position.y - camera->y;
     const float dz = position.z - camera->z;
-    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-    model->outlineThickness = GetCharacterSettings().drawProfileLine ? d * 0.0008f : 0.0f;
-    model->allOutlinesBehind = d >= 10.0f;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+CPlayerBase::PartOutline CPlayerBase::OutlineFor(IBattle* battle) const {
+    const float d = CameraDistance(battle);
+    return PartOutline{GetCharacterSettings().drawProfileLine ? d * 0.0008f : 0.0f, d >= 10.0f};
+}
+
+bool CPlayerBase::DrawCharacter() {
+    IBattle* battle = GetRunningBattle();
+    if (battle == nullptr) return false;
+    battle->AddAlphaDrawable(&position, this);
+    if (IsHiddenByBlink(battle)) return false;
+    SkinMeshPlayer* model = GetDrawableFigure();
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    if (model == nullptr || !device) return true;
+    SetOutline(*model, battle);
     const dxlib::Matrix world = BodyMatrix();
     device->SetTransform(D3DTS_WORLD, &world);
     model->Draw();
+    return true;
 }
 
 void CPlayerBase::DrawBarrier() {
