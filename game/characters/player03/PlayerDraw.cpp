@@ -29,7 +29,7 @@ void CPlayer::DrawAlpha() {
     if (battle == nullptr || !device) return;
     const dxlib::Matrix world = BodyMatrix();
     device->SetTransform(D3DTS_WORLD, &world);
-    const bool visible = !(hitFlag > 0 && (battle->GetFrame() & 2u) == 0);
+    const bool visible = !IsHiddenByBlink(battle);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
     const bool blades = IsBladeMotion(motion);
     if (visible && (ShowsBooster(motion) || (blades && IsActive()))) DrawBooster(world);

@@ -167,7 +167,7 @@ TEST_F(Player03Content, TranslucentPartDrawsBoosterAndBladesByMotion) {
         SCOPED_TRACE(c.motion);
         player->motion = c.motion;
         player->aimFlag = c.aiming;
-        player->hitFlag = c.invulnerable;
+        player->getUpTimer = c.invulnerable;
         player->hitFreeCounter = c.sinceHit;
         battle.frame = c.frame;
         driver->draws.clear();
@@ -181,7 +181,7 @@ TEST_F(Player03Content, TranslucentPartDrawsBoosterAndBladesByMotion) {
     }
     // The left blade, drawn last: Scaling(s) x Translation(blade offset) x its frame x the body.
     player->motion = 56;
-    player->hitFlag = 0;
+    player->getUpTimer = 0;
     ASSERT_EQ(D3D_OK, device->BeginScene());
     player->DrawAlpha();
     device->EndScene();
