@@ -89,6 +89,7 @@ protected:
 TEST_F(Player05Content, LoadsEverySlotWithItsVolumesAndEachSidesColoursThroughTheLoadingThread) {
     GatlingAlternator() = 7;
     SetPlayerCreatorForTests({});
+    archives.InstallAsBattleFiles();
     BattleInfo info = game::testing::HeadlessMatch::Description(1);
     info.characterId[0] = info.characterId[1] = CPlayer::kCharacterId;
     std::unique_ptr<CBattle> loadedBattle = game::testing::LoadBattle(info);
@@ -164,8 +165,12 @@ TEST_F(Player05Content, FiringTablesFireTheirStatesAtTheirPointsWhenTheGaugePays
             EXPECT_EQ(c.followUp, thrown->followUp) << c.motion;
             EXPECT_EQ(napalm.z, thrown->position.z) << c.motion;
         }
-        if (c.followUp == 13) EXPECT_EQ(1u, Weapons<NapalmThrowDash2>().size());
-        if (c.followUp == 10) EXPECT_EQ(3u, Weapons<NapalmThrowJump>().size());
+        if (c.followUp == 13) {
+            EXPECT_EQ(1u, Weapons<NapalmThrowDash2>().size());
+        }
+        if (c.followUp == 10) {
+            EXPECT_EQ(3u, Weapons<NapalmThrowJump>().size());
+        }
         EXPECT_EQ(static_cast<std::size_t>(c.crouchThrows), Weapons<CrouchLW>().size()) << c.motion;
         EXPECT_EQ(static_cast<std::size_t>(c.missiles), Weapons<Missile>().size()) << c.motion;
         const auto flashes = Extras<CBillboard>();
