@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/app/GameEffectLoader.h"
 #include "game/app/testing/BuiltArchives.h"
 #include "game/battle/Billboard.h"
 #include "game/battle/DashWave.h"
@@ -13,14 +14,19 @@
 #include "game/battle/Sprite.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/battle/testing/HeadlessMatch.h"
+#include "game/characters/CharacterMesh.h"
 #include "game/characters/SkinMeshPlayer.h"
 #include "game/characters/player05/CenterWeapons.h"
+#include "game/characters/player05/FallLaser.h"
 #include "game/characters/player05/LeftWeapons.h"
 #include "game/characters/player05/NapalmThrow.h"
 #include "game/characters/player05/Player.h"
 #include "game/characters/player05/RightWeapons.h"
+#include "game/characters/player05/SmokeD.h"
+#include "graphics/StandardEffect.h"
 #include "graphics/tests/NullDevice.h"
 #include "graphics/tests/SoundDevice.h"
+#include "platform/d3d9/null/NullDriver.h"
 
 namespace game::player05 {
 namespace {
@@ -45,6 +51,9 @@ protected:
         for (auto& list : battle.weapons) list.clear();
         for (auto& list : battle.weapons2) list.clear();
         for (auto& list : battle.extras) list.clear();
+        for (auto& player : loaded) player = gmlib::smart_ptr<IPlayer>();
+        // The body model was made on this test's device.
+        GetCharacterMeshCache().clear();
     }
     // Side 0 at `motion` and `time` for one frame.
     void Frame(std::uint32_t motion, std::uint32_t time) {
@@ -263,9 +272,9 @@ TEST_F(Player05Content, FrameStepsGaugesAndHurtSpheres) {
     Frame(0, 6);
     EXPECT_EQ(1u, players[0]->lockOnFrames + players[0]->outOfViewFrames);
 
-    // Refill: recovery_rw 45 at 1 percent takes 9999 to 9999.45, stored 9999; at 100 percent 10000.
-    players[0]->secondPercent = 1;
-    players[0]->gauge[0] = 9999;
+    // Refill: recovery_rw 45 at 10 percent takes 9995 to 9999.5, stored 9999; at 100 percent 10000.
+    players[0]->secondPercent = 10;
+    players[0]->gauge[0] = 9995;
     Frame(0, 7);
     EXPECT_EQ(9999u, players[0]->gauge[0]);
     players[0]->secondPercent = 100;
@@ -290,6 +299,70 @@ TEST_F(Player05Content, FrameStepsGaugesAndHurtSpheres) {
     const dxlib::Vector3 head = spheres[1].to;
     Frame(0, 2);
     EXPECT_EQ(head.y, spheres[1].from.y);
+}
+
+// What the weapons' own draws hand the null device: the tracer's strip of six triangles, the
+// trail's strip of 2N, the smoke's indexed puffs from the texture window of its age; and nothing for
+// a bullet that did not move or a trail below two points.
+TEST_F(Player05Content, WeaponDrawsReachTheDeviceAsStripsAndIndexedPuffs) {
+    GameEffectLoader effects;
+    ASSERT_EQ(0, dxlib::StandardEffect::GetInstance()->Load(effects, &archives.Loader()));
+    const D3DXMATRIX identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    device->SetTransform(D3DTS_VIEW, &identity);
+    device->SetTransform(D3DTS_PROJECTION, &identity);
+    battle.cameraPos = dxlib::Vector3(0.0f, 0.0f, -5.0f);
+    const auto draws = [this] { return driver->draws.size(); };
+    ASSERT_EQ(D3D_OK, device->BeginScene());
+
+    WalkRW bullet;
+    bullet.Initialize(0, dxlib::Vector3(0, 1, 0), 0.0f, 4);
+    std::size_t before = draws();
+    bullet.DrawAlpha();
+    EXPECT_EQ(before, draws()) << "a bullet that did not move";
+    bullet.record.to = dxlib::Vector3(0.3f, 1.0f, 0.5f);
+    bullet.DrawAlpha();
+    ASSERT_EQ(before + 1, draws());
+    const d3d9null::DrawRecord& tracer = driver->draws.back();
+    EXPECT_EQ(D3DPT_TRIANGLESTRIP, tracer.type);
+    EXPECT_EQ(6u, tracer.primitiveCount);
+    EXPECT_EQ(20u, tracer.stride);
+    EXPECT_EQ(static_cast<DWORD>(D3DCULL_NONE), tracer.state.renderStates[D3DRS_CULLMODE]);
+    EXPECT_EQ(static_cast<DWORD>(D3DBLEND_DESTALPHA), tracer.state.renderStates[D3DRS_DESTBLEND]);
+    DWORD value = 0;
+    device->GetRenderState(D3DRS_DESTBLEND, &value);
+    EXPECT_EQ(static_cast<DWORD>(D3DBLEND_INVSRCALPHA), value);
+
+    FallLaserCW bolt;
+    bolt.Initialize(0, dxlib::Vector3(0, 1, 0), 0.0f);
+    before = draws();
+    bolt.Draw();
+    ASSERT_EQ(before + 1, draws());
+    EXPECT_EQ(32u, driver->draws.back().primitiveCount) << "2N triangles of 16 points";
+    EXPECT_EQ(static_cast<DWORD>(FALSE), driver->draws.back().state.renderStates[D3DRS_ZWRITEENABLE]);
+    device->GetRenderState(D3DRS_ZWRITEENABLE, &value);
+    EXPECT_EQ(static_cast<DWORD>(TRUE), value);
+    bolt.trail.resize(1);
+    before = draws();
+    bolt.Draw();
+    EXPECT_EQ(before, draws());
+
+    gmlib::smart_ptr<IExtra> extra = SmokeD::Create(0, dxlib::Vector3(0, 1, 0), 0.6f);
+    auto& smoke = static_cast<SmokeD&>(*extra);
+    for (int frame = 0; frame < 5; ++frame) {
+        smoke.AddPoint(dxlib::Vector3(0, 1, static_cast<float>(frame)), 0.0f);
+        smoke.Update();
+    }
+    before = draws();
+    smoke.DrawAlpha();
+    ASSERT_EQ(before + 1, draws());
+    const d3d9null::DrawRecord& puffs = driver->draws.back();
+    EXPECT_TRUE(puffs.indexed);
+    EXPECT_EQ(D3DPT_TRIANGLELIST, puffs.type);
+    EXPECT_EQ(10u, puffs.primitiveCount);
+    EXPECT_EQ((30u - 5u) * 32u, puffs.state.streams[1].offset) << "the window of age 5";
+    EXPECT_EQ(28u, puffs.state.streams[0].stride);
+    device->EndScene();
+    dxlib::StandardEffect::GetInstance()->ReleaseEffect();
 }
 
 }  // namespace
