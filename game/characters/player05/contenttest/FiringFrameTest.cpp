@@ -15,9 +15,8 @@
 #include "game/characters/player05/Player.h"
 #include "graphics/DeviceStates.h"
 #include "graphics/StandardEffect.h"
+#include "graphics/testing/GameFrameTest.h"
 #include "graphics/tests/SoundDevice.h"
-#include "platform/d3d9/null/NullDriver.h"
-#include "platform/d3d9/testing/FrameTest.h"
 
 namespace game::player05 {
 namespace {
@@ -25,12 +24,11 @@ namespace {
 constexpr int kWidth = 200;
 constexpr int kHeight = 150;
 
-class FiringFrame : public d3d9test::FrameTest {
+class FiringFrame : public dxlib::testing::GameFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        CreateDevice(kWidth, kHeight);
-        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        GameFrameTest::SetUp();
+        CreateGameDevice(kWidth, kHeight);
         soundtest::NullSound();
         ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
         GameEffectLoader effects;
@@ -44,19 +42,7 @@ protected:
         for (auto& player : loaded) player = gmlib::smart_ptr<IPlayer>();
         GetCharacterMeshCache().clear();
         dxlib::StandardEffect::GetInstance()->ReleaseEffect();
-        if (device != nullptr) {
-            device->SetStreamSource(0, nullptr, 0, 0);
-            device->SetStreamSource(1, nullptr, 0, 0);
-            device->SetIndices(nullptr);
-            device->SetVertexDeclaration(nullptr);
-            for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
-        }
-        // The Direct3D object lets go of the OpenGL device only for another one.
-        nullD3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
-        dxlib::D3DComPtr<IDirect3DDevice9> placeholder(
-            dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));
-        dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
-        FrameTest::TearDown();
+        GameFrameTest::TearDown();
     }
     // One battle frame of the weapons and effects handed over so far (new ones join next frame).
     void StepWeapons() {
@@ -72,7 +58,6 @@ protected:
     game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     game::testing::FakeBattle battle;
     gmlib::smart_ptr<IPlayer> loaded[2];
-    dxlib::D3DComPtr<IDirect3D9> nullD3d;
 };
 
 TEST_F(FiringFrame, GatlingNapalmAndMissiles) {
