@@ -115,6 +115,10 @@ public:
     // outlined by 0.0008 × its distance to the camera when the setting is on, all outlines behind
     // from 10.0 on, drawn with the body matrix. A figure that only poses is not drawn.
     void DrawCharacter();
+    // Whether the blink hides the character this frame: invulnerable, bit 1 of the frame clear.
+    bool BlinkedOut(IBattle* battle) const;
+    // The distance from the battle's camera to the position (the outlines' thickness and class).
+    float CameraDistance(IBattle* battle) const;
     // DrawAlpha: the barrier (mesh 0) on frames with bit 1 set, outside the intro, in the 20 frames
     // after a hit: RotationY(72 degrees × motion time) × Scaling(2 (1 + 0.02 n)) × Translation(0,
     // 0.8, 0) × the body matrix, blended with destination alpha.

@@ -15,20 +15,28 @@ void CPlayerBase::DrawCharacter() {
     IBattle* battle = GetRunningBattle();
     if (battle == nullptr) return;
     battle->AddAlphaDrawable(&position, this);
-    if (hitFlag > 0 && (battle->GetFrame() & 2u) == 0) return;
+    if (BlinkedOut(battle)) return;
     SkinMeshPlayer* model = GetDrawableFigure();
     const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
     if (model == nullptr || !device) return;
-    const dxlib::Vector3* camera = battle->GetCameraPos();
-    const float dx = position.x - camera->x;
-    const float dy = position.y - camera->y;
-    const float dz = position.z - camera->z;
-    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float d = CameraDistance(battle);
     model->outlineThickness = GetCharacterSettings().drawProfileLine ? d * 0.0008f : 0.0f;
     model->allOutlinesBehind = d >= 10.0f;
     const dxlib::Matrix world = BodyMatrix();
     device->SetTransform(D3DTS_WORLD, &world);
     model->Draw();
+}
+
+bool CPlayerBase::BlinkedOut(IBattle* battle) const {
+    return hitFlag > 0 && (battle->GetFrame() & 2u) == 0;
+}
+
+float CPlayerBase::CameraDistance(IBattle* battle) const {
+    const dxlib::Vector3* camera = battle->GetCameraPos();
+    const float dx = position.x - camera->x;
+    const float dy = position.y - camera->y;
+    const float dz = position.z - camera->z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 void CPlayerBase::DrawBarrier() {
