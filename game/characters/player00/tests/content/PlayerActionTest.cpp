@@ -2,6 +2,7 @@
 // strikes and trail, the sounds, the body spheres and the boosters.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "game/battle/Afterimage.h"
@@ -123,6 +124,33 @@ TEST_F(Player00Action, EachFireRowFiresItsStateAtItsFramesFromItsGauge) {
             EXPECT_EQ(static_cast<std::uint32_t>(cost) - 1, player.gauge[c.gauge]);
             EXPECT_EQ(29, player.gaugeShortTimer[c.gauge]);
             player.gaugeShortTimer[c.gauge] = 0;
+        }
+    }
+}
+
+// The script's data rules: each state costs what the command that starts its motion costs (else
+// the motion starts and its shot is refused), and each motion's clip reaches every fire frame.
+TEST_F(Player00Action, ScriptCostsMatchTheCommandGatesAndClipsCoverTheFireFrames) {
+    const char* const gates[3][7] = {
+        // Walk, Dash8, Dash6, Dash2, Jump, Crouch, Slide (the order of kFireCases per side)
+        {"rw_cost_hwwwnzm", "rw_dash_front_cost_wvbasza", "rw_dash_side_cost_rdzwnbd",
+         "rw_dash_back_cost_ihtxlsg", "rw_jump_cost_tbscffa", "rw_guard_cost_hsqpklv",
+         "rw_side_cost_daxsizg"},
+        {"lw_cost_yondxpj", "lw_dash_front_cost_orblrxu", "lw_dash_side_cost_uygkfre",
+         "lw_dash_back_cost_nuiddcf", "lw_jump_cost_nsxhrgr", "lw_guard_cost_thkoboa",
+         "lw_side_cost_qbbdjcm"},
+        {"cw_cost_vdcwqxfa", "cw_dash_front_cost_zcqyigd", "cw_dash_side_cost_sbijskc",
+         "cw_dash_back_cost_draiptf", "cw_jump_cost_byeehql", "cw_guard_cost_bsjtuxa",
+         "cw_side_cost_agllwoe"},
+    };
+    CPlayer& player = *players[0];
+    for (std::size_t row = 0; row < std::size(kFireCases); ++row) {
+        const FireCase& c = kFireCases[row];
+        SCOPED_TRACE("motion " + std::to_string(c.firstMotion));
+        EXPECT_EQ(player.param->GetFloatByName(gates[c.gauge][row % 7]), player.ParamFloat(c.costKey));
+        for (int m = c.firstMotion; m <= c.lastMotion; ++m) {
+            player.SetMotion(static_cast<std::uint32_t>(m), 0, 0);
+            for (int t : player.param->GetIntArray(c.framesKey)) EXPECT_LT(t, player.GetAnimationSet()) << m;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "game/app/GameEffectLoader.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/SkinMeshPlayer.h"
+#include "game/characters/player00/CenterWeapons.h"
 #include "game/characters/player00/tests/content/LoadedPlayerTest.h"
 #include "graphics/StandardEffect.h"
 #include "platform/d3d9/null/NullDriver.h"
@@ -178,6 +179,41 @@ TEST_F(Player00Draw, OutlinesFollowTheSettingAndTheDistance) {
         EXPECT_EQ(0.0f, player.ranceSlashBeamMesh->outlineThickness);
     }
     SetCharacterSettings(CharacterSettings());
+}
+
+// The cross slash draws its mesh twice: at its roll, then a quarter turn further.
+TEST_F(Player00Draw, CrossSlashDrawsItsBladeTwiceAQuarterTurnApart) {
+    dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
+    dxlib::MatrixScaling(&standard->viewProjection, 1.0f, 1.0f, 1.0f);
+    for (WeaponCreator create : {&JumpCW::Create, &Dash2CW::Create}) {
+        battle.weapons[0].clear();
+        create(0, dxlib::Vector3(1, 2, 3), 0.5f);
+        IWeapon& slash = *battle.weapons[0].back();
+        slash.spin = 0.25f;
+        driver->draws.clear();
+        device->BeginScene();
+        slash.DrawAlpha();
+        device->EndScene();
+        ASSERT_EQ(2u, driver->draws.size()) << "one subset, twice";
+        EXPECT_EQ(0.25f, slash.spin) << "the roll is left as it was";
+        for (int i = 0; i < 2; ++i) {
+            dxlib::Matrix world, step;
+            dxlib::MatrixRotationY(&world, 3.1415927f);
+            dxlib::MatrixScaling(&step, slash.size, slash.size, slash.size);
+            dxlib::MatrixMultiplyInPlace(&world, &step);
+            dxlib::MatrixRotationYawPitchRoll(&step, 0.5f, 0.0f, 0.25f + (i == 0 ? 0.0f : 1.5707964f));
+            dxlib::MatrixMultiplyInPlace(&world, &step);
+            step = dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1);
+            dxlib::MatrixMultiplyInPlace(&world, &step);
+            const d3d9::ProgramConstant* drawn =
+                driver->draws[static_cast<std::size_t>(i)].constants->Find("mWVP");
+            ASSERT_NE(nullptr, drawn);
+            ASSERT_EQ(16u, drawn->floats.size());
+            const float* expected = &world._11;
+            for (int k = 0; k < 16; ++k)
+                EXPECT_NEAR(expected[k], drawn->floats[static_cast<std::size_t>(k)], 1e-5f) << i << " " << k;
+        }
+    }
 }
 
 }  // namespace
