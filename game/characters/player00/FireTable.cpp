@@ -1,7 +1,5 @@
 #include "game/characters/player00/FireTable.h"
 
-#include <iterator>
-
 #include "game/characters/player00/CenterWeapons.h"
 #include "game/characters/player00/LeftWeapons.h"
 #include "game/characters/player00/RightWeapons.h"
@@ -15,7 +13,7 @@ constexpr float kLargeFlash = 1.6f;
 
 template <class T>
 constexpr FireRow Row(int first, int last, int gauge, std::uint32_t frames, std::uint32_t cost, float flash) {
-    return FireRow{first, last, gauge, frames, cost, flash, &T::Create, T::kWeaponId, T::kWeaponKey};
+    return FireRow{first, last, gauge, frames, cost, flash, &T::Create, T::kWeaponId};
 }
 
 const FireRow kFireRows[] = {
@@ -60,11 +58,6 @@ const FireRow* FindFireRow(int motion) {
     for (const FireRow& row : kFireRows)
         if (motion >= row.firstMotion && motion <= row.lastMotion) return &row;
     return nullptr;
-}
-
-const FireRow* FireRows(std::size_t* count) {
-    *count = std::size(kFireRows);
-    return kFireRows;
 }
 
 const StrikeRow* FindStrikeRow(int motion) {

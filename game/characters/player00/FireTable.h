@@ -22,13 +22,10 @@ struct FireRow {
     float flashSize;          // texture 1 at the fire point; 0: no flash
     WeaponCreator create;
     int weaponId;
-    std::uint32_t weaponKey;
 };
 
 // The row of `motion`, or null when the motion fires no weapon state.
 const FireRow* FindFireRow(int motion);
-// All 21 rows.
-const FireRow* FireRows(std::size_t* count);
 
 struct StrikeRow {
     int motions[2];
