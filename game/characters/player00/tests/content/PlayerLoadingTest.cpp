@@ -57,6 +57,16 @@ TEST_F(Player00Loading, FillsEverySlotOfItsListsWithTheDashSoundQuieter) {
     }
 }
 
+TEST_F(Player00Loading, WithoutItsModelItIsReportedAndNotUsed) {
+    GetCharacterMeshCache().clear();
+    CPlayer player(0);
+    static_cast<void>(files.Push(L"player/common/"));  // a folder without "output.x"
+    EXPECT_FALSE(player.LoadResources(&files));
+    static_cast<void>(files.Pop());
+    EXPECT_FALSE(boxes.empty()) << "an error box names the model";
+    EXPECT_EQ(nullptr, player.fileLoader);
+}
+
 TEST_F(Player00Loading, SideOneWearsThePicturesOfItsFolder) {
     const UINT armour[2] = {32, 64};
     const UINT rance[2] = {16, 32};
