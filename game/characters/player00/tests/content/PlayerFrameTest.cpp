@@ -19,19 +19,17 @@
 #include "graphics/DeviceStates.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/StandardEffect.h"
+#include "graphics/testing/GameFrameTest.h"
 #include "graphics/tests/SoundDevice.h"
-#include "platform/d3d9/null/NullDriver.h"
-#include "platform/d3d9/testing/FrameTest.h"
 
 namespace game::player00::testing {
 namespace {
 
-class Player00Frame : public d3d9test::FrameTest {
+class Player00Frame : public dxlib::testing::GameFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        CreateDevice(240, 180);
-        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        GameFrameTest::SetUp();
+        CreateGameDevice(240, 180);
         soundtest::NullSound();
         dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
             boxes.push_back(caption + ": " + text);
@@ -57,16 +55,7 @@ protected:
         GetCharacterMeshCache().clear();
         standard->ReleaseEffect();
         dxlib::SetErrorBoxHook(nullptr);
-        device->SetStreamSource(0, nullptr, 0, 0);
-        device->SetIndices(nullptr);
-        device->SetVertexDeclaration(nullptr);
-        for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
-        // The Direct3D object lets go of the OpenGL device only for another one.
-        nullD3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
-        dxlib::D3DComPtr<IDirect3DDevice9> placeholder(
-            dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));
-        dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
-        FrameTest::TearDown();
+        GameFrameTest::TearDown();
     }
 
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
@@ -75,7 +64,6 @@ protected:
     game::testing::FakeBattle battle;
     std::unique_ptr<CPlayer> players[2];
     std::vector<std::string> boxes;
-    dxlib::D3DComPtr<IDirect3D9> nullD3d;
 };
 
 TEST_F(Player00Frame, FiringEachWeaponSide) {
