@@ -139,8 +139,8 @@ TEST_F(Player00Draw, BoostersBurnInTheirMotionsLeftThenRight) {
 
 TEST_F(Player00Draw, TheBlinkHidesFigureLanceAndBoostersOnAlternatePairsOfFrames) {
     CPlayer& player = *players[0];
-    player.motion = 40;  // a shot motion with the boosters on
-    player.hitFlag = 5;
+    player.motion = 40;     // a shot motion with the boosters on
+    player.getUpTimer = 5;  // invulnerable
     for (std::uint32_t frame : {0u, 1u, 2u, 3u}) {
         battle.frame = frame;
         battle.alphaDrawables.clear();
