@@ -10,6 +10,8 @@
 
 namespace game {
 
+class SkinMeshPlayer;
+
 // Param keys read here.
 inline constexpr std::uint32_t kKeyBodyRadius = 0x83D08D6E;
 inline constexpr std::uint32_t kKeyCloseTime[3] = {0x7C45F388, 0x996CCD6A, 0xEBF8521B};   // RW, LW, CW
@@ -115,6 +117,12 @@ public:
     // outlined by 0.0008 × its distance to the camera when the setting is on, all outlines behind
     // from 10.0 on, drawn with the body matrix. A figure that only poses is not drawn.
     void DrawCharacter();
+    // While invulnerable (getUpTimer runs), frames with bit 1 of the battle frame clear hide the
+    // character.
+    bool IsHiddenByBlink(IBattle* battle) const;
+    // The outline of `model` as DrawCharacter sets it: 0.0008 × the distance from the battle's
+    // camera to the position when the setting is on, else 0; all outlines behind from 10.0 on.
+    void SetOutline(SkinMeshPlayer& model, IBattle* battle) const;
     // DrawAlpha: the barrier (mesh 0) on frames with bit 1 set, outside the intro, in the 20 frames
     // after a hit: RotationY(72 degrees × motion time) × Scaling(2 (1 + 0.02 n)) × Translation(0,
     // 0.8, 0) × the body matrix, blended with destination alpha.

@@ -11,21 +11,29 @@
 
 namespace game {
 
-void CPlayerBase::DrawCharacter() {
-    IBattle* battle = GetRunningBattle();
-    if (battle == nullptr) return;
-    battle->AddAlphaDrawable(&position, this);
-    if (hitFlag > 0 && (battle->GetFrame() & 2u) == 0) return;
-    SkinMeshPlayer* model = GetDrawableFigure();
-    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
-    if (model == nullptr || !device) return;
+bool CPlayerBase::IsHiddenByBlink(IBattle* battle) const {
+    return getUpTimer > 0 && (battle->GetFrame() & 2u) == 0;
+}
+
+void CPlayerBase::SetOutline(SkinMeshPlayer& model, IBattle* battle) const {
     const dxlib::Vector3* camera = battle->GetCameraPos();
     const float dx = position.x - camera->x;
     const float dy = position.y - camera->y;
     const float dz = position.z - camera->z;
     const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-    model->outlineThickness = GetCharacterSettings().drawProfileLine ? d * 0.0008f : 0.0f;
-    model->allOutlinesBehind = d >= 10.0f;
+    model.outlineThickness = GetCharacterSettings().drawProfileLine ? d * 0.0008f : 0.0f;
+    model.allOutlinesBehind = d >= 10.0f;
+}
+
+void CPlayerBase::DrawCharacter() {
+    IBattle* battle = GetRunningBattle();
+    if (battle == nullptr) return;
+    battle->AddAlphaDrawable(&position, this);
+    if (IsHiddenByBlink(battle)) return;
+    SkinMeshPlayer* model = GetDrawableFigure();
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    if (model == nullptr || !device) return;
+    SetOutline(*model, battle);
     const dxlib::Matrix world = BodyMatrix();
     device->SetTransform(D3DTS_WORLD, &world);
     model->Draw();
