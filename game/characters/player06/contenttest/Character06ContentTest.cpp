@@ -39,6 +39,7 @@ protected:
         }
     }
     void TearDown() override {
+        if (inScene) device->EndScene();
         dxlib::SetErrorBoxHook(nullptr);
         dxlib::StandardEffect::GetInstance()->ReleaseEffect();
     }
@@ -53,16 +54,18 @@ protected:
         return desc.Width;
     }
     static SkinMeshPlayer& Body(CPlayer& player) { return static_cast<SkinMeshPlayer&>(*player.GetFigure()); }
-    // The player standing at the origin with its chain settled, ready to draw.
+    // The player standing at the origin with its chain settled, ready to draw (in a scene).
     void Stand(CPlayer& player) {
         player.ResetRound(100, 100);
         player.UpdateChains(0);
+        if (!inScene) inScene = device->BeginScene() == D3D_OK;
     }
 
     game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     game::testing::FakeBattle battle;
     gmlib::smart_ptr<IPlayer> players[2];
     std::vector<std::string> boxes;
+    bool inScene = false;
 };
 
 TEST_F(Character06Content, BothSidesLoadEverySlotAndTheirOwnColours) {

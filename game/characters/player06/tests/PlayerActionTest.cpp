@@ -59,8 +59,9 @@ protected:
             "cw_fire_bone_mhbqxcg \"Frame41_chest_1\"\ncw_fire_offset_oblkbsq 0, 0.5, 0\n"
             "slide_cw_angle_owamwrk 10\n";
         for (const WeaponCase& c : kWeaponCases)
-            script +=
-                std::string(c.frames) + " 0, 5\n" + c.cost + " " + std::to_string(1000 + 100 * c.code) + "\n";
+            if (c.turn >= 0)  // 103 and 104 share their keys
+                script += std::string(c.frames) + " 0, 5\n" + c.cost + " " +
+                          std::to_string(1000 + 100 * c.code) + "\n";
         for (const char* state : kStates)
             script += std::string("@") + state + "\n\tscale 0.5\n\tlifetime 60\n";
         SetScript(script);
@@ -242,6 +243,9 @@ TEST_F(PlayerAction, FrameStepsRunAtTheirPlaces) {
     player->hitFlag = 1;
     player->hitFreeCounter = 7;
     player->secondPercent = 50;
+    player->position = dxlib::Vector3(0, 0, 0);
+    player->facingAngles.y = 0.0f;
+    opponent->position = dxlib::Vector3(0, 0, 5);  // straight ahead
     battle.state = 0;
     Frame(11, 0);  // a dash's first frame: the wave and the dash sound
     EXPECT_EQ(10000u, player->gauge[0]);
@@ -252,11 +256,11 @@ TEST_F(PlayerAction, FrameStepsRunAtTheirPlaces) {
     EXPECT_EQ(0u, player->hitFlag);
     EXPECT_EQ(8u, player->hitFreeCounter);
     EXPECT_EQ(1u, battle.extras[0].size()) << "the dash wave";
-    EXPECT_EQ(0u, player->lockOnFrames + player->outOfViewFrames) << "no view count in battle state 0";
+    EXPECT_EQ(0u, player->lockOnFrames) << "no view count in battle state 0";
     battle.state = 1;
     Frame(11, 1);
     EXPECT_EQ(1u, battle.extras[0].size()) << "only on the first frame";
-    EXPECT_EQ(1u, player->lockOnFrames + player->outOfViewFrames) << "the view counters run outside state 0";
+    EXPECT_EQ(1u, player->lockOnFrames) << "the view counters run outside state 0";
 }
 
 }  // namespace
