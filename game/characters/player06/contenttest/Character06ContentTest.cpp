@@ -12,6 +12,7 @@
 #include "game/app/testing/BuiltArchives.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/FakeBattle.h"
+#include "game/characters/CharacterMesh.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/player06/Player.h"
 #include "game/stages/tests/FieldContent.h"
@@ -40,6 +41,10 @@ protected:
     }
     void TearDown() override {
         if (inScene) device->EndScene();
+        for (auto& player : players) player = {};
+        battle.players[0] = battle.players[1] = nullptr;
+        // The models are the device's: the next test has another.
+        GetCharacterMeshCache().clear();
         dxlib::SetErrorBoxHook(nullptr);
         dxlib::StandardEffect::GetInstance()->ReleaseEffect();
     }
