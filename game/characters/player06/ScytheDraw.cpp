@@ -52,8 +52,6 @@ void Scythe::DrawAt(const dxlib::Vector3& at) {
     if (!mesh->textures.empty() && mesh->textures[0] != nullptr)
         DrawQuad(device.get(), *standard, curtain.square, mesh->textures[0]);
     for (const CurtainQuad& layer : curtain.layers) DrawQuad(device.get(), *standard, layer, thunder);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 
     D3DXMATRIX world, m;
     dxlib::MatrixRotationY(&world, kPi);
@@ -62,6 +60,8 @@ void Scythe::DrawAt(const dxlib::Vector3& at) {
     m = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at.x, at.y, at.z, 1);
     dxlib::MatrixMultiplyInPlace(&world, &m);
     DrawMesh(world);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }
 
 }  // namespace game::player06

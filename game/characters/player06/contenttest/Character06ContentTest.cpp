@@ -15,10 +15,12 @@
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/player06/Player.h"
+#include "game/characters/player06/WeaponStates.h"
 #include "game/stages/tests/FieldContent.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/tests/NullDevice.h"
 #include "graphics/tests/SoundDevice.h"
+#include "platform/d3d9/null/NullDriver.h"
 
 namespace game::player06 {
 namespace {
@@ -207,6 +209,46 @@ TEST_F(Character06Content, TheBarrierShowsForTwentyFramesAfterAHitOutsideTheIntr
         p.DrawAlpha();
         EXPECT_EQ(c.shown, !driver->draws.empty()) << c.state << " " << c.age << " " << c.frame;
     }
+}
+
+TEST_F(Character06Content, ScytheDrawsItsSquareThunderAndMeshThenRestoresTheStates) {
+    fieldtest::StandardSource source;
+    ASSERT_EQ(0, dxlib::StandardEffect::GetInstance()->Load(source, nullptr));
+    CPlayer& p = Player(0);
+    Stand(p);
+    battle.SetStageHeight([](const dxlib::Vector3&, float) { return 0.0f; });
+    WalkCW::Fire(0, dxlib::Vector3(0, 1.2f, 0), 0.0f);
+    ASSERT_EQ(1u, battle.weapons[0].size());
+    IWeapon& scythe = *battle.weapons[0][0];
+    IDirect3DTexture9* square = p.meshes[6]->textures.at(0);
+    IDirect3DTexture9* thunder = p.textures[4]->texture;
+    for (const bool withPicture : {true, false}) {
+        SCOPED_TRACE(withPicture);
+        // Without a picture on the mesh there is no square to show.
+        if (!withPicture) p.meshes[6]->textures[0] = nullptr;
+        driver->draws.clear();
+        scythe.DrawAlpha();
+        const std::size_t quads = withPicture ? 4 : 3;
+        ASSERT_GT(driver->draws.size(), quads) << "the quads, then the mesh";
+        for (std::size_t i = 0; i < quads; ++i) {
+            EXPECT_EQ(D3DPT_TRIANGLESTRIP, driver->draws[i].type);
+            EXPECT_EQ(2u, driver->draws[i].primitiveCount);
+            EXPECT_EQ(static_cast<DWORD>(D3DCULL_NONE), driver->draws[i].state.renderStates[D3DRS_CULLMODE]);
+            EXPECT_EQ(static_cast<DWORD>(D3DBLEND_DESTALPHA),
+                      driver->draws[i].state.renderStates[D3DRS_DESTBLEND]);
+        }
+        if (withPicture) {
+            EXPECT_EQ(square, driver->draws[0].texture0);
+        }
+        EXPECT_EQ(thunder, driver->draws[quads - 1].texture0);
+        DWORD cull = 0, blend = 0;
+        device->GetRenderState(D3DRS_CULLMODE, &cull);
+        device->GetRenderState(D3DRS_DESTBLEND, &blend);
+        EXPECT_EQ(static_cast<DWORD>(D3DCULL_CCW), cull);
+        EXPECT_EQ(static_cast<DWORD>(D3DBLEND_INVSRCALPHA), blend);
+    }
+    p.meshes[6]->textures[0] = square;
+    battle.weapons[0].clear();
 }
 
 }  // namespace
