@@ -15,19 +15,17 @@
 #include "game/stages/tests/FieldContent.h"
 #include "graphics/DeviceStates.h"
 #include "graphics/ErrorBox.h"
+#include "graphics/testing/GameFrameTest.h"
 #include "graphics/tests/SoundDevice.h"
-#include "platform/d3d9/null/NullDriver.h"
-#include "platform/d3d9/testing/FrameTest.h"
 
 namespace game::player06 {
 namespace {
 
-class Character06Frame : public d3d9test::FrameTest {
+class Character06Frame : public dxlib::testing::GameFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        CreateDevice(320, 240);
-        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        GameFrameTest::SetUp();
+        CreateGameDevice(320, 240);
         soundtest::NullSound();
         // Models loaded on another device stay behind.
         GetCharacterMeshCache().clear();
@@ -41,25 +39,13 @@ protected:
         for (auto& player : players) player = {};
         GetCharacterMeshCache().clear();
         standard->ReleaseEffect();
-        if (device != nullptr) {
-            device->SetStreamSource(0, nullptr, 0, 0);
-            device->SetIndices(nullptr);
-            device->SetVertexDeclaration(nullptr);
-            for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
-        }
-        // The Direct3D object lets go of the OpenGL device only for another one.
-        nullD3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
-        dxlib::D3DComPtr<IDirect3DDevice9> placeholder(
-            dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));
-        dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
-        FrameTest::TearDown();
+        GameFrameTest::TearDown();
     }
 
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
     game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     game::testing::FakeBattle battle;
     gmlib::smart_ptr<IPlayer> players[2];
-    dxlib::D3DComPtr<IDirect3D9> nullD3d;
 };
 
 TEST_F(Character06Frame, FiringEachWeaponSide) {
