@@ -5,7 +5,6 @@
 #include "game/battle/Battle.h"
 #include "game/characters/player06/Player.h"
 #include "graphics/Direct3D.h"
-#include "graphics/StandardEffect.h"
 
 namespace game::player06 {
 
@@ -14,10 +13,10 @@ constexpr float kPi = 3.1415927f;
 }  // namespace
 
 void CPlayer::BindFrames() {
-    DrawCharacter();
+    if (!DrawCharacter()) return;
     IBattle* battle = GetRunningBattle();
     const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
-    if (battle == nullptr || !device || IsHiddenByBlink(battle)) return;
+    if (!device) return;
     const dxlib::Matrix identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
     device->SetTransform(D3DTS_WORLD, &identity);
     if (tail.IsEmpty()) return;
@@ -55,24 +54,15 @@ void CPlayer::DrawAlpha() {
 }
 
 void CPlayer::DrawBlade(const dxlib::Matrix& world) {
-    dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    if (meshes.size() <= 4 || meshes[4].IsEmpty() || standard->effect.effect == nullptr) return;
-    const std::string& bone = ParamString(kKeyBladeBone);
     dxlib::Matrix m, step;
     dxlib::MatrixRotationY(&m, kPi);
     step = dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -ParamElement(kKeyBladeOffset, 0),
                          ParamElement(kKeyBladeOffset, 1), -ParamElement(kKeyBladeOffset, 2), 1);
     dxlib::MatrixMultiplyInPlace(&m, &step);
-    // An empty name means the body itself: a lookup would find the first frame without a name.
-    dxlib::Matrix held(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-    if (!bone.empty()) held = *GetFrameMatrix(bone);
+    dxlib::Matrix held = NamedFrame(kKeyBladeBone);
     dxlib::MatrixMultiplyInPlace(&held, &world);
     dxlib::MatrixMultiplyInPlace(&m, &held);
-    standard->SetTransform(&m);
-    standard->drawType = 0;
-    standard->effect.effect->SetInt(standard->drawTypeHandle, 0);
-    standard->DrawMesh(*meshes[4],
-                       dxlib::StandardEffect::kSetDrawType | dxlib::StandardEffect::kSetMaterialDiffuse);
+    DrawStandardMesh(4, m);
 }
 
 }  // namespace game::player06
