@@ -2,6 +2,8 @@
 // slot, the dash sound's volume, each side in its own colours, and clones that animate alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -17,6 +19,8 @@
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/characters/SkinMeshPlayer.h"
 #include "game/characters/Weapon.h"
+#include "game/characters/player01/CenterWeapons.h"
+#include "game/characters/player01/FanLaunch.h"
 #include "game/characters/player01/Player.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/tests/NullDevice.h"
@@ -25,6 +29,8 @@
 #include "tools/replaytool/ReplayTool.h"
 
 namespace {
+
+namespace p01 = game::player01;
 
 class Player01Content : public GraphicsDeviceTest {
 protected:
@@ -179,6 +185,83 @@ TEST_F(Player01Content, ARecordedMatchPassesReplaytoolVerify) {
                                  records[k].frameCount, static_cast<unsigned long long>(roundHashes[k]));
     EXPECT_EQ(expected, out.str());
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// The data rules of character 01's script, on the built archives: every shot of a volley has its
+// angle, every laser its start angles and drop, each cost equals the gate cost of its command, and
+// each clip lasts past its motion's fire frames and strike window.
+TEST_F(Player01Content, TheScriptHoldsWhatEveryFireFrameNeeds) {
+    game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
+    info.characterId[0] = info.characterId[1] = 1;
+    std::unique_ptr<game::CBattle> battle = game::testing::LoadBattle(info);
+    ASSERT_NE(nullptr, battle);
+    game::IPlayer* player = battle->GetPlayer(0);
+    ASSERT_NE(nullptr, player);
+    const gmlib::IParam& script = *player->param;
+    struct Row {
+        std::uint32_t first, last, frames, cost, gateCost, section;
+        bool volley, laser;
+    };
+    const Row rows[] = {
+        {39, 47, 0xA35A27C2, 0x8D741A35, 0xCF78F387, 0x7366910C, false, false},
+        {48, 50, 0xC5ADE0B3, 0xE65AA931, 0xC3777778, 0xB9A133B2, false, false},
+        {51, 54, 0x25729780, 0x0685DE02, 0x23A8004B, 0x597E4481, false, false},
+        {55, 55, 0xAA1000D7, 0x89E74955, 0xACCA971C, 0xD61CD3D6, false, false},
+        {57, 57, 0x876C636F, 0xA9425E98, 0xEB4EB72A, 0x5750D5A1, false, false},
+        {96, 96, 0xA870E70E, 0xABE5F24B, 0xA4C026A1, 0xDF0BDB4B, false, false},
+        {97, 98, 0x8CDEA2C2, 0xAF29EB40, 0x8A043509, 0xF0D271C3, false, false},
+        {58, 66, 0x771B181D, 0x593525EA, 0x1B39CC58, 0xA727AED3, true, false},
+        {67, 69, 0x11ECDF6C, 0x321B96EE, 0x173648A7, 0x6DE00C6D, true, false},
+        {70, 73, 0xF133A85F, 0xD2C4E1DD, 0xF7E93F94, 0x8D3F7B5E, true, false},
+        {74, 74, 0x7E513F08, 0x5DA6768A, 0x788BA8C3, 0x025DEC09, true, false},
+        {76, 76, 0x532D5CB0, 0x7D036147, 0x3F0F88F5, 0x8311EA7E, false, false},
+        {99, 99, 0x7C31D8D1, 0x7FA4CD94, 0x7081197E, 0x0B4AE494, false, false},
+        {100, 101, 0x589F9D1D, 0x7B68D49F, 0x5E450AD6, 0x24934E1C, true, false},
+        {77, 85, 0xF08304D2, 0xDEAD3925, 0x9CA1D097, 0x20BFB21C, false, true},
+        {86, 88, 0x9674C3A3, 0xB5838A21, 0x90AE5468, 0xEA7810A2, false, true},
+        {89, 92, 0x76ABB490, 0x555CFD12, 0x7071235B, 0x0AA76791, false, true},
+        {93, 93, 0xF9C923C7, 0xDA3E6A45, 0xFF13B40C, 0x85C5F0C6, true, true},
+        {95, 95, 0xD4B5407F, 0xFA9B7D88, 0xB897943A, 0x0489F6B1, false, true},
+        {102, 102, 0xFBA9C41E, 0xF83CD15B, 0xF71905B1, 0x8CD2F85B, false, false},
+        {103, 104, 0xDF0781D2, 0xFCF0C850, 0xD9DD1619, 0xA30B52D3, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("motions " + std::to_string(row.first) + "-" + std::to_string(row.last));
+        const std::vector<int>& frames = script.GetIntArray(row.frames);
+        ASSERT_FALSE(frames.empty()) << "whole-number fire frames";
+        EXPECT_EQ(script.GetFloat(row.gateCost), script.GetFloat(row.cost));
+        EXPECT_EQ(std::floor(script.GetFloat(row.cost)), script.GetFloat(row.cost));
+        const gmlib::IParam* section = script.GetValue(row.section);
+        ASSERT_NE(nullptr, section);
+        if (row.volley && !row.laser) {
+            EXPECT_EQ(frames.size(), section->GetFloatArray(p01::kKeyFanAngles).size());
+        }
+        if (row.laser) {
+            const std::size_t angles = row.volley ? 2 : 4;
+            EXPECT_GE(section->GetFloatArray(p01::kKeyLaserPitches).size(), angles);
+            EXPECT_GE(section->GetFloatArray(p01::kKeyLaserYaws).size(), angles);
+        }
+        if (row.volley && row.laser) {
+            EXPECT_EQ(frames.size(), section->GetFloatArray(p01::kKeyDropFrames).size());
+        }
+        const int last = *std::max_element(frames.begin(), frames.end());
+        for (std::uint32_t motion = row.first; motion <= row.last; ++motion) {
+            player->SetMotion(motion, 0, 0);
+            EXPECT_GT(player->GetAnimationSet(), last) << "motion " << motion;
+        }
+    }
+    const struct {
+        std::uint32_t motion, closeMotion, lastFrame;
+    } strikes[] = {{56, 105, 0x7C45F388}, {75, 106, 0x996CCD6A}, {94, 107, 0xEBF8521B}};
+    for (const auto& strike : strikes) {
+        for (std::uint32_t motion : {strike.motion, strike.closeMotion}) {
+            player->SetMotion(motion, 0, 0);
+            EXPECT_GT(static_cast<float>(player->GetAnimationSet()), script.GetFloat(strike.lastFrame))
+                << motion;
+        }
+    }
+    player->SetMotion(38, 0, 0);
+    EXPECT_GT(player->GetAnimationSet(), 90) << "the script pose shows the claw";
 }
 
 }  // namespace
