@@ -68,7 +68,6 @@ public:
     dxlib::Matrix leftHandMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 private:
-    CPlayer(const CPlayer&) = default;
     // The left hand's matrix times the body matrix.
     dxlib::Matrix LeftHandWorld();
     // Frame lists of the fire table at this motion time.
