@@ -103,7 +103,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     const dxlib::Matrix previousHand = leftHandMatrix;
     leftHandMatrix = LeftHandWorld();
 
-    Fire(muzzles);
+    Fire(battle, muzzles);
     Strike(battle, world);
     AddFloorRing(battle);
     AddClawTrail(battle, previousHand);
@@ -118,7 +118,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     MoveCapsules(world);
 }
 
-void CPlayer::Fire(const dxlib::Vector3 muzzles[4]) {
+void CPlayer::Fire(IBattle* battle, const dxlib::Vector3 muzzles[kMuzzleCount]) {
     for (const FireRow& row : kFireTable) {
         if (motion < row.first || motion > row.last) continue;
         const int index = ParamIndexOfInt(row.frameKey, static_cast<int>(motionTime));
@@ -128,9 +128,7 @@ void CPlayer::Fire(const dxlib::Vector3 muzzles[4]) {
             IDirect3DTexture9* picture = nullptr;
             if (textures.size() > kFlashTexture && !textures[kFlashTexture].IsEmpty())
                 picture = textures[kFlashTexture]->texture;
-            if (IBattle* battle = GetRunningBattle())
-                battle->AddExtra(
-                    CBillboard::Create(side, muzzles[kLeftMuzzle], picture, kFlashSize, kFlashSize, 0.0f));
+            battle->AddExtra(CBillboard::Create(side, muzzles[kLeftMuzzle], picture, kFlashSize, kFlashSize, 0.0f));
         }
         return;
     }
