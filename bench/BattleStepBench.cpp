@@ -1,18 +1,58 @@
-// The headless frame step of a fight: two characters, a flat stage, the mirror stepped 120 frames
-// behind, weapons fired every ten frames. The rate is reported as frames per second and as a
-// multiple of real time (60 frames a second); the goal is at least 1000 times real time.
+// The headless frame step of a fight, the mirror stepped 120 frames behind: two scripted
+// characters on a flat stage firing every ten frames (BM_BattleStep), and characters loaded from
+// the content build's archives played by the computer (BM_LoadedBattleStep). The rate is reported
+// as frames per second and as a multiple of real time (60 frames a second); the goal is at least
+// 1000 times real time.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/BattleSettings.h"
+#include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/FlatField.h"
+#include "game/battle/testing/HeadlessMatch.h"
 #include "game/battle/testing/ScriptedPlayer.h"
+#include "game/characters/testing/TestPlayer.h"
+#include "graphics/D3DComPtr.h"
+#include "graphics/Direct3D.h"
+#include "graphics/DirectSound.h"
+#include "graphics/ErrorBox.h"
+#include "platform/d3d9/null/NullDriver.h"
+#include "platform/dsound/tests/TestWindow.h"
 
 namespace {
 
 using game::testing::ScriptedPlayer;
+
+constexpr int kTestCharacter = game::testing::TestPlayer::kCharacterId;
+
+void SetRates(benchmark::State& state) {
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["times_real_time"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
+
+// The null graphics device and the null sound back end, for loading without hardware.
+struct NullDevices {
+    NullDevices() {
+        d3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
+        device = dxlib::D3DComPtr<IDirect3DDevice9>(
+            dxlib::Direct3D::CreateDevice(d3d.get(), nullptr, 64, 32, D3DMULTISAMPLE_NONE));
+        dxlib::Direct3D::GetInstance()->SetDevice(device.get());
+        setenv("TORNELIX_DSOUND", "null", 1);
+        CoInitialize(nullptr);
+        dxlib::DirectSound::GetInstance()->Initialize(window.handle);
+    }
+    dsoundtest::TestWindow window;
+    dxlib::D3DComPtr<IDirect3D9> d3d;
+    dxlib::D3DComPtr<IDirect3DDevice9> device;
+};
 
 std::unique_ptr<game::CBattle> MakeFight() {
     game::BattleInfo info;
@@ -46,13 +86,86 @@ void BM_BattleStep(benchmark::State& state) {
                      ScriptedPlayer::kDown | ScriptedPlayer::kAttack);
         ++frame;
     }
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["times_real_time"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+    SetRates(state);
     game::SetRunningBattle(nullptr);
     game::SetBattleSettings(game::BattleSettings{});
 }
 BENCHMARK(BM_BattleStep);
 
+// Two characters as the battle's loading thread loads them from the archives of the content build
+// (figure, animation, hair chains), computer players on both sides and the mirror running; the
+// match starts again, untimed, when it ends. Arguments: the two character numbers, 99 the test
+// character. Every creatable pair runs, and the test character against itself.
+void BM_LoadedBattleStep(benchmark::State& state, int first, int second) {
+    game::testing::BuiltArchives archives(CONTENT_GAME_DIR);
+    if (!archives.Found()) {
+        state.SkipWithError("no archives: build the content first (make bench does)");
+        return;
+    }
+    archives.InstallAsBattleFiles();
+    // The test character stands in under number 0, whose weapon tables it does not have.
+    dxlib::SetErrorBoxHook([](const std::string&, const std::string&) {});
+    const bool test[2] = {first == kTestCharacter, second == kTestCharacter};
+    game::SetPlayerCreatorForTests([test](int, int side) -> game::IPlayer* {
+        return side >= 0 && side < 2 && test[side] ? new game::testing::TestPlayer(side) : nullptr;
+    });
+    game::BattleInfo info = game::testing::HeadlessMatch::Description(2);
+    info.characterId[0] = test[0] ? 0 : first;
+    info.characterId[1] = test[1] ? 0 : second;
+    game::BattleSettings settings;
+    settings.roundTimer = false;
+    game::SetBattleSettings(settings);
+
+    std::unique_ptr<game::CBattle> battle;
+    const auto start = [&] {
+        battle = game::testing::LoadBattle(info);
+        for (int side = 0; side < 2; ++side) {
+            gmlib::smart_ptr<game::ICpuThink> thinker = game::ICpuThink::Create(2);
+            thinker->SetSeed(100u + static_cast<std::uint32_t>(side));
+            game::SetCpuThink(battle->GetPlayer(side), thinker);
+        }
+        battle->BeginMatch();
+    };
+    start();
+    if (battle->GetPlayer(0) == nullptr || battle->GetPlayer(1) == nullptr) {
+        state.SkipWithError("a side did not load");
+        return;
+    }
+    for (auto _ : state) {
+        battle->Step(0, 0);
+        if (battle->IsFinished()) {
+            state.PauseTiming();
+            start();
+            state.ResumeTiming();
+        }
+    }
+    SetRates(state);
+    battle.reset();
+    game::SetRunningBattle(nullptr);
+    game::SetBattleSettings(game::BattleSettings{});
+    game::SetPlayerCreatorForTests({});
+    dxlib::SetErrorBoxHook(nullptr);
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The loading makes meshes and sounds: a null device and the null sound back end stand in.
+    NullDevices devices;
+    std::vector<int> numbers;
+    for (int number = 0; number < 8; ++number)
+        if (!game::CreatePlayer(number, 0).IsEmpty()) numbers.push_back(number);
+    benchmark::RegisterBenchmark("BM_LoadedBattleStep/99/99", BM_LoadedBattleStep, kTestCharacter,
+                                 kTestCharacter);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        for (std::size_t j = i; j < numbers.size(); ++j)
+            benchmark::RegisterBenchmark(
+                ("BM_LoadedBattleStep/" + std::to_string(numbers[i]) + "/" + std::to_string(numbers[j]))
+                    .c_str(),
+                BM_LoadedBattleStep, numbers[i], numbers[j]);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -178,25 +178,36 @@ void ChainPhysics::Carry(const Vector3& rootPos, const Vector3& rootDir) {
 
 void ChainPhysics::ComputeForces(std::vector<ChainNode>& list) const {
     const int n = nodeCount;
+    // The segment from node i-1 to node i serves node i's first spring and bend (w) and node i+1's
+    // bend (u): its length and direction are computed once, with the same operations each use had.
+    Vector3 u = Normalized(rootDirection);
+    Vector3 d = Sub(list[1].position, list[0].position);
+    float length = Length(d);
+    Vector3 w = Normalized(d);
     for (int i = 1; i < n; ++i) {
         const ChainNode& node = list[i];
         Vector3 f(0.0f, 0.0f, 0.0f);
         f.y -= node.mass * gravity;
         f = Sub(f, Mul(damping, node.velocity));
+        f = Add(f, Mul((restLengths[i - 1] - length) * springConstant, w));
 
-        Vector3 d = Sub(node.position, list[i - 1].position);
-        f = Add(f, Mul((restLengths[i - 1] - Length(d)) * springConstant, Normalized(d)));
+        Vector3 nextW(0.0f, 0.0f, 0.0f);
+        float nextLength = 0.0f;
         if (i <= n - 2) {
-            d = Sub(node.position, list[i + 1].position);
-            f = Add(f, Mul((restLengths[i] - Length(d)) * springConstant, Normalized(d)));
+            const Vector3 next = Sub(list[i + 1].position, node.position);
+            nextLength = Length(next);
+            nextW = Normalized(next);
+            // The second spring pulls along node - next: the next segment's length, its own direction.
+            f = Add(f, Mul((restLengths[i] - nextLength) * springConstant,
+                           Normalized(Sub(node.position, list[i + 1].position))));
         }
 
-        const Vector3 u =
-            i == 1 ? Normalized(rootDirection) : Normalized(Sub(list[i - 1].position, list[i - 2].position));
-        const Vector3 w = Normalized(Sub(node.position, list[i - 1].position));
         const Vector3 g = Normalized(Sub(u, w));
         f = Add(f, Mul(bendStiffness[i - 1] * (1.0f - Dot(u, w)) * 0.5f, g));
         list[i].force = f;
+        u = w;
+        w = nextW;
+        length = nextLength;
     }
 }
 
@@ -206,7 +217,9 @@ void ChainPhysics::Integrate() {
     const float half = 0.5f * h;
     ComputeForces(nodes);
 
-    std::vector<ChainNode> t1 = nodes;
+    // The three intermediate states reuse their buffers from sub-step to sub-step.
+    std::vector<ChainNode>& t1 = stages[0];
+    t1 = nodes;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const ChainNode& n = nodes[i];
         t1[i].position = Add(n.position, Mul(half, n.velocity));
@@ -215,7 +228,8 @@ void ChainPhysics::Integrate() {
     }
     ComputeForces(t1);
 
-    std::vector<ChainNode> t2 = t1;
+    std::vector<ChainNode>& t2 = stages[1];
+    t2 = t1;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const ChainNode& n = nodes[i];
         const Vector3& f1 = t1[i].force;
@@ -225,7 +239,8 @@ void ChainPhysics::Integrate() {
     }
     ComputeForces(t2);
 
-    std::vector<ChainNode> t3 = t2;
+    std::vector<ChainNode>& t3 = stages[2];
+    t3 = t2;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const ChainNode& n = nodes[i];
         const Vector3& f2 = t2[i].force;
@@ -257,6 +272,9 @@ void ChainPhysics::Integrate() {
 }
 
 void ChainPhysics::ConstrainSegments() {
+    // The direction of segment i-1 as it stands, which is u of segment i: kept from the previous
+    // segment unless that one was bent into place.
+    Vector3 u = Normalized(rootDirection);
     for (int i = 0; i + 1 < nodeCount; ++i) {
         const float a = maxAngles[i] * kDegreesToRadians;
         const float c = std::cos(a);
@@ -269,7 +287,6 @@ void ChainPhysics::ConstrainSegments() {
             next = Add(pi, Vector3(d.x * restLengths[i] / length, d.y * restLengths[i] / length,
                                    d.z * restLengths[i] / length));
 
-        const Vector3 u = i == 0 ? Normalized(rootDirection) : Normalized(Sub(pi, nodes[i - 1].position));
         Vector3 w = Normalized(Sub(next, pi));
         const float cosine = Dot(u, w);
         if (cosine < c) {
@@ -277,7 +294,9 @@ void ChainPhysics::ConstrainSegments() {
             // theta > 0 here: a cosine below c <= 1 is below 1 after clamping too.
             w = Vec3Slerp(u, w, a / theta);
             next = Add(pi, Mul(restLengths[i], w));
+            w = Normalized(Sub(next, pi));
         }
+        u = w;
     }
 }
 
@@ -295,7 +314,8 @@ void ChainPhysics::BuildMatrices() {
         const Vector3 e = TransformCoord(Sub(nodes[i + 1].position, nodes[i].position), view);
         const Matrix b = Inverse(LookAt(e, Vector3(0.0f, 1.0f, 0.0f)));
         a = Multiply(b, a);
-        view = Inverse(a);
+        // Only the next segment reads the view.
+        if (i < n - 2) view = Inverse(a);
         Matrix& local = nodes[i].localMatrix;
         local = b;
         local._43 = Length(Sub(nodes[i].position, nodes[i - 1].position));

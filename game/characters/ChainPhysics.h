@@ -82,6 +82,7 @@ public:
 
 private:
     void ConstrainSegments();
+    std::vector<ChainNode> stages[3];  // Integrate's intermediate states
     void BuildMatrices();
 };
 

@@ -20,8 +20,8 @@
 #include "graphics/DeviceStates.h"
 #include "graphics/Direct3D.h"
 #include "graphics/TextureLoader.h"
+#include "graphics/testing/GameFrameTest.h"
 #include "platform/d3d9/null/NullDriver.h"
-#include "platform/d3d9/testing/FrameTest.h"
 
 namespace {
 
@@ -29,12 +29,11 @@ using battle_draw_test::DrawnPlayer;
 
 using battle_content_test::ContentPicture;
 
-class BattleFrame : public d3d9test::FrameTest {
+class BattleFrame : public dxlib::testing::GameFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        CreateDevice(640, 480);
-        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        GameFrameTest::SetUp();
+        CreateGameDevice(640, 480);
         fieldtest::StandardSource source;
         ASSERT_EQ(0, standard->Load(source, nullptr));
         sheet = gmlib::smart_ptr<dxlib::Texture>(ContentPicture("battle/parts_dev.png").release());
@@ -45,16 +44,7 @@ protected:
         game::SetRunningBattle(nullptr);
         sheet = {};
         standard->ReleaseEffect();
-        device->SetStreamSource(0, nullptr, 0, 0);
-        device->SetIndices(nullptr);
-        device->SetVertexDeclaration(nullptr);
-        for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
-        // The Direct3D object lets go of the OpenGL device only for another one.
-        nullD3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
-        dxlib::D3DComPtr<IDirect3DDevice9> placeholder(
-            dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));
-        dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
-        FrameTest::TearDown();
+        GameFrameTest::TearDown();
     }
 
     // A strip of four soft discs (red, green, blue, white).
@@ -83,7 +73,6 @@ protected:
     fieldtest::ScopedResources scopedResources{&resources};
     gmlib::smart_ptr<dxlib::Texture> sheet;
     std::unique_ptr<game::CBattle> battle;
-    dxlib::D3DComPtr<IDirect3D9> nullD3d;
 };
 
 TEST_F(BattleFrame, MidFight) {

@@ -14,36 +14,28 @@
 #include "graphics/Direct3D.h"
 #include "graphics/GraphicsFont.h"
 #include "graphics/TextureLoader.h"
+#include "graphics/testing/GameFrameTest.h"
 #include "platform/d3d9/null/NullDriver.h"
-#include "platform/d3d9/testing/FrameTest.h"
 #include "platform/win32/CodePage.h"
 
 namespace {
 
 using battle_content_test::ContentPicture;
 
-class HudFrame : public d3d9test::FrameTest {
+class HudFrame : public dxlib::testing::GameFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        CreateDevice(640, 480);
-        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        GameFrameTest::SetUp();
+        CreateGameDevice(640, 480);
         sheet = ContentPicture("battle/parts_dev.png");
         ASSERT_TRUE(sheet) << "run content.Build first";
     }
     void TearDown() override {
         sheet.reset();
-        device->SetTexture(0, nullptr);
-        // The Direct3D object lets go of the OpenGL device only for another one.
-        nullD3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
-        dxlib::D3DComPtr<IDirect3DDevice9> placeholder(
-            dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));
-        dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
-        FrameTest::TearDown();
+        GameFrameTest::TearDown();
     }
 
     std::unique_ptr<dxlib::Texture> sheet;
-    dxlib::D3DComPtr<IDirect3D9> nullD3d;
 };
 
 TEST_F(HudFrame, MidFight) {

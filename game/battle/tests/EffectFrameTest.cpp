@@ -9,7 +9,7 @@
 #include "game/battle/Sprite.h"
 #include "game/battle/tests/EffectTestSupport.h"
 #include "graphics/DeviceStates.h"
-#include "platform/d3d9/testing/FrameTest.h"
+#include "graphics/testing/GameFrameTest.h"
 
 namespace {
 
@@ -41,12 +41,11 @@ std::string RingMeshText() {
     return text;
 }
 
-class EffectFrame : public d3d9test::FrameTest {
+class EffectFrame : public dxlib::testing::GameFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        CreateDevice(160, 120);
-        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        GameFrameTest::SetUp();
+        CreateGameDevice(160, 120);
         effects_test::SourceEffectLoader loader;
         ASSERT_EQ(0, standard->Load(loader, nullptr));
     }
@@ -54,17 +53,7 @@ protected:
         for (auto& character : host.characters) character.meshes.clear();
         game::CParticleGroup::ReleaseSharedBuffers();
         standard->ReleaseEffect();
-        device->SetStreamSource(0, nullptr, 0, 0);
-        device->SetStreamSource(1, nullptr, 0, 0);
-        device->SetIndices(nullptr);
-        device->SetVertexDeclaration(nullptr);
-        device->SetTexture(0, nullptr);
-        // The Direct3D object lets go of the OpenGL device only for another one.
-        nullD3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
-        dxlib::D3DComPtr<IDirect3DDevice9> placeholder(
-            dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));
-        dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
-        FrameTest::TearDown();
+        GameFrameTest::TearDown();
     }
     // A strip of four cells (red, green, blue, white) or one white cell, each a disc fading to
     // transparent.
@@ -90,7 +79,6 @@ protected:
 
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
     effects_test::FakeHost host;
-    dxlib::D3DComPtr<IDirect3D9> nullD3d;
 };
 
 TEST_F(EffectFrame, EachEffect) {

@@ -10,9 +10,9 @@
 #include "game/battle/tests/EffectTestSupport.h"
 #include "graphics/DeviceStates.h"
 #include "graphics/Direct3D.h"
+#include "graphics/testing/GameFrameTest.h"
 #include "graphics/tests/NullDevice.h"
 #include "platform/d3d9/null/NullDriver.h"
-#include "platform/d3d9/testing/FrameTest.h"
 
 namespace {
 
@@ -27,31 +27,18 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-class WeaponMeshFrame : public d3d9test::FrameTest {
+class WeaponMeshFrame : public dxlib::testing::GameFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        CreateDevice(64, 64);
-        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        GameFrameTest::SetUp();
+        CreateGameDevice(64, 64);
     }
     void TearDown() override {
         mesh = gmlib::smart_ptr<dxlib::Mesh>();
-        if (device != nullptr) {
-            device->SetStreamSource(0, nullptr, 0, 0);
-            device->SetIndices(nullptr);
-            device->SetTexture(0, nullptr);
-            device->SetVertexDeclaration(nullptr);
-        }
-        // The Direct3D object lets go of the OpenGL device only for another one.
-        nullD3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
-        dxlib::D3DComPtr<IDirect3DDevice9> placeholder(
-            dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));
-        dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
-        FrameTest::TearDown();
+        GameFrameTest::TearDown();
     }
 
     gmlib::smart_ptr<dxlib::Mesh> mesh;
-    dxlib::D3DComPtr<IDirect3D9> nullD3d;
 };
 
 TEST_F(WeaponMeshFrame, TexturedWeaponMesh) {

@@ -10,18 +10,17 @@
 #include "graphics/DeviceStates.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/StandardEffect.h"
+#include "graphics/testing/GameFrameTest.h"
 #include "platform/d3d9/null/NullDriver.h"
-#include "platform/d3d9/testing/FrameTest.h"
 #include "platform/win32/HostPath.h"
 
 namespace {
 
-class ToonCharacterFrame : public d3d9test::FrameTest {
+class ToonCharacterFrame : public dxlib::testing::GameFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        CreateDevice(96, 128);
-        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        GameFrameTest::SetUp();
+        CreateGameDevice(96, 128);
         dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
             boxes.push_back(caption + ": " + text);
         });
@@ -31,19 +30,7 @@ protected:
         model = gmlib::smart_ptr<game::SkinMeshPlayer>();
         cache.clear();
         dxlib::SetErrorBoxHook(nullptr);
-        if (device != nullptr) {
-            device->SetStreamSource(0, nullptr, 0, 0);
-            device->SetIndices(nullptr);
-            device->SetTexture(0, nullptr);
-            device->SetTexture(1, nullptr);
-            device->SetVertexDeclaration(nullptr);
-        }
-        // The Direct3D object lets go of the OpenGL device only for another one.
-        nullD3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
-        dxlib::D3DComPtr<IDirect3DDevice9> placeholder(
-            dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));
-        dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
-        FrameTest::TearDown();
+        GameFrameTest::TearDown();
     }
 
     game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
@@ -51,7 +38,6 @@ protected:
     game::CharacterMeshCache cache;
     gmlib::smart_ptr<game::SkinMeshPlayer> model;
     std::vector<std::string> boxes;
-    dxlib::D3DComPtr<IDirect3D9> nullD3d;
 };
 
 TEST_F(ToonCharacterFrame, TestCharacterWithItsOutline) {
