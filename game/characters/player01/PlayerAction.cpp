@@ -128,7 +128,8 @@ void CPlayer::Fire(IBattle* battle, const dxlib::Vector3 muzzles[kMuzzleCount]) 
             IDirect3DTexture9* picture = nullptr;
             if (textures.size() > kFlashTexture && !textures[kFlashTexture].IsEmpty())
                 picture = textures[kFlashTexture]->texture;
-            battle->AddExtra(CBillboard::Create(side, muzzles[kLeftMuzzle], picture, kFlashSize, kFlashSize, 0.0f));
+            battle->AddExtra(
+                CBillboard::Create(side, muzzles[kLeftMuzzle], picture, kFlashSize, kFlashSize, 0.0f));
         }
         return;
     }

@@ -2,8 +2,6 @@
 // shots, a volley of feathers and four homing lasers drawn as strips along their trails.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -14,34 +12,28 @@
 #include "game/characters/player01/LeftWeapons.h"
 #include "game/characters/player01/Player.h"
 #include "game/characters/player01/RightWeapons.h"
+#include "game/characters/player01/tests/StandardFromSource.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/DeviceStates.h"
-#include "graphics/EffectLoader.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/StandardEffect.h"
+#include "graphics/testing/GameFrameTest.h"
 #include "graphics/tests/SoundDevice.h"
-#include "platform/d3d9/null/NullDriver.h"
-#include "platform/d3d9/testing/FrameTest.h"
 
 namespace {
 
 namespace p01 = game::player01;
 
-class StandardFromSource : public dxlib::INamedEffectLoader {
-public:
-    dxlib::Effect LoadByName(const std::wstring&, common::IFileLoader*) override {
-        std::ifstream in(CONTENT_DIR "/effects/standard.fx", std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        return dxlib::EffectLoader().Load(text.data(), static_cast<UINT>(text.size()), nullptr);
-    }
-};
+return dxlib::EffectLoader().Load(text.data(), static_cast<UINT>(text.size()), nullptr);
+}
+}
+;
 
-class Player01Frame : public d3d9test::FrameTest {
+class Player01Frame : public dxlib::testing::GameFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        CreateDevice(320, 240);
-        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        GameFrameTest::SetUp();
+        CreateGameDevice(320, 240);
         soundtest::NullSound();
         dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
             boxes.push_back(caption + ": " + text);
@@ -49,7 +41,7 @@ protected:
         ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
         // The model cache keeps models of the device it loaded them on.
         game::GetCharacterMeshCache().clear();
-        StandardFromSource effects;
+        player01test::StandardFromSource effects;
         ASSERT_EQ(0, standard->Load(effects, nullptr));
     }
     void TearDown() override {
@@ -58,19 +50,7 @@ protected:
         game::GetCharacterMeshCache().clear();
         standard->ReleaseEffect();
         dxlib::SetErrorBoxHook(nullptr);
-        if (device != nullptr) {
-            device->SetStreamSource(0, nullptr, 0, 0);
-            device->SetIndices(nullptr);
-            device->SetTexture(0, nullptr);
-            device->SetTexture(1, nullptr);
-            device->SetVertexDeclaration(nullptr);
-        }
-        // The Direct3D object lets go of the OpenGL device only for another one.
-        nullD3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
-        dxlib::D3DComPtr<IDirect3DDevice9> placeholder(
-            dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));
-        dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
-        FrameTest::TearDown();
+        GameFrameTest::TearDown();
     }
 
     game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
@@ -80,7 +60,6 @@ protected:
     game::testing::TestPlayer opponent{1};
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
     std::vector<std::string> boxes;
-    dxlib::D3DComPtr<IDirect3D9> nullD3d;
 };
 
 TEST_F(Player01Frame, FiringEachWeaponSide) {

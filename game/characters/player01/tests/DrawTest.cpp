@@ -1,14 +1,12 @@
 // Character 01's draws on the null back end, by the calls that reach it: the booster flames, the
 // claw, the blink, and the homing laser's strip.
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "game/characters/player01/CenterWeapons.h"
 #include "game/characters/player01/LaserStrip.h"
 #include "game/characters/player01/tests/Player01Bench.h"
-#include "graphics/EffectLoader.h"
+#include "game/characters/player01/tests/StandardFromSource.h"
 #include "graphics/MeshLoader.h"
 #include "graphics/StandardEffect.h"
 
@@ -16,19 +14,6 @@ namespace player01test {
 namespace {
 
 namespace p01 = game::player01;
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class StandardFromSource : public dxlib::INamedEffectLoader {
-public:
-    dxlib::Effect LoadByName(const std::wstring&, common::IFileLoader*) override {
-        const std::string text = ReadText(CONTENT_DIR "/effects/standard.fx");
-        return dxlib::EffectLoader().Load(text.data(), static_cast<UINT>(text.size()), nullptr);
-    }
-};
 
 // One untextured triangle.
 const char kTriangle[] =
