@@ -24,11 +24,6 @@ namespace {
 
 namespace p01 = game::player01;
 
-return dxlib::EffectLoader().Load(text.data(), static_cast<UINT>(text.size()), nullptr);
-}
-}
-;
-
 class Player01Frame : public dxlib::testing::GameFrameTest {
 protected:
     void SetUp() override {
