@@ -99,6 +99,8 @@ public:
     void AddDashWave(IBattle* battle);
     // At time 0: sound 1 in motion 28 (the jump), sound 0 in motions 11 to 18 (the dash).
     void PlayMoveSounds(IBattle* battle);
+    // The combined matrix of the frame named by the string `boneKey`; identity when none is named.
+    dxlib::Matrix NamedFrame(std::uint32_t boneKey);
     // The point (-x, y, -z), with (x, y, z) the float array `offsetKey` from element `first`, through
     // the frame named by the string `boneKey` (none named: no frame) and the body matrix.
     dxlib::Vector3 FirePoint(std::uint32_t offsetKey, std::uint32_t boneKey, std::size_t first = 0);
@@ -113,12 +115,35 @@ public:
     // BindFrames: queues the translucent part at the position (blinked frames too); while
     // invulnerable, nothing more on frames with bit 1 of the battle frame clear; else the figure,
     // outlined by 0.0008 × its distance to the camera when the setting is on, all outlines behind
-    // from 10.0 on, drawn with the body matrix. A figure that only poses is not drawn.
-    void DrawCharacter();
+    // from 10.0 on, drawn with the body matrix. A figure that only poses is not drawn. False (draw
+    // nothing more) without a running battle and on the frames the blink leaves out.
+    bool DrawCharacter();
+    // While invulnerable (getUpTimer runs), frames with bit 1 of the battle frame clear hide the
+    // character.
+    bool IsHiddenByBlink(IBattle* battle) const;
+    // The distance from the battle's camera to the position.
+    float CameraDistance(IBattle* battle) const;
+    // The outline of the character's drawn parts: 0.0008 × CameraDistance with the setting on, else
+    // 0; all outlines behind from 10.0 on.
+    struct PartOutline {
+        float thickness = 0.0f;
+        bool far = false;
+    };
+    PartOutline OutlineFor(IBattle* battle) const;
+    // Sets a drawn part's (MeshPlayer, SkinMeshPlayer) outline by OutlineFor.
+    template <class Part>
+    void SetOutline(Part& part, IBattle* battle) const {
+        const PartOutline outline = OutlineFor(battle);
+        part.outlineThickness = outline.thickness;
+        part.allOutlinesBehind = outline.far;
+    }
     // DrawAlpha: the barrier (mesh 0) on frames with bit 1 set, outside the intro, in the 20 frames
     // after a hit: RotationY(72 degrees × motion time) × Scaling(2 (1 + 0.02 n)) × Translation(0,
     // 0.8, 0) × the body matrix, blended with destination alpha.
     void DrawBarrier();
+    // Mesh `slot` through the standard effect with its material colours and textures under `world`
+    // (DrawType 0); nothing for a missing mesh or effect.
+    void DrawStandardMesh(std::size_t slot, const dxlib::Matrix& world);
 
     std::vector<ChainPhysics> chains;
     // Degrees, in [0, 360): drawn only, so not part of the battle's state.

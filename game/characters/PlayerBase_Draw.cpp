@@ -11,24 +11,36 @@
 
 namespace game {
 
-void CPlayerBase::DrawCharacter() {
-    IBattle* battle = GetRunningBattle();
-    if (battle == nullptr) return;
-    battle->AddAlphaDrawable(&position, this);
-    if (hitFlag > 0 && (battle->GetFrame() & 2u) == 0) return;
-    SkinMeshPlayer* model = GetDrawableFigure();
-    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
-    if (model == nullptr || !device) return;
+bool CPlayerBase::IsHiddenByBlink(IBattle* battle) const {
+    return getUpTimer > 0 && (battle->GetFrame() & 2u) == 0;
+}
+
+float CPlayerBase::CameraDistance(IBattle* battle) const {
     const dxlib::Vector3* camera = battle->GetCameraPos();
     const float dx = position.x - camera->x;
     const float dy = position.y - camera->y;
     const float dz = position.z - camera->z;
-    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-    model->outlineThickness = GetCharacterSettings().drawProfileLine ? d * 0.0008f : 0.0f;
-    model->allOutlinesBehind = d >= 10.0f;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+CPlayerBase::PartOutline CPlayerBase::OutlineFor(IBattle* battle) const {
+    const float d = CameraDistance(battle);
+    return PartOutline{GetCharacterSettings().drawProfileLine ? d * 0.0008f : 0.0f, d >= 10.0f};
+}
+
+bool CPlayerBase::DrawCharacter() {
+    IBattle* battle = GetRunningBattle();
+    if (battle == nullptr) return false;
+    battle->AddAlphaDrawable(&position, this);
+    if (IsHiddenByBlink(battle)) return false;
+    SkinMeshPlayer* model = GetDrawableFigure();
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    if (model == nullptr || !device) return true;
+    SetOutline(*model, battle);
     const dxlib::Matrix world = BodyMatrix();
     device->SetTransform(D3DTS_WORLD, &world);
     model->Draw();
+    return true;
 }
 
 void CPlayerBase::DrawBarrier() {
@@ -39,9 +51,7 @@ void CPlayerBase::DrawBarrier() {
     device->SetTransform(D3DTS_WORLD, &world);
     const float t = static_cast<float>(GetMotionTime());
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
-    dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    if ((battle->GetFrame() & 2u) != 0 && battle->GetState() != 0 && hitFreeCounter < 20 && !meshes.empty() &&
-        !meshes[0].IsEmpty() && standard->effect.effect != nullptr) {
+    if ((battle->GetFrame() & 2u) != 0 && battle->GetState() != 0 && hitFreeCounter < 20) {
         const float s = 2.0f * (1.0f + 0.02f * static_cast<float>(hitFreeCounter));
         dxlib::Matrix m, step;
         dxlib::MatrixRotationY(&m, t * 72.0f * kDegreesToRadians);
@@ -50,13 +60,19 @@ void CPlayerBase::DrawBarrier() {
         step = dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.8f, 0, 1);
         dxlib::MatrixMultiplyInPlace(&m, &step);
         dxlib::MatrixMultiplyInPlace(&m, &world);
-        standard->SetTransform(&m);
-        standard->drawType = 0;
-        standard->effect.effect->SetInt(standard->drawTypeHandle, 0);
-        standard->DrawMesh(*meshes[0],
-                           dxlib::StandardEffect::kSetDrawType | dxlib::StandardEffect::kSetMaterialDiffuse);
+        DrawStandardMesh(0, m);
     }
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
+
+void CPlayerBase::DrawStandardMesh(std::size_t slot, const dxlib::Matrix& world) {
+    dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
+    if (slot >= meshes.size() || meshes[slot].IsEmpty() || standard->effect.effect == nullptr) return;
+    standard->SetTransform(&world);
+    standard->drawType = 0;
+    standard->effect.effect->SetInt(standard->drawTypeHandle, 0);
+    standard->DrawMesh(*meshes[slot],
+                       dxlib::StandardEffect::kSetDrawType | dxlib::StandardEffect::kSetMaterialDiffuse);
 }
 
 }  // namespace game

@@ -72,11 +72,15 @@ void CPlayerBase::PlayMoveSounds(IBattle* battle) {
         battle->PlaySound(!sounds.empty() ? GetSound(0).get() : nullptr);
 }
 
-dxlib::Vector3 CPlayerBase::FirePoint(std::uint32_t offsetKey, std::uint32_t boneKey, std::size_t first) {
+dxlib::Matrix CPlayerBase::NamedFrame(std::uint32_t boneKey) {
     const std::string& bone = ParamString(boneKey);
     // An empty name means the body itself: a lookup would find the first frame without a name.
-    dxlib::Matrix frame(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-    if (!bone.empty()) frame = *GetFrameMatrix(bone);
+    if (bone.empty()) return dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    return *GetFrameMatrix(bone);
+}
+
+dxlib::Vector3 CPlayerBase::FirePoint(std::uint32_t offsetKey, std::uint32_t boneKey, std::size_t first) {
+    const dxlib::Matrix frame = NamedFrame(boneKey);
     const dxlib::Matrix body = BodyMatrix();
     dxlib::Matrix world;
     dxlib::MatrixMultiplyOutOfPlace(&world, &frame, &body);

@@ -15,7 +15,7 @@ protected:
 
 TEST_F(PlayerDrawTest, TranslucentPartIsQueuedAtThePositionAlsoOnBlinkedFrames) {
     player.position = dxlib::Vector3(1, 2, 3);
-    player.hitFlag = 5;
+    player.getUpTimer = 5;
     for (std::uint32_t frame : {0u, 1u, 2u, 3u}) {
         battle.alphaDrawables.clear();
         battle.frame = frame;
