@@ -77,8 +77,6 @@ private:
     void Strike(IBattle* battle, const dxlib::Matrix& world);
     void AddClawTrail(IBattle* battle, const dxlib::Matrix& previous);
     void MoveCapsules(const dxlib::Matrix& world);
-    // Whether the body is hidden this frame (invulnerable, bit 1 of the battle frame clear).
-    bool Blinked() const;
 };
 
 }  // namespace game::player01

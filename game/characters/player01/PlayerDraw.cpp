@@ -4,14 +4,12 @@
 #include "game/characters/player01/Player.h"
 #include "game/services/Angles.h"
 #include "graphics/Direct3D.h"
-#include "graphics/StandardEffect.h"
 
 namespace game::player01 {
 
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr DWORD kMeshFlags = dxlib::StandardEffect::kSetDrawType | dxlib::StandardEffect::kSetMaterialDiffuse;
 
 bool InRange(std::uint32_t m, std::uint32_t first, std::uint32_t last) {
     return m >= first && m <= last;
@@ -33,21 +31,7 @@ dxlib::Matrix OnBone(float roll, float sx, float sy, float sz, const dxlib::Matr
     return m;
 }
 
-void DrawOpaqueMesh(const gmlib::smart_ptr<dxlib::Mesh>& mesh, const dxlib::Matrix& world) {
-    dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    if (mesh.IsEmpty() || standard->effect.effect == nullptr) return;
-    standard->SetTransform(&world);
-    standard->drawType = 0;
-    standard->effect.effect->SetInt(standard->drawTypeHandle, 0);
-    standard->DrawMesh(*mesh, kMeshFlags);
-}
-
 }  // namespace
-
-bool CPlayer::Blinked() const {
-    IBattle* battle = GetRunningBattle();
-    return hitFlag > 0 && battle != nullptr && (battle->GetFrame() & 2u) == 0;
-}
 
 bool CPlayer::ShowsBoosters() {
     const std::uint32_t m = motion;
@@ -59,24 +43,24 @@ bool CPlayer::ShowsBoosters() {
 }
 
 void CPlayer::BindFrames() {
-    DrawCharacter();
-    if (Blinked() || !ShowsClaw() || meshes.size() <= kClawMesh) return;
-    dxlib::Matrix claw = OnBone(0.0f, 1.0f, 1.0f, 1.25f, *GetFrameMatrix(kLeftHandBone), BodyMatrix());
-    DrawOpaqueMesh(meshes[kClawMesh], claw);
+    if (!DrawCharacter() || !ShowsClaw()) return;
+    DrawStandardMesh(kClawMesh,
+                     OnBone(0.0f, 1.0f, 1.0f, 1.25f, *GetFrameMatrix(kLeftHandBone), BodyMatrix()));
 }
 
 void CPlayer::DrawAlpha() {
+    IBattle* battle = GetRunningBattle();
     const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
-    if (!device) return;
+    if (battle == nullptr || !device) return;
     const dxlib::Matrix body = BodyMatrix();
     device->SetTransform(D3DTS_WORLD, &body);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
-    if (!Blinked() && ShowsBoosters() && meshes.size() > kBoosterMesh) {
+    if (!IsHiddenByBlink(battle) && ShowsBoosters()) {
         const float a = boosterAngle * kDegreesToRadiansShort;
-        DrawOpaqueMesh(meshes[kBoosterMesh],
-                       OnBone(a, 0.25f, 1.0f, 0.35f, *GetFrameMatrix(kLeftBoosterBone), body));
-        DrawOpaqueMesh(meshes[kBoosterMesh],
-                       OnBone(-a, 0.25f, 1.0f, 0.35f, *GetFrameMatrix(kRightBoosterBone), body));
+        DrawStandardMesh(kBoosterMesh,
+                         OnBone(a, 0.25f, 1.0f, 0.35f, *GetFrameMatrix(kLeftBoosterBone), body));
+        DrawStandardMesh(kBoosterMesh,
+                         OnBone(-a, 0.25f, 1.0f, 0.35f, *GetFrameMatrix(kRightBoosterBone), body));
     }
     DrawBarrier();
 }

@@ -151,7 +151,7 @@ TEST_F(DrawTest, TheClawShowsOnTheLeftHandInItsMotions) {
 TEST_F(DrawTest, TheBlinkHidesBodyBoostersAndClawWhileTheBarrierFollowsTheFrameBit) {
     Pose(75, 0);
     me->aimFlag = 1;
-    me->hitFlag = 5;
+    me->getUpTimer = 5;
     me->hitFreeCounter = 3;
     for (std::uint32_t frame : {0u, 2u}) {
         driver->draws.clear();
@@ -161,7 +161,7 @@ TEST_F(DrawTest, TheBlinkHidesBodyBoostersAndClawWhileTheBarrierFollowsTheFrameB
         // Shown: the claw, two flames and the barrier; blinked: nothing (the barrier needs the bit too).
         EXPECT_EQ(frame == 2 ? 4u : 0u, driver->draws.size()) << frame;
     }
-    me->hitFlag = 0;
+    me->getUpTimer = 0;
     driver->draws.clear();
     battle.frame = 0;
     me->BindFrames();
