@@ -111,6 +111,15 @@ public:
     // The boosters turn 70 degrees a frame.
     void TurnBooster();
 
+    // --- The loading steps every character takes (inside LoadFiles, its lists sized first).
+    // From "../common/": the floor ring's skinned mesh (skinned mesh 0), the barrier, booster and
+    // dash wave (meshes 0, 1, 2), the flash, slash trail and spark pictures (textures 1, 0, 2).
+    void LoadCommonFiles();
+    // The dash, jump, shot-hit and grab-hit sounds (0-3), the dash at `dashVolume`.
+    void LoadMoveSounds(int dashVolume);
+    // The side's colour table from its colour folder, then the figure re-textured from it.
+    void LoadSideColors();
+
     // --- The shared draws (a character's BindFrames and DrawAlpha call them whole or by steps).
     // BindFrames: queues the translucent part at the position (blinked frames too); while
     // invulnerable, nothing more on frames with bit 1 of the battle frame clear; else the figure,

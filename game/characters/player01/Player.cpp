@@ -12,10 +12,6 @@ namespace {
 constexpr float kResetRadius = 0.3f;
 constexpr int kDashVolume = -950;
 
-dxlib::ISkinMesh* LoadToonSkin(const std::string& name, common::IFileLoader* loader) {
-    return SkinMeshPlayer::Load(name, loader);
-}
-
 dxlib::ISkinMesh* LoadBreakUpSkin(const std::string& name, common::IFileLoader* loader) {
     return SkinMeshExplode::Create(name, loader);
 }
@@ -68,28 +64,12 @@ bool CPlayer::LoadFiles() {
     meshes.assign(9, {});
     sounds.assign(10, {});
 
-    static_cast<void>(fileLoader->Push(L"../common/"));
-    LoadSkinMesh(0, L"bound_circle.x", LoadToonSkin);
-    LoadMesh(kBarrierMesh, L"barrier.x");
-    LoadMesh(2, L"dash.x");
-    LoadMesh(kBoosterMesh, L"booster.x");
-    LoadTexture(kFlashTexture, L"flash.bmp");
-    LoadTexture(0, L"slash_dm.png");
-    LoadTexture(2, L"hanabi.png");
-    static_cast<void>(fileLoader->Pop());
+    LoadCommonFiles();
 
-    LoadSound(0, L"dash.wav");
     LoadSound(kSwordSound, L"sword.wav");
-    LoadSound(1, L"jump.wav");
-    LoadSound(2, L"shot_damaged.wav");
-    LoadSound(3, L"grap_damaged.wav");
-    SetSoundVolume(0, kDashVolume);
+    LoadMoveSounds(kDashVolume);
 
-    static_cast<void>(fileLoader->Push(FormatWString(L"%02d/", side)));
-    LoadColorTable(fileLoader);
-    static_cast<void>(fileLoader->Pop());
-    // Each side shows its own pictures on the one shared model.
-    RetextureFigure();
+    LoadSideColors();
 
     LoadWeaponResources();
     return true;

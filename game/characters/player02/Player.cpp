@@ -21,10 +21,6 @@ gmlib::smart_ptr<MeshPlayer> LoadPart(const char* name, common::IFileLoader* loa
     return gmlib::smart_ptr<MeshPlayer>(MeshPlayer::Load(name, loader));
 }
 
-dxlib::ISkinMesh* LoadSkinMeshPlayer(const std::string& name, common::IFileLoader* loader) {
-    return SkinMeshPlayer::Load(name, loader);
-}
-
 }  // namespace
 
 CPlayer::CPlayer(int side) : CPlayerBase(side) {
@@ -75,27 +71,11 @@ bool CPlayer::LoadFiles() {
     effects.assign(kEffectSlots, dxlib::Effect());
     sounds.assign(kSoundSlots, {});
 
-    static_cast<void>(fileLoader->Push(L"../common/"));
-    LoadSkinMesh(0, L"bound_circle.x", &LoadSkinMeshPlayer);
-    LoadMesh(0, L"barrier.x");
-    LoadMesh(2, L"dash.x");
-    LoadMesh(1, L"booster.x");
-    LoadTexture(1, L"flash.bmp");
-    LoadTexture(0, L"slash_dm.png");
-    LoadTexture(2, L"hanabi.png");
-    static_cast<void>(fileLoader->Pop());
+    LoadCommonFiles();
 
-    LoadSound(0, L"dash.wav");
-    LoadSound(1, L"jump.wav");
-    LoadSound(2, L"shot_damaged.wav");
-    LoadSound(3, L"grap_damaged.wav");
-    SetSoundVolume(0, kDashVolume);
+    LoadMoveSounds(kDashVolume);
 
-    static_cast<void>(fileLoader->Push(FormatWString(L"%02d/", side)));
-    LoadColorTable(fileLoader);
-    static_cast<void>(fileLoader->Pop());
-    // The side's pictures (the re-texturing pushes the side folder itself).
-    RetextureFigure();
+    LoadSideColors();
     if (!ponytailMesh.IsEmpty()) RetextureFromColorFolder(static_cast<dxlib::CFigure&>(*ponytailMesh));
     for (const gmlib::smart_ptr<MeshPlayer>* part :
          {&leftHandClosed, &rightHandClosed, &leftHandOpen, &rightHandOpen, &hammerMesh})

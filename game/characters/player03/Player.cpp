@@ -7,13 +7,7 @@
 
 namespace game::player03 {
 
-namespace {
-
-dxlib::ISkinMesh* LoadToonSkinMesh(const std::string& name, common::IFileLoader* loader) {
-    return SkinMeshPlayer::Load(name, loader);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CPlayer::CPlayer(int side) : CPlayerBase(side) {
     for (CollisionRecord& record : collisionRecords) record.kind = kCollisionSweptSphere;
@@ -38,29 +32,14 @@ bool CPlayer::LoadFiles() {
     meshes.resize(8);
     sounds.resize(10);
 
-    static_cast<void>(fileLoader->Push(L"../common/"));
-    LoadSkinMesh(0, L"bound_circle.x", LoadToonSkinMesh);
-    LoadMesh(0, L"barrier.x");
-    LoadMesh(2, L"dash.x");
-    LoadMesh(1, L"booster.x");
-    LoadTexture(1, L"flash.bmp");
-    LoadTexture(0, L"slash_dm.png");
-    LoadTexture(2, L"hanabi.png");
-    static_cast<void>(fileLoader->Pop());
+    LoadCommonFiles();
 
     LoadMesh(3, L"sword.x");
-    LoadSound(0, L"dash.wav");
-    LoadSound(1, L"jump.wav");
-    LoadSound(2, L"shot_damaged.wav");
-    LoadSound(3, L"grap_damaged.wav");
     LoadSound(9, L"sword.wav");
     LoadSound(8, L"shot_magic_circle.wav");
-    SetSoundVolume(0, -950);
+    LoadMoveSounds(-950);
 
-    static_cast<void>(fileLoader->Push(FormatWString(L"%02d/", side)));
-    LoadColorTable(fileLoader);
-    RetextureFigure();
-    static_cast<void>(fileLoader->Pop());
+    LoadSideColors();
 
     LoadWeaponResources(*this);
     return true;

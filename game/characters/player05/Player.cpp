@@ -17,10 +17,6 @@ std::atomic<int> g_alive{0};
 
 constexpr float kStartRadius = 0.3f;
 
-dxlib::ISkinMesh* LoadBoundCircle(const std::string& name, common::IFileLoader* loader) {
-    return SkinMeshPlayer::Load(name, loader);
-}
-
 }  // namespace
 
 CPlayer::CPlayer(int side_) : CPlayerBase(side_) {
@@ -60,27 +56,14 @@ bool CPlayer::LoadFiles() {
     meshes.resize(7);
     sounds.resize(10);
 
+    LoadCommonFiles();
     static_cast<void>(fileLoader->Push(L"../common/"));
-    LoadSkinMesh(0, L"bound_circle.x", LoadBoundCircle);
-    LoadMesh(0, L"barrier.x");
-    LoadMesh(2, L"dash.x");
-    LoadMesh(1, L"booster.x");
-    LoadTexture(1, L"flash.bmp");
-    LoadTexture(0, L"slash_dm.png");
-    LoadTexture(2, L"hanabi.png");
     LoadTexture(3, L"glass.png");
     static_cast<void>(fileLoader->Pop());
 
-    LoadSound(0, L"dash.wav");
-    LoadSound(1, L"jump.wav");
-    LoadSound(2, L"shot_damaged.wav");
-    LoadSound(3, L"grap_damaged.wav");
-    SetSoundVolume(0, -800);
+    LoadMoveSounds(-800);
 
-    static_cast<void>(fileLoader->Push(FormatWString(L"%02d/", side)));
-    LoadColorTable(fileLoader);
-    static_cast<void>(fileLoader->Pop());
-    RetextureFigure();
+    LoadSideColors();
 
     LoadWeaponResources(*this);
     return true;

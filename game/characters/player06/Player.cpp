@@ -10,10 +10,6 @@ namespace {
 
 constexpr float kStartRadius = 0.3f;
 
-dxlib::ISkinMesh* LoadPlayerSkinMesh(const std::string& name, common::IFileLoader* loader) {
-    return SkinMeshPlayer::Load(name, loader);
-}
-
 }  // namespace
 
 CPlayer::CPlayer(int side) : CPlayerBase(side) {
@@ -56,29 +52,16 @@ bool CPlayer::LoadFiles() {
     meshes.resize(kMeshes);
     sounds.resize(kSounds);
 
+    LoadCommonFiles();
     static_cast<void>(fileLoader->Push(L"../common/"));
-    LoadSkinMesh(0, L"bound_circle.x", LoadPlayerSkinMesh);
-    LoadMesh(0, L"barrier.x");
-    LoadMesh(2, L"dash.x");
-    LoadMesh(1, L"booster.x");
-    LoadTexture(1, L"flash.bmp");
-    LoadTexture(0, L"slash_dm.png");
-    LoadTexture(2, L"hanabi.png");
     LoadTexture(3, L"splash.png");
     static_cast<void>(fileLoader->Pop());
 
     LoadMesh(7, L"tail.x");
     LoadMesh(4, L"blade.x");
-    LoadSound(0, L"dash.wav");
-    LoadSound(1, L"jump.wav");
-    LoadSound(2, L"shot_damaged.wav");
-    LoadSound(3, L"grap_damaged.wav");
-    SetSoundVolume(0, kDashVolume);
+    LoadMoveSounds(kDashVolume);
 
-    static_cast<void>(fileLoader->Push(FormatWString(L"%02d/", side)));
-    LoadColorTable(fileLoader);
-    static_cast<void>(fileLoader->Pop());
-    RetextureFigure();
+    LoadSideColors();
     if (!tail.IsEmpty()) RetextureFromColorFolder(*tail);
 
     LoadWeaponResources(*this);

@@ -44,31 +44,16 @@ bool CPlayer::LoadFiles() {
     sounds.resize(9);
     effects.resize(1);
 
+    LoadCommonFiles();
     static_cast<void>(fileLoader->Push(L"../common/"));
-    LoadSkinMesh(0, L"bound_circle.x", [](const std::string& name, common::IFileLoader* loader) {
-        return static_cast<dxlib::ISkinMesh*>(SkinMeshPlayer::Load(name, loader));
-    });
-    LoadMesh(kMeshBarrier, L"barrier.x");
-    LoadMesh(2, L"dash.x");
-    LoadMesh(kMeshBooster, L"booster.x");
-    LoadTexture(1, L"flash.bmp");
-    LoadTexture(0, L"slash_dm.png");
-    LoadTexture(2, L"hanabi.png");
     LoadTexture(3, L"glass.png");
     static_cast<void>(fileLoader->Pop());
 
     LoadMesh(kMeshTail, L"tail.x");
-    LoadSound(0, L"dash.wav");
     LoadSound(6, L"sword.wav");
-    LoadSound(1, L"jump.wav");
-    LoadSound(2, L"shot_damaged.wav");
-    LoadSound(3, L"grap_damaged.wav");
-    SetSoundVolume(0, -950);
+    LoadMoveSounds(-950);
 
-    static_cast<void>(fileLoader->Push(FormatWString(L"%02d/", side)));
-    LoadColorTable(fileLoader);
-    static_cast<void>(fileLoader->Pop());
-    RetextureFigure();
+    LoadSideColors();
     if (!tail.IsEmpty()) RetextureFromColorFolder(*tail);
 
     LoadWeaponResources(*this);
