@@ -1,0 +1,174 @@
+#include "game/characters/player02/Player.h"
+
+#include "framework/StringUtil.h"
+#include "game/characters/CharacterMesh.h"
+#include "game/characters/player02/TwoChainScripts.h"
+#include "game/services/Angles.h"
+
+namespace game::player02 {
+
+namespace {
+
+// The resource lists' sizes: skinned meshes, meshes, textures, effects, sounds.
+constexpr std::size_t kSkinMeshSlots = 4;
+constexpr std::size_t kMeshSlots = 7;
+constexpr std::size_t kTextureSlots = 4;
+constexpr std::size_t kEffectSlots = 1;
+constexpr std::size_t kSoundSlots = 9;
+constexpr int kDashVolume = -950;
+
+gmlib::smart_ptr<MeshPlayer> LoadPart(const char* name, common::IFileLoader* loader) {
+    return gmlib::smart_ptr<MeshPlayer>(MeshPlayer::Load(name, loader));
+}
+
+dxlib::ISkinMesh* LoadSkinMeshPlayer(const std::string& name, common::IFileLoader* loader) {
+    return SkinMeshPlayer::Load(name, loader);
+}
+
+}  // namespace
+
+CPlayer::CPlayer(int side) : CPlayerBase(side) {
+    bodyCollision[0].kind = kCollisionSweptSphere;
+    bodyCollision[1].kind = kCollisionSweptSphere;
+    bodyCollision[2].kind = kCollisionEnd;
+}
+
+CPlayer::~CPlayer() {
+    // The reverse order of declaration.
+    ponytailMesh = {};
+    hammerMesh = {};
+    rightHandOpen = {};
+    leftHandOpen = {};
+    rightHandClosed = {};
+    leftHandClosed = {};
+}
+
+IPlayer* CPlayer::Clone() {
+    auto* copy = new CPlayer(side);
+    *copy = *this;
+    copy->figure = gmlib::smart_ptr<PlayerFigure>(figure.IsEmpty() ? nullptr : figure->Clone());
+    copy->ponytailMesh =
+        gmlib::smart_ptr<SkinMeshPlayer>(ponytailMesh.IsEmpty() ? nullptr : ponytailMesh->Clone());
+    return copy;
+}
+
+bool CPlayer::LoadScripts(common::IFileLoader* loader) {
+    return LoadTwoChainScripts(*this, loader);
+}
+
+bool CPlayer::LoadFiles() {
+    const gmlib::smart_ptr<SkinMeshPlayer> model =
+        GetCharacterMesh(GetCharacterMeshCache(), GetCharacterId(), fileLoader);
+    if (model.IsEmpty()) return false;  // reported by the cache; the character cannot be used
+    figure = gmlib::smart_ptr<PlayerFigure>(model->Clone());
+    ponytailMesh = gmlib::smart_ptr<SkinMeshPlayer>(SkinMeshPlayer::Load("ponytail.x", fileLoader));
+    leftHandClosed = LoadPart("lHand_close.x", fileLoader);
+    rightHandClosed = LoadPart("rHand_close.x", fileLoader);
+    leftHandOpen = LoadPart("lHand_open.x", fileLoader);
+    rightHandOpen = LoadPart("rHand_open.x", fileLoader);
+    hammerMesh = LoadPart("hammer.x", fileLoader);
+    if (!LoadScripts(fileLoader)) return false;
+
+    skinMeshes.assign(kSkinMeshSlots, {});
+    meshes.assign(kMeshSlots, {});
+    textures.assign(kTextureSlots, {});
+    effects.assign(kEffectSlots, dxlib::Effect());
+    sounds.assign(kSoundSlots, {});
+
+    static_cast<void>(fileLoader->Push(L"../common/"));
+    LoadSkinMesh(0, L"bound_circle.x", &LoadSkinMeshPlayer);
+    LoadMesh(0, L"barrier.x");
+    LoadMesh(2, L"dash.x");
+    LoadMesh(1, L"booster.x");
+    LoadTexture(1, L"flash.bmp");
+    LoadTexture(0, L"slash_dm.png");
+    LoadTexture(2, L"hanabi.png");
+    static_cast<void>(fileLoader->Pop());
+
+    LoadSound(0, L"dash.wav");
+    LoadSound(1, L"jump.wav");
+    LoadSound(2, L"shot_damaged.wav");
+    LoadSound(3, L"grap_damaged.wav");
+    SetSoundVolume(0, kDashVolume);
+
+    static_cast<void>(fileLoader->Push(FormatWString(L"%02d/", side)));
+    LoadColorTable(fileLoader);
+    static_cast<void>(fileLoader->Pop());
+    // The side's pictures (the re-texturing pushes the side folder itself).
+    RetextureFigure();
+    if (!ponytailMesh.IsEmpty()) RetextureFromColorFolder(static_cast<dxlib::CFigure&>(*ponytailMesh));
+    for (const gmlib::smart_ptr<MeshPlayer>* part :
+         {&leftHandClosed, &rightHandClosed, &leftHandOpen, &rightHandOpen, &hammerMesh})
+        if (!part->IsEmpty()) RetextureFromColorFolder(**part);
+
+    LoadWeaponResources(*this);
+    return true;
+}
+
+void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
+    CPlayerBase::ResetRound(lifePercent, secondPercent_);
+    hammerInHand = true;
+    for (int i = 0; i < 2; ++i) {
+        bodyCollision[i].from = dxlib::Vector3(0.0f, 0.0f, 0.0f);
+        bodyCollision[i].to = dxlib::Vector3(0.0f, 0.0f, 0.0f);
+        bodyCollision[i].radius = kBodySphereRadius;
+    }
+}
+
+bool CPlayer::CheckGauge(int weaponSide, float cost) {
+    if (weaponSide == kLeftWeapon && !hammerInHand) {
+        fireLatch[kLeftWeapon] = 1;
+        gaugeShortTimer[kLeftWeapon] = kGaugeShortFrames;
+        return false;
+    }
+    return CPlayerBase::CheckGauge(weaponSide, cost);
+}
+
+bool CPlayer::ConsumeGauge(int weaponSide, float cost) {
+    if (weaponSide == kLeftWeapon && !hammerInHand) {
+        gaugeShortTimer[kLeftWeapon] = kGaugeShortFrames;
+        return false;
+    }
+    if (!CPlayerBase::ConsumeGauge(weaponSide, cost)) return false;
+    if (weaponSide == kLeftWeapon) hammerInHand = false;
+    return true;
+}
+
+namespace {
+
+// Translation(offset) × YawPitchRoll of the (pitch, yaw, roll) triple in degrees.
+dxlib::Matrix HandTransform(const IPlayer& player, std::uint32_t offsetKey, std::uint32_t anglesKey) {
+    dxlib::Matrix hand(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, player.ParamElement(offsetKey, 0),
+                       player.ParamElement(offsetKey, 1), player.ParamElement(offsetKey, 2), 1);
+    dxlib::Matrix turn;
+    dxlib::MatrixRotationYawPitchRoll(&turn, player.ParamElement(anglesKey, 1) * kDegreesToRadiansShort,
+                                      player.ParamElement(anglesKey, 0) * kDegreesToRadiansShort,
+                                      player.ParamElement(anglesKey, 2) * kDegreesToRadiansShort);
+    dxlib::MatrixMultiplyInPlace(&hand, &turn);
+    return hand;
+}
+
+}  // namespace
+
+dxlib::Matrix CPlayer::RightHand() const {
+    return HandTransform(*this, kKeyRightHandOffset, kKeyRightHandAngles);
+}
+
+dxlib::Matrix CPlayer::LeftHand() const {
+    return HandTransform(*this, kKeyLeftHandOffset, kKeyLeftHandAngles);
+}
+
+dxlib::Vector3 CPlayer::HandPoint(std::uint32_t offsetKey, const dxlib::Matrix& hand, std::uint32_t boneKey) {
+    const dxlib::Matrix m = PartWorld(hand, boneKey);
+    const dxlib::Vector3 offset(ParamElement(offsetKey, 0), ParamElement(offsetKey, 1),
+                                ParamElement(offsetKey, 2));
+    dxlib::Vector3 out;
+    dxlib::Vec3TransformCoord(&out, &offset, &m);
+    return out;
+}
+
+bool CPlayer::HandsOpenIn(int motion) {
+    return (motion >= 77 && motion <= 93) || motion == 95 || (motion >= 102 && motion <= 104);
+}
+
+}  // namespace game::player02

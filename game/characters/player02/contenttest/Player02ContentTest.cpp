@@ -1,0 +1,216 @@
+// Character 02 from the archives the content build made, loaded by the battle's own loading thread:
+// its resource lists, the side's colours on the figure, tails and hands, the two tails, its clone,
+// and the tails drawn once per chain with that chain's pose.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "framework/StringUtil.h"
+#include "game/app/testing/BuiltArchives.h"
+#include "game/battle/BattleHash.h"
+#include "game/battle/BattleObject.h"
+#include "game/battle/testing/HeadlessMatch.h"
+#include "game/characters/Weapon.h"
+#include "game/characters/player02/Player.h"
+#include "graphics/ErrorBox.h"
+#include "graphics/tests/NullDevice.h"
+#include "graphics/tests/SoundDevice.h"
+#include "platform/d3d9/null/NullDriver.h"
+#include "platform/win32/HostPath.h"
+#include "tools/replaytool/ReplayTool.h"
+
+namespace {
+
+using game::player02::CPlayer;
+
+UINT WidthOf(IDirect3DTexture9* texture) {
+    D3DSURFACE_DESC desc{};
+    if (texture == nullptr || texture->GetLevelDesc(0, &desc) != D3D_OK) return 0;
+    return desc.Width;
+}
+
+class Player02Content : public GraphicsDeviceTest {
+protected:
+    void SetUp() override {
+        GraphicsDeviceTest::SetUp();
+        soundtest::NullSound();
+        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
+        archives.InstallAsBattleFiles();
+        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
+            boxes.push_back(caption + ": " + text);
+        });
+        game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
+        info.characterId[0] = info.characterId[1] = CPlayer::kCharacterId;
+        battle = game::testing::LoadBattle(info);
+        ASSERT_NE(nullptr, battle);
+        game::SetRunningBattle(battle.get());
+        for (int side = 0; side < 2; ++side) {
+            players[side] = dynamic_cast<CPlayer*>(battle->GetPlayer(side));
+            ASSERT_NE(nullptr, players[side]) << side;
+        }
+    }
+    void TearDown() override {
+        game::SetRunningBattle(nullptr);
+        battle.reset();
+        dxlib::SetErrorBoxHook(nullptr);
+    }
+
+    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
+    std::unique_ptr<game::CBattle> battle;
+    CPlayer* players[2] = {nullptr, nullptr};
+    std::vector<std::string> boxes;
+};
+
+TEST_F(Player02Content, BothSidesLoadEverySlotInTheirOwnColours) {
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        CPlayer& player = *players[side];
+        EXPECT_EQ(nullptr, player.fileLoader);
+        ASSERT_EQ(4u, player.skinMeshes.size());
+        ASSERT_EQ(7u, player.meshes.size());
+        ASSERT_EQ(4u, player.textures.size());
+        ASSERT_EQ(1u, player.effects.size());
+        ASSERT_EQ(9u, player.sounds.size());
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_FALSE(player.skinMeshes[i].IsEmpty()) << "skinned mesh " << i;
+        for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(i == 3, player.meshes[i].IsEmpty()) << "mesh " << i;
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_FALSE(player.textures[i].IsEmpty()) << "texture " << i;
+        EXPECT_NE(nullptr, player.effects[0].effect);
+        for (std::size_t i = 0; i < 9; ++i) EXPECT_FALSE(player.sounds[i].IsEmpty()) << "sound " << i;
+        EXPECT_EQ(-950, player.sounds[0]->GetVolume());
+        for (const auto* part : {&player.leftHandClosed, &player.rightHandClosed, &player.leftHandOpen,
+                                 &player.rightHandOpen, &player.hammerMesh})
+            ASSERT_FALSE(part->IsEmpty());
+        ASSERT_FALSE(player.ponytailMesh.IsEmpty());
+
+        // Side 1's colour table and its larger pictures on the figure, the tail and the hands.
+        const UINT scale = side == 0 ? 1u : 2u;
+        EXPECT_EQ(side == 0 ? 0.85f : 0.9f, player.GetFigure()->GetMaterial(0).Diffuse.r);
+        game::SkinMeshPlayer* figure = player.GetDrawableFigure();
+        ASSERT_NE(nullptr, figure);
+        EXPECT_EQ(32u * scale, WidthOf(figure->GetMeshes()[0].materials[0].texture.get()));
+        EXPECT_EQ(16u * scale, WidthOf(player.ponytailMesh->GetMeshes()[0].materials[0].texture.get()));
+        EXPECT_EQ(16u * scale, WidthOf(player.leftHandOpen->mesh->textures[0]));
+        EXPECT_EQ(16u * scale, WidthOf(player.hammerMesh->mesh->textures[0]));
+
+        // Two tails tuned alike, six nodes each.
+        ASSERT_EQ(2u, player.chains.size());
+        EXPECT_EQ(6, player.chains[0].nodeCount);
+        EXPECT_EQ(player.chains[0].restLengths, player.chains[1].restLengths);
+        EXPECT_EQ(player.chains[0].followWeights, player.chains[1].followWeights);
+        EXPECT_EQ(player.chains[0].springConstant, player.chains[1].springConstant);
+    }
+}
+
+TEST_F(Player02Content, ACloneAnimatesItsOwnFigureAndTailAndSharesTheHandsAndHammer) {
+    CPlayer& player = *players[0];
+    player.hammerInHand = false;
+    const std::unique_ptr<game::IPlayer> copy(player.Clone());
+    auto* clone = dynamic_cast<CPlayer*>(copy.get());
+    ASSERT_NE(nullptr, clone);
+    EXPECT_NE(player.figure.get(), clone->figure.get());
+    EXPECT_NE(player.ponytailMesh.get(), clone->ponytailMesh.get());
+    EXPECT_EQ(player.leftHandClosed.get(), clone->leftHandClosed.get());
+    EXPECT_EQ(player.rightHandOpen.get(), clone->rightHandOpen.get());
+    EXPECT_EQ(player.hammerMesh.get(), clone->hammerMesh.get());
+    EXPECT_FALSE(clone->hammerInHand);
+    EXPECT_EQ(player.chains.size(), clone->chains.size());
+    EXPECT_EQ(0, std::memcmp(player.bodyCollision, clone->bodyCollision, sizeof player.bodyCollision));
+}
+
+// Node j poses tail frame j; frames past a short chain's last segment take that segment's pose.
+TEST_F(Player02Content, TheTailIsDrawnOncePerChainWithThatChainsPose) {
+    CPlayer& player = *players[0];
+    player.ResetRound(100, 100);
+    auto drawsWith = [&](std::size_t chains) {
+        player.chains.resize(chains);
+        driver->draws.clear();
+        EXPECT_EQ(D3D_OK, device->BeginScene());
+        player.BindFrames();
+        device->EndScene();
+        return driver->draws.size();
+    };
+    const std::size_t none = drawsWith(0);
+    const std::size_t one = drawsWith(1);
+    const std::size_t two = drawsWith(2);
+    EXPECT_GT(one, none);
+    EXPECT_EQ(two - one, one - none);
+    // The tail is outlined as the figure is.
+    EXPECT_EQ(player.GetDrawableFigure()->outlineThickness, player.ponytailMesh->outlineThickness);
+    EXPECT_EQ(player.GetDrawableFigure()->allOutlinesBehind, player.ponytailMesh->allOutlinesBehind);
+
+    // A second chain of three nodes with poses told apart by their translation.
+    game::ChainNode node;
+    player.chains[1].nodes.assign(3, node);
+    for (std::size_t j = 0; j < 3; ++j)
+        player.chains[1].nodes[j].worldMatrix._41 = 10.0f + static_cast<float>(j);
+    player.BindFrames();
+    const char* frames[] = {"Frame2_ponytale0", "Frame3_ponytale1", "Frame4_ponytale2", "Frame5_ponytale3",
+                            "Frame6_ponytale4"};
+    const float expected[] = {10.0f, 11.0f, 11.0f, 11.0f, 11.0f};
+    for (int j = 0; j < 5; ++j) {
+        const D3DXMATRIX* m = player.ponytailMesh->GetFrameMatrix(frames[j]);
+        ASSERT_NE(nullptr, m) << frames[j];
+        EXPECT_EQ(expected[j], m->_41) << frames[j];
+    }
+}
+
+// Computer players fight a whole match: side 0 fires all three weapon sides, its hammer leaves the
+// hand and comes back, and the recorded match passes `replaytool verify`.
+TEST_F(Player02Content, ACpuMatchFiresEveryWeaponSideAndItsReplayVerifies) {
+    game::testing::HeadlessMatch match(std::move(battle));
+    for (int side = 0; side < 2; ++side) {
+        gmlib::smart_ptr<game::ICpuThink> thinker = game::ICpuThink::Create(2);
+        thinker->SetSeed(31u + static_cast<std::uint32_t>(side));
+        game::SetCpuThink(match.battle->GetPlayer(side), thinker);
+    }
+    match.Begin();
+    std::set<int> codes;
+    bool thrown = false, back = false;
+    std::vector<std::uint64_t> roundHashes;
+    ASSERT_GT(match.StepUntil([](int) { return std::make_pair(0u, 0u); },
+                              [&] {
+                                  for (const auto& weapon : *match.battle->GetSideRecord(0))
+                                      codes.insert(weapon->GetWeaponId());
+                                  thrown = thrown || !players[0]->hammerInHand;
+                                  back = back || (thrown && players[0]->hammerInHand);
+                                  if (match.battle->GetRoundRecords().size() > roundHashes.size())
+                                      roundHashes.push_back(game::HashBattleState(*match.battle));
+                                  return match.battle->IsFinished();
+                              },
+                              40000),
+              0);
+    EXPECT_TRUE(codes.count(0) + codes.count(1) + codes.count(3) + codes.count(4) + codes.count(5) > 0)
+        << "sparks";
+    EXPECT_TRUE(codes.count(7) > 0) << "the hammer (or its way back)";
+    EXPECT_TRUE(codes.count(14) + codes.count(16) + codes.count(17) + codes.count(18) + codes.count(19) > 0)
+        << "missiles";
+    EXPECT_TRUE(thrown && back) << "the hammer left the hand and came back";
+
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        FormatString("tornelix_player02_%d.rep",
+                     static_cast<int>(::testing::UnitTest::GetInstance()->random_seed()));
+    std::string gamePath;
+    ASSERT_EQ(0, gmlib::ToNarrow(platform::FromHostPath(file.string()).c_str(), gamePath));
+    match.battle->SaveReplay(gamePath.c_str());
+    const std::vector<game::RoundRecord> records = match.battle->GetRoundRecords();
+    ASSERT_EQ(records.size(), roundHashes.size());
+    std::ostringstream out, err;
+    const int code = replaytool::Run({"verify", "--run-dir", CONTENT_GAME_DIR, file.string()}, out, err);
+    std::filesystem::remove(file);
+    EXPECT_EQ(0, code) << err.str();
+    std::string expected;
+    for (std::size_t k = 0; k < records.size(); ++k)
+        expected += FormatString("round %d frames %d hash %016llx\n", static_cast<int>(k),
+                                 records[k].frameCount, static_cast<unsigned long long>(roundHashes[k]));
+    EXPECT_EQ(expected, out.str());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Character 07's draws: the body and its tail along each chain, the booster flames and the barrier.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/battle/Battle.h"
+#include "game/characters/player07/Player.h"
+#include "game/services/Angles.h"
+#include "graphics/Direct3D.h"
+#include "graphics/StandardEffect.h"
+
+namespace game::player07 {
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+const char* const kLeftBooster = "Frame19_lBooster_END_1";
+const char* const kRightBooster = "Frame22_rBooster_END_1";
+
+}  // namespace
+
+void CPlayer::BindFrames() {
+    if (!DrawCharacter()) return;
+    IBattle* battle = GetRunningBattle();
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    if (!device) return;
+    const dxlib::Matrix identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    // An empty tail model is neither posed nor drawn.
+    if (tail.IsEmpty() || tail->GetFrames().empty() || tail->GetMeshes().empty()) return;
+    SetOutline(*tail, battle);
+    for (const ChainPhysics& chain : chains)
+        if (chain.nodes.size() > 1) DrawTail(chain);
+}
+
+void CPlayer::DrawTail(const ChainPhysics& chain) {
+    static const std::vector<std::string> kNone;
+    const std::vector<std::string>& names = param ? param->GetStringArray(kKeyTailBones) : kNone;
+    // Fewer names than segments stop the pose at the last name; a name the tail lacks is skipped.
+    const std::size_t count = std::min(chain.nodes.size() - 1, names.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const dxlib::Matrix* frame = tail->GetFrameMatrix(names[i]);
+        if (frame == nullptr) continue;
+        tail->GetCombined()[static_cast<std::size_t>(frame - tail->GetCombined().data())] =
+            chain.nodes[i].worldMatrix;
+    }
+    tail->Draw();
+}
+
+void CPlayer::DrawBooster(const char* bone, float angle, const dxlib::Matrix& world) {
+    dxlib::Matrix m, step;
+    dxlib::MatrixScaling(&m, 0.5f, 0.5f, 1.15f);
+    dxlib::MatrixRotationY(&step, kPi);
+    dxlib::MatrixMultiplyInPlace(&m, &step);
+    dxlib::MatrixRotationZ(&step, angle * kDegreesToRadians);
+    dxlib::MatrixMultiplyInPlace(&m, &step);
+    dxlib::MatrixMultiplyInPlace(&m, GetFrameMatrix(bone));
+    dxlib::MatrixMultiplyInPlace(&m, &world);
+    DrawStandardMesh(kMeshBooster, m);
+}
+
+void CPlayer::DrawAlpha() {
+    IBattle* battle = GetRunningBattle();
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    if (battle == nullptr || !device) return;
+    const dxlib::Matrix world = BodyMatrix();
+    const bool boosters = !IsHiddenByBlink(battle) && ShowsBoosters(GetMotion()) &&
+                          meshes.size() > kMeshBooster && !meshes[kMeshBooster].IsEmpty() &&
+                          dxlib::StandardEffect::GetInstance()->effect.effect != nullptr;
+    if (boosters) {
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
+        DrawBooster(kLeftBooster, boosterAngle, world);
+        DrawBooster(kRightBooster, -boosterAngle, world);
+    }
+    DrawBarrier();
+}
+
+}  // namespace game::player07
