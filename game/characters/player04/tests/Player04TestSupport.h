@@ -14,6 +14,7 @@
 #include "game/battle/Billboard.h"
 #include "game/battle/testing/CountingSound.h"
 #include "game/battle/testing/FakeBattle.h"
+#include "game/characters/Weapon.h"
 #include "game/characters/player04/Player.h"
 #include "game/characters/testing/TestFigure.h"
 #include "game/characters/testing/TestPlayer.h"
