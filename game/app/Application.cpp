@@ -50,8 +50,9 @@ void WriteNetworkDefaults(const std::wstring& path) {
 }
 
 CApplication::CApplication(std::vector<std::string> replayFiles,
-                           gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory)
-    : replayFiles(std::move(replayFiles)), sceneFactory(sceneFactory) {}
+                           gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory,
+                           gmlib::smart_ptr<gmlib::IInputDevice> padDevice)
+    : pad(padDevice), replayFiles(std::move(replayFiles)), sceneFactory(sceneFactory) {}
 
 CApplication::~CApplication() {
     if (inputThread != nullptr) inputThread->Stop();
@@ -85,9 +86,11 @@ int CApplication::Initialize(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     virtualKey = gmlib::smart_ptr<gmlib::IVirtualKey>(new gmlib::CVirtualKey);
     const KeyBindings bindings = ReadKeyBindings(config.programFolder + L"key.ini");
-    auto* proxyPad = new ProxyPad(mainWindow->GetHandle(), bindings.controlType);
-    pad = gmlib::smart_ptr<gmlib::IInputDevice>(proxyPad);
-    ApplyKeyBindings(bindings, *proxyPad);
+    if (pad.IsEmpty()) {
+        auto* proxyPad = new ProxyPad(mainWindow->GetHandle(), bindings.controlType);
+        pad = gmlib::smart_ptr<gmlib::IInputDevice>(proxyPad);
+        ApplyKeyBindings(bindings, *proxyPad);
+    }
     config.twinStick = bindings.controlType == 1;
     virtualKey->SetDevice(pad.get());
 

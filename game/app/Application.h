@@ -13,6 +13,7 @@
 #include "framework/Application.h"
 #include "framework/Scene.h"
 #include "framework/Window.h"
+#include "framework/ui/InputDevice.h"
 #include "framework/ui/VirtualKey.h"
 
 namespace game {
@@ -23,8 +24,11 @@ class InputThread;
 class CApplication : public gmlib::IApplication, public gmlib::IWindowProc {
 public:
     // `replayFiles`: Shift-JIS paths named on the command line. `sceneFactory`: as for GameThread.
+    // `padDevice`, when given, is what the input thread polls instead of the pad proxy (tests and
+    // scripted clients).
     explicit CApplication(std::vector<std::string> replayFiles = {},
-                          gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory = {});
+                          gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory = {},
+                          gmlib::smart_ptr<gmlib::IInputDevice> padDevice = {});
     ~CApplication() override;
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;

@@ -14,6 +14,7 @@
 #include "graphics/StandardEffect.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Com.h"
+#include "platform/win32/Directory.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/winui/Desktop.h"
 #include "platform/winui/Keyboard.h"
@@ -71,6 +72,7 @@ bool GameThread::StartUp() {
     LoadCursorSounds();
 
     for (const std::string& file : commandLineFiles) config.replayFiles.push_back(file);
+    CreateReplayFolders();
 
     // The settings dialog, unless replays are to be played or there is no display; its "GAME END"
     // ends the thread without a message.
@@ -124,11 +126,19 @@ bool GameThread::StartUp() {
         battleInfo.cpuLevel = config.CpuLevel;
         battleInfo.recordReplay = false;
         battleInfo.localSide = 0;
-        // TODO(replay scenes): empty the replay browser's folder stack.
+        replayFolders.clear();
         sceneManager->PushScene(0);
         sceneManager->PushScene(12);
     }
     return ApplySceneChanges() == Step::Go;
+}
+
+void GameThread::CreateReplayFolders() {
+    // The battle writes its replays into these and makes no folder itself; one that cannot be made
+    // only means that no replay of that mode is kept.
+    for (const char* folder :
+         {"replay", "replay/ARCADE", "replay/PRACTICE", "replay/NETWORK", "replay/WATCH"})
+        CreateDirectoryA(folder, nullptr);
 }
 
 bool GameThread::CreateDevice() {

@@ -17,6 +17,7 @@
 #include "framework/Scene.h"
 #include "framework/Socket.h"
 #include "framework/Thread.h"
+#include "game/app/ClientGameCenter.h"
 #include "game/app/ServerFrameScheduler.h"
 #include "game/battle/Battle.h"
 #include "game/battle/BattleInfo.h"
@@ -25,8 +26,39 @@
 #include "graphics/Texture.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/Thread.h"
+#include "server/protocol/MatchServerProtocol.h"
 
 namespace game {
+
+// The client's network state: set to these values by the network scene when a connection comes up.
+struct ClientNetworkState {
+    // A join, watch, leave or stop-watching request waits for its answer.
+    bool requestPending = false;
+    // The serial of the next client message; every sender takes it and adds 1.
+    std::uint32_t messageSerial = 0;
+    // 0 browsing the tables, 1 table menu open, 2 queued, 3 watching, 4 watching while queued.
+    int lobbyState = 0;
+    // The table under the cursor, or the one the player is queued at or plays at.
+    int currentTable = 0;
+    int firstRowShown = 0;
+    // The place in the table's queue; -1 when not queued.
+    int queuePosition = -1;
+    bool mirror = false;
+};
+
+// One frame of a watched match: the two sides' pad words.
+struct WatchFrame {
+    std::uint32_t pad0 = 0;
+    std::uint32_t pad1 = 0;
+};
+
+// An entry of the replay browser's folder stack: the cursor in the combined list (folders, then
+// files), the first visible row, and the path below "replay/" (empty or ending in "/").
+struct ReplayFolder {
+    int cursor = 0;
+    int top = 0;
+    std::string subpath;
+};
 
 class GameThread : public gmlib::CThread, public dxlib::ICallbackResetDirect3D {
 public:
@@ -70,11 +102,27 @@ public:
     // "common/network_shutdown.png", or null when missing.
     dxlib::Texture* GetNetworkShutdownTexture() const { return networkShutdown.get(); }
 
+    // Builds a client message with the next serial and sends it (flushed), under the lock; the serial
+    // is taken also when nothing is connected. Every scene's send goes through here.
+    template <class M>
+    void SendWithSerial(const M& message) {
+        Lock();
+        const MatchServerProtocol::Message built =
+            MatchServerProtocol::Build(networkState.messageSerial++, message);
+        Send(built.data(), static_cast<std::uint32_t>(built.size));
+        Unlock();
+    }
+    // Under the lock, drops the inputs that wait to be played.
+    void ClearInputQueue();
+
     // History tests for the scenes (history[0] is the newest frame). `word` 0 tests buttons, 1 extra.
     bool IsButtonTriggered(std::uint32_t mask, std::uint32_t word) const;
     std::uint32_t GetButtonHoldFrames(std::uint32_t mask) const;
     // Writes one key of "network.ini" in the program folder and flushes.
     void SaveNetworkSettings(const wchar_t* section, const wchar_t* key, const wchar_t* value);
+
+    // Input history entry `age` (0 the newest, up to kHistoryLength - 1).
+    const InputEntry& GetHistoryEntry(std::size_t age) const { return history[age]; }
 
     gmlib::ISceneManager* GetSceneManager() { return sceneManager.get(); }
     // The match description that the scenes fill before a match.
@@ -100,6 +148,27 @@ public:
     bool IsFirstStart() const { return firstStart; }
     void ClearFirstStart() { firstStart = false; }
 
+    // Network play, on the game thread.
+    ClientNetworkState& GetNetworkState() { return networkState; }
+    gmlib::smart_ptr<CClientGameCenter> GetClientGameCenter() const { return clientGameCenter; }
+    void SetClientGameCenter(const gmlib::smart_ptr<CClientGameCenter>& center) { clientGameCenter = center; }
+    // The frames of the watched match, taken from the front by the loading and battle scenes.
+    std::deque<WatchFrame>& GetWatchFrames() { return watchFrames; }
+    // 0 outside a match, 1 relayed frames are taken, 2 watching a battle.
+    int GetRelayPhase() const { return relayPhase; }
+    void SetRelayPhase(int phase) { relayPhase = phase; }
+    // Under the lock: the connection that Send and the network step use (the one held before is
+    // released), relay phase 0.
+    void SetSocket(const gmlib::smart_ptr<gmlib::ISocket>& connection);
+
+    // The replay browser's folder stack, kept while a replay plays.
+    std::vector<ReplayFolder>& GetReplayFolders() { return replayFolders; }
+    // A screen recording's counters: a new replay started (its frames counted from 0).
+    void CountRecordedReplay() {
+        ++recordedReplays;
+        recordedFrames = 0;
+    }
+
     // Replay files named on the command line (Shift-JIS); taken at start-up. Before Start.
     void SetCommandLineFiles(std::vector<std::string> files) { commandLineFiles = std::move(files); }
 
@@ -117,6 +186,7 @@ protected:
 private:
     enum class Step { Go, End };
     bool StartUp();
+    void CreateReplayFolders();
     bool CreateDevice();
     bool CheckPatches();
     void LoadCursorSounds();
@@ -142,8 +212,13 @@ private:
     gmlib::smart_ptr<dxlib::Texture> networkShutdown;
     gmlib::smart_ptr<dxlib::Texture> capturedScreen;
     int ping = -1;
-    std::uint32_t networkBattle = 0;
-    std::uint32_t messageSerial = 0;
+    int relayPhase = 0;
+    ClientNetworkState networkState;
+    gmlib::smart_ptr<CClientGameCenter> clientGameCenter;
+    std::deque<WatchFrame> watchFrames;
+    std::vector<ReplayFolder> replayFolders;
+    int recordedReplays = 0;
+    int recordedFrames = 0;
     std::deque<DWORD> arrivalTimes;  // the two newest server receptions, newest first
     std::atomic<DWORD> frameStamp{0};
     bool firstStart = false;

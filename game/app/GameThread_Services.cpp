@@ -25,9 +25,10 @@ bool GameThread::HasConnection() const {
 void GameThread::PushInput(std::uint32_t buttons, std::uint32_t extra, std::uint32_t) {
     Lock();
     const bool connected = HasConnection();
-    if (connected && networkBattle == 1) {
+    if (connected && relayPhase == 1) {
         const MatchServerProtocol::Message message = MatchServerProtocol::Build(
-            messageSerial++, MatchServerProtocol::C2S_Input{.pad = buttons, .clientTime = timeGetTime()});
+            networkState.messageSerial++,
+            MatchServerProtocol::C2S_Input{.pad = buttons, .clientTime = timeGetTime()});
         socket->Send(message.data(), static_cast<int>(message.size));
     } else {
         inputQueue.push_back({buttons, extra});
@@ -42,6 +43,21 @@ void GameThread::Send(const void* bytes, std::uint32_t length) {
         socket->Send(bytes, static_cast<int>(length));
         socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
     }
+    Unlock();
+}
+
+void GameThread::ClearInputQueue() {
+    Lock();
+    inputQueue.clear();
+    Unlock();
+}
+
+void GameThread::SetSocket(const gmlib::smart_ptr<gmlib::ISocket>& connection) {
+    gmlib::smart_ptr<gmlib::ISocket> previous;
+    Lock();
+    previous = socket;
+    socket = connection;
+    relayPhase = 0;
     Unlock();
 }
 

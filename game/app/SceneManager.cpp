@@ -37,4 +37,15 @@ bool CSceneManager::ApplyChange() {
     return true;
 }
 
+void PopScenesDownTo(gmlib::ISceneManager& scenes, int id) {
+    for (;;) {
+        const int top = scenes.GetTopSceneId();
+        if (top == id) return;
+        if (scenes.PopScene() == 0) {
+            scenes.PushScene(top);  // it was the last one
+            return;
+        }
+    }
+}
+
 }  // namespace game

@@ -33,4 +33,8 @@ private:
     bool dirty = false;
 };
 
+// Pops until `id` is on top, leaving at least one id on the stack (the last one is never popped,
+// which would end the program).
+void PopScenesDownTo(gmlib::ISceneManager& scenes, int id);
+
 }  // namespace game

@@ -21,6 +21,11 @@ PlayerCreator& TestCreator() {
     return creator;
 }
 
+bool& TestCreatorExclusive() {
+    static bool exclusive = false;
+    return exclusive;
+}
+
 using Creator = gmlib::smart_ptr<IPlayer> (*)(int side);
 
 constexpr Creator kCharacters[8] = {
@@ -35,6 +40,7 @@ gmlib::smart_ptr<IPlayer> CreatePlayer(int number, int side) {
     if (const PlayerCreator& creator = TestCreator(); creator) {
         if (IPlayer* player = creator(number, side); player != nullptr)
             return gmlib::smart_ptr<IPlayer>(player);
+        if (TestCreatorExclusive()) return gmlib::smart_ptr<IPlayer>();
     }
     return kCharacters[number](side);
 }
@@ -48,8 +54,9 @@ gmlib::smart_ptr<IPlayer> LoadPlayer(int number, int side, IGameFileLoader& load
     return loaded ? player : gmlib::smart_ptr<IPlayer>();
 }
 
-void SetPlayerCreatorForTests(PlayerCreator creator) {
+void SetPlayerCreatorForTests(PlayerCreator creator, bool exclusive) {
     TestCreator() = std::move(creator);
+    TestCreatorExclusive() = exclusive;
 }
 
 }  // namespace game

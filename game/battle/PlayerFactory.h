@@ -27,8 +27,9 @@ gmlib::smart_ptr<IPlayer> CreatePlayer(int number, int side);
 gmlib::smart_ptr<IPlayer> LoadPlayer(int number, int side, IGameFileLoader& loader);
 
 // Tests: when set, CreatePlayer asks `creator` for every number 0..7 first and takes what it makes
-// (null: the normal table). An empty function removes it. The test character (99) comes this way.
+// (null: the normal table, or with `exclusive` no character, so that a test can make a number not
+// creatable). An empty function removes it. The test character (99) comes this way.
 using PlayerCreator = std::function<IPlayer*(int number, int side)>;
-void SetPlayerCreatorForTests(PlayerCreator creator);
+void SetPlayerCreatorForTests(PlayerCreator creator, bool exclusive = false);
 
 }  // namespace game

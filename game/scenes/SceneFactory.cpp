@@ -1,10 +1,15 @@
 #include "game/scenes/SceneFactory.h"
 
+#include "game/scenes/SceneBattle.h"
 #include "game/scenes/SceneCharacterSelect.h"
 #include "game/scenes/SceneContinue.h"
 #include "game/scenes/SceneEnding.h"
+#include "game/scenes/SceneLoading.h"
+#include "game/scenes/ScenePause.h"
+#include "game/scenes/ScenePauseVideo.h"
 #include "game/scenes/SceneStageSelect.h"
 #include "game/scenes/SceneTitle.h"
+#include "game/scenes/SceneVideoSelect.h"
 
 namespace game {
 
@@ -21,15 +26,29 @@ gmlib::smart_ptr<gmlib::IScene>& CSceneFactory::Create(gmlib::smart_ptr<gmlib::I
         case 2:
             made = new CSceneStageSelect;
             break;
+        case 9:
+            made = new CSceneLoading;
+            break;
+        case 10:
+            made = new CSceneBattle;
+            break;
+        case 11:
+            made = new CScenePause;
+            break;
+        case 12:
+            made = new CSceneVideoSelect;
+            break;
+        case 13:
+            made = new CScenePauseVideo;
+            break;
         case 14:
             made = new CSceneEnding;
             break;
         case 15:
             made = new CSceneContinue;
             break;
-        // TODO(battle and replay scenes): loading (9), battle (10), pause (11), replay browser (12) and
-        // replay pause (13) join as their classes land, then the network scenes (3-7). Until then they are
-        // refused like id 8.
+        // TODO(network play): the network scenes (3-7) join as their classes land. Until then they
+        // are refused like id 8.
         default:
             break;
     }

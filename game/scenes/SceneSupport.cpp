@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "framework/StringUtil.h"
 #include "game/app/GameTextureLoader.h"
 
 namespace game::scenes {
@@ -14,8 +15,27 @@ bool Triggered(const GameThread* context, std::uint32_t mask) {
     return context->IsButtonTriggered(mask, 0);
 }
 
+bool Repeated(const GameThread* context, std::uint32_t mask, int frame) {
+    return Triggered(context, mask) || (context->GetButtonHoldFrames(mask) >= 20 && frame % 6 == 0);
+}
+
 gmlib::smart_ptr<dxlib::Texture> LoadPicture(const std::wstring& name) {
     return gmlib::smart_ptr<dxlib::Texture>(GameTextureLoader().Load(name));
+}
+
+std::string ShiftJis(const wchar_t* text) {
+    std::string narrow;
+    if (gmlib::ToNarrow(text, narrow) != 0) narrow.clear();
+    return narrow;
+}
+
+void DrawShadowedText(dxlib::Graphics2D& g, const gmlib::smart_ptr<dxlib::GraphicsFont>& font,
+                      const std::string& text, int x, int y, float width, float height, D3DCOLOR color,
+                      D3DCOLOR shadow, int offset, int flags) {
+    g.primitiveColor = shadow;
+    g.DrawText(font, width, height, x + offset, y + offset, text.c_str(), flags);
+    g.primitiveColor = color;
+    g.DrawText(font, width, height, x, y, text.c_str(), flags);
 }
 
 std::wstring NumberedName(const wchar_t* format, int number) {

@@ -8,9 +8,25 @@
 #include "framework/SmartPtr.h"
 #include "game/app/GameThread.h"
 #include "game/services/PadBits.h"
+#include "graphics/Graphics2D.h"
+#include "graphics/GraphicsFont.h"
 #include "graphics/Texture.h"
 
 namespace game::scenes {
+
+// Scene ids.
+enum SceneId {
+    kTitleScene = 0,
+    kCharacterSelectScene = 1,
+    kNetworkGameCenterScene = 4,
+    kLoadingScene = 9,
+    kBattleScene = 10,
+    kPauseScene = 11,
+    kVideoSelectScene = 12,
+    kPauseVideoScene = 13,
+    kEndingScene = 14,
+    kContinueScene = 15,
+};
 
 // Characters and stages the scenes can show.
 constexpr int kCharacterCount = 8;
@@ -20,9 +36,20 @@ constexpr int kStageCount = 8;
 void PlayCursorSound(GameThread* context, GameThread::CursorSound which);
 
 bool Triggered(const GameThread* context, std::uint32_t mask);
+// Triggered, or held for at least 20 frames on a `frame` that is a multiple of 6 (menu repeat).
+bool Repeated(const GameThread* context, std::uint32_t mask, int frame);
 
 // A picture through the game's file loader (below the folders pushed on it); empty when missing.
 gmlib::smart_ptr<dxlib::Texture> LoadPicture(const std::wstring& name);
+
+// A text of the program's own in the 8-bit code page (Shift-JIS) that the font and files use.
+std::string ShiftJis(const wchar_t* text);
+
+// Shift-JIS text on the virtual screen in `color` over a shadow `offset` units right and down, glyphs
+// `width` x `height`, anchored by `flags` (dxlib::kAnchor...).
+void DrawShadowedText(dxlib::Graphics2D& g, const gmlib::smart_ptr<dxlib::GraphicsFont>& font,
+                      const std::string& text, int x, int y, float width, float height, D3DCOLOR color,
+                      D3DCOLOR shadow, int offset, int flags = 0);
 
 // `printf`-style formatting of a file name with one number.
 std::wstring NumberedName(const wchar_t* format, int number);

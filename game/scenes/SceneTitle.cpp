@@ -83,7 +83,7 @@ void CSceneTitle::Choose(GameThread* context, int cursor) {
             info.mode = 4;
             info.recordReplay = false;
             info.localSide = 0;
-            // TODO(replay scenes): empty the replay browser's folder stack once the game thread keeps it.
+            context->GetReplayFolders().clear();
             scenes->PushScene(12);
             break;
         default:

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <mutex>
 #include <thread>
 
+#include "framework/testing/FakeSocket.h"
 #include "framework/ui/VirtualKey.h"
 #include "game/app/Config.h"
 #include "game/app/GameThread.h"
@@ -57,6 +59,33 @@ TEST(GameThread, OfflinePushInput_QueuesAndSendSendsNothing) {
     thread.Send("abc", 3);
     thread.Send("", 0);
     EXPECT_EQ(2u, thread.InputQueueSize());
+}
+
+// Every client message takes the next serial, also while nothing is connected; a connection set
+// afterwards starts outside a match (relay phase 0) and receives the messages flushed.
+TEST(GameThread, SendWithSerial_NumbersEachMessageAndSetSocketResetsTheRelayPhase) {
+    game::GameThread thread(nullptr, nullptr);
+    thread.SendWithSerial(game::MatchServerProtocol::C2S_LoadingDone{});
+    EXPECT_EQ(1u, thread.GetNetworkState().messageSerial);
+    thread.SetRelayPhase(1);
+    auto* socket = new game::testing::FakeSocket(1);
+    thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
+    EXPECT_EQ(0, thread.GetRelayPhase());
+    thread.SendWithSerial(game::MatchServerProtocol::C2S_StopWatching{});
+    thread.SendWithSerial(game::MatchServerProtocol::C2S_MatchResult{.winner = 2, .matchId = 9});
+    const std::vector<std::uint8_t> sent = socket->TakeSent();
+    ASSERT_EQ(24u, sent.size());
+    std::uint32_t words[6];
+    std::memcpy(words, sent.data(), sizeof words);
+    EXPECT_EQ((std::vector<std::uint32_t>{1, 0x8100000A, 2, 0x81000007, 2, 9}),
+              std::vector<std::uint32_t>(words, words + 6));
+    // Offline inputs still queue with a socket outside a match; the queue empties under the lock.
+    thread.PushInput(0x10, 0, 0);
+    EXPECT_EQ(1u, thread.InputQueueSize());
+    thread.ClearInputQueue();
+    EXPECT_EQ(0u, thread.InputQueueSize());
+    thread.SetSocket({});
+    EXPECT_EQ(3u, thread.GetNetworkState().messageSerial);
 }
 
 TEST(GameThread, SaveNetworkSettings_WritesBesideTheProgram) {

@@ -89,3 +89,31 @@ TEST_F(SceneManagerTest, SetFactory_ReturnsThePreviousOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pops to the id, or to the last id left, which stays.
+TEST_F(SceneManagerTest, PopScenesDownTo_StopsAtTheIdOrTheLastOne) {
+    struct Case {
+        std::vector<int> stack;
+        std::vector<int> left;
+    } cases[] = {
+        {{0, 3, 4, 5, 6, 10}, {0, 3, 4}},
+        {{0, 3, 4}, {0, 3, 4}},
+        {{0, 1, 10}, {0}},
+        {{10}, {10}},
+    };
+    for (const Case& c : cases) {
+        game::CSceneManager scenes;
+        for (int id : c.stack) scenes.PushScene(id);
+        game::PopScenesDownTo(scenes, 4);
+        std::vector<int> left;
+        for (;;) {
+            left.insert(left.begin(), scenes.GetTopSceneId());
+            if (scenes.PopScene() == 0) break;
+        }
+        EXPECT_EQ(c.left, left);
+    }
+}
+
+}  // namespace

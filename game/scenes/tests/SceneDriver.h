@@ -26,10 +26,11 @@ public:
         for (int id : stack) manager->PushScene(id);
     }
 
-    // One frame with `word` as the newest pad word.
-    void Step(gmlib::IScene& scene, std::uint32_t word) {
+    // One frame with `word` as the newest pad word (and `extra` as the entry's second word: side 1's
+    // pad in network play).
+    void Step(gmlib::IScene& scene, std::uint32_t word, std::uint32_t extra = 0) {
         std::deque<game::InputEntry> history = thread.GetHistory();
-        history.push_front(game::InputEntry{word, 0});
+        history.push_front(game::InputEntry{word, extra});
         history.pop_back();
         thread.SetHistory(history);
         scene.Update(&thread);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "framework/testing/FakeSocket.h"
 #include "server/app/Admission.h"
 #include "server/app/IpList.h"
 #include "server/core/ServerGameCenter.h"
-#include "server/core/testing/FakeSocket.h"
 #include "server/core/testing/RecordingLog.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/testing/FakeSocket.h"
 #include "server/core/Application.h"
-#include "server/core/testing/FakeSocket.h"
 #include "server/core/testing/RecordingLog.h"
 #include "server/protocol/MatchServerProtocol.h"
 #include "server/protocol/testing/ServerStream.h"

@@ -86,17 +86,20 @@ void UnsetDisplayVariables() {
 
 extern "C" char** environ;
 
-// Starts the built program in `folder` as UnsetDisplayVariables leaves the environment, sends it
-// `signal` once its window system is up (it has written "config.ini" by then) and returns its exit
-// status, -1 when it had to be killed; standard error in `errors`.
-int RunAndSignal(const fs::path& folder, int signal, std::string& errors) {
+// Starts the built program in `folder` as UnsetDisplayVariables leaves the environment, with
+// `replay` on its command line when given, sends it `signal` once `ready` exists in the folder (the
+// window system is up once it has written "config.ini") and returns its exit status, -1 when it had to
+// be killed; standard error in `errors`.
+int RunAndSignal(const fs::path& folder, int signal, std::string& errors, const std::string& replay = "",
+                 const fs::path& ready = "config.ini") {
     UnsetDisplayVariables();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, (folder / "errors.txt").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::string runDir = folder.string();
-    const char* arguments[] = {TORNELIX_EXE, "--run-dir", runDir.c_str(), nullptr};
+    const char* arguments[] = {TORNELIX_EXE, "--run-dir", runDir.c_str(),
+                               replay.empty() ? nullptr : replay.c_str(), nullptr};
     pid_t pid = 0;
     const int spawned =
         posix_spawn(&pid, TORNELIX_EXE, &actions, nullptr, const_cast<char* const*>(arguments), environ);
@@ -108,7 +111,7 @@ int RunAndSignal(const fs::path& folder, int signal, std::string& errors) {
     for (;;) {
         const pid_t ended = waitpid(pid, &status, WNOHANG);
         if (ended == pid) break;
-        if (!signalled && fs::exists(folder / "config.ini")) {
+        if (!signalled && fs::exists(folder / ready)) {
             kill(pid, signal);
             signalled = true;
         }
@@ -136,13 +139,15 @@ TEST(Startup, RealProgram_WithoutADisplay_EndsOnSigintAndSigterm) {
     }
 }
 
-// A named replay goes to the replay browser, which the program does not have yet: the start-up runs
-// whole and the program ends cleanly at the missing scene.
-TEST(Startup, RealProgram_WithEveryArchive_EndsCleanlyAtAMissingScene) {
+// A named replay that cannot be read leaves the replay browser on its list: the start-up runs whole,
+// makes the four replay folders, and the program ends cleanly when told to.
+TEST(Startup, RealProgram_WithEveryArchive_AnUnreadableNamedReplayLeavesTheBrowserOpen) {
     const fs::path folder = FreshGameFolder("full", true);
     std::string errors;
-    EXPECT_EQ(0, RunProgram(folder, errors, "none.rep")) << errors;
-    EXPECT_EQ("", errors);
+    EXPECT_EQ(0, RunAndSignal(folder, SIGTERM, errors, "none.rep", fs::path("replay") / "WATCH")) << errors;
+    EXPECT_EQ(kNoDisplayLine, errors);
+    for (const char* mode : {"ARCADE", "PRACTICE", "NETWORK", "WATCH"})
+        EXPECT_TRUE(fs::is_directory(folder / "replay" / mode)) << mode;
     EXPECT_NE(std::string::npos, ReadAll(folder / "config.ini").find("InputDelay=3"));
     EXPECT_NE(std::string::npos, ReadAll(folder / "network.ini").find("name=NO NAME"));
 }

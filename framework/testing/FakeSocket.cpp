@@ -1,4 +1,4 @@
-#include "server/core/testing/FakeSocket.h"
+#include "framework/testing/FakeSocket.h"
 
 namespace game::testing {
 

@@ -1,6 +1,6 @@
-// A socket without a network for running the server core in one process. Bytes that the peer
-// "sends" are put straight into the input buffer; what the server flushes goes to a list of sent
-// bytes that the test reads. No encryption: the core sees plain bytes either way.
+// A socket without a network, for running the server core or the game's senders in one process.
+// Bytes that the peer "sends" are put straight into the input buffer; what is flushed goes to a list
+// of sent bytes that the test reads. No encryption: the code under test sees plain bytes either way.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,54 @@
+#include "game/app/ClientGameCenter.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+
+std::string FieldText(const char* field, std::size_t size) {
+    return std::string(field, std::find(field, field + size, '\0'));
+}
+
+}  // namespace
+
+void CClientGameTable::SetInfo(const MatchServerProtocol::TableInfoRecord& info) {
+    title = FieldText(info.title.data(), info.title.size());
+    eventMode = info.eventMode != 0;
+    watchingAllowed = info.watch != 0;
+    record = info.rec != 0;
+    mirror = info.mirror != 0;
+    speed = static_cast<int>(std::clamp<std::uint32_t>(info.settings.speed, 30, 60));
+    for (int side = 0; side < 2; ++side) {
+        // Kept in int range: the server clamps them to 50..150, a foreign one may not.
+        lifePercent[side] = static_cast<int>(std::min<std::uint32_t>(info.settings.hp[side], 0x7fffffff));
+        recoveryPercent[side] =
+            static_cast<int>(std::min<std::uint32_t>(info.settings.weaponRecovery[side], 0x7fffffff));
+        meter[side] = info.settings.meter[side] != 0;
+    }
+}
+
+void CClientGameTable::SetSeatNames(const std::array<MatchServerProtocol::NameField, 2>& names) {
+    for (int side = 0; side < 2; ++side) seatNames[side] = FieldText(names[side].data(), names[side].size());
+}
+
+bool CClientGameTable::HasCustomSettings() const {
+    for (int side = 0; side < 2; ++side)
+        if (lifePercent[side] != 100 || recoveryPercent[side] != 100 || !meter[side]) return true;
+    return speed != 60;
+}
+
+gmlib::smart_ptr<CClientGameTable> CClientGameCenter::MakeTable(int index) {
+    if (index < 0 || index >= kMaxTables) return {};
+    const auto at = static_cast<std::size_t>(index);
+    if (tables.size() <= at) tables.resize(at + 1);
+    if (tables[at].IsEmpty()) tables[at] = gmlib::smart_ptr<CClientGameTable>(new CClientGameTable);
+    return tables[at];
+}
+
+gmlib::smart_ptr<CClientGameTable> CClientGameCenter::FindTable(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= tables.size()) return {};
+    return tables[static_cast<std::size_t>(index)];
+}
+
+}  // namespace game

@@ -1,0 +1,137 @@
+// Frames of the match's scenes on the gl back end from the built archives: the versus screen, the
+// pause menus and the replay browser.
+#include <gtest/gtest.h>
+
+#include "game/app/testing/BuiltArchives.h"
+#include "game/battle/PlayerFactory.h"
+#include "game/battle/testing/FakeBattle.h"
+#include "game/battle/testing/ScriptedPlayer.h"
+#include "game/scenes/SceneLoading.h"
+#include "game/scenes/ScenePause.h"
+#include "game/scenes/ScenePauseVideo.h"
+#include "game/scenes/SceneVideoSelect.h"
+#include "game/scenes/contenttest/SceneFrameFixture.h"
+#include "game/scenes/tests/ReplayFolder.h"
+#include "platform/win32/Time.h"
+
+namespace {
+
+using namespace scenetest;
+
+class BattleScenesFrame : public SceneFrame {
+protected:
+    void SetUp() override {
+        SceneFrame::SetUp();
+        game::SetPlayerCreatorForTests(
+            [](int, int side) -> game::IPlayer* { return new game::testing::ScriptedPlayer(side); }, true);
+        game::CConfig::GetInstance().roundsToWin = 2;
+    }
+    void TearDown() override {
+        driver.thread.ReleaseBattle();
+        game::SetPlayerCreatorForTests({});
+        SceneFrame::TearDown();
+    }
+
+    // A fake battle of `mode` held by the driver's thread.
+    game::testing::FakeBattle& HoldFake(int mode) {
+        auto* battle = new game::testing::FakeBattle;
+        battle->info.mode = mode;
+        driver.thread.SetBattle(gmlib::smart_ptr<game::IBattle>(battle));
+        return *battle;
+    }
+
+    // Init under a clock that stands still, so that the topic is always the same.
+    void InitAtFixedTime(gmlib::IScene& scene) {
+        platform::ScopedFakeClock clock(123456);
+        ASSERT_EQ(0, scene.Init(&driver.thread));
+    }
+};
+
+TEST_F(BattleScenesFrame, LoadingArcade) {
+    game::BattleInfo& info = driver.thread.GetBattleInfo();
+    info.mode = 0;
+    info.characterId[0] = 0;
+    info.characterId[1] = 6;
+    info.stageId = 6;
+    info.playerName[0] = "ALICE";
+    info.recordReplay = false;
+    game::CSceneLoading scene;
+    InitAtFixedTime(scene);
+    driver.Idle(scene, 240);
+    DrawAndCompare(scene, "loading_arcade");
+}
+
+// Playback shows the replay's names (side 1 unnamed: its replay placeholder) and, for one round to
+// win, the one-round row.
+TEST_F(BattleScenesFrame, LoadingReplay) {
+    ReplayFolder folder;
+    folder.Write("one.rep", 3, 5, 1);
+    game::BattleInfo& info = driver.thread.GetBattleInfo();
+    info.mode = 4;
+    info.recordReplay = false;
+    info.replayPath = "replay/one.rep";
+    game::CSceneLoading scene;
+    InitAtFixedTime(scene);
+    driver.Idle(scene, 260);
+    DrawAndCompare(scene, "loading_replay");
+}
+
+// The versus screen uploads what the battle's loading made: when the match begins nothing waits for
+// the battle's first frame.
+TEST_F(BattleScenesFrame, LoadingLeavesNothingToUploadForTheFirstFrame) {
+    game::testing::BuiltArchives archives(CONTENT_GAME_DIR);
+    archives.InstallAsBattleFiles();
+    game::BattleInfo& info = driver.thread.GetBattleInfo();
+    info.mode = 1;
+    info.characterId[0] = 0;
+    info.characterId[1] = 6;
+    info.stageId = 6;
+    info.recordReplay = false;
+    game::CSceneLoading loading;
+    InitAtFixedTime(loading);
+    while (!loading.IsLoaded()) driver.Step(loading, 0);
+    EXPECT_EQ(0u, device->UploadPendingResources(0));
+    driver.thread.ReleaseBattle();
+}
+
+// The practice menu during the knock-out pause: the side switch is refused and drawn dimmed.
+TEST_F(BattleScenesFrame, PracticePauseWithTheSwapDimmed) {
+    HoldFake(1).state = 2;
+    game::CScenePause scene;
+    Check(
+        scene,
+        [this](gmlib::IScene& s) {
+            driver.Idle(s, 14);
+            driver.Presses(s, {D, D, D});
+        },
+        "pause_practice_swap_dimmed");
+}
+
+TEST_F(BattleScenesFrame, ReplayPauseOfThreeRounds) {
+    HoldFake(4).roundCount = 3;
+    game::CScenePauseVideo scene;
+    Check(
+        scene,
+        [this](gmlib::IScene& s) {
+            driver.Idle(s, 14);
+            driver.Presses(s, {D, D});
+        },
+        "pause_replay_three_rounds");
+}
+
+// Fourteen files: the scroll bar, the cursor on a file with its information; then the play menu on its
+// second item, which hides the names ("Player1", "Player2" in light red).
+TEST_F(BattleScenesFrame, ReplayBrowser) {
+    ReplayFolder folder;
+    for (int i = 0; i < 14; ++i)
+        folder.Write("R/2026-01-" + std::to_string(10 + i) + " 12-00-00.rep", i % 8, (i + 3) % 8);
+    driver.thread.GetReplayFolders().push_back({12, 0, "R/"});
+    game::CSceneVideoSelect scene;
+    Check(
+        scene, [this](gmlib::IScene& s) { driver.Idle(s, 6); }, "replay_browser");
+    driver.Presses(scene, {A, D});
+    ASSERT_EQ(1, scene.GetMenuCursor());
+    DrawAndCompare(scene, "replay_browser_play_menu");
+}
+
+}  // namespace
