@@ -19,7 +19,7 @@ public:
     ~CParticleGroup() override = default;
 
     // Makes the shared buffers (releasing any first); false when the device refused one (none
-    // are kept then). Game thread, with a device.
+    // are kept then). With a device: a character's loading thread makes them on the multithreaded one.
     static bool CreateSharedBuffers();
     static void ReleaseSharedBuffers();
 

@@ -1,0 +1,148 @@
+#include "game/characters/player04/Player.h"
+
+#include "framework/StringUtil.h"
+#include "game/battle/ParticleGroup.h"
+#include "game/characters/CharacterMesh.h"
+#include "game/characters/SkinMeshPlayer.h"
+#include "game/characters/player04/WeaponResources.h"
+#include "game/services/Angles.h"
+
+namespace game::player04 {
+
+namespace {
+
+// Character 04 objects alive: the particle groups' shared buffers outlive all but the last.
+int liveCharacters = 0;
+
+dxlib::ISkinMesh* LoadToonSkinMesh(const std::string& name, common::IFileLoader* loader) {
+    return SkinMeshPlayer::Load(name, loader);
+}
+
+dxlib::Matrix Product(const dxlib::Matrix& a, const dxlib::Matrix& b) {
+    dxlib::Matrix out;
+    dxlib::MatrixMultiplyOutOfPlace(&out, &a, &b);
+    return out;
+}
+
+}  // namespace
+
+CPlayer::CPlayer(int side) : CPlayerBase(side) {
+    for (CollisionRecord& record : collisionRecords) record.kind = kCollisionSweptSphere;
+    ++liveCharacters;
+}
+
+CPlayer::~CPlayer() {
+    if (--liveCharacters == 0) CParticleGroup::ReleaseSharedBuffers();
+}
+
+IPlayer* CPlayer::Clone() {
+    auto* copy = new CPlayer(side);
+    *copy = *this;
+    copy->figure = gmlib::smart_ptr<PlayerFigure>(figure.IsEmpty() ? nullptr : figure->Clone());
+    return copy;
+}
+
+bool CPlayer::LoadFiles() {
+    const gmlib::smart_ptr<SkinMeshPlayer> model =
+        GetCharacterMesh(GetCharacterMeshCache(), GetCharacterId(), fileLoader);
+    if (model.IsEmpty()) return false;  // without its model the character cannot be used
+    figure = gmlib::smart_ptr<PlayerFigure>(model->Clone());
+    podModel = gmlib::smart_ptr<MeshPlayer>(MeshPlayer::Load("funnel.x", fileLoader));
+    if (!LoadScripts(fileLoader)) return false;
+    skinMeshes.resize(3);
+    textures.resize(4);
+    effects.resize(1);
+    meshes.resize(9);
+    sounds.resize(9);
+
+    static_cast<void>(fileLoader->Push(L"../common/"));
+    LoadSkinMesh(0, L"bound_circle.x", LoadToonSkinMesh);
+    LoadMesh(0, L"barrier.x");
+    LoadMesh(2, L"dash.x");
+    LoadMesh(1, L"booster.x");
+    LoadTexture(1, L"flash.bmp");
+    LoadTexture(0, L"slash_dm.png");
+    LoadTexture(2, L"hanabi.png");
+    LoadTexture(3, L"glass.png");
+    static_cast<void>(fileLoader->Pop());
+
+    LoadMesh(6, L"funnel.x");
+    LoadMesh(7, L"funnel_low.x");
+    LoadMesh(8, L"grap.x");
+    const gmlib::smart_ptr<dxlib::Mesh> low = meshes[7];
+    if (!low.IsEmpty() && low->effect.effect != nullptr && !low->textures.empty() &&
+        low->textures[0] != nullptr)
+        low->effect.effect->SetTexture("DecaleTex", low->textures[0]);
+    LoadSound(0, L"dash.wav");
+    LoadSound(1, L"jump.wav");
+    LoadSound(2, L"shot_damaged.wav");
+    LoadSound(3, L"grap_damaged.wav");
+    SetSoundVolume(0, -950);
+
+    static_cast<void>(fileLoader->Push(FormatWString(L"%02d/", side)));
+    LoadColorTable(fileLoader);
+    RetextureFigure();
+    if (!podModel.IsEmpty()) RetextureFromColorFolder(*podModel);
+    static_cast<void>(fileLoader->Pop());
+
+    LoadWeaponResources(*this);
+    return true;
+}
+
+void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
+    CPlayerBase::ResetRound(lifePercent, secondPercent_);
+    firstSetHome = true;
+    secondSetHome = true;
+    const dxlib::Matrix world = BodyMatrix();
+    for (CollisionRecord& record : collisionRecords) {
+        record.from = dxlib::Vector3(0.0f, 0.0f, 0.0f);
+        record.to = dxlib::Vector3(0.0f, 0.0f, 0.0f);
+        record.radius = 0.3f;
+    }
+    const dxlib::Matrix boneWorld = Product(PodBoneMatrix(), world);
+    PlacePods(true, {1.0f, 1.0f, 1.0f}, false, boneWorld);
+    PlacePods(false, {-1.0f, -1.0f, -1.0f}, true, boneWorld);
+}
+
+dxlib::Matrix CPlayer::PodBoneMatrix() {
+    const std::string& bone = ParamString(kKeyPodBone);
+    const dxlib::Matrix* frame = GetFrameMatrix(bone);
+    if (frame == nullptr) return dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    const dxlib::Matrix* offset = figure.IsEmpty() ? nullptr : figure->GetBoneOffsetMatrix(bone);
+    return offset == nullptr ? *frame : Product(*offset, *frame);
+}
+
+void CPlayer::PlacePods(bool first, const PodSigns& signs, bool mirrored, const dxlib::Matrix& boneWorld) {
+    dxlib::Matrix* set = first ? firstSet : secondSet;
+    for (int k = 0; k < kPodsPerSet; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const float yaw = ParamElement(kKeyPodYaw, i) * kDegreesToRadians;
+        const float pitch = ParamElement(kKeyPodPitch, i) * kDegreesToRadians;
+        const float roll = ParamElement(kKeyPodRoll, i) * kDegreesToRadians;
+        const float x = ParamElement(kKeyPodX, i);
+        dxlib::Matrix rotation;
+        dxlib::MatrixRotationYawPitchRoll(&rotation, signs.yaw * yaw, signs.pitch * pitch, signs.roll * roll);
+        const dxlib::Matrix move(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, mirrored ? -x : x,
+                                 ParamElement(kKeyPodY, i), ParamElement(kKeyPodZ, i), 1);
+        set[k] = Product(Product(rotation, move), boneWorld);
+    }
+}
+
+bool CPlayer::CheckGauge(int weaponSide, float cost) {
+    if (weaponSide == kCenterWeapon && !(firstSetHome && secondSetHome)) {
+        fireLatch[kCenterWeapon] = 1;
+        gaugeShortTimer[kCenterWeapon] = kGaugeShortFrames;
+        return false;
+    }
+    return CPlayerBase::CheckGauge(weaponSide, cost);
+}
+
+bool CPlayer::ConsumeGauge(int weaponSide, float cost) {
+    if (weaponSide == kCenterWeapon && !(firstSetHome && secondSetHome)) {
+        gaugeShortTimer[kCenterWeapon] = kGaugeShortFrames;
+        return false;
+    }
+    return CPlayerBase::ConsumeGauge(weaponSide, cost);
+}
+
+}  // namespace game::player04

@@ -1,0 +1,88 @@
+// Character 04: six pods in two mirrored sets of three hang at home on its back; rings on the
+// right, floating mines on the left, the pods in the centre, two hand strikes and a grab. Its three
+// hurt volumes sweep the body, head and feet over the last frame.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/SmartPtr.h"
+#include "game/battle/Extra.h"
+#include "game/characters/MeshPlayer.h"
+#include "game/characters/PlayerBase.h"
+
+namespace game::player04 {
+
+// Keys of the pods at home: angles (degrees) and offsets per pod, and the bone they hang from.
+inline constexpr std::uint32_t kKeyPodRoll = 0x2BC62A77;
+inline constexpr std::uint32_t kKeyPodPitch = 0xC5C84B5B;
+inline constexpr std::uint32_t kKeyPodYaw = 0xB2CF7BCD;
+inline constexpr std::uint32_t kKeyPodX = 0xEE58C4A9;
+inline constexpr std::uint32_t kKeyPodY = 0x995FF43F;
+inline constexpr std::uint32_t kKeyPodZ = 0x0056A585;
+inline constexpr std::uint32_t kKeyPodBone = 0x9ABFDFE6;
+
+class CPlayer final : public CPlayerBase {
+public:
+    static constexpr int kCharacterId = 4;
+    static constexpr int kPodsPerSet = 3;
+
+    explicit CPlayer(int side);
+    // The particle buffers go with the last character 04.
+    ~CPlayer() override;
+    CPlayer& operator=(const CPlayer&) = default;
+
+    // Body, head, feet, whatever the query.
+    const CollisionRecord* GetCollision(int) override { return collisionRecords; }
+    // A copy sharing the pod model and the trail, with its own clone of the figure.
+    IPlayer* Clone() override;
+    int GetCharacterId() override { return kCharacterId; }
+    // The figure, the pod model, the scripts, the shared files of "../common/", its own pods and
+    // sounds, the side's colours and textures, then the weapons' resources. False when the model
+    // or the scripts do not load.
+    bool LoadFiles() override;
+    // The base's round start; both sets at home (their transforms from the hanging bone), the hurt
+    // volumes at the origin with radius 0.3.
+    void ResetRound(int lifePercent, int secondPercent) override;
+    // Gauge 2 pays only while both sets are at home; an index outside 0..2 is refused untouched.
+    bool CheckGauge(int weaponSide, float cost) override;
+    bool ConsumeGauge(int weaponSide, float cost) override;
+    // PlayerDraw.cpp: the figure, then the pods at home.
+    void BindFrames() override;
+    void DrawAlpha() override { DrawBarrier(); }
+    // PlayerAction.cpp.
+    void UpdateAction(IBattle* battle) override;
+    int GetConstant47() override { return 2; }
+    int GetConstant48() override { return 3; }
+    int GetConstant49() override { return 0; }
+
+    // The hanging bone's offset times its frame; identity without such a frame.
+    dxlib::Matrix PodBoneMatrix();
+    // Set 1 (first) and set 0 (second) home transforms with the given signs of yaw, pitch, roll
+    // applied to each set's angles; the second set's x is mirrored.
+    struct PodSigns {
+        float yaw, pitch, roll;
+    };
+    void PlacePods(bool first, const PodSigns& signs, bool mirrored, const dxlib::Matrix& boneWorld);
+
+    gmlib::smart_ptr<MeshPlayer> podModel;
+    bool firstSetHome = true;
+    bool secondSetHome = true;
+    dxlib::Matrix firstSet[kPodsPerSet];
+    dxlib::Matrix secondSet[kPodsPerSet];
+    gmlib::smart_ptr<IExtra> grabTrail;
+    // Body, head, feet; the kind word after them ends the list.
+    CollisionRecord collisionRecords[3];
+    std::int32_t collisionEnd = kCollisionEnd;
+
+private:
+    CPlayer(const CPlayer&) = default;
+
+    // Steps of UpdateAction.
+    void FireArmWeapon(IBattle* battle, const dxlib::Vector3 points[3]);
+    void LaunchPods(IBattle* battle);
+    void StrikeWithHand(IBattle* battle, const dxlib::Matrix& world);
+    void Grab(const dxlib::Matrix& world);
+    void MoveHurtVolumes(const dxlib::Matrix& world);
+};
+
+}  // namespace game::player04
