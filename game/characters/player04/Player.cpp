@@ -14,10 +14,6 @@ namespace {
 // Character 04 objects alive: the particle groups' shared buffers outlive all but the last.
 int liveCharacters = 0;
 
-dxlib::ISkinMesh* LoadToonSkinMesh(const std::string& name, common::IFileLoader* loader) {
-    return SkinMeshPlayer::Load(name, loader);
-}
-
 dxlib::Matrix Product(const dxlib::Matrix& a, const dxlib::Matrix& b) {
     dxlib::Matrix out;
     dxlib::MatrixMultiplyOutOfPlace(&out, &a, &b);
@@ -55,14 +51,8 @@ bool CPlayer::LoadFiles() {
     meshes.resize(9);
     sounds.resize(9);
 
+    LoadCommonFiles();
     static_cast<void>(fileLoader->Push(L"../common/"));
-    LoadSkinMesh(0, L"bound_circle.x", LoadToonSkinMesh);
-    LoadMesh(0, L"barrier.x");
-    LoadMesh(2, L"dash.x");
-    LoadMesh(1, L"booster.x");
-    LoadTexture(1, L"flash.bmp");
-    LoadTexture(0, L"slash_dm.png");
-    LoadTexture(2, L"hanabi.png");
     LoadTexture(3, L"glass.png");
     static_cast<void>(fileLoader->Pop());
 
@@ -73,17 +63,10 @@ bool CPlayer::LoadFiles() {
     if (!low.IsEmpty() && low->effect.effect != nullptr && !low->textures.empty() &&
         low->textures[0] != nullptr)
         low->effect.effect->SetTexture("DecaleTex", low->textures[0]);
-    LoadSound(0, L"dash.wav");
-    LoadSound(1, L"jump.wav");
-    LoadSound(2, L"shot_damaged.wav");
-    LoadSound(3, L"grap_damaged.wav");
-    SetSoundVolume(0, -950);
+    LoadMoveSounds(-950);
 
-    static_cast<void>(fileLoader->Push(FormatWString(L"%02d/", side)));
-    LoadColorTable(fileLoader);
-    RetextureFigure();
+    LoadSideColors();
     if (!podModel.IsEmpty()) RetextureFromColorFolder(*podModel);
-    static_cast<void>(fileLoader->Pop());
 
     LoadWeaponResources(*this);
     return true;
