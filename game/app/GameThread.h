@@ -186,6 +186,8 @@ public:
     const std::deque<ServerFrame>& GetServerFrames() const { return serverFrames; }
     const std::deque<DWORD>& GetArrivalTimes() const { return arrivalTimes; }
     bool HoldsSocket() const { return !socket.IsEmpty(); }
+    // One pass of the frame loop; false when it would end the loop.
+    bool RunFramePass() { return FramePass() == Step::Go; }
     const std::deque<InputEntry>& GetHistory() const { return history; }
     void SetHistory(std::deque<InputEntry> entries) { history = std::move(entries); }
     void StampFrame(DWORD stamp) { frameStamp.store(stamp); }

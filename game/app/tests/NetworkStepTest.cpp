@@ -517,4 +517,17 @@ TEST_F(NetworkStepTest, FrameQueues_OverflowPast65536IsAProtocolError) {
     EXPECT_EQ(2, thread.GetErrorKind());
 }
 
+// The input thread's receive sees the close first: the next pass of the frame loop still runs the
+// step, which releases the socket and opens the dialog.
+TEST_F(NetworkStepTest, ConnectionLostWhilePushInputReceives_TheNextPassOpensTheDialog) {
+    SetStack({0, 4, 10});
+    thread.SetRelayPhase(1);
+    socket->TimeOut();
+    thread.PushInput(0x10, 0, 0);
+    thread.RunFramePass();
+    EXPECT_FALSE(thread.HoldsSocket());
+    EXPECT_EQ(2, thread.GetErrorKind());
+    EXPECT_EQ((std::vector<int>{0, 7}), Stack());
+}
+
 }  // namespace
