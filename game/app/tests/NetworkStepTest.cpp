@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/testing/FakeSocket.h"
+#include "game/app/Config.h"
 #include "game/app/GameThread.h"
 #include "game/app/SceneManager.h"
 #include "platform/win32/Time.h"
@@ -515,6 +516,22 @@ TEST_F(NetworkStepTest, FrameQueues_OverflowPast65536IsAProtocolError) {
     EXPECT_FALSE(thread.HoldsSocket());
     EXPECT_EQ(65536u, thread.GetServerFrames().size());
     EXPECT_EQ(2, thread.GetErrorKind());
+}
+
+// A relayed frame reaches the history as {seat 0, seat 1}, so that seat 1's presses are read in `extra`.
+TEST_F(NetworkStepTest, RelayedFrame_AfterTheLoopsSchedulingIsSeat0AndSeat1InTheHistory) {
+    game::CConfig& config = game::CConfig::GetInstance();
+    const game::CConfig saved = config;
+    config.InputDelay = 11;  // every queued frame runs at once
+    config.NetworkReport = false;
+    thread.SetHistory(std::deque<game::InputEntry>(game::GameThread::kHistoryLength));
+    thread.SetRelayPhase(1);
+    socket->Deliver(Wire(P::S2C_InputFrame{.packedPad = P::PackPadWords(0x0010, 0x8004)}).data(), 16);
+    thread.RunFramePass();
+    config = saved;
+    EXPECT_EQ(0x0010u, thread.GetHistoryEntry(0).buttons);
+    EXPECT_EQ(0x8004u, thread.GetHistoryEntry(0).extra);
+    EXPECT_TRUE(thread.IsButtonTriggered(0x8004, 1));
 }
 
 // The input thread's receive sees the close first: the next pass of the frame loop still runs the
