@@ -47,7 +47,7 @@ public:
     gmlib::smart_ptr<dxlib::ISkinMesh> skinMesh;
     std::int32_t soundIndex = -1;
 
-private:
+protected:
     // Pose from frame 0, the animation advanced by `frames`, combined matrices from frame 0.
     void Pose(std::int32_t frames);
 };

@@ -209,15 +209,23 @@ void IWeapon::Draw() {
 }
 
 void IWeapon::DrawAlpha() {
-    if (mesh.IsEmpty() || mesh->effect.effect == nullptr) return;
+    DrawMesh(TurnedWorld(yaw, pitch, spin));
+}
+
+D3DXMATRIX IWeapon::TurnedWorld(float turnYaw, float turnPitch, float turnRoll) const {
     D3DXMATRIX world, m;
     dxlib::MatrixRotationY(&world, kPi);
     dxlib::MatrixScaling(&m, size, size, size);
     dxlib::MatrixMultiplyInPlace(&world, &m);
-    dxlib::MatrixRotationYawPitchRoll(&m, yaw, pitch, spin);
+    dxlib::MatrixRotationYawPitchRoll(&m, turnYaw, turnPitch, turnRoll);
     dxlib::MatrixMultiplyInPlace(&world, &m);
     m = TranslationMatrix(position);
     dxlib::MatrixMultiplyInPlace(&world, &m);
+    return world;
+}
+
+void IWeapon::DrawMesh(const D3DXMATRIX& world) {
+    if (mesh.IsEmpty() || mesh->effect.effect == nullptr) return;
     D3DXMATRIX worldViewProjection;
     dxlib::MatrixMultiplyOutOfPlace(&worldViewProjection, &world,
                                     &dxlib::StandardEffect::GetInstance()->viewProjection);

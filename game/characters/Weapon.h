@@ -94,6 +94,11 @@ public:
     virtual const dxlib::Vector3* GetTargetTransform();
     // The mesh, turned by yaw, pitch and spin, scaled by size; nothing without a mesh.
     void DrawAlpha() override;
+    // RotationY(pi) × Scaling(size) × RotationYawPitchRoll(yaw, pitch, roll) × Translation(position).
+    D3DXMATRIX TurnedWorld(float turnYaw, float turnPitch, float turnRoll) const;
+    // The mesh with `world` (its "mWVP" from the standard effect's view-projection), textured;
+    // nothing without a mesh or its effect.
+    void DrawMesh(const D3DXMATRIX& world);
 
     // The common launch: the owner's lock-on decides homing (unless the class decided before), the
     // parameters come from the owner's script, and a locked-on weapon with a launch aim turns toward

@@ -37,6 +37,10 @@ void FakeBattle::AddAlphaDrawable(const dxlib::Vector3* position, IAlphaDrawable
 
 dxlib::Vector3* FakeBattle::MoveWithinStage(dxlib::Vector3* out, const dxlib::Vector3* position,
                                             const dxlib::Vector3* move, float, bool) {
+    if (stageMove) {
+        *out = stageMove(*position, *move);
+        return out;
+    }
     *out = dxlib::Vector3(position->x + move->x, position->y + move->y, position->z + move->z);
     return out;
 }

@@ -33,7 +33,7 @@ public:
     const dxlib::Vector3* GetCameraPos() override { return &cameraPos; }
     void PlaySound(dxlib::ISoundBuffer* sound) override;
     void AddAlphaDrawable(const dxlib::Vector3* position, IAlphaDrawable* drawable) override;
-    // Moves freely: out = position + move.
+    // Moves freely (out = position + move) unless a test set a stage move.
     dxlib::Vector3* MoveWithinStage(dxlib::Vector3* out, const dxlib::Vector3* position,
                                     const dxlib::Vector3* move, float radius, bool airborne) override;
 
@@ -111,6 +111,10 @@ public:
     // GetStageHeight answers `height`; GetStageHeight2 too unless a height map is set.
     void SetStageHeight(HeightFunction height) { stageHeight = std::move(height); }
     void SetStageHeight2(HeightFunction height) { stageHeight2 = std::move(height); }
+    // MoveWithinStage answers move(position, movement) instead.
+    using MoveFunction =
+        std::function<dxlib::Vector3(const dxlib::Vector3& position, const dxlib::Vector3& move)>;
+    void SetStageMove(MoveFunction move) { stageMove = std::move(move); }
 
     IPlayer* players[2] = {nullptr, nullptr};
     bool endlessMode = false;
@@ -124,6 +128,7 @@ public:
 private:
     HeightFunction stageHeight;
     HeightFunction stageHeight2;
+    MoveFunction stageMove;
     IBattle* previous;
 };
 

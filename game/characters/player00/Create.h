@@ -6,7 +6,7 @@
 
 namespace game::player00 {
 
-// A new, unloaded character 00 for `side`; empty while the character is not part of the program.
+// A new, unloaded character 00 for `side`.
 gmlib::smart_ptr<IPlayer> Create(int side);
 
 }  // namespace game::player00

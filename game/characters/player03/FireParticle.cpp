@@ -13,12 +13,6 @@ namespace game::player03 {
 
 namespace {
 
-struct SpriteVertex {  // XYZ | DIFFUSE | TEX1
-    float x, y, z;
-    D3DCOLOR colour;
-    float u, v;
-};
-
 DWORD FloatBits(float value) {
     DWORD bits;
     static_assert(sizeof bits == sizeof value);
@@ -84,8 +78,6 @@ std::uint32_t FireParticle::Update() {
 }
 
 void FireParticle::DrawAlpha() {
-    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
-    if (!device) return;
     SpriteVertex vertices[kParticles];
     UINT count = 0;
     const float scale = size * 3.0f;
@@ -99,8 +91,15 @@ void FireParticle::DrawAlpha() {
                                          0.0f,
                                          0.0f};
     }
+    DrawSprites(vertices, count, scale, mesh);
+}
+
+void FireParticle::DrawSprites(const SpriteVertex* vertices, UINT count, float pointSize,
+                               const gmlib::smart_ptr<dxlib::Mesh>& mesh) {
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    if (!device) return;
     device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
-    device->SetRenderState(D3DRS_POINTSIZE, FloatBits(scale));
+    device->SetRenderState(D3DRS_POINTSIZE, FloatBits(pointSize));
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
     const D3DXMATRIX identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);

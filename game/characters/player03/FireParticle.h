@@ -10,6 +10,7 @@
 #include "game/battle/Extra.h"
 #include "graphics/Math.h"
 #include "graphics/Mesh.h"
+#include "platform/d3d9/D3D9Types.h"
 
 namespace game {
 class IBattle;
@@ -32,6 +33,18 @@ public:
     static Particle NewParticle(IBattle& battle, float rise, std::uint32_t lifetime);
     // One frame of a particle: the offset moves, the rise slows by 0.98, the sideways speeds by 0.8.
     static void StepParticle(Particle& particle);
+
+    // One point sprite: position, colour, texture coordinate (XYZ | DIFFUSE | TEX1).
+    struct SpriteVertex {
+        float x, y, z;
+        D3DCOLOR colour;
+        float u, v;
+    };
+    // The fire's point-sprite pass: `count` sprites of `pointSize` with the first texture of `mesh`,
+    // blended onto destination alpha, from the world origin; no draw call for none. Point sprites
+    // off and inverse-source-alpha blending again after it.
+    static void DrawSprites(const SpriteVertex* vertices, UINT count, float pointSize,
+                            const gmlib::smart_ptr<dxlib::Mesh>& mesh);
 
     // A burst of `side` at `at` drawn with the character's mesh `meshSlot`, lasting `lifetime`
     // updates, handed to the running battle; nothing without one.

@@ -2,16 +2,63 @@
 
 #include <cmath>
 
+#include "game/battle/Battle.h"
+#include "game/battle/Sprite.h"
+#include "game/characters/Player.h"
 #include "game/characters/ScaleKey.h"
 #include "game/characters/player00/HitSpark.h"
+#include "game/characters/player01/FanLaunch.h"
 #include "game/characters/player04/LaserBeam.h"
 
 namespace game::player03 {
+
+namespace {
+
+constexpr int kCircleMesh = 6;
+
+float Distance(const dxlib::Vector3& a, const dxlib::Vector3& b) {
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    const float dz = b.z - a.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}  // namespace
 
 void Laser::Initialize(int side, const dxlib::Vector3* at, float launchYaw) {
     NormalShot::Initialize(side, at, 5, 7, launchYaw);
     growthFrames = static_cast<std::int32_t>(FramesOf(SectionFloat(kKeyGrowthFrames)));
     length = 0.0f;
+}
+
+void Laser::Launch(Laser* first, bool turned) {
+    const gmlib::smart_ptr<IWeapon> held(first);
+    IBattle* battle = GetRunningBattle();
+    if (battle == nullptr) return;
+    const gmlib::IParam* section = first->GetSection();
+    const std::size_t n = section != nullptr ? section->GetFloatArray(kKeyBeamOffsets).size() : 0;
+    const float fireYaw = first->yaw;
+    auto place = [&](Laser& beam, std::size_t i) {
+        beam.ShiftSideways(first->SectionElement(kKeyBeamOffsets, i), fireYaw);
+        if (turned)
+            beam.yaw = static_cast<float>(static_cast<double>(beam.yaw) +
+                                          first->SectionElement(player01::kKeyFanAngles, i) *
+                                              kDegreesToRadiansDouble);
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        auto* copy = static_cast<Laser*>(first->Clone());
+        const gmlib::smart_ptr<IWeapon> heldCopy(copy);
+        if (copy == nullptr) continue;
+        place(*copy, i);
+        battle->AddWeapon(heldCopy);
+    }
+    if (n > 0) place(*first, n - 1);
+    battle->AddWeapon(held);
+}
+
+void Laser::ShiftSideways(float a, float fireYaw) {
+    position.x += a * std::cos(fireYaw);
+    position.z += -a * std::sin(fireYaw);
 }
 
 void Laser::AddImpact(const dxlib::Vector3& at) const {
@@ -20,14 +67,56 @@ void Laser::AddImpact(const dxlib::Vector3& at) const {
 
 void Laser::OnHit(int kind, float t) {
     if (kind == 0) hit = true;
+    CutAt(t);
+}
+
+void Laser::CutAt(float t) {
     const dxlib::Vector3& a = record.from;
     const dxlib::Vector3& b = record.to;
     const dxlib::Vector3 contact(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z));
-    const float dx = contact.x - a.x;
-    const float dy = contact.y - a.y;
-    const float dz = contact.z - a.z;
-    length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    length = Distance(a, contact);
     AddImpact(contact);
+}
+
+void Laser::Update(IBattle* battle) {
+    previousPosition = position;
+    if (age == 0) {
+        PlayFirstSound(battle, soundIndex);
+        IPlayer* owner = GetOwner();
+        gmlib::smart_ptr<dxlib::Mesh> circle;
+        if (owner != nullptr && owner->meshes.size() > kCircleMesh) circle = owner->GetMesh(kCircleMesh);
+        const auto circleFrames = static_cast<std::uint32_t>(3 * growthFrames / 2);
+        if (battle != nullptr)
+            battle->AddExtra(
+                CSprite::CreateFromMesh(ownerSide, position, yaw, circleFrames, 1.5f * size, circle));
+    }
+    ++age;
+    if (age >= lifetime) Vanish();
+    const float cosPitch = std::cos(pitch);
+    const dxlib::Vector3 direction(cosPitch * std::sin(yaw), -std::sin(pitch), cosPitch * std::cos(yaw));
+    const dxlib::Vector3 head(position.x + length * direction.x, position.y + length * direction.y,
+                              position.z + length * direction.z);
+    if (static_cast<std::int64_t>(growthFrames) > static_cast<std::int64_t>(age)) {
+        record.from = position;
+        position = head;
+        if (CheckStageHit()) AddImpact(position);
+    } else {
+        if (1.5f * speed > length) Vanish();
+        if (CheckStageHit()) {
+            AddImpact(position);
+            Vanish();
+            record.from = position;
+            record.to = position;
+            length = 0.0f;
+            return;
+        }
+        record.from = position;
+        position = head;
+        if (CheckStageHit()) AddImpact(position);
+    }
+    record.to = position;
+    position = record.from;
+    length = Distance(record.from, record.to);
 }
 
 bool Laser::CheckStageHit() {

@@ -51,18 +51,11 @@ void BuildBeamStrip(const dxlib::Vector3& a, const dxlib::Vector3& b, const dxli
     }
 }
 
-void DrawBeam(const dxlib::Vector3& a, const dxlib::Vector3& b, float width,
-              const gmlib::smart_ptr<dxlib::Mesh>& mesh) {
+void DrawStrip(const BeamVertex* strip, unsigned triangles, const gmlib::smart_ptr<dxlib::Mesh>& mesh) {
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
     ID3DXEffect* effect = standard->effect.effect;
-    IBattle* battle = GetRunningBattle();
     const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
-    if (effect == nullptr || battle == nullptr || !device) return;
-
-    D3DXMATRIX view(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-    device->GetTransform(D3DTS_VIEW, &view);
-    BeamVertex strip[8];
-    BuildBeamStrip(a, b, *battle->GetCameraPos(), dxlib::Vector3(view._13, view._23, view._33), width, strip);
+    if (effect == nullptr || !device) return;
 
     device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
     standard->SetTransform(nullptr);
@@ -78,11 +71,25 @@ void DrawBeam(const dxlib::Vector3& a, const dxlib::Vector3& b, float width,
         HalfAdditiveBlend blend(device.get());
         effect->Begin(nullptr, 0);
         effect->BeginPass(0);
-        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 6, strip, sizeof(BeamVertex));
+        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, triangles, strip, sizeof(BeamVertex));
         effect->EndPass();
         effect->End();
     }
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+}
+
+void DrawBeam(const dxlib::Vector3& a, const dxlib::Vector3& b, float width,
+              const gmlib::smart_ptr<dxlib::Mesh>& mesh) {
+    IBattle* battle = GetRunningBattle();
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    if (dxlib::StandardEffect::GetInstance()->effect.effect == nullptr || battle == nullptr || !device)
+        return;
+
+    D3DXMATRIX view(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    device->GetTransform(D3DTS_VIEW, &view);
+    BeamVertex strip[8];
+    BuildBeamStrip(a, b, *battle->GetCameraPos(), dxlib::Vector3(view._13, view._23, view._33), width, strip);
+    DrawStrip(strip, 6, mesh);
 }
 
 }  // namespace game::player04

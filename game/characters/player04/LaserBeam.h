@@ -24,6 +24,12 @@ struct BeamVertex {
 void BuildBeamStrip(const dxlib::Vector3& a, const dxlib::Vector3& b, const dxlib::Vector3& camera,
                     const dxlib::Vector3& viewAxis, float width, BeamVertex out[8]);
 
+// A triangle strip of `triangles` triangles through the standard effect ("mW" identity, the
+// effect's view-projection, DrawType 4, white) with the first texture of `mesh`, culling off and
+// destination-alpha blending, then inverse source alpha and counter-clockwise culling again.
+// Nothing without a device or effect.
+void DrawStrip(const BeamVertex* strip, unsigned triangles, const gmlib::smart_ptr<dxlib::Mesh>& mesh);
+
 // Laser::DrawAlpha: the strip through the standard effect with the first texture of `mesh`, the
 // running battle's camera and the device's view, culling off and destination-alpha blending, then
 // inverse source alpha and counter-clockwise culling again. Nothing without a device or effect.

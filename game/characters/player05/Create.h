@@ -6,7 +6,7 @@
 
 namespace game::player05 {
 
-// A new, unloaded character 05 for `side`; empty while the character is not part of the program.
+// A new, unloaded character 05 for `side`.
 gmlib::smart_ptr<IPlayer> Create(int side);
 
 }  // namespace game::player05

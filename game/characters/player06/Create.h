@@ -6,7 +6,7 @@
 
 namespace game::player06 {
 
-// A new, unloaded character 06 for `side`; empty while the character is not part of the program.
+// A new, unloaded character 06 for `side`.
 gmlib::smart_ptr<IPlayer> Create(int side);
 
 }  // namespace game::player06

@@ -1,0 +1,79 @@
+// Character 00: a lancer whose hand weapon ("rance") changes with the weapon in use, with two
+// booster flames, three swept body spheres, and the 21 weapon states of this folder.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/SmartPtr.h"
+#include "game/characters/MeshPlayer.h"
+#include "game/characters/PlayerBase.h"
+
+namespace game::player00 {
+
+// Frames of the figure the character reads by name.
+inline constexpr const char* kRanceInnerFrame = "Frame59_rance_END_1";
+inline constexpr const char* kRanceOuterFrame = "Frame61_rance_END_END_1";
+
+class CPlayer final : public CPlayerBase {
+public:
+    static constexpr int kCharacterId = 0;
+    // Resource list sizes.
+    static constexpr std::size_t kSkinMeshSlots = 2;
+    static constexpr std::size_t kTextureSlots = 3;
+    static constexpr std::size_t kEffectSlots = 1;
+    static constexpr std::size_t kMeshSlots = 7;
+    static constexpr std::size_t kSoundSlots = 9;
+    // The dash start sound plays quieter than the others (hundredths of a decibel).
+    static constexpr int kDashVolume = -950;
+
+    explicit CPlayer(int side);
+    ~CPlayer() override;
+
+    // Everything from "player/00/" (current): the shared model's clone as the figure, the four rance
+    // parts, the scripts, the common pieces from "../common/", the sounds, the side's colours and
+    // pictures, and the weapons' resources. False when the model or the scripts do not load.
+    bool LoadFiles() override;
+    // The weapons' meshes, sounds and explosion model.
+    void LoadWeaponResources();
+
+    // The three body spheres, ended by collisionEnd.
+    const CollisionRecord* GetCollision(int query) override;
+    // Shares the rance parts; animates a figure of its own.
+    IPlayer* Clone() override;
+    int GetCharacterId() override { return kCharacterId; }
+    // The base's round start, then the spheres at the origin and the rance at the current pose.
+    void ResetRound(int lifePercent, int secondPercent) override;
+    void BindFrames() override;
+    void UpdateAction(IBattle* battle) override;
+    void DrawAlpha() override;
+    int GetConstant47() override { return 2; }
+    int GetConstant48() override { return 3; }
+    int GetConstant49() override { return 0; }
+
+    // The world matrix of the figure's frame `name`: its combined matrix × the body matrix.
+    dxlib::Matrix FrameWorld(const char* name);
+
+    gmlib::smart_ptr<MeshPlayer> ranceMesh;
+    gmlib::smart_ptr<MeshPlayer> ranceShotMesh;
+    gmlib::smart_ptr<MeshPlayer> ranceSlashMesh;
+    gmlib::smart_ptr<MeshPlayer> ranceSlashBeamMesh;
+    // Body, head, feet; each swept from last frame's point.
+    CollisionRecord collisionRecords[3];
+    std::int32_t collisionEnd = kCollisionEnd;
+    dxlib::Matrix ranceOuterMatrix;
+    dxlib::Matrix ranceInnerMatrix;
+
+private:
+    CPlayer(const CPlayer&) = default;
+    CPlayer& operator=(const CPlayer&) = default;
+
+    // UpdateAction's steps.
+    void FireWeapons();
+    void StrikeWithRance(IBattle* battle, const dxlib::Matrix& body);
+    void MoveCollision(const dxlib::Matrix& body);
+    // The rance part this motion shows, and whether the beam goes with it.
+    MeshPlayer* RanceForMotion(bool* withBeam) const;
+    void DrawBoosters();
+};
+
+}  // namespace game::player00

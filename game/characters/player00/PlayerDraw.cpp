@@ -1,0 +1,79 @@
+// Character 00's draws: the figure and the rance part of the motion (opaque), the booster flames
+// and the hit ring (translucent).
+#include "game/battle/Battle.h"
+#include "game/characters/player00/FireTable.h"
+#include "game/characters/player00/Player.h"
+#include "game/services/Angles.h"
+#include "graphics/Direct3D.h"
+
+namespace game::player00 {
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr int kBoosterMesh = 1;
+const char* const kBoosterFrames[] = {"Frame25_l_boost_END_1", "Frame39_r_boost_END_1"};
+
+}  // namespace
+
+MeshPlayer* CPlayer::RanceForMotion(bool* withBeam) const {
+    const int m = static_cast<int>(motion);
+    *withBeam = false;
+    if (MotionIn(m, {{39, 55}, {57, 57}, {96, 98}})) return ranceShotMesh.get();
+    if (MotionIn(m, {{75, 75}, {77, 95}, {106, 107}})) {
+        *withBeam = true;
+        return ranceSlashMesh.get();
+    }
+    return ranceMesh.get();
+}
+
+void CPlayer::BindFrames() {
+    if (!DrawCharacter()) return;  // no battle, or the blink hides the character
+    IBattle* battle = GetRunningBattle();
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    if (!device) return;
+    for (MeshPlayer* part : {ranceMesh.get(), ranceShotMesh.get(), ranceSlashMesh.get()})
+        if (part != nullptr) SetOutline(*part, battle);
+    if (!ranceSlashBeamMesh.IsEmpty()) ranceSlashBeamMesh->outlineThickness = 0.0f;
+
+    bool withBeam = false;
+    MeshPlayer* part = RanceForMotion(&withBeam);
+    dxlib::Matrix world;
+    dxlib::MatrixRotationY(&world, kPi);
+    dxlib::Matrix frame = FrameWorld(kRanceInnerFrame);
+    dxlib::MatrixMultiplyInPlace(&world, &frame);
+    device->SetTransform(D3DTS_WORLD, &world);
+    if (part != nullptr) part->Draw();
+    if (withBeam && !ranceSlashBeamMesh.IsEmpty()) ranceSlashBeamMesh->Draw();
+}
+
+void CPlayer::DrawBoosters() {
+    const int m = static_cast<int>(motion);
+    const bool always = MotionIn(
+        m, {{3, 18}, {28, 29}, {40, 55}, {57, 57}, {59, 74}, {76, 76}, {78, 93}, {95, 95}, {108, 109}});
+    const bool whileActive = MotionIn(m, {{56, 56}, {75, 75}, {94, 94}, {105, 107}});
+    if (!(always || (whileActive && IsActive()))) return;
+    for (const char* name : kBoosterFrames) {
+        dxlib::Matrix world, step;
+        dxlib::MatrixRotationY(&world, kPi);
+        dxlib::MatrixRotationZ(&step, boosterAngle * kDegreesToRadians);
+        dxlib::MatrixMultiplyInPlace(&world, &step);
+        step = FrameWorld(name);
+        dxlib::MatrixMultiplyInPlace(&world, &step);
+        DrawStandardMesh(kBoosterMesh, world);
+    }
+}
+
+void CPlayer::DrawAlpha() {
+    IBattle* battle = GetRunningBattle();
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    if (battle == nullptr || !device) return;
+    const dxlib::Matrix body = BodyMatrix();
+    device->SetTransform(D3DTS_WORLD, &body);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
+    if (!IsHiddenByBlink(battle)) DrawBoosters();
+    DrawBarrier();
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
+
+}  // namespace game::player00

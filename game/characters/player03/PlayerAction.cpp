@@ -1,0 +1,179 @@
+// Character 03's frame: blades and fire points from the pose, the shot of the motion, blade
+// strikes and trails, rings and start sounds, booster, gauges and hurt volumes.
+#include "game/battle/Afterimage.h"
+#include "game/battle/Battle.h"
+#include "game/battle/Billboard.h"
+#include "game/battle/OneframeWeapon.h"
+#include "game/battle/Sprite.h"
+#include "game/characters/player03/Laser.h"
+#include "game/characters/player03/Player.h"
+#include "game/characters/player03/ShotTable.h"
+#include "game/services/Angles.h"
+
+namespace game::player03 {
+
+namespace {
+
+constexpr D3DCOLOR kTrailColour = 0x60FF00FF;
+constexpr int kFlashTexture = 1;
+constexpr int kCircleMesh = 6;
+constexpr int kCircleSound = 8;
+constexpr int kBladeSound = 9;
+// Character hurt volumes: frame names and radii.
+constexpr const char* kHeadFrame = "Frame14_head_1";
+constexpr const char* kBodyFrame = "Frame3_skirt_1";
+constexpr const char* kRightShinFrame = "Frame55_rShin_END_1";
+constexpr const char* kLeftShinFrame = "Frame60_lShin_END_1";
+constexpr float kHurtRadius[3] = {0.2f, 0.3f, 0.25f};
+
+dxlib::Matrix Product(const dxlib::Matrix& a, const dxlib::Matrix& b) {
+    dxlib::Matrix out;
+    dxlib::MatrixMultiplyOutOfPlace(&out, &a, &b);
+    return out;
+}
+
+dxlib::Vector3 Translation(const dxlib::Matrix& m) {
+    return dxlib::Vector3(m._41, m._42, m._43);
+}
+
+dxlib::Vector3 Transformed(const dxlib::Vector3& p, const dxlib::Matrix& m) {
+    dxlib::Vector3 out;
+    dxlib::Vec3TransformCoord(&out, &p, &m);
+    return out;
+}
+
+bool ShowsMagicCircleAtStart(std::uint32_t motion) {
+    return (motion >= 77 && motion <= 85) || motion == 95 || (motion >= 102 && motion <= 104);
+}
+
+}  // namespace
+
+void CPlayer::UpdateAction(IBattle* battle) {
+    CountFrameCounters();
+    const dxlib::Matrix world = BodyMatrix();
+    const dxlib::Matrix previous[4] = {rightWeaponTipMatrix, rightWeaponMatrix, leftWeaponTipMatrix,
+                                       leftWeaponMatrix};
+    MoveBlades(world);
+    const dxlib::Vector3 points[3] = {FirePoint(kRightWeapon), FirePoint(kLeftWeapon), CenterPoint(world)};
+    FireShots(battle, points);
+    StrikeWithBlades(battle);
+    AddFloorRing(battle);
+    AddDashWave(battle);
+    LeaveBladeTrails(battle, previous);
+    PlayStartSounds(battle);
+    TurnBooster();
+    if (battle->GetState() != 0) GetOpponentOffset(battle);
+    RefillGauges();
+    CountDownShortTimers();
+    MoveHurtVolumes(world);
+}
+
+void CPlayer::MoveBlades(const dxlib::Matrix& world) {
+    const float reach = 220.0f * ParamElement(kKeyBladeScale, 0);
+    const dxlib::Matrix ahead(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, reach, 1);
+    const dxlib::Matrix& right = *GetFrameMatrix(kRightWeaponFrame);
+    const dxlib::Matrix& left = *GetFrameMatrix(kLeftWeaponFrame);
+    rightWeaponTipMatrix = Product(Product(ahead, right), world);
+    rightWeaponMatrix = Product(right, world);
+    leftWeaponTipMatrix = Product(Product(ahead, left), world);
+    leftWeaponMatrix = Product(left, world);
+}
+
+dxlib::Vector3 CPlayer::CenterPoint(const dxlib::Matrix& world) {
+    const std::uint32_t offsetKey = kKeyFireOffset[kCenterWeapon];
+    const dxlib::Vector3 offset(-ParamElement(offsetKey, 0), ParamElement(offsetKey, 1),
+                                -ParamElement(offsetKey, 2));
+    const dxlib::Vector3 q = Transformed(offset, NamedFrame(kKeyFireBone[kCenterWeapon]));
+    const dxlib::Vector3 shifted(q.x - ParamElement(kKeyCenterShift, 0),
+                                 q.y + ParamElement(kKeyCenterShift, 1),
+                                 q.z - ParamElement(kKeyCenterShift, 2));
+    return Transformed(shifted, world);
+}
+
+void CPlayer::FireShots(IBattle* battle, const dxlib::Vector3 points[3]) {
+    const ShotRow* row = FindShotRow(motion);
+    if (row == nullptr) return;
+    const dxlib::Vector3& at = points[static_cast<int>(row->point)];
+    if (row->circleKey != 0) AddMagicCircles(battle, row->framesKey, row->circleKey, at);
+    const int index = ParamIndexOfInt(row->framesKey, static_cast<int>(motionTime));
+    if (index == -1 || !ConsumeGauge(row->gauge, ParamElement(row->costKey, 0))) return;
+    float yaw = facingAngles.y;
+    if (row->turned) {
+        const float a = ParamElement(kKeySlideAngle, 0) * kDegreesToRadians;
+        yaw = motion == row->firstMotion ? yaw + a : yaw - a;
+    }
+    row->fire(index, side, at, yaw);
+    if (row->flash > 0.0f && textures.size() > kFlashTexture) {
+        const gmlib::smart_ptr<dxlib::Texture> flash = GetTexture(kFlashTexture);
+        battle->AddExtra(CBillboard::Create(side, at, flash.IsEmpty() ? nullptr : flash->texture, row->flash,
+                                            row->flash, 0.0f));
+    }
+}
+
+void CPlayer::AddMagicCircles(IBattle* battle, std::uint32_t framesKey, std::uint32_t sectionKey,
+                              const dxlib::Vector3& center) {
+    const std::vector<float>& frames = ParamFloatArray(framesKey);
+    if (frames.empty() || static_cast<float>(motionTime) > frames.back()) return;
+    const gmlib::IParam* section = param ? param->GetValue(sectionKey) : nullptr;
+    if (section == nullptr) return;
+    const float size = 1.5f * IWeapon::GetParamFloat(section, kKeyScale);
+    const gmlib::smart_ptr<dxlib::Mesh> circle =
+        meshes.size() > kCircleMesh ? GetMesh(kCircleMesh) : gmlib::smart_ptr<dxlib::Mesh>();
+    dxlib::Matrix turn;
+    dxlib::MatrixRotationY(&turn, facingAngles.y);
+    for (float x : section->GetFloatArray(kKeyBeamOffsets)) {
+        const dxlib::Vector3 across = Transformed(dxlib::Vector3(x, 0.0f, 0.0f), turn);
+        const dxlib::Vector3 at(center.x + across.x, center.y + across.y, center.z + across.z);
+        battle->AddExtra(CSprite::CreateFromMesh(side, at, facingAngles.y, 1, size, circle));
+    }
+}
+
+void CPlayer::StrikeWithBlades(IBattle* battle) {
+    const BladeRow* row = FindBladeRow(motion);
+    if (row == nullptr) return;
+    const float t = static_cast<float>(motionTime);
+    if (!(ParamElement(row->windowStartKey, 0) <= t && t <= ParamElement(row->windowEndKey, 0))) return;
+    for (int i = 0; i < row->strikes; ++i) {
+        const BladeStrike& strike = row->strike[i];
+        const dxlib::Vector3 at = Translation(strike.right ? rightWeaponMatrix : leftWeaponMatrix);
+        battle->AddWeapon2(OneframeWeapon::Create(side, at, ParamElement(strike.sizeKey, 0),
+                                                  ParamElement(strike.firstValueKey, 0),
+                                                  ParamElement(strike.secondValueKey, 0)));
+    }
+}
+
+void CPlayer::LeaveBladeTrails(IBattle* battle, const dxlib::Matrix previous[4]) {
+    if (!IsBladeMotion(motion)) return;
+    battle->AddExtra(CAfterimage::Create(side, kTrailColour, Translation(previous[0]),
+                                         Translation(previous[1]), Translation(rightWeaponTipMatrix),
+                                         Translation(rightWeaponMatrix)));
+    battle->AddExtra(CAfterimage::Create(side, kTrailColour, Translation(previous[2]),
+                                         Translation(previous[3]), Translation(leftWeaponTipMatrix),
+                                         Translation(leftWeaponMatrix)));
+}
+
+void CPlayer::PlayStartSounds(IBattle* battle) {
+    if (motionTime == 0) {
+        if (ShowsMagicCircleAtStart(motion) && sounds.size() > kCircleSound)
+            battle->PlaySound(GetSound(kCircleSound).get());
+        if (IsBladeMotion(motion) && sounds.size() > kBladeSound)
+            battle->PlaySound(GetSound(kBladeSound).get());
+    }
+    PlayMoveSounds(battle);
+}
+
+void CPlayer::MoveHurtVolumes(const dxlib::Matrix& world) {
+    dxlib::Matrix legs;
+    dxlib::MatrixAdd(&legs, GetFrameMatrix(kRightShinFrame), GetFrameMatrix(kLeftShinFrame));
+    dxlib::MatrixDivide(&legs, &legs, 2.0f);
+    const dxlib::Vector3 ends[3] = {Translation(Product(*GetFrameMatrix(kHeadFrame), world)),
+                                    Translation(Product(*GetFrameMatrix(kBodyFrame), world)),
+                                    Translation(Product(legs, world))};
+    for (int i = 0; i < 3; ++i) {
+        collisionRecords[i].from = collisionRecords[i].to;
+        collisionRecords[i].to = ends[i];
+        collisionRecords[i].radius = kHurtRadius[i];
+    }
+}
+
+}  // namespace game::player03

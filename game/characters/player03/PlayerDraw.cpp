@@ -1,0 +1,74 @@
+// Character 03's translucent part: the booster flame, the two blades in the close-range motions
+// (both blinking with the character while it cannot be hit), and the barrier after a hit.
+#include "game/battle/Battle.h"
+#include "game/battle/EffectDrawing.h"
+#include "game/characters/player03/Player.h"
+#include "game/characters/player03/ShotTable.h"
+#include "game/services/Angles.h"
+#include "graphics/Direct3D.h"
+#include "graphics/StandardEffect.h"
+
+namespace game::player03 {
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr std::size_t kBoosterMesh = 1;
+constexpr std::size_t kBladeMesh = 3;
+
+bool ShowsBooster(std::uint32_t m) {
+    return (m >= 3 && m <= 18) || m == 28 || m == 29 || (m >= 40 && m <= 55) || m == 57 ||
+           (m >= 59 && m <= 74) || m == 76 || (m >= 78 && m <= 93) || m == 95 || m == 108 || m == 109;
+}
+
+}  // namespace
+
+void CPlayer::DrawAlpha() {
+    IBattle* battle = GetRunningBattle();
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    if (battle == nullptr || !device) return;
+    const dxlib::Matrix world = BodyMatrix();
+    device->SetTransform(D3DTS_WORLD, &world);
+    const bool visible = !IsHiddenByBlink(battle);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
+    const bool blades = IsBladeMotion(motion);
+    if (visible && (ShowsBooster(motion) || (blades && IsActive()))) DrawBooster(world);
+    if (visible && blades) {
+        DrawBlade(kKeyFireBone[kRightWeapon], world);
+        DrawBlade(kKeyFireBone[kLeftWeapon], world);
+    }
+    DrawBarrier();
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
+
+void CPlayer::DrawBooster(const dxlib::Matrix& world) {
+    dxlib::Matrix m, step;
+    dxlib::MatrixRotationY(&m, kPi);
+    dxlib::MatrixRotationZ(&step, boosterAngle * kDegreesToRadians);
+    dxlib::MatrixMultiplyInPlace(&m, &step);
+    dxlib::MatrixMultiplyInPlace(&m, GetFrameMatrix(kBoosterFrame));
+    dxlib::MatrixMultiplyInPlace(&m, &world);
+    DrawStandardMesh(kBoosterMesh, m);
+}
+
+void CPlayer::DrawBlade(std::uint32_t boneKey, const dxlib::Matrix& world) {
+    if (meshes.size() <= kBladeMesh || meshes[kBladeMesh].IsEmpty()) return;
+    const gmlib::smart_ptr<dxlib::Mesh> blade = GetMesh(kBladeMesh);
+    if (blade->effect.effect == nullptr) return;
+    const float s = ParamElement(kKeyBladeScale, 0);
+    dxlib::Matrix m, step;
+    dxlib::MatrixScaling(&m, s, s, s);
+    step = dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, ParamElement(kKeyBladeOffset, 0),
+                         ParamElement(kKeyBladeOffset, 1), ParamElement(kKeyBladeOffset, 2), 1);
+    dxlib::MatrixMultiplyInPlace(&m, &step);
+    step = NamedFrame(boneKey);
+    dxlib::MatrixMultiplyInPlace(&m, &step);
+    dxlib::MatrixMultiplyInPlace(&m, &world);
+    dxlib::Matrix worldViewProjection;
+    dxlib::MatrixMultiplyOutOfPlace(&worldViewProjection, &m,
+                                    &dxlib::StandardEffect::GetInstance()->viewProjection);
+    blade->effect.effect->SetMatrix("mWVP", &worldViewProjection);
+    DrawMeshTextured(blade);
+}
+
+}  // namespace game::player03

@@ -1,0 +1,25 @@
+// The identity every weapon state of character 03 adds to its weapon kind: its code, its key (the
+// struct of its values in the script) and a copy of itself.
+#pragma once
+
+#include <cstdint>
+
+#include "game/characters/Weapon.h"
+
+namespace game::player03 {
+
+// Hands a new weapon (taken over) to the running battle's first list; nothing without a battle.
+void HandOver(IWeapon* weapon);
+
+template <class Kind, int Code, std::uint32_t Key, class Self>
+class WeaponState : public Kind {
+public:
+    static constexpr int kCode = Code;
+    static constexpr std::uint32_t kKey = Key;
+
+    int GetWeaponId() override { return Code; }
+    std::uint32_t GetWeaponKey() override { return Key; }
+    IWeapon* Clone() override { return new Self(static_cast<const Self&>(*this)); }
+};
+
+}  // namespace game::player03

@@ -1,0 +1,60 @@
+// Character 05: gatling on the right weapon, napalm on the left, missiles on the centre. The class
+// completes the player base with its three hurt spheres, its resources, its round start and its
+// per-frame action (PlayerAction.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/characters/PlayerBase.h"
+
+namespace game::player05 {
+
+// Param keys of the character's own weapon points (the fire points' keys are the framework's).
+inline constexpr std::uint32_t kKeyLauncherBones[2] = {0x5C70A6CC, 0xA67F9BAF};
+inline constexpr std::uint32_t kKeyLauncherOffsets[2] = {0x7167EEC8, 0x8B68D3AB};
+
+class CPlayer final : public CPlayerBase {
+public:
+    static constexpr int kCharacterId = 5;
+    static constexpr std::size_t kLaunchPoints = 6;
+
+    explicit CPlayer(int side);
+    // The last character-05 object to go releases the smoke trails' shared buffers.
+    ~CPlayer() override;
+    CPlayer& operator=(const CPlayer& other);
+
+    IPlayer* Clone() override;
+    int GetCharacterId() override { return kCharacterId; }
+    // Figure (a clone of the character's model), scripts, the lists sized 3 skinned meshes, 4
+    // textures, 1 effect, 7 meshes, 10 sounds, the common files, the side's colours, the weapons.
+    bool LoadFiles() override;
+    void ResetRound(int lifePercent, int secondPercent) override;
+    const CollisionRecord* GetCollision(int) override { return collision; }
+    void BindFrames() override { DrawCharacter(); }
+    void DrawAlpha() override { DrawBarrier(); }
+    void UpdateAction(IBattle* battle) override;
+    int GetConstant47() override { return 2; }
+    int GetConstant48() override { return 3; }
+    int GetConstant49() override { return 0; }
+
+    // offset × BoneOffset(bone) × Frame(bone) × the body matrix: a model-space point at rest that
+    // follows its bone. An empty bone name leaves the point on the body.
+    dxlib::Vector3 BonePoint(const dxlib::Vector3& offset, const std::string& bone);
+    // The six launch points: entries 0-2 from the first set of names, 3-5 from the second (at most
+    // three each); unfilled entries are zero.
+    void LaunchPoints(dxlib::Vector3 out[kLaunchPoints]);
+
+    // Abdomen, head, feet; then the end record.
+    CollisionRecord collision[3];
+    std::int32_t endKind = kCollisionEnd;
+
+private:
+    // Step 4 of the frame: the motion's weapon, strike or floor ring.
+    void Act(IBattle* battle);
+    // Gun and launcher materials: the launchers show while the centre weapon fires.
+    void ShowWeaponParts();
+    void MoveHurtSpheres();
+};
+
+}  // namespace game::player05
