@@ -212,7 +212,10 @@ private:
     bool HasConnection() const;
     enum class Handled { Next, Stop, Error };
     Handled HandleMessage(std::uint32_t id, std::span<const std::uint8_t> message);
+    // Sets the error kind and takes a new dialog background.
     void OpenErrorDialog(int kind);
+    // The same, then the stack becomes title and dialog.
+    void OpenErrorDialogOverTitle(int kind);
     void CheckConnection();
 
     CRITICAL_SECTION lock;
@@ -231,6 +234,7 @@ private:
     gmlib::smart_ptr<dxlib::Texture> capturedScreen;
     int ping = -1;
     int errorKind = 0;
+    bool framesArrived = false;  // a relayed frame was queued in this network step
     int relayPhase = 0;
     ClientNetworkState networkState;
     gmlib::smart_ptr<CClientGameCenter> clientGameCenter;

@@ -68,6 +68,13 @@ void GameThread::OpenErrorDialog(int kind) {
     CaptureScreen();
 }
 
+void GameThread::OpenErrorDialogOverTitle(int kind) {
+    OpenErrorDialog(kind);
+    sceneManager->ClearScenes();
+    sceneManager->PushScene(kTitleScene);
+    sceneManager->PushScene(kErrorDialogScene);
+}
+
 void GameThread::NetworkStep() {
     if (socket.IsEmpty()) return;
 
@@ -80,8 +87,7 @@ void GameThread::NetworkStep() {
     }
 
     socket->Update(gmlib::SocketUpdateFlags::Receive);
-    const std::size_t relayedBefore = serverFrames.size();
-    bool framesArrived = false;
+    framesArrived = false;
     while (!socket.IsEmpty() && IsActive()) {
         std::vector<std::uint8_t>& buffer = socket->GetInputBuffer();
         if (buffer.size() < 4) break;
@@ -94,12 +100,7 @@ void GameThread::NetworkStep() {
         if (buffer.size() < size) break;
         if (id == static_cast<std::uint32_t>(P::MessageId::S2C_Disconnect)) {
             // Neither erased nor checked: the release below drops the buffer with it.
-            errorKind = 2;
-            capturedScreen.Release();
-            CaptureScreen();
-            sceneManager->ClearScenes();
-            sceneManager->PushScene(kTitleScene);
-            sceneManager->PushScene(kErrorDialogScene);
+            OpenErrorDialogOverTitle(2);
             socket.Release();
             break;
         }
@@ -113,7 +114,6 @@ void GameThread::NetworkStep() {
             break;
         }
         const Handled handled = HandleMessage(id, message.span());
-        if (serverFrames.size() != relayedBefore) framesArrived = true;
         if (handled == Handled::Error) {
             socket.Release();
             break;
@@ -130,12 +130,7 @@ void GameThread::NetworkStep() {
 void GameThread::CheckConnection() {
     if (socket.IsEmpty() || socket->GetStatus() != gmlib::SocketStatus::Connected) {
         socket.Release();
-        if (errorKind == 0 || errorKind == 1) {
-            OpenErrorDialog(2);
-            sceneManager->ClearScenes();
-            sceneManager->PushScene(kTitleScene);
-            sceneManager->PushScene(kErrorDialogScene);
-        }
+        if (errorKind == 0 || errorKind == 1) OpenErrorDialogOverTitle(2);
     }
     if (socket.IsEmpty() && !battle.IsEmpty() && battle->IsLoading()) battle->StopLoading(false);
 }
@@ -160,10 +155,7 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             return Handled::Next;
         }
         case P::MessageId::S2C_LoginRefused:
-            OpenErrorDialog(3);
-            sceneManager->ClearScenes();
-            sceneManager->PushScene(kTitleScene);
-            sceneManager->PushScene(kErrorDialogScene);
+            OpenErrorDialogOverTitle(3);
             socket.Release();
             return Handled::Stop;
         case P::MessageId::S2C_TableInfo: {
@@ -321,6 +313,7 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             if (serverFrames.size() >= kMaxQueuedFrames) return Handled::Error;
             serverFrames.push_back(
                 {{P::UnpackPadWord(m.packedPad, 0), P::UnpackPadWord(m.packedPad, 1)}, timeGetTime()});
+            framesArrived = true;
             return Handled::Next;
         }
         case P::MessageId::S2C_UserCount: {
