@@ -8,6 +8,7 @@
 #include "game/app/Config.h"
 #include "game/app/GameThread.h"
 #include "game/app/SceneManager.h"
+#include "game/battle/testing/FakeBattle.h"
 #include "platform/win32/Time.h"
 
 namespace {
@@ -75,6 +76,7 @@ protected:
         SetStack({0, 4});
         // The keep-alive clock is the program's: one step here moves it to now.
         thread.NetworkStep();
+        socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
         socket->TakeSent();
     }
 
@@ -516,6 +518,18 @@ TEST_F(NetworkStepTest, FrameQueues_OverflowPast65536IsAProtocolError) {
     EXPECT_FALSE(thread.HoldsSocket());
     EXPECT_EQ(65536u, thread.GetServerFrames().size());
     EXPECT_EQ(2, thread.GetErrorKind());
+}
+
+TEST_F(NetworkStepTest, ConnectionLostWhileTheBattleLoads_StopsItsLoading) {
+    auto* battle = new game::testing::FakeBattle;
+    battle->loading = true;
+    thread.SetBattle(gmlib::smart_ptr<game::IBattle>(battle));
+    thread.NetworkStep();
+    EXPECT_TRUE(battle->stopLoadingCalls.empty());
+    socket->TimeOut();
+    thread.NetworkStep();
+    EXPECT_EQ(std::vector<bool>{false}, battle->stopLoadingCalls);
+    battle->loading = false;  // lets the thread's release go without waiting
 }
 
 // A relayed frame reaches the history as {seat 0, seat 1}, so that seat 1's presses are read in `extra`.
