@@ -1,9 +1,11 @@
 #include "game/characters/player01/Create.h"
 
+#include "game/characters/player01/Player.h"
+
 namespace game::player01 {
 
-gmlib::smart_ptr<IPlayer> Create(int) {
-    return gmlib::smart_ptr<IPlayer>();
+gmlib::smart_ptr<IPlayer> Create(int side) {
+    return gmlib::smart_ptr<IPlayer>(new CPlayer(side));
 }
 
 }  // namespace game::player01

@@ -6,7 +6,7 @@
 
 namespace game::player01 {
 
-// A new, unloaded character 01 for `side`; empty while the character is not part of the program.
+// A new, unloaded character 01 for `side`.
 gmlib::smart_ptr<IPlayer> Create(int side);
 
 }  // namespace game::player01

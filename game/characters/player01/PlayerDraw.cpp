@@ -1,0 +1,68 @@
+// Character 01's draws: the body and the claw (opaque), the booster flames and the barrier
+// (translucent).
+#include "game/battle/Battle.h"
+#include "game/characters/player01/Player.h"
+#include "game/services/Angles.h"
+#include "graphics/Direct3D.h"
+
+namespace game::player01 {
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+bool InRange(std::uint32_t m, std::uint32_t first, std::uint32_t last) {
+    return m >= first && m <= last;
+}
+
+// Scaling × the bone's matrix × the body matrix, turned half round and about z by `roll` first.
+dxlib::Matrix OnBone(float roll, float sx, float sy, float sz, const dxlib::Matrix& bone,
+                     const dxlib::Matrix& body) {
+    dxlib::Matrix m, step;
+    dxlib::MatrixRotationY(&m, kPi);
+    if (roll != 0.0f) {
+        dxlib::MatrixRotationZ(&step, roll);
+        dxlib::MatrixMultiplyInPlace(&m, &step);
+    }
+    dxlib::MatrixScaling(&step, sx, sy, sz);
+    dxlib::MatrixMultiplyInPlace(&m, &step);
+    dxlib::MatrixMultiplyInPlace(&m, &bone);
+    dxlib::MatrixMultiplyInPlace(&m, &body);
+    return m;
+}
+
+}  // namespace
+
+bool CPlayer::ShowsBoosters() {
+    const std::uint32_t m = motion;
+    if (InRange(m, 3, 18) || m == 28 || m == 29 || InRange(m, 40, 55) || m == 57 || InRange(m, 59, 74) ||
+        m == 76 || InRange(m, 78, 93) || m == 95 || m == 108 || m == 109)
+        return true;
+    const bool close = m == 56 || m == 75 || m == 94 || InRange(m, 105, 107);
+    return close && IsActive();
+}
+
+void CPlayer::BindFrames() {
+    if (!DrawCharacter() || !ShowsClaw()) return;
+    DrawStandardMesh(kClawMesh,
+                     OnBone(0.0f, 1.0f, 1.0f, 1.25f, *GetFrameMatrix(kLeftHandBone), BodyMatrix()));
+}
+
+void CPlayer::DrawAlpha() {
+    IBattle* battle = GetRunningBattle();
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    if (battle == nullptr || !device) return;
+    const dxlib::Matrix body = BodyMatrix();
+    device->SetTransform(D3DTS_WORLD, &body);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
+    if (!IsHiddenByBlink(battle) && ShowsBoosters()) {
+        const float a = boosterAngle * kDegreesToRadiansShort;
+        DrawStandardMesh(kBoosterMesh,
+                         OnBone(a, 0.25f, 1.0f, 0.35f, *GetFrameMatrix(kLeftBoosterBone), body));
+        DrawStandardMesh(kBoosterMesh,
+                         OnBone(-a, 0.25f, 1.0f, 0.35f, *GetFrameMatrix(kRightBoosterBone), body));
+    }
+    DrawBarrier();
+}
+
+}  // namespace game::player01
