@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,8 @@ public:
     virtual void MainLoop();
     // After each drawn frame; changes nothing visible.
     virtual void UpdateCaption(DWORD frameMs, DWORD pingMs);
-    // Reads the server's messages while connected.
+    // Called while a socket is held, under the lock: sends the keep-alive, handles the server's whole
+    // messages and, when the connection is gone, releases it and opens the error dialog.
     virtual void NetworkStep();
     // The game's fixed device states (dxlib::GameDeviceStates), after the device is made and reset.
     virtual void RecreateDeviceResources();
@@ -95,6 +97,8 @@ public:
     // until the device is lost. Empty without a device or when the texture cannot be made.
     gmlib::smart_ptr<dxlib::Texture> CaptureScreen();
     gmlib::smart_ptr<dxlib::Texture> GetCapturedScreen() const { return capturedScreen; }
+    // The dialog background: the picture taken last.
+    void ReleaseCapturedScreen() { capturedScreen.Release(); }
 
     // The menu sounds of "common/", each played from the start by the scenes; null when missing.
     enum CursorSound { kCursorMove = 0, kCursorDecide = 1, kCursorCancel = 2, kCursorSoundCount = 3 };
@@ -154,6 +158,11 @@ public:
     void SetClientGameCenter(const gmlib::smart_ptr<CClientGameCenter>& center) { clientGameCenter = center; }
     // The frames of the watched match, taken from the front by the loading and battle scenes.
     std::deque<WatchFrame>& GetWatchFrames() { return watchFrames; }
+    // 0 none, 1 the opponent was lost, 2 the connection was lost, 3 the login was refused.
+    int GetErrorKind() const { return errorKind; }
+    void SetErrorKind(int kind) { errorKind = kind; }
+    // The round trip of the last keep-alive in ms; -1 before the first answer.
+    int GetPing() const { return ping; }
     // 0 outside a match, 1 relayed frames are taken, 2 watching a battle.
     int GetRelayPhase() const { return relayPhase; }
     void SetRelayPhase(int phase) { relayPhase = phase; }
@@ -174,6 +183,11 @@ public:
 
     // For tests.
     std::size_t InputQueueSize();
+    const std::deque<ServerFrame>& GetServerFrames() const { return serverFrames; }
+    const std::deque<DWORD>& GetArrivalTimes() const { return arrivalTimes; }
+    bool HoldsSocket() const { return !socket.IsEmpty(); }
+    // One pass of the frame loop; false when it would end the loop.
+    bool RunFramePass() { return FramePass() == Step::Go; }
     const std::deque<InputEntry>& GetHistory() const { return history; }
     void SetHistory(std::deque<InputEntry> entries) { history = std::move(entries); }
     void StampFrame(DWORD stamp) { frameStamp.store(stamp); }
@@ -196,6 +210,13 @@ private:
     void DrawFrame(gmlib::IScene& scene);
     void CleanUp();
     bool HasConnection() const;
+    enum class Handled { Next, Stop, Error };
+    Handled HandleMessage(std::uint32_t id, std::span<const std::uint8_t> message);
+    // Sets the error kind and takes a new dialog background.
+    void OpenErrorDialog(int kind);
+    // The same, then the stack becomes title and dialog.
+    void OpenErrorDialogOverTitle(int kind);
+    void CheckConnection();
 
     CRITICAL_SECTION lock;
     gmlib::smart_ptr<gmlib::ISocket> socket;
@@ -212,6 +233,8 @@ private:
     gmlib::smart_ptr<dxlib::Texture> networkShutdown;
     gmlib::smart_ptr<dxlib::Texture> capturedScreen;
     int ping = -1;
+    int errorKind = 0;
+    bool framesArrived = false;  // a relayed frame was queued in this network step
     int relayPhase = 0;
     ClientNetworkState networkState;
     gmlib::smart_ptr<CClientGameCenter> clientGameCenter;

@@ -20,8 +20,10 @@ GameThread::Step GameThread::FramePass() {
     bool haveFrame = false;
     bool drawAllowed = false;
     Lock();
+    // While a socket is held, not only while connected: the input thread's receive can be first to
+    // see the connection end, and only the network step releases it and opens the dialog.
+    if (!socket.IsEmpty()) NetworkStep();
     if (HasConnection()) {
-        NetworkStep();
         CNetworkReportFile report("network_report.txt");
         const bool battleOnTop = sceneManager->GetTopSceneId() == kBattleScene;
         scheduler.Schedule(serverFrames, inputQueue, config.InputDelay, config.NetworkReport, battleOnTop,

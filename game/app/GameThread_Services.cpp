@@ -70,11 +70,6 @@ std::size_t GameThread::InputQueueSize() {
 
 void GameThread::UpdateCaption(DWORD, DWORD) {}
 
-void GameThread::NetworkStep() {
-    // TODO(network play): read the server's messages into the server frame queue and the arrival
-    // times; nothing connects yet, so the socket stays empty.
-}
-
 bool GameThread::WriteRunningBattleReplay() {
     Lock();
     // Reached only here, under the lock, never through a copied pointer. A battle still loading has

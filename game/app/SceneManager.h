@@ -25,6 +25,8 @@ public:
     // The old scene is released before the new one is made; true also when the stack is empty (the
     // current scene then stays empty).
     bool ApplyChange() override;
+    // The stack, bottom first.
+    const std::deque<int>& GetIds() const { return ids; }
 
 private:
     gmlib::ISceneFactory* factory = nullptr;  // not owned

@@ -11,7 +11,7 @@
 namespace game {
 
 // The unit of the game thread's input queue and input history. Offline `buttons` is the local pad
-// word and `extra` 0; in network play `buttons` packs both seats as (seat 1 << 16) | seat 0.
+// word and `extra` 0; in network play `buttons` is seat 0's pad word and `extra` seat 1's.
 struct InputEntry {
     std::uint32_t buttons = 0;
     std::uint32_t extra = 0;

@@ -74,11 +74,12 @@ public:
     void Step(std::uint32_t pad0, std::uint32_t pad1) override { steps.emplace_back(pad0, pad1); }
     void ResumeBgm() override { ++resumeBgmCalls; }
     void PauseBgm() override { ++pauseBgmCalls; }
-    // Loading: recorded, never running.
+    // Loading: recorded; "still loading" only when a test says so.
     void StartLoading() override { ++startLoadingCalls; }
-    bool IsLoading() override { return false; }
+    bool IsLoading() override { return loading; }
     void StopLoading(bool wait) override { stopLoadingCalls.push_back(wait); }
     int startLoadingCalls = 0;
+    bool loading = false;  // a test sets it to stand for a loading thread that has not stopped yet
     std::vector<bool> stopLoadingCalls;
 
     BattleInfo info;

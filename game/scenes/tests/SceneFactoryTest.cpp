@@ -22,7 +22,7 @@ TEST(SceneFactory, IdsWithoutABuiltScene_AreRefusedLikeId8) {
 
 TEST(SceneFactory, TheLocalScenes_AreMadeByTheirIds) {
     game::CSceneFactory factory;
-    for (int id : {0, 1, 2, 9, 10, 11, 12, 13, 14, 15}) {
+    for (int id : {0, 1, 2, 7, 9, 10, 11, 12, 13, 14, 15}) {
         gmlib::smart_ptr<gmlib::IScene> scene;
         factory.Create(scene, id);
         EXPECT_FALSE(scene.IsEmpty()) << id;

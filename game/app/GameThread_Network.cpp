@@ -1,0 +1,344 @@
+// The client's receiving side of the match protocol: keep-alive, server messages, connection check.
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "game/app/GameThread.h"
+#include "game/app/SceneManager.h"
+#include "platform/win32/Time.h"
+
+namespace game {
+
+namespace P = MatchServerProtocol;
+
+namespace {
+
+constexpr int kTitleScene = 0;
+constexpr int kGameCenterScene = 4;
+constexpr int kMatchingScene = 5;
+constexpr int kCharacterSelectScene = 6;
+constexpr int kErrorDialogScene = 7;
+constexpr int kLoadingScene = 9;
+constexpr DWORD kKeepAliveMs = 1000;
+// A network match is at most about 16,500 frames: more is a broken or hostile server.
+constexpr std::size_t kMaxQueuedFrames = 65536;
+
+// One for the whole program, never reset by a new connection.
+std::atomic<DWORD> keepAliveClock{0};
+
+bool IsTableIndex(std::uint32_t table) {
+    return table < static_cast<std::uint32_t>(CClientGameCenter::kMaxTables);
+}
+
+int Clamp(std::uint32_t value, int low, int high) {
+    return static_cast<int>(
+        std::clamp<std::uint32_t>(value, static_cast<std::uint32_t>(low), static_cast<std::uint32_t>(high)));
+}
+
+bool IsCharacter(std::int32_t id, bool noneAllowed) {
+    return (id >= 0 && id <= 7) || (noneAllowed && id == -1);
+}
+
+// The fields that both match records give the battle description; seat and stage are the caller's.
+void FillBattleInfo(BattleInfo& info, const P::MatchPlayers& players,
+                    const std::array<std::uint32_t, 2>& controlTypes, std::uint32_t seed,
+                    const P::MatchTerms& terms) {
+    for (int side = 0; side < 2; ++side) {
+        info.playerName[side] = P::FieldText(players.names[side]);
+        info.characterId[side] = players.characters[side];
+        info.inputFlag[side] = controlTypes[side] != 0 ? 1 : 0;
+        info.lifePercent[side] =
+            Clamp(terms.settings.hp[side], P::TableSettings::kMinPercent, P::TableSettings::kMaxPercent);
+        info.secondPercent[side] = Clamp(terms.settings.weaponRecovery[side], P::TableSettings::kMinPercent,
+                                         P::TableSettings::kMaxPercent);
+        info.sideFlag[side] = terms.settings.meter[side] != 0;
+    }
+    info.seed = static_cast<int>(seed);
+    info.matchNumber = static_cast<int>(terms.matchId);
+    info.roundsToWin = Clamp(terms.roundsToWin, 1, 9);
+    info.recordReplay = terms.rec != 0;
+    info.gameSpeed = Clamp(terms.settings.speed, 30, 60);
+}
+
+}  // namespace
+
+void GameThread::OpenErrorDialog(int kind) {
+    errorKind = kind;
+    capturedScreen.Release();
+    CaptureScreen();
+}
+
+void GameThread::OpenErrorDialogOverTitle(int kind) {
+    OpenErrorDialog(kind);
+    sceneManager->ClearScenes();
+    sceneManager->PushScene(kTitleScene);
+    sceneManager->PushScene(kErrorDialogScene);
+}
+
+void GameThread::NetworkStep() {
+    if (socket.IsEmpty()) return;
+
+    const DWORD now = timeGetTime();
+    if (now - keepAliveClock.load() > kKeepAliveMs) {
+        const P::Message ping =
+            P::Build(networkState.messageSerial++, P::C2S_Ping{.clientTime = timeGetTime()});
+        socket->Send(ping.data(), static_cast<int>(ping.size));
+        keepAliveClock.store(now);
+    }
+
+    socket->Update(gmlib::SocketUpdateFlags::Receive);
+    framesArrived = false;
+    while (!socket.IsEmpty() && IsActive()) {
+        std::vector<std::uint8_t>& buffer = socket->GetInputBuffer();
+        if (buffer.size() < 4) break;
+        const std::uint32_t id = P::ReadU32(buffer.data());
+        const std::size_t size = P::IsServerId(id) ? P::MessageSize(id) : 0;
+        if (size == 0) {
+            socket.Release();
+            break;
+        }
+        if (buffer.size() < size) break;
+        if (id == static_cast<std::uint32_t>(P::MessageId::S2C_Disconnect)) {
+            // Neither erased nor checked: the release below drops the buffer with it.
+            OpenErrorDialogOverTitle(2);
+            socket.Release();
+            break;
+        }
+        P::Message message;
+        message.size = size;
+        std::copy_n(buffer.begin(), size, message.bytes.begin());
+        // Erased before the check, so that a message that fails it is gone too.
+        buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size));
+        if (!P::HasValidTrailer(message.span())) {
+            socket.Release();
+            break;
+        }
+        const Handled handled = HandleMessage(id, message.span());
+        if (handled == Handled::Error) {
+            socket.Release();
+            break;
+        }
+        if (handled == Handled::Stop) break;
+    }
+    if (framesArrived) {
+        arrivalTimes.push_front(timeGetTime());
+        if (arrivalTimes.size() > 2) arrivalTimes.pop_back();
+    }
+    CheckConnection();
+}
+
+void GameThread::CheckConnection() {
+    if (socket.IsEmpty() || socket->GetStatus() != gmlib::SocketStatus::Connected) {
+        socket.Release();
+        if (errorKind == 0 || errorKind == 1) OpenErrorDialogOverTitle(2);
+    }
+    if (socket.IsEmpty() && !battle.IsEmpty() && battle->IsLoading()) battle->StopLoading(false);
+}
+
+GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const std::uint8_t> bytes) {
+    CClientGameCenter* center = clientGameCenter.get();
+    // A table named by a message that expects it: absent (or no center) is a protocol error.
+    auto existingTable = [center](std::uint32_t table) -> CClientGameTable* {
+        if (center == nullptr || !IsTableIndex(table)) return nullptr;
+        return center->FindTable(static_cast<int>(table)).get();
+    };
+    auto madeTable = [center](std::uint32_t table) -> CClientGameTable* {
+        if (center == nullptr || !IsTableIndex(table)) return nullptr;
+        return center->MakeTable(static_cast<int>(table)).get();
+    };
+
+    switch (static_cast<P::MessageId>(id)) {
+        case P::MessageId::S2C_Pong: {
+            P::S2C_Pong m;
+            if (!P::Parse(bytes, m)) return Handled::Error;
+            ping = static_cast<int>(timeGetTime() - m.clientTime);
+            return Handled::Next;
+        }
+        case P::MessageId::S2C_LoginRefused:
+            OpenErrorDialogOverTitle(3);
+            socket.Release();
+            return Handled::Stop;
+        case P::MessageId::S2C_TableInfo: {
+            P::S2C_TableInfo m;
+            if (!P::Parse(bytes, m)) return Handled::Error;
+            CClientGameTable* table = madeTable(m.table);
+            if (table == nullptr) return Handled::Error;
+            table->SetInfo(m);
+            return Handled::Next;
+        }
+        case P::MessageId::S2C_SeatNames: {
+            P::S2C_SeatNames m;
+            if (!P::Parse(bytes, m)) return Handled::Error;
+            CClientGameTable* table = madeTable(m.table);
+            if (table == nullptr) return Handled::Error;
+            table->SetSeatNames(m.names);
+            return Handled::Next;
+        }
+        case P::MessageId::S2C_QueueLength: {
+            P::S2C_QueueLength m;
+            if (!P::Parse(bytes, m)) return Handled::Error;
+            CClientGameTable* table = madeTable(m.table);
+            if (table == nullptr) return Handled::Error;
+            table->queueLength = static_cast<int>(m.length);
+            return Handled::Next;
+        }
+        case P::MessageId::S2C_WinStreaks: {
+            P::S2C_WinStreaks m;
+            if (!P::Parse(bytes, m)) return Handled::Error;
+            CClientGameTable* table = existingTable(m.table);
+            if (table == nullptr) return Handled::Error;
+            table->winStreaks[0] = static_cast<int>(m.streaks[0]);
+            table->winStreaks[1] = static_cast<int>(m.streaks[1]);
+            return Handled::Next;
+        }
+        case P::MessageId::S2C_CharacterSelectStart: {
+            P::S2C_CharacterSelectStart m;
+            if (!P::Parse(bytes, m)) return Handled::Error;
+            CClientGameTable* table = existingTable(m.table);
+            if (table == nullptr || m.players.seat > 1 || !IsCharacter(m.players.characters[0], true) ||
+                !IsCharacter(m.players.characters[1], true))
+                return Handled::Error;
+            battleInfo = BattleInfo();
+            battleInfo.mode = 2;
+            FillBattleInfo(battleInfo, m.players, m.controlTypes, m.selectStartTime, m.terms);
+            battleInfo.localSide = static_cast<int>(m.players.seat);
+            capturedScreen.Release();
+            CaptureScreen();
+            PopScenesDownTo(*sceneManager, kGameCenterScene);
+            sceneManager->PushScene(kCharacterSelectScene);
+            sceneManager->PushScene(kMatchingScene);
+            table->lastWinner = -1;
+            relayPhase = 1;
+            inputQueue.clear();
+            arrivalTimes.clear();
+            if (networkState.lobbyState == 4) networkState.lobbyState = 2;
+            return Handled::Stop;
+        }
+        case P::MessageId::S2C_MatchStart: {
+            P::S2C_MatchStart m;
+            if (!P::Parse(bytes, m)) return Handled::Error;
+            CClientGameTable* table = existingTable(m.table);
+            if (table == nullptr || m.players.seat > 2 || m.stage > 7 ||
+                !IsCharacter(m.players.characters[0], false) || !IsCharacter(m.players.characters[1], false))
+                return Handled::Error;
+            battleInfo = BattleInfo();
+            battleInfo.mode = m.players.seat >= 2 ? 3 : 2;
+            FillBattleInfo(battleInfo, m.players, m.controlTypes, m.loadStartTime, m.terms);
+            battleInfo.stageId = static_cast<int>(m.stage);
+            battleInfo.localSide = m.players.seat == 1 ? 1 : 0;
+            table->lastWinner = -1;
+            PopScenesDownTo(*sceneManager, kGameCenterScene);
+            sceneManager->PushScene(kLoadingScene);
+            return Handled::Stop;
+        }
+        case P::MessageId::S2C_BattleStart:
+            // The loading scene moves on by itself once loaded; the step changes no scene.
+            battleInfo.loadingDone = true;
+            battleInfo.startAllowed = true;
+            inputQueue.clear();
+            serverFrames.clear();
+            watchFrames.clear();
+            if (battleInfo.mode == 3) {
+                relayPhase = 2;
+                inputQueue.push_back({0, 0});
+            }
+            return Handled::Stop;
+        case P::MessageId::S2C_QueuePosition: {
+            P::S2C_QueuePosition m;
+            if (!P::Parse(bytes, m) || !IsTableIndex(m.table)) return Handled::Error;
+            networkState.currentTable = static_cast<int>(m.table);
+            networkState.queuePosition = m.position;
+            return Handled::Next;
+        }
+        case P::MessageId::S2C_SeatLost:
+            networkState.lobbyState = 0;
+            networkState.queuePosition = -1;
+            return Handled::Next;
+        case P::MessageId::S2C_TableJoined: {
+            P::S2C_TableJoined m;
+            if (!P::Parse(bytes, m) || !IsTableIndex(m.table)) return Handled::Error;
+            networkState.lobbyState = 2;
+            networkState.currentTable = static_cast<int>(m.table);
+            networkState.queuePosition = static_cast<int>(m.position);
+            networkState.requestPending = false;
+            return Handled::Next;
+        }
+        case P::MessageId::S2C_TableLeft:
+            networkState.lobbyState = 0;
+            networkState.queuePosition = -1;
+            networkState.requestPending = false;
+            return Handled::Next;
+        case P::MessageId::S2C_WatchStarted:
+            if (networkState.lobbyState == 2) networkState.lobbyState = 4;
+            if (networkState.lobbyState == 1) networkState.lobbyState = 3;
+            networkState.requestPending = false;
+            return Handled::Next;
+        case P::MessageId::S2C_WatchEnded: {
+            if (networkState.lobbyState == 3) networkState.lobbyState = 1;
+            if (networkState.lobbyState == 4) networkState.lobbyState = 2;
+            networkState.requestPending = false;
+            const int top = sceneManager->GetTopSceneId();
+            if (top != kErrorDialogScene && top != kGameCenterScene)
+                PopScenesDownTo(*sceneManager, kGameCenterScene);
+            return Handled::Stop;
+        }
+        case P::MessageId::S2C_OpponentLost:
+            PopScenesDownTo(*sceneManager, kGameCenterScene);
+            OpenErrorDialog(1);
+            sceneManager->PushScene(kErrorDialogScene);
+            return Handled::Stop;
+        case P::MessageId::S2C_MatchResult: {
+            P::S2C_MatchResult m;
+            if (!P::Parse(bytes, m)) return Handled::Error;
+            CClientGameTable* table = existingTable(m.table);
+            // "No result" would leave the battle scene waiting for ever.
+            if (table == nullptr || m.winner == 0xFFFFFFFFu) return Handled::Error;
+            table->lastWinner = static_cast<int>(m.winner);
+            relayPhase = 0;
+            return Handled::Next;
+        }
+        case P::MessageId::S2C_Notice: {
+            P::S2C_Notice m;
+            if (!P::Parse(bytes, m)) return Handled::Error;
+            if (center != nullptr) center->notice = P::FieldText(m.text, 63);
+            return Handled::Next;
+        }
+        case P::MessageId::S2C_NoticeOff:
+            if (center != nullptr) center->notice.clear();
+            return Handled::Next;
+        case P::MessageId::S2C_InputFrame: {
+            P::S2C_InputFrame m;
+            if (!P::Parse(bytes, m)) return Handled::Error;
+            if (relayPhase != 1) return Handled::Next;
+            if (serverFrames.size() >= kMaxQueuedFrames) return Handled::Error;
+            serverFrames.push_back(
+                {{P::UnpackPadWord(m.packedPad, 0), P::UnpackPadWord(m.packedPad, 1)}, timeGetTime()});
+            framesArrived = true;
+            return Handled::Next;
+        }
+        case P::MessageId::S2C_UserCount: {
+            P::S2C_UserCount m;
+            if (!P::Parse(bytes, m)) return Handled::Error;
+            if (center != nullptr) center->userCount = static_cast<int>(m.count);
+            return Handled::Next;
+        }
+        case P::MessageId::S2C_LeaveRefused:
+            networkState.requestPending = false;
+            return Handled::Next;
+        case P::MessageId::S2C_MirrorMode:
+            networkState.mirror = true;
+            return Handled::Next;
+        case P::MessageId::S2C_WatchFrame: {
+            P::S2C_WatchFrame m;
+            if (!P::Parse(bytes, m)) return Handled::Error;
+            if (battleInfo.mode != 3) return Handled::Next;
+            if (watchFrames.size() >= kMaxQueuedFrames) return Handled::Error;
+            watchFrames.push_back({P::UnpackPadWord(m.packedPad, 0), P::UnpackPadWord(m.packedPad, 1)});
+            return Handled::Next;
+        }
+        default:
+            return Handled::Error;
+    }
+}
+
+}  // namespace game

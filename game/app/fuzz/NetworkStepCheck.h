@@ -1,0 +1,90 @@
+// The network step's fuzz check, shared by network_step_fuzzer and the corpus replay. The input is a
+// script: whole server messages (fuzzed id and fields, a valid CRC so that the fields reach their
+// handlers), raw bytes split at any point, steps, clock moves and scene changes, on a game thread
+// that never runs. After each step the table list and the frame queues must stay within their caps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "framework/testing/FakeSocket.h"
+#include "game/app/GameThread.h"
+#include "game/app/SceneManager.h"
+#include "platform/win32/Time.h"
+
+namespace game::fuzz {
+
+inline constexpr std::size_t kMaxQueuedFrames = 65536;
+
+inline void CheckNetworkStep(const std::uint8_t* data, std::size_t size) {
+    namespace P = MatchServerProtocol;
+    platform::ScopedFakeClock clock(1000000);
+    GameThread thread(nullptr, nullptr);
+    auto* scenes = new CSceneManager;
+    thread.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(scenes));
+    scenes->PushScene(0);
+    scenes->PushScene(4);
+    auto* center = new CClientGameCenter;
+    thread.SetClientGameCenter(gmlib::smart_ptr<CClientGameCenter>(center));
+    testing::FakeSocket* socket = nullptr;
+
+    std::size_t at = 0;
+    auto next = [&]() -> std::uint8_t { return at < size ? data[at++] : 0; };
+    while (at < size) {
+        if (!thread.HoldsSocket()) {
+            socket = new testing::FakeSocket(1);
+            thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
+            thread.SetErrorKind(0);
+        }
+        switch (next() % 5) {
+            case 0: {  // a whole message with a valid trailer
+                const std::uint32_t id = 0x80000000u + next() % 26u;
+                const std::size_t length = P::MessageSize(id);
+                P::Message message;
+                P::WriteU32(message.bytes.data(), id);
+                if (length == 0) {
+                    socket->Deliver(message.data(), 4);
+                    break;
+                }
+                for (std::size_t i = 4; i + P::kTrailerSize < length; ++i) message.bytes[i] = next();
+                if (length > 4)
+                    P::WriteU32(message.bytes.data() + length - P::kTrailerSize,
+                                P::ComputeTrailer(message.data(), length));
+                socket->Deliver(message.data(), length);
+                break;
+            }
+            case 1: {  // raw bytes, a message split anywhere
+                const std::size_t count = std::min<std::size_t>(next() % 32u, size - at);
+                socket->Deliver(data + at, count);
+                at += count;
+                break;
+            }
+            case 2:
+                thread.NetworkStep();
+                if (center->tables.size() > static_cast<std::size_t>(CClientGameCenter::kMaxTables) ||
+                    thread.GetServerFrames().size() > kMaxQueuedFrames ||
+                    thread.GetWatchFrames().size() > kMaxQueuedFrames)
+                    std::abort();
+                break;
+            case 3:
+                clock.Advance(next() * 16u);
+                break;
+            default: {  // what a scene would change between calls
+                const std::uint8_t change = next();
+                if (change % 3 == 0 && scenes->GetIds().size() > 1) {
+                    scenes->PopScene();
+                } else if (change % 3 == 1) {
+                    scenes->PushScene(change % 16);
+                } else {
+                    thread.GetBattleInfo().mode = change % 5;
+                    thread.SetRelayPhase(change % 3);
+                }
+                scenes->ApplyChange();
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace game::fuzz

@@ -1,0 +1,564 @@
+// The network step on a game thread that never runs: the server's bytes go into a fake socket.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "framework/testing/FakeSocket.h"
+#include "game/app/Config.h"
+#include "game/app/GameThread.h"
+#include "game/app/SceneManager.h"
+#include "game/battle/testing/FakeBattle.h"
+#include "platform/win32/Time.h"
+
+namespace {
+
+namespace P = game::MatchServerProtocol;
+using Bytes = std::vector<std::uint8_t>;
+
+template <class M>
+Bytes Wire(const M& message) {
+    const P::Message built = P::Build(message);
+    return Bytes(built.data(), built.data() + built.size);
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+P::S2C_CharacterSelectStart SelectRecord(std::uint32_t table = 0) {
+    P::S2C_CharacterSelectStart m;
+    m.players.seat = 1;
+    m.players.names = {P::MakeTextField<12>("alice"), P::MakeTextField<12>("twelve_bytes")};
+    m.players.characters = {-1, 3};
+    m.controlTypes = {0, 1};
+    m.selectStartTime = 4321;
+    m.table = table;
+    m.terms.matchId = 17;
+    m.terms.rec = 1;
+    m.terms.roundsToWin = 3;
+    m.terms.settings.speed = 50;
+    m.terms.settings.hp = {80, 120};
+    m.terms.settings.weaponRecovery = {90, 110};
+    m.terms.settings.meter = {0, 1};
+    return m;
+}
+
+P::S2C_MatchStart MatchRecord(std::uint32_t seat, std::uint32_t table = 0) {
+    P::S2C_MatchStart m;
+    m.players.seat = seat;
+    m.players.names = {P::MakeTextField<12>("alice"), P::MakeTextField<12>("bob")};
+    m.players.characters = {2, 7};
+    m.stage = 5;
+    m.controlTypes = {1, 0};
+    m.loadStartTime = 999;
+    m.table = table;
+    m.terms.matchId = 8;
+    m.terms.roundsToWin = 2;
+    return m;
+}
+
+P::S2C_TableInfo TableInfo(std::uint32_t table) {
+    P::S2C_TableInfo info;
+    info.table = table;
+    return info;
+}
+
+class NetworkStepTest : public ::testing::Test {
+protected:
+    NetworkStepTest() {
+        thread.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(scenes));
+        thread.SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(center));
+        center->MakeTable(0);
+        thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
+        SetStack({0, 4});
+        // The keep-alive clock is the program's: one step here moves it to now.
+        thread.NetworkStep();
+        socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
+        socket->TakeSent();
+    }
+
+    void SetStack(std::initializer_list<int> ids) {
+        scenes->ClearScenes();
+        for (int id : ids) scenes->PushScene(id);
+    }
+    std::vector<int> Stack() const { return {scenes->GetIds().begin(), scenes->GetIds().end()}; }
+    void Step(const Bytes& bytes) {
+        socket->Deliver(bytes.data(), bytes.size());
+        thread.NetworkStep();
+    }
+    std::size_t Buffered() const { return thread.HoldsSocket() ? socket->GetInputBuffer().size() : 0; }
+
+    platform::ScopedFakeClock clock{50000};
+    game::GameThread thread{nullptr, nullptr};
+    game::CSceneManager* scenes = new game::CSceneManager;
+    game::CClientGameCenter* center = new game::CClientGameCenter;
+    game::testing::FakeSocket* socket = new game::testing::FakeSocket(1);
+};
+
+// Every server id: how many bytes it waits for, and whether the loop goes on to the next message.
+TEST_F(NetworkStepTest, EveryServerId_WaitsForItsSizeAndStopsOrGoesOn) {
+    struct Case {
+        Bytes message;
+        std::size_t size;
+        bool next;
+        bool keepsSocket;
+    } const cases[] = {
+        {Wire(P::S2C_Pong{.clientTime = 1}), 12, true, true},
+        {Wire(P::S2C_LoginRefused{}), 8, false, false},
+        {Wire(P::S2C_Disconnect{}), 4, false, false},
+        {Wire(P::S2C_TableInfo{}), 108, true, true},
+        {Wire(P::S2C_SeatNames{}), 36, true, true},
+        {Wire(P::S2C_QueueLength{}), 16, true, true},
+        {Wire(P::S2C_WinStreaks{}), 20, true, true},
+        {Wire(SelectRecord()), 108, false, true},
+        {Wire(MatchRecord(0)), 108, false, true},
+        {Wire(P::S2C_BattleStart{}), 8, false, true},
+        {Wire(P::S2C_QueuePosition{}), 16, true, true},
+        {Wire(P::S2C_SeatLost{}), 8, true, true},
+        {Wire(P::S2C_TableJoined{}), 16, true, true},
+        {Wire(P::S2C_TableLeft{}), 8, true, true},
+        {Wire(P::S2C_WatchStarted{}), 8, true, true},
+        {Wire(P::S2C_WatchEnded{}), 8, false, true},
+        {Wire(P::S2C_OpponentLost{}), 8, false, true},
+        {Wire(P::S2C_MatchResult{.winner = 1}), 16, true, true},
+        {Wire(P::S2C_Notice{}), 72, true, true},
+        {Wire(P::S2C_NoticeOff{}), 8, true, true},
+        {Wire(P::S2C_InputFrame{}), 16, true, true},
+        {Wire(P::S2C_UserCount{.count = 5}), 12, true, true},
+        {Wire(P::S2C_LeaveRefused{}), 8, true, true},
+        {Wire(P::S2C_MirrorMode{}), 8, true, true},
+        {Wire(P::S2C_WatchFrame{}), 12, true, true},
+    };
+    const Bytes marker = Wire(P::S2C_UserCount{.count = 77});
+    for (const Case& c : cases) {
+        const std::uint32_t id = P::ReadU32(c.message.data());
+        SCOPED_TRACE(::testing::Message() << std::hex << id);
+        game::GameThread t(nullptr, nullptr);
+        auto* s = new game::CSceneManager;
+        s->PushScene(0);
+        s->PushScene(4);
+        t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
+        auto* c2 = new game::CClientGameCenter;
+        c2->MakeTable(0);
+        t.SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(c2));
+        auto* sock = new game::testing::FakeSocket(1);
+        t.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
+        ASSERT_EQ(c.size, c.message.size());
+
+        // One byte short: nothing is taken.
+        sock->Deliver(c.message.data(), c.size - 1);
+        t.NetworkStep();
+        ASSERT_TRUE(t.HoldsSocket());
+        EXPECT_EQ(c.size - 1, sock->GetInputBuffer().size());
+
+        sock->Deliver(c.message.data() + c.size - 1, 1);
+        sock->Deliver(marker.data(), marker.size());
+        t.NetworkStep();
+        EXPECT_EQ(c.keepsSocket, t.HoldsSocket());
+        EXPECT_EQ(c.next ? 77 : 0, c2->userCount);
+        if (c.keepsSocket) {
+            EXPECT_EQ(c.next ? 0u : marker.size(), sock->GetInputBuffer().size());
+        }
+        EXPECT_EQ(c.keepsSocket ? (id == 0x80000010u ? 1 : 0) : (id == 0x80000001u ? 3 : 2),
+                  t.GetErrorKind());
+    }
+}
+
+TEST_F(NetworkStepTest, UnknownOrClientId_ReleasesAndOpensTheDialogWithKind2) {
+    for (std::uint32_t id : {0x80000019u, 0x81000000u, 0x12345678u}) {
+        game::GameThread t(nullptr, nullptr);
+        auto* s = new game::CSceneManager;
+        s->PushScene(0);
+        s->PushScene(4);
+        t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
+        auto* sock = new game::testing::FakeSocket(1);
+        t.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
+        Bytes bytes(4);
+        P::WriteU32(bytes.data(), id);
+        sock->Deliver(bytes.data(), bytes.size());
+        t.NetworkStep();
+        EXPECT_FALSE(t.HoldsSocket());
+        EXPECT_EQ(2, t.GetErrorKind());
+        EXPECT_EQ((std::deque<int>{0, 7}), s->GetIds());
+    }
+}
+
+TEST_F(NetworkStepTest, ThreeWholeMessagesAndAPartialFourth_TheFourthWaits) {
+    const Bytes fourth = Wire(P::S2C_UserCount{.count = 9});
+    const Bytes all =
+        Join({Wire(P::S2C_UserCount{.count = 3}), Wire(P::S2C_MirrorMode{}),
+              Wire(P::S2C_QueueLength{.table = 0, .length = 4}), Bytes(fourth.begin(), fourth.begin() + 5)});
+    Step(all);
+    EXPECT_EQ(3, center->userCount);
+    EXPECT_TRUE(thread.GetNetworkState().mirror);
+    EXPECT_EQ(4, center->FindTable(0)->queueLength);
+    EXPECT_EQ(5u, Buffered());
+    Step(Bytes(fourth.begin() + 5, fourth.end()));
+    EXPECT_EQ(9, center->userCount);
+    EXPECT_EQ(0u, Buffered());
+}
+
+TEST_F(NetworkStepTest, SelectStartAndAFrameInOneRead_TheFrameIsQueuedByTheNextCall) {
+    Step(Join({Wire(SelectRecord()), Wire(P::S2C_InputFrame{.packedPad = P::PackPadWords(0x12, 0x34)})}));
+    EXPECT_EQ(1, thread.GetRelayPhase());
+    EXPECT_EQ(0u, thread.GetServerFrames().size());
+    EXPECT_EQ((std::vector<int>{0, 4, 6, 5}), Stack());
+    clock.Advance(7);
+    thread.NetworkStep();
+    ASSERT_EQ(1u, thread.GetServerFrames().size());
+    EXPECT_EQ(0x12u, thread.GetServerFrames()[0].input.buttons);
+    EXPECT_EQ(0x34u, thread.GetServerFrames()[0].input.extra);
+    EXPECT_EQ((std::deque<DWORD>{50007}), thread.GetArrivalTimes());
+}
+
+TEST_F(NetworkStepTest, FramesOutsideTheirPhaseOrMode_AreDropped) {
+    const Bytes input = Wire(P::S2C_InputFrame{.packedPad = 0x00020001});
+    const Bytes watch = Wire(P::S2C_WatchFrame{.packedPad = 0x00020001});
+    for (int phase : {0, 2}) {
+        thread.SetRelayPhase(phase);
+        Step(input);
+        EXPECT_EQ(0u, thread.GetServerFrames().size()) << phase;
+    }
+    EXPECT_TRUE(thread.GetArrivalTimes().empty());
+    for (int mode : {-1, 2, 4}) {
+        thread.GetBattleInfo().mode = mode;
+        Step(watch);
+        EXPECT_EQ(0u, thread.GetWatchFrames().size()) << mode;
+    }
+    thread.GetBattleInfo().mode = 3;
+    Step(watch);
+    ASSERT_EQ(1u, thread.GetWatchFrames().size());
+    EXPECT_EQ(1u, thread.GetWatchFrames()[0].pad0);
+    EXPECT_EQ(2u, thread.GetWatchFrames()[0].pad1);
+    EXPECT_TRUE(thread.HoldsSocket());
+}
+
+// A one-bit change anywhere after the id fails the check: the bytes are gone and the dialog opens.
+TEST_F(NetworkStepTest, OneBitChangedInAnyMessage_ReleasesWithKind2) {
+    const Bytes messages[] = {Wire(P::S2C_Pong{}),       Wire(P::S2C_LoginRefused{}),
+                              Wire(P::S2C_TableInfo{}),  Wire(SelectRecord()),
+                              Wire(P::S2C_Notice{}),     Wire(P::S2C_InputFrame{}),
+                              Wire(P::S2C_WatchFrame{}), Wire(P::S2C_OpponentLost{})};
+    for (const Bytes& message : messages) {
+        for (std::size_t at : {std::size_t{4}, message.size() / 2, message.size() - 1}) {
+            if (at < 4) continue;
+            SCOPED_TRACE(::testing::Message() << std::hex << P::ReadU32(message.data()) << " byte " << at);
+            game::GameThread t(nullptr, nullptr);
+            auto* s = new game::CSceneManager;
+            s->PushScene(0);
+            s->PushScene(4);
+            s->PushScene(9);
+            t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
+            auto* sock = new game::testing::FakeSocket(1);
+            t.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
+            Bytes broken = message;
+            broken[at] ^= 0x10;
+            sock->Deliver(broken.data(), broken.size());
+            t.NetworkStep();
+            EXPECT_FALSE(t.HoldsSocket());
+            EXPECT_EQ(2, t.GetErrorKind());
+            EXPECT_EQ((std::deque<int>{0, 7}), s->GetIds());
+        }
+    }
+}
+
+TEST_F(NetworkStepTest, ErrorKinds_RefusalIsKeptAndALaterLossAfterOpponentLostBecomes2) {
+    // A bare disconnect.
+    SetStack({0, 4, 10});
+    Step(Wire(P::S2C_Disconnect{}));
+    EXPECT_FALSE(thread.HoldsSocket());
+    EXPECT_EQ(2, thread.GetErrorKind());
+    EXPECT_EQ((std::vector<int>{0, 7}), Stack());
+
+    // A refused login: kind 3, which the connection check keeps.
+    thread.SetErrorKind(0);
+    thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(2)));
+    SetStack({0, 3});
+    Step(Wire(P::S2C_LoginRefused{}));
+    EXPECT_FALSE(thread.HoldsSocket());
+    EXPECT_EQ(3, thread.GetErrorKind());
+    EXPECT_EQ((std::vector<int>{0, 7}), Stack());
+
+    // The opponent lost: the dialog over the game center, still connected; then the connection ends.
+    thread.SetErrorKind(0);
+    thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(3)));
+    SetStack({0, 4, 6, 5});
+    Step(Wire(P::S2C_OpponentLost{}));
+    EXPECT_TRUE(thread.HoldsSocket());
+    EXPECT_EQ(1, thread.GetErrorKind());
+    EXPECT_EQ((std::vector<int>{0, 4, 7}), Stack());
+    socket->TimeOut();
+    thread.NetworkStep();
+    EXPECT_FALSE(thread.HoldsSocket());
+    EXPECT_EQ(2, thread.GetErrorKind());
+    EXPECT_EQ((std::vector<int>{0, 7}), Stack());
+}
+
+TEST_F(NetworkStepTest, KeepAlive_PingsOnlyAfterMoreThan1000msAndPongSetsThePing) {
+    clock.Advance(1000);
+    thread.NetworkStep();
+    EXPECT_TRUE(socket->TakeSent().empty());
+    clock.Advance(1);
+    thread.NetworkStep();
+    thread.SendWithSerial(P::C2S_Ready{});  // flushes
+    const Bytes sent = socket->TakeSent();
+    ASSERT_EQ(12u + 8u, sent.size());
+    EXPECT_EQ(0x81000000u, P::ReadU32(sent.data() + 4));
+    EXPECT_EQ(51001u, P::ReadU32(sent.data() + 8));
+    EXPECT_EQ(P::ReadU32(sent.data()) + 1, P::ReadU32(sent.data() + 12));  // serials in order
+
+    clock.Advance(35);
+    Step(Wire(P::S2C_Pong{.clientTime = 51001}));
+    EXPECT_EQ(35, thread.GetPing());
+}
+
+TEST_F(NetworkStepTest, LobbyState_FollowsTheMessagesFromEachState) {
+    const Bytes messages[] = {Wire(P::S2C_TableJoined{.table = 3, .position = 1}),
+                              Wire(P::S2C_TableLeft{}),
+                              Wire(P::S2C_SeatLost{}),
+                              Wire(P::S2C_WatchStarted{}),
+                              Wire(P::S2C_WatchEnded{}),
+                              Wire(SelectRecord())};
+    const int expected[5][6] = {
+        {2, 0, 0, 0, 0, 0}, {2, 0, 0, 3, 1, 1}, {2, 0, 0, 4, 2, 2}, {2, 0, 0, 3, 1, 3}, {2, 0, 0, 4, 2, 2},
+    };
+    for (int from = 0; from < 5; ++from) {
+        for (int m = 0; m < 6; ++m) {
+            thread.GetNetworkState().lobbyState = from;
+            thread.GetNetworkState().requestPending = true;
+            SetStack({0, 4});
+            Step(messages[m]);
+            EXPECT_EQ(expected[from][m], thread.GetNetworkState().lobbyState) << from << " " << m;
+        }
+    }
+    EXPECT_TRUE(thread.HoldsSocket());
+}
+
+TEST_F(NetworkStepTest, Records_FillTheBattleInfo) {
+    Step(Wire(SelectRecord()));
+    const game::BattleInfo& info = thread.GetBattleInfo();
+    EXPECT_EQ(2, info.mode);
+    EXPECT_EQ("alice", info.playerName[0]);
+    EXPECT_EQ("twelve_bytes", info.playerName[1]);
+    EXPECT_EQ(-1, info.characterId[0]);
+    EXPECT_EQ(3, info.characterId[1]);
+    EXPECT_EQ(-1, info.stageId);
+    EXPECT_EQ(0, info.inputFlag[0]);
+    EXPECT_EQ(1, info.inputFlag[1]);
+    EXPECT_EQ(4321, info.seed);
+    EXPECT_EQ(1, info.localSide);
+    EXPECT_EQ(17, info.matchNumber);
+    EXPECT_EQ(3, info.roundsToWin);
+    EXPECT_TRUE(info.recordReplay);
+    EXPECT_EQ(50, info.gameSpeed);
+    EXPECT_EQ(80, info.lifePercent[0]);
+    EXPECT_EQ(120, info.lifePercent[1]);
+    EXPECT_EQ(90, info.secondPercent[0]);
+    EXPECT_EQ(110, info.secondPercent[1]);
+    EXPECT_FALSE(info.sideFlag[0]);
+    EXPECT_TRUE(info.sideFlag[1]);
+
+    struct Case {
+        std::uint32_t seat;
+        int mode, localSide;
+    } const cases[] = {{0, 2, 0}, {1, 2, 1}, {2, 3, 0}};
+    for (const Case& c : cases) {
+        center->FindTable(0)->lastWinner = 1;
+        SetStack({0, 4, 6, 5});
+        Step(Wire(MatchRecord(c.seat)));
+        EXPECT_EQ(c.mode, info.mode);
+        EXPECT_EQ(c.localSide, info.localSide);
+        EXPECT_EQ(5, info.stageId);
+        EXPECT_EQ(2, info.characterId[0]);
+        EXPECT_EQ(7, info.characterId[1]);
+        EXPECT_EQ(999, info.seed);
+        EXPECT_FALSE(info.recordReplay);
+        EXPECT_EQ(-1, center->FindTable(0)->lastWinner);
+        EXPECT_EQ((std::vector<int>{0, 4, 9}), Stack());
+    }
+}
+
+TEST_F(NetworkStepTest, TableInfoForTable5With2Tables_GrowsTo6WithTheGapEmpty) {
+    center->MakeTable(1);
+    P::S2C_TableInfo info;
+    info.table = 5;
+    info.title = P::MakeTextField<48>("cabinet");
+    Step(Wire(info));
+    ASSERT_EQ(6u, center->tables.size());
+    for (int i = 2; i <= 4; ++i) EXPECT_TRUE(center->tables[i].IsEmpty()) << i;
+    ASSERT_FALSE(center->tables[5].IsEmpty());
+    EXPECT_EQ("cabinet", center->tables[5]->title);
+}
+
+TEST_F(NetworkStepTest, NoticeWithoutAZeroByte_Shows63Bytes) {
+    P::S2C_Notice notice;
+    notice.text.fill('n');
+    Step(Wire(notice));
+    EXPECT_EQ(std::string(63, 'n'), center->notice);
+    Step(Wire(P::S2C_NoticeOff{}));
+    EXPECT_EQ("", center->notice);
+}
+
+TEST_F(NetworkStepTest, BattleStart_EmptiesTheQueuesSetsTheFlagsAndLeavesTheStack) {
+    for (std::uint32_t seat : {0u, 2u}) {
+        SetStack({0, 4});
+        Step(Wire(SelectRecord()));
+        Step(Wire(P::S2C_InputFrame{.packedPad = 1}));
+        Step(Wire(MatchRecord(seat)));
+        thread.GetWatchFrames().push_back({1, 2});
+        ASSERT_EQ(1u, thread.GetServerFrames().size());
+        Step(Wire(P::S2C_BattleStart{}));
+        const game::BattleInfo& info = thread.GetBattleInfo();
+        EXPECT_TRUE(info.loadingDone);
+        EXPECT_TRUE(info.startAllowed);
+        EXPECT_EQ(0u, thread.GetServerFrames().size());
+        EXPECT_EQ(0u, thread.GetWatchFrames().size());
+        EXPECT_EQ((std::vector<int>{0, 4, 9}), Stack());
+        EXPECT_EQ(seat == 2 ? 1u : 0u, thread.InputQueueSize()) << seat;
+        EXPECT_EQ(seat == 2 ? 2 : 1, thread.GetRelayPhase()) << seat;
+    }
+}
+
+// Each value a server could send that would crash the client, allocate without bound or hang a scene.
+TEST_F(NetworkStepTest, ProtocolErrors_ReleaseWithKind2) {
+    auto select = [](auto change) {
+        P::S2C_CharacterSelectStart m = SelectRecord();
+        change(m);
+        return Wire(m);
+    };
+    auto match = [](auto change) {
+        P::S2C_MatchStart m = MatchRecord(0);
+        change(m);
+        return Wire(m);
+    };
+    const Bytes cases[] = {
+        Wire(TableInfo(64)),
+        Wire(P::S2C_SeatNames{.table = 0xFFFFFFFF}),
+        Wire(P::S2C_QueueLength{.table = 1000000}),
+        Wire(P::S2C_QueuePosition{.table = 64}),
+        Wire(P::S2C_TableJoined{.table = 64}),
+        Wire(P::S2C_WinStreaks{.table = 1}),   // absent
+        Wire(P::S2C_MatchResult{.table = 2}),  // absent
+        Wire(P::S2C_MatchResult{.winner = 0xFFFFFFFF}),
+        select([](auto& m) { m.table = 3; }),
+        select([](auto& m) { m.players.seat = 2; }),
+        select([](auto& m) { m.players.characters[0] = 8; }),
+        select([](auto& m) { m.players.characters[1] = -2; }),
+        match([](auto& m) { m.table = 64; }),
+        match([](auto& m) { m.players.seat = 3; }),
+        match([](auto& m) { m.players.characters[0] = -1; }),
+        match([](auto& m) { m.stage = 8; }),
+    };
+    for (const Bytes& message : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << std::hex << P::ReadU32(message.data()) << " " << ::testing::PrintToString(message));
+        game::GameThread t(nullptr, nullptr);
+        auto* s = new game::CSceneManager;
+        s->PushScene(0);
+        s->PushScene(4);
+        t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
+        auto* c2 = new game::CClientGameCenter;
+        c2->MakeTable(0);
+        t.SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(c2));
+        auto* sock = new game::testing::FakeSocket(1);
+        t.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
+        sock->Deliver(message.data(), message.size());
+        t.NetworkStep();
+        EXPECT_FALSE(t.HoldsSocket());
+        EXPECT_EQ(2, t.GetErrorKind());
+        EXPECT_EQ((std::deque<int>{0, 7}), s->GetIds());
+        EXPECT_LE(c2->tables.size(), 1u);
+    }
+}
+
+TEST_F(NetworkStepTest, RecordSettings_AreClampedAsTheServerMakesThem) {
+    P::S2C_CharacterSelectStart m = SelectRecord();
+    m.controlTypes = {7, 0};
+    m.terms.roundsToWin = 0;
+    m.terms.settings.speed = 0;
+    m.terms.settings.hp = {0, 1000};
+    m.terms.settings.weaponRecovery = {49, 151};
+    Step(Wire(m));
+    const game::BattleInfo& info = thread.GetBattleInfo();
+    EXPECT_EQ(1, info.inputFlag[0]);
+    EXPECT_EQ(1, info.roundsToWin);
+    EXPECT_EQ(30, info.gameSpeed);
+    EXPECT_EQ(50, info.lifePercent[0]);
+    EXPECT_EQ(150, info.lifePercent[1]);
+    EXPECT_EQ(50, info.secondPercent[0]);
+    EXPECT_EQ(150, info.secondPercent[1]);
+    m.terms.roundsToWin = 40;
+    m.terms.settings.speed = 0xFFFFFFFF;
+    SetStack({0, 4});
+    Step(Wire(m));
+    EXPECT_EQ(9, info.roundsToWin);
+    EXPECT_EQ(60, info.gameSpeed);
+}
+
+TEST_F(NetworkStepTest, CurrentTableOfAnAbsentEntry_IsKept) {
+    Step(Wire(P::S2C_TableJoined{.table = 63, .position = 2}));
+    EXPECT_TRUE(thread.HoldsSocket());
+    EXPECT_EQ(63, thread.GetNetworkState().currentTable);
+    EXPECT_EQ(2, thread.GetNetworkState().queuePosition);
+    EXPECT_EQ(1u, center->tables.size());
+}
+
+TEST_F(NetworkStepTest, FrameQueues_OverflowPast65536IsAProtocolError) {
+    thread.SetRelayPhase(1);
+    Bytes many;
+    const Bytes frame = Wire(P::S2C_InputFrame{.packedPad = 1});
+    for (int i = 0; i < 65536; ++i) many.insert(many.end(), frame.begin(), frame.end());
+    Step(many);
+    EXPECT_TRUE(thread.HoldsSocket());
+    EXPECT_EQ(65536u, thread.GetServerFrames().size());
+    Step(frame);
+    EXPECT_FALSE(thread.HoldsSocket());
+    EXPECT_EQ(65536u, thread.GetServerFrames().size());
+    EXPECT_EQ(2, thread.GetErrorKind());
+}
+
+TEST_F(NetworkStepTest, ConnectionLostWhileTheBattleLoads_StopsItsLoading) {
+    auto* battle = new game::testing::FakeBattle;
+    battle->loading = true;
+    thread.SetBattle(gmlib::smart_ptr<game::IBattle>(battle));
+    thread.NetworkStep();
+    EXPECT_TRUE(battle->stopLoadingCalls.empty());
+    socket->TimeOut();
+    thread.NetworkStep();
+    EXPECT_EQ(std::vector<bool>{false}, battle->stopLoadingCalls);
+    battle->loading = false;  // lets the thread's release go without waiting
+}
+
+// A relayed frame reaches the history as {seat 0, seat 1}, so that seat 1's presses are read in `extra`.
+TEST_F(NetworkStepTest, RelayedFrame_AfterTheLoopsSchedulingIsSeat0AndSeat1InTheHistory) {
+    game::CConfig& config = game::CConfig::GetInstance();
+    const game::CConfig saved = config;
+    config.InputDelay = 11;  // every queued frame runs at once
+    config.NetworkReport = false;
+    thread.SetHistory(std::deque<game::InputEntry>(game::GameThread::kHistoryLength));
+    thread.SetRelayPhase(1);
+    socket->Deliver(Wire(P::S2C_InputFrame{.packedPad = P::PackPadWords(0x0010, 0x8004)}).data(), 16);
+    thread.RunFramePass();
+    config = saved;
+    EXPECT_EQ(0x0010u, thread.GetHistoryEntry(0).buttons);
+    EXPECT_EQ(0x8004u, thread.GetHistoryEntry(0).extra);
+    EXPECT_TRUE(thread.IsButtonTriggered(0x8004, 1));
+}
+
+// The input thread's receive sees the close first: the next pass of the frame loop still runs the
+// step, which releases the socket and opens the dialog.
+TEST_F(NetworkStepTest, ConnectionLostWhilePushInputReceives_TheNextPassOpensTheDialog) {
+    SetStack({0, 4, 10});
+    thread.SetRelayPhase(1);
+    socket->TimeOut();
+    thread.PushInput(0x10, 0, 0);
+    thread.RunFramePass();
+    EXPECT_FALSE(thread.HoldsSocket());
+    EXPECT_EQ(2, thread.GetErrorKind());
+    EXPECT_EQ((std::vector<int>{0, 7}), Stack());
+}
+
+}  // namespace
