@@ -198,8 +198,9 @@ void CApplication::HandleAfterLogin(const UserPtr& user, std::uint32_t id, const
             break;
         }
         case P::MessageId::C2S_StopWatching:
-            if (user->watchTable == -1) return DisconnectWithReason(*user, kLogInvalidStopWatching);
-            center.StopWatching(*user);
+            // A stop that crossed the match's end (its S2C_WatchEnded already sent) finds nothing to
+            // stop: the same answer again, not a disconnect.
+            if (user->watchTable != -1) center.StopWatching(*user);
             SendWithCrc(*user, P::S2C_WatchEnded{});
             break;
         default:

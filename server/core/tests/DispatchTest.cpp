@@ -103,8 +103,6 @@ TEST(CApplicationDispatch, InvalidRequest_DisconnectsWithItsReason) {
         {"watch while watching", watching, P::Build(0, P::C2S_Watch{2}), kLogInvalidWatch},
         {"watch the same table again", watching, P::Build(0, P::C2S_Watch{1}), kLogInvalidWatch},
         {"watch while playing", playing, P::Build(0, P::C2S_Watch{2}), kLogInvalidWatch},
-        {"stop watching while not watching", none, P::Build(0, P::C2S_StopWatching{}),
-         kLogInvalidStopWatching},
         {"second login", none,
          P::Build(0, P::C2S_Login{P::kProtocolVersion, P::MakeTextField<12>("x"), 0, 0, 0}),
          kLogInvalidMessage},
@@ -165,6 +163,21 @@ TEST(CApplicationDispatch, Watch_WhileQueuedAllowedAndStopActsOnTheWatchedTable)
     EXPECT_FALSE(server.Table(2).IsSpectator(client->User()));
     EXPECT_EQ(server.Table(0).FindSeat(&client->User()), 0);
     EXPECT_EQ(OfId(client->Receive(), Id::S2C_WatchEnded).size(), 1u);
+}
+
+// A spectator's stop that crosses the end of the match it watched (the server has just sent
+// S2C_WatchEnded) is answered the same way again: no disconnect and no log line.
+TEST(CApplicationDispatch, StopWatching_AfterTheWatchEnded_AnswersWatchEndedAndStaysConnected) {
+    platform::ScopedFakeClock clock(1000);
+    TestServer server;
+    TestClient* client = LoggedIn(server, "alice");
+    DrainAll(server);
+    client->Send(P::C2S_StopWatching{});
+    server.Frame();
+    EXPECT_FALSE(client->IsClosed());
+    EXPECT_EQ(client->User().watchTable, -1);
+    EXPECT_EQ(OfId(client->Receive(), Id::S2C_WatchEnded).size(), 1u);
+    EXPECT_TRUE(server.Log().entries.empty());
 }
 
 // "Watch while queued" names the table the client queues at; a seated player waiting for its match
