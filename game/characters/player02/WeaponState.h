@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "game/battle/Battle.h"
@@ -27,12 +28,17 @@ enum class Shape { Single, Fan, Volley, Own };
 
 template <class Self, class Kind, int kCode, std::uint32_t kKey, LeaveCreator kLeave, Shape kShape>
 class WeaponState : public Kind {
+    // Told by the argument's type: comparing the pointer itself is not a constant expression under
+    // the sanitizers.
+    static constexpr bool kKeepsOwnLeave = std::is_same_v<std::integral_constant<LeaveCreator, kLeave>,
+                                                          std::integral_constant<LeaveCreator, nullptr>>;
+
 public:
     int GetWeaponId() override { return kCode; }
     std::uint32_t GetWeaponKey() override { return kKey; }
     IWeapon* Clone() override { return new Self(static_cast<const Self&>(*this)); }
     void OnVanish() override {
-        if constexpr (kLeave != nullptr)
+        if constexpr (!kKeepsOwnLeave)
             kLeave(this->ownerSide, this->position, this->yaw);
         else
             Kind::OnVanish();
