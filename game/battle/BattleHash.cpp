@@ -51,7 +51,10 @@ std::uint64_t HashCharacterState(IPlayer& player, std::uint64_t seed) {
     return h.hash;
 }
 
-std::uint64_t HashBattleState(CBattle& battle) {
+namespace {
+
+// Everything of the battle but its view, which follows the local side.
+Hasher HashSimulation(CBattle& battle) {
     Hasher h(14695981039346656037ull);
     for (int side = 0; side < 2; ++side) {
         IPlayer* player = battle.GetPlayer(side);
@@ -90,6 +93,17 @@ std::uint64_t HashBattleState(CBattle& battle) {
     h.Add(battle.IsFinished());
     h.Add(battle.GetSeed());
     h.Add(battle.PeekRandom());
+    return h;
+}
+
+}  // namespace
+
+std::uint64_t HashSimulationState(CBattle& battle) {
+    return HashSimulation(battle).hash;
+}
+
+std::uint64_t HashBattleState(CBattle& battle) {
+    Hasher h = HashSimulation(battle);
     h.Add(*battle.GetCameraPos());
     return h.hash;
 }

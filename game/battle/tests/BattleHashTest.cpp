@@ -17,9 +17,14 @@ namespace {
 
 const char* const kHashFile = TEST_FIXTURES_DIR "/battle_hashes.txt";
 
-// Pads from a small generator of our own: wandering, attacking, both sides.
-std::vector<std::uint64_t> PlayScriptedMatch() {
-    HeadlessMatch match(HeadlessMatch::Description(), 90.0f, 70.0f);
+using StateHash = std::uint64_t (*)(CBattle&);
+
+// Pads from a small generator of our own: wandering, attacking, both sides; the match seen from
+// `localSide`, hashed by `hash` after each frame.
+std::vector<std::uint64_t> PlayScriptedMatch(int localSide = 0, StateHash hash = HashBattleState) {
+    BattleInfo info = HeadlessMatch::Description();
+    info.localSide = localSide;
+    HeadlessMatch match(info, 90.0f, 70.0f);
     match.Begin();
     std::uint32_t state = 12345;
     // Toward the other side when `chase`, else a random direction; attacks at random.
@@ -43,7 +48,7 @@ std::vector<std::uint64_t> PlayScriptedMatch() {
     };
     std::vector<std::uint64_t> hashes;
     match.StepUntil(script, [&] {
-        hashes.push_back(HashBattleState(*match.battle));
+        hashes.push_back(hash(*match.battle));
         return match.battle->IsFinished();
     });
     return hashes;
@@ -61,6 +66,24 @@ TEST(BattleHash, AScriptedMatchHashesAsCheckedIn) {
     const std::vector<std::uint64_t> expected = ReadHashList(kHashFile);
     ASSERT_FALSE(expected.empty()) << kHashFile;
     EXPECT_EQ("", CompareHashes(expected, hashes));
+}
+
+// The two seats of a network match see it from different sides: their cameras never agree, their
+// simulations must on every frame.
+TEST(BattleHash, TheSimulationHashIsTheSameFromEitherSide) {
+    const std::vector<std::uint64_t> seat0 = PlayScriptedMatch(0, HashSimulationState);
+    const std::vector<std::uint64_t> seat1 = PlayScriptedMatch(1, HashSimulationState);
+    ASSERT_GT(seat0.size(), 1000u);
+    EXPECT_EQ("", CompareHashes(seat0, seat1));
+
+    const std::vector<std::uint64_t> view0 = PlayScriptedMatch(0);
+    const std::vector<std::uint64_t> view1 = PlayScriptedMatch(1);
+    ASSERT_EQ(view0.size(), view1.size());
+    std::size_t sameView = 0;
+    for (std::size_t i = 0; i < view0.size(); ++i) sameView += view0[i] == view1[i] ? 1 : 0;
+    EXPECT_EQ(0u, sameView);
+    // The camera is all that tells the two apart.
+    EXPECT_NE(seat0, view0);
 }
 
 TEST(BattleHash, EveryPartOfTheStateCounts) {
@@ -86,6 +109,18 @@ TEST(BattleHash, EveryPartOfTheStateCounts) {
     EXPECT_TRUE(changed([&] { battle.GetRandomBits(); }, [&] { battle.SetSeed(seed); }));
     EXPECT_TRUE(
         changed([&] { battle.SetState(CBattle::kFight); }, [&] { battle.SetState(CBattle::kIntro); }));
+
+    // Without the view, the simulation still counts and the camera does not.
+    const std::uint64_t simulation = HashSimulationState(battle);
+    p.position.z += 1.0f;
+    EXPECT_NE(simulation, HashSimulationState(battle));
+    p.position.z -= 1.0f;
+    const dxlib::Vector3 camera = *battle.GetCameraPos();
+    battle.SetLocalSide(1);
+    battle.UpdateCamera();
+    EXPECT_NE(camera.x, battle.GetCameraPos()->x);
+    EXPECT_NE(base, HashBattleState(battle));
+    EXPECT_EQ(simulation, HashSimulationState(battle));
 }
 
 }  // namespace
