@@ -5,6 +5,7 @@
 #include "game/scenes/SceneContinue.h"
 #include "game/scenes/SceneEnding.h"
 #include "game/scenes/SceneLoading.h"
+#include "game/scenes/SceneNetwork.h"
 #include "game/scenes/SceneNetworkErrorDialog.h"
 #include "game/scenes/ScenePause.h"
 #include "game/scenes/ScenePauseVideo.h"
@@ -26,6 +27,9 @@ gmlib::smart_ptr<gmlib::IScene>& CSceneFactory::Create(gmlib::smart_ptr<gmlib::I
             break;
         case 2:
             made = new CSceneStageSelect;
+            break;
+        case 3:
+            made = new CSceneNetwork;
             break;
         case 7:
             made = new CSceneNetworkErrorDialog;
