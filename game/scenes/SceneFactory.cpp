@@ -6,6 +6,7 @@
 #include "game/scenes/SceneEnding.h"
 #include "game/scenes/SceneLoading.h"
 #include "game/scenes/SceneNetwork.h"
+#include "game/scenes/SceneNetworkCharacterSelect.h"
 #include "game/scenes/SceneNetworkErrorDialog.h"
 #include "game/scenes/ScenePause.h"
 #include "game/scenes/ScenePauseVideo.h"
@@ -30,6 +31,9 @@ gmlib::smart_ptr<gmlib::IScene>& CSceneFactory::Create(gmlib::smart_ptr<gmlib::I
             break;
         case 3:
             made = new CSceneNetwork;
+            break;
+        case 6:
+            made = new CSceneNetworkCharacterSelect;
             break;
         case 7:
             made = new CSceneNetworkErrorDialog;

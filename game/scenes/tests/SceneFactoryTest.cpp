@@ -31,7 +31,7 @@ TEST(SceneFactory, TheLocalScenes_AreMadeByTheirIds) {
 
 TEST(SceneFactory, TheNetworkScenes_AreMadeByTheirIds) {
     game::CSceneFactory factory;
-    for (int id : {3}) {
+    for (int id : {3, 6}) {
         gmlib::smart_ptr<gmlib::IScene> scene;
         factory.Create(scene, id);
         EXPECT_FALSE(scene.IsEmpty()) << id;
