@@ -20,7 +20,7 @@ namespace {
 
 // Where the stage grid's panel starts; its cells follow at fixed offsets.
 constexpr int kStagePanelX = 0;
-constexpr RECT kRandomCell{0, 544, 124, 620};
+constexpr RECT kRandomCell{240, 640, 364, 716};
 
 }  // namespace
 
