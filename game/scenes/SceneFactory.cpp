@@ -6,6 +6,8 @@
 #include "game/scenes/SceneEnding.h"
 #include "game/scenes/SceneLoading.h"
 #include "game/scenes/SceneNetworkErrorDialog.h"
+#include "game/scenes/SceneNetworkGameCenter.h"
+#include "game/scenes/SceneNetworkMatching.h"
 #include "game/scenes/ScenePause.h"
 #include "game/scenes/ScenePauseVideo.h"
 #include "game/scenes/SceneStageSelect.h"
@@ -26,6 +28,12 @@ gmlib::smart_ptr<gmlib::IScene>& CSceneFactory::Create(gmlib::smart_ptr<gmlib::I
             break;
         case 2:
             made = new CSceneStageSelect;
+            break;
+        case 4:
+            made = new CSceneNetworkGameCenter;
+            break;
+        case 5:
+            made = new CSceneNetworkMatching;
             break;
         case 7:
             made = new CSceneNetworkErrorDialog;
