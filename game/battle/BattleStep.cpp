@@ -1,7 +1,10 @@
 // The frame step: the order in which the stage, the characters, the weapons and the effects run
 // in one frame, and where the round rules and the mirror come in.
+#include <utility>
+
 #include "game/battle/BattleObject.h"
 #include "game/battle/BattleSettings.h"
+#include "game/battle/BattleStepHook.h"
 #include "game/battle/Extra.h"
 #include "game/characters/Player.h"
 #include "game/characters/Weapon.h"
@@ -18,7 +21,16 @@ std::uint32_t SanitizePad(std::uint32_t pad) {
     return pad;
 }
 
+BattleStepHook& StepHook() {
+    static BattleStepHook hook;
+    return hook;
+}
+
 }  // namespace
+
+void SetBattleStepHookForTests(BattleStepHook hook) {
+    StepHook() = std::move(hook);
+}
 
 void CBattle::StepMirror(std::uint32_t pad0, std::uint32_t pad1) {
     if (mirror == nullptr) return;
@@ -28,6 +40,7 @@ void CBattle::StepMirror(std::uint32_t pad0, std::uint32_t pad1) {
 }
 
 void CBattle::Step(std::uint32_t pad0, std::uint32_t pad1) {
+    const std::uint32_t given[2] = {pad0, pad1};
     if (sidesSwapped) std::swap(pad0, pad1);
     ++stepCounter;
     frameSounds.clear();
@@ -120,7 +133,9 @@ void CBattle::Step(std::uint32_t pad0, std::uint32_t pad1) {
         }
         if (simulate) RunSimulationFrame(pad0, pad1);
     }
-    if (!IsMirror()) FlushSounds();
+    if (IsMirror()) return;
+    FlushSounds();
+    if (const BattleStepHook& hook = StepHook(); hook) hook(*this, given[0], given[1]);
 }
 
 void CBattle::StepPlayers(const std::uint32_t pads[2], bool withinStage) {

@@ -32,6 +32,8 @@ void ScriptedPlayer::ResetRound(int lifePercent, int secondPercent_) {
     maxLife = life = baseLife * static_cast<std::uint32_t>(lifePercent) / 100u;
     pad = 0;
     cooldown = 0;
+    closest = 1e9f;
+    stuckFrames = detourFrames = 0;
 }
 
 void ScriptedPlayer::ProcessInput(IBattle*, std::uint32_t padWord, bool) {
@@ -52,7 +54,27 @@ void ScriptedPlayer::Move(IBattle* battle, bool) {
         const dxlib::Vector3 toward(opponent->position.x - position.x, 0.0f,
                                     opponent->position.z - position.z);
         facingAngles.y = CalcYaw(toward);
+        const float distance = std::sqrt(toward.x * toward.x + toward.z * toward.z);
+        if (chase && (pad & kAttack) != 0 && distance > chaseStop) Chase(toward, distance);
     }
+}
+
+void ScriptedPlayer::Chase(const dxlib::Vector3& toward, float distance) {
+    dxlib::Vector3 way(toward.x / distance, 0.0f, toward.z / distance);
+    if (detourFrames > 0) {
+        --detourFrames;
+        way = dxlib::Vector3(way.z * detourSide, 0.0f, -way.x * detourSide);
+    } else if (distance < closest - 0.01f) {
+        closest = distance;
+        stuckFrames = 0;
+    } else if (++stuckFrames > kStuckFrames) {
+        detourFrames = kDetourFrames;
+        detourSide = -detourSide;
+        stuckFrames = 0;
+        closest = 1e9f;
+    }
+    velocity.x = way.x * speed;
+    velocity.z = way.z * speed;
 }
 
 void ScriptedPlayer::UpdateAction(IBattle* battle) {

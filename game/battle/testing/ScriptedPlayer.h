@@ -1,7 +1,8 @@
 // A character for headless battles that needs no files: the pad moves it (left, right, up, down
 // along the world axes) and button kAttack places a one-frame weapon in front of it; hits take
-// their damage off its life. It faces the opponent, keeps a pad history like a real character and
-// counts what the battle asked of it.
+// their damage off its life. A chasing one also walks at its opponent while kAttack is held, so
+// that a held attack ends each round by knock-out on any stage. It faces the opponent, keeps a pad history
+// like a real character and counts what the battle asked of it.
 #pragma once
 
 #include <cstdint>
@@ -72,6 +73,17 @@ public:
     float damage;
     float radius = 0.5f;
     float speed = 0.1f;
+    bool chase = false;
+    // A chasing character stops this far from its opponent, well within its attack's reach. When it
+    // has come no closer for kStuckFrames, it steps sideways for kDetourFrames (to the other side
+    // each time) to get round what blocks its way.
+    float chaseStop = 1.5f;
+    static constexpr int kStuckFrames = 30;
+    static constexpr int kDetourFrames = 60;
+    float closest = 1e9f;
+    int stuckFrames = 0;
+    int detourFrames = 0;
+    float detourSide = 1.0f;
     std::uint32_t pad = 0;
     std::uint32_t cooldown = 0;
     int hitsTaken = 0;
@@ -81,6 +93,7 @@ public:
 
 private:
     ScriptedPlayer(const ScriptedPlayer&) = default;
+    void Chase(const dxlib::Vector3& toward, float distance);
 };
 
 }  // namespace game::testing

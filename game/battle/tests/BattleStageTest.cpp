@@ -151,6 +151,38 @@ TEST_P(BattleStageTest, ScriptedCharactersFightAcrossTheGroundToAKnockOut) {
     SetRunningBattle(nullptr);
 }
 
+// The test client's stand-in: a chasing character that holds attack finds its standing opponent
+// on its own and knocks it out within a few hundred frames of the fight, every round.
+TEST_P(BattleStageTest, AChasingCharacterHoldingAttackKnocksOutEachRound) {
+    const int number = GetParam();
+    std::unique_ptr<CBattle> battle = MakeBattle(number, [](int side) {
+        auto* player = new ScriptedPlayer(side);
+        player->chase = true;
+        return gmlib::smart_ptr<IPlayer>(player);
+    });
+    battle->BeginMatch();
+    std::vector<int> fightFrames;
+    int frames = 0;
+    int steps = 0;
+    while (!battle->IsFinished() && steps < 20000) {
+        const int before = battle->GetState();
+        battle->Step(ScriptedPlayer::kAttack, 0);
+        ++steps;
+        if (battle->GetState() == CBattle::kFight) ++frames;
+        if (before == CBattle::kFight && battle->GetState() != CBattle::kFight) {
+            fightFrames.push_back(frames);
+            frames = 0;
+        }
+    }
+    ASSERT_TRUE(battle->IsFinished()) << "stage " << number;
+    EXPECT_EQ(2, battle->GetRoundWins(0));
+    EXPECT_EQ(0, battle->GetRoundWins(1));
+    ASSERT_EQ(2u, fightFrames.size());
+    for (int f : fightFrames) EXPECT_LT(f, 600) << "stage " << number;
+    EXPECT_EQ(1000u, battle->GetPlayer(0)->life);
+    SetRunningBattle(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stages, BattleStageTest, ::testing::Range(0, 8),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Stage0" + std::to_string(info.param);

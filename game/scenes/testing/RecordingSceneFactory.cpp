@@ -1,8 +1,8 @@
 #include "game/scenes/testing/RecordingSceneFactory.h"
 
-#include "game/app/GameThread.h"
 #include "game/battle/BattleHash.h"
 #include "game/battle/BattleObject.h"
+#include "game/battle/BattleStepHook.h"
 #include "game/scenes/SceneFactory.h"
 
 namespace game::testing {
@@ -14,15 +14,13 @@ public:
     RecordingScene(gmlib::smart_ptr<gmlib::IScene> scene, int id, RecordingSceneFactory& factory)
         : scene(scene), id(id), factory(factory) {}
 
-    int Init(GameThread* context) override { return scene->Init(context); }
+    int Init(GameThread* context) override {
+        factory.SetRunningScene(id);
+        return scene->Init(context);
+    }
     void Update(GameThread* context) override {
-        // Held across the Update, so that a battle the scene lets go of can still be read.
-        const gmlib::smart_ptr<IBattle> held = context->GetBattle();
-        auto* battle = dynamic_cast<CBattle*>(held.get());
-        const std::uint32_t before = battle != nullptr ? battle->GetStepCount() : 0;
+        factory.SetRunningScene(id);
         scene->Update(context);
-        if (battle != nullptr && battle->GetStepCount() != before)
-            factory.Record({id, battle->GetRoundIndex(), battle->GetStepCount(), HashBattleState(*battle)});
         factory.AfterUpdate(context, id, *scene);
     }
     void Draw(GameThread* context) override { scene->Draw(context); }
@@ -35,7 +33,14 @@ private:
 
 }  // namespace
 
-RecordingSceneFactory::RecordingSceneFactory(UpdateHook hook) : hook(std::move(hook)) {}
+RecordingSceneFactory::RecordingSceneFactory(UpdateHook hook) : hook(std::move(hook)) {
+    SetBattleStepHookForTests(
+        [this](CBattle& battle, std::uint32_t pad0, std::uint32_t pad1) { Record(battle, pad0, pad1); });
+}
+
+RecordingSceneFactory::~RecordingSceneFactory() {
+    SetBattleStepHookForTests({});
+}
 
 gmlib::smart_ptr<gmlib::IScene>& RecordingSceneFactory::Create(gmlib::smart_ptr<gmlib::IScene>& scene,
                                                                int id) {
@@ -43,8 +48,8 @@ gmlib::smart_ptr<gmlib::IScene>& RecordingSceneFactory::Create(gmlib::smart_ptr<
     {
         const std::lock_guard<std::mutex> guard(lock);
         ids.push_back(id);
+        current.store(id);
     }
-    current.store(id);
     if (!scene.IsEmpty()) scene = gmlib::smart_ptr<gmlib::IScene>(new RecordingScene(scene, id, *this));
     return scene;
 }
@@ -54,12 +59,24 @@ std::vector<int> RecordingSceneFactory::SceneIds() const {
     return ids;
 }
 
-std::vector<BattleStepRecord> RecordingSceneFactory::Steps() const {
+std::pair<int, std::size_t> RecordingSceneFactory::CurrentMark() const {
     const std::lock_guard<std::mutex> guard(lock);
-    return steps;
+    return {current.load(), ids.size()};
 }
 
-void RecordingSceneFactory::Record(const BattleStepRecord& step) {
+std::vector<BattleStepRecord> RecordingSceneFactory::Steps() const {
+    return StepsSince(0);
+}
+
+std::vector<BattleStepRecord> RecordingSceneFactory::StepsSince(std::size_t first) const {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (first >= steps.size()) return {};
+    return std::vector<BattleStepRecord>(steps.begin() + static_cast<std::ptrdiff_t>(first), steps.end());
+}
+
+void RecordingSceneFactory::Record(CBattle& battle, std::uint32_t pad0, std::uint32_t pad1) {
+    const BattleStepRecord step{running.load(), battle.GetRoundIndex(),      battle.GetStepCount(), pad0,
+                                pad1,           HashSimulationState(battle), battle.IsFinished()};
     const std::lock_guard<std::mutex> guard(lock);
     steps.push_back(step);
 }

@@ -1,12 +1,15 @@
-// The game's scene factory with a record for walk-throughs: the id of every scene it makes, and after
-// each Update that stepped the held battle, the battle's round, step count and state hash. Scenes run
-// on the game thread; the record is read through copies under its own lock.
+// The game's scene factory with a record for walk-throughs and the test client: the id of every scene
+// it makes, and every step of the main battle (the pads it was given, its round, step count and state
+// hash without the view). Scenes run on the game thread; the record is read through copies under its
+// own lock. One factory at a time: it installs the battle's step hook for its lifetime.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "framework/Scene.h"
@@ -18,10 +21,13 @@ class CBattle;
 namespace testing {
 
 struct BattleStepRecord {
-    int scene = 0;  // the id of the scene whose Update stepped
+    int scene = 0;  // the id of the scene whose Init or Update stepped
     int round = 0;
     std::uint32_t steps = 0;
-    std::uint64_t hash = 0;
+    std::uint32_t pad0 = 0;
+    std::uint32_t pad1 = 0;
+    std::uint64_t hash = 0;  // HashSimulationState
+    bool finished = false;
     bool operator==(const BattleStepRecord&) const = default;
 };
 
@@ -31,23 +37,33 @@ public:
     using UpdateHook = std::function<void(GameThread* context, int id, gmlib::IScene& scene)>;
 
     explicit RecordingSceneFactory(UpdateHook hook = {});
+    ~RecordingSceneFactory() override;
+    RecordingSceneFactory(const RecordingSceneFactory&) = delete;
+    RecordingSceneFactory& operator=(const RecordingSceneFactory&) = delete;
 
     gmlib::smart_ptr<gmlib::IScene>& Create(gmlib::smart_ptr<gmlib::IScene>& scene, int id) override;
 
     std::vector<int> SceneIds() const;
     std::vector<BattleStepRecord> Steps() const;
+    // The steps from the `first`-th on.
+    std::vector<BattleStepRecord> StepsSince(std::size_t first) const;
     // The id of the scene made last (-1 before the first).
     int CurrentId() const { return current.load(); }
+    // The id of the scene made last and how many were made so far, read together.
+    std::pair<int, std::size_t> CurrentMark() const;
 
-    // For the recording scenes.
-    void Record(const BattleStepRecord& step);
+    // For the recording scenes: the scene whose Init or Update runs now.
+    void SetRunningScene(int id) { running.store(id); }
     void AfterUpdate(GameThread* context, int id, gmlib::IScene& scene) const;
 
 private:
+    void Record(CBattle& battle, std::uint32_t pad0, std::uint32_t pad1);
+
     mutable std::mutex lock;
     std::vector<int> ids;
     std::vector<BattleStepRecord> steps;
     std::atomic<int> current{-1};
+    std::atomic<int> running{-1};
     UpdateHook hook;
 };
 

@@ -1,0 +1,43 @@
+// The test client's record, written as it happens so that a driver can follow it: a line per scene
+// made ("scene ID") and per battle step ("step SCENE ROUND STEPS PAD0 PAD1 HASH FINISHED", pads and
+// hash in hex), and at the end one line for standard output: the current scene, the lobby state and
+// the error kinds seen.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "game/scenes/testing/RecordingSceneFactory.h"
+
+namespace game::testing {
+
+class ClientTrace {
+public:
+    // `out` (not owned) may be null: then only the end line is kept.
+    explicit ClientTrace(std::FILE* out) : out(out) {}
+
+    void SetFactory(const RecordingSceneFactory* recording) { factory = recording; }
+    // On the game thread after each scene Update: notes the lobby state and the error kind, and writes
+    // what is new.
+    void Update(GameThread* context);
+    // Writes what is new.
+    void Flush();
+    // "scene ID lobby STATE errors K,K" (errors "-" when none).
+    std::string EndLine();
+
+private:
+    void FlushLocked();
+
+    std::mutex lock;
+    std::FILE* out;
+    const RecordingSceneFactory* factory = nullptr;
+    std::size_t scenesWritten = 0;
+    std::size_t stepsWritten = 0;
+    int lobbyState = 0;
+    std::set<int> errorKinds;
+};
+
+}  // namespace game::testing

@@ -1,0 +1,143 @@
+#include "game/app/testing/client/tests/ClientProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/win32/tests/TempDir.h"
+
+namespace clienttest {
+
+namespace {
+
+std::string ReadWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+fs::path MakeRunFolder(const std::string& name, const std::string& networkIni, const std::string& script) {
+    const fs::path folder = platform::test::ProcessTempFolder() / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(CONTENT_GAME_DIR))
+        if (entry.path().extension() == ".arc") fs::copy_file(entry.path(), folder / entry.path().filename());
+    std::ofstream(folder / "config.ini") << "[GAME]\nPlayCount=5\n[SYSTEM]\nInputDelay=3\n";
+    if (!networkIni.empty()) std::ofstream(folder / "network.ini") << networkIni;
+    std::ofstream(folder / "script.txt") << script;
+    return folder;
+}
+
+Trace ReadTrace(const fs::path& file) {
+    Trace trace;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        if (kind == "scene") {
+            int id = 0;
+            if (fields >> id) trace.scenes.push_back(id);
+        } else if (kind == "step") {
+            TraceStep s;
+            int finished = 0;
+            if (fields >> s.scene >> s.round >> s.steps >> std::hex >> s.pad0 >> s.pad1 >> s.hash >>
+                std::dec >> finished) {
+                s.finished = finished != 0;
+                trace.steps.push_back(s);
+            }
+        }
+    }
+    return trace;
+}
+
+ClientProcess::ClientProcess(const fs::path& folder, const std::string& localAddress) : folder(folder) {
+    std::vector<std::string> args = {TEST_CLIENT_EXE, "--script", (folder / "script.txt").string(), "--trace",
+                                     (folder / "trace.txt").string()};
+    if (!localAddress.empty()) {
+        args.push_back("--local-address");
+        args.push_back(localAddress);
+    }
+    args.push_back("--run-dir");
+    args.push_back(folder.string());
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        for (const char* name : {"SDL_VIDEODRIVER=", "TORNELIX_D3D9=", "TORNELIX_DSOUND=",
+                                 "TORNELIX_JOYSTICK=", "DISPLAY=", "WAYLAND_DISPLAY="})
+            if (entry.starts_with(name)) goto skip;
+        env.push_back(entry);
+    skip:;
+    }
+    for (const char* entry : {"SDL_VIDEODRIVER=offscreen", "TORNELIX_D3D9=null", "TORNELIX_DSOUND=null",
+                              "TORNELIX_JOYSTICK=null"})
+        env.push_back(entry);
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string out = (folder / "stdout.txt").string();
+    const std::string err = (folder / "stderr.txt").string();
+
+    pid = fork();
+    if (pid == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int n = open("/dev/null", O_RDONLY);
+        if (o < 0 || e < 0 || n < 0) _exit(127);
+        dup2(n, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+}
+
+ClientProcess::~ClientProcess() {
+    if (Running()) {
+        kill(pid, SIGCONT);
+        kill(pid, SIGKILL);
+        (void)Wait(std::chrono::seconds(10));
+    }
+}
+
+bool ClientProcess::Signal(int signal) const {
+    return Running() && kill(pid, signal) == 0;
+}
+
+int ClientProcess::Wait(std::chrono::milliseconds timeout) {
+    if (pid <= 0) return -1;
+    if (ended) return status;
+    const bool done = WaitUntil(
+        [&] {
+            int s = 0;
+            if (waitpid(pid, &s, WNOHANG) != pid) return false;
+            status = s;
+            ended = true;
+            return true;
+        },
+        timeout);
+    return done ? status : -1;
+}
+
+std::string ClientProcess::EndLine() const {
+    std::string text = ReadWhole(folder / "stdout.txt");
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const std::size_t newline = text.rfind('\n');
+    return newline == std::string::npos ? text : text.substr(newline + 1);
+}
+
+std::string ClientProcess::Errors() const {
+    return ReadWhole(folder / "stderr.txt");
+}
+
+}  // namespace clienttest

@@ -1,0 +1,81 @@
+// Test clients as processes for the drivers: a run folder with the built archives and settings, the
+// client started there headless (offscreen, null back ends) with its script and trace, its end waited
+// for with a deadline, and its trace read back. A client still running when its object goes is killed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace clienttest {
+
+namespace fs = std::filesystem;
+
+// A fresh folder below the test's temporary folder with the archives the content build made,
+// "config.ini" (InputDelay 3, not a first start) and the given "network.ini" and script.
+fs::path MakeRunFolder(const std::string& name, const std::string& networkIni, const std::string& script);
+
+struct TraceStep {
+    int scene = 0;
+    int round = 0;
+    std::uint32_t steps = 0;
+    std::uint32_t pad0 = 0;
+    std::uint32_t pad1 = 0;
+    std::uint64_t hash = 0;
+    bool finished = false;
+    bool operator==(const TraceStep&) const = default;
+};
+
+struct Trace {
+    std::vector<int> scenes;
+    std::vector<TraceStep> steps;
+};
+
+// The trace written so far.
+Trace ReadTrace(const fs::path& file);
+
+class ClientProcess {
+public:
+    // Starts the client on `folder` (from MakeRunFolder) with "script.txt", writing "trace.txt",
+    // "stdout.txt" and "stderr.txt" there; `localAddress` empty for none.
+    ClientProcess(const fs::path& folder, const std::string& localAddress = {});
+    ~ClientProcess();
+    ClientProcess(const ClientProcess&) = delete;
+    ClientProcess& operator=(const ClientProcess&) = delete;
+
+    pid_t Pid() const { return pid; }
+    const fs::path& Folder() const { return folder; }
+    bool Signal(int signal) const;
+    // The exit status as waitpid reports it once the client has ended; -1 when it is still running
+    // after `timeout`.
+    int Wait(std::chrono::milliseconds timeout);
+    bool Running() const { return pid > 0 && !ended; }
+    Trace ReadTrace() const { return clienttest::ReadTrace(folder / "trace.txt"); }
+    // Standard output's last line (the end line), without its newline.
+    std::string EndLine() const;
+    std::string Errors() const;
+
+private:
+    fs::path folder;
+    pid_t pid = -1;
+    bool ended = false;
+    int status = -1;
+};
+
+// Polls `ready` until it answers true or `timeout` passes; its last answer.
+template <class Ready>
+bool WaitUntil(Ready ready, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+}  // namespace clienttest

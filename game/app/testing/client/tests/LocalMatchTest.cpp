@@ -1,0 +1,82 @@
+// The test client as its own process on a local practice match: the script walks the menus, holds
+// attack through the battle and ends the program; the trace holds every battle step.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+
+#include "game/app/testing/client/tests/ClientProcess.h"
+
+namespace clienttest {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kPracticeScript[] =
+    "0 1 20 D      # the title: practice\n"
+    "0 1 30 A\n"
+    "1 1 20 A      # character select: both characters and the stage\n"
+    "1 1 30 A\n"
+    "1 1 40 A\n"
+    "10 1 1100- end\n"
+    "10 1 * A      # attack held through the battle\n";
+
+TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
+    const fs::path folder = MakeRunFolder("practice", "", kPracticeScript);
+    ClientProcess client(folder);
+    const int status = client.Wait(120s);
+    ASSERT_NE(-1, status) << "still running";
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(0, WEXITSTATUS(status)) << client.Errors();
+    EXPECT_EQ("scene 10 lobby 0 errors -", client.EndLine());
+
+    const Trace trace = client.ReadTrace();
+    EXPECT_EQ((std::vector<int>{0, 1, 9, 10}), trace.scenes);
+    ASSERT_GE(trace.steps.size(), 1090u);
+    // One line per step, in order, all by the battle scene.
+    for (std::size_t i = 0; i < trace.steps.size(); ++i) {
+        const TraceStep& s = trace.steps[i];
+        EXPECT_EQ(10, s.scene) << i;
+        if (i > 0 && s.round == trace.steps[i - 1].round) {
+            EXPECT_EQ(trace.steps[i - 1].steps + 1, s.steps) << i;
+        }
+    }
+    EXPECT_EQ(1u, trace.steps[0].steps);
+    // The attack reaches the battle after the input delay and stays held.
+    EXPECT_TRUE(std::all_of(trace.steps.begin() + 10, trace.steps.end(),
+                            [](const TraceStep& s) { return (s.pad0 & 0x10) != 0; }));
+    // The chasing stand-ins end the first round by a knock-out well within the fight's 4800 frames:
+    // the step that ends the first round starts the second, counted from 0.
+    const auto second =
+        std::find_if(trace.steps.begin(), trace.steps.end(), [](const TraceStep& s) { return s.round == 1; });
+    ASSERT_NE(trace.steps.end(), second);
+    EXPECT_EQ(0u, second->steps);
+    EXPECT_FALSE(
+        std::any_of(trace.steps.begin(), trace.steps.end(), [](const TraceStep& s) { return s.finished; }));
+}
+
+TEST(TestClient, RefusesWhatItCannotRunBeforeStarting) {
+    const struct {
+        const char* script;
+        const char* address;
+        const char* message;
+    } cases[] = {
+        {"0 1 20 D\n0 1 x A\n", "", "line 2 is not a rule"},
+        {"0 1 20 D\n", "127.0.0", "not an IPv4 address: 127.0.0"},
+        {"0 1 20 D\n", "127.0.0.256", "not an IPv4 address: 127.0.0.256"},
+        {"0 1 20 D\n", "localhost", "not an IPv4 address: localhost"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path folder = MakeRunFolder("refused" + std::to_string(n++), "", c.script);
+        ClientProcess client(folder, c.address);
+        const int status = client.Wait(30s);
+        ASSERT_NE(-1, status) << c.message;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        EXPECT_NE(std::string::npos, client.Errors().find(c.message)) << client.Errors();
+        EXPECT_FALSE(fs::exists(folder / "trace.txt"));
+    }
+}
+
+}  // namespace
+}  // namespace clienttest
