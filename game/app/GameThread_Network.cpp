@@ -238,10 +238,10 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             inputQueue.clear();
             serverFrames.clear();
             watchFrames.clear();
-            if (battleInfo.mode == 3) {
-                relayPhase = 2;
-                inputQueue.push_back({0, 0});
-            }
+            if (battleInfo.mode == 3) relayPhase = 2;
+            // A pass of its own for the loading scene to make way for the battle: a player's first
+            // relayed frame is then the battle's first step, as a spectator's first watched frame is.
+            inputQueue.push_back({0, 0});
             return Handled::Stop;
         case P::MessageId::S2C_QueuePosition: {
             P::S2C_QueuePosition m;
@@ -294,6 +294,12 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             // "No result" would leave the battle scene waiting for ever.
             if (table == nullptr || m.winner == 0xFFFFFFFFu) return Handled::Error;
             table->lastWinner = static_cast<int>(m.winner);
+            if (relayPhase == 1) {
+                // The relayed frames that wait are the match's last: they run next, ahead of the
+                // local words that are queued from now on, so that the battle ends on them.
+                for (const ServerFrame& frame : serverFrames) inputQueue.push_back(frame.input);
+                serverFrames.clear();
+            }
             relayPhase = 0;
             return Handled::Next;
         }

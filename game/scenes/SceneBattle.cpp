@@ -28,6 +28,8 @@ int TableResult(GameThread* context) {
 void LeaveNetworkMatch(GameThread* context) {
     PopScenesDownTo(*context->GetSceneManager(), kNetworkGameCenterScene);
     context->ReleaseBattle();  // a recorded match writes its replay here
+    // Relayed frames past the end and words pressed in the battle are not the game center's.
+    context->ClearInputQueue();
 }
 
 }  // namespace
@@ -59,6 +61,12 @@ void CSceneBattle::Update(GameThread* context) {
     if (battle.IsEmpty()) {
         // The Loading scene made none (a replay that changed since it was chosen).
         context->GetSceneManager()->PopScene();
+        return;
+    }
+    // A finished match whose result has come is left before the frame steps it: the relayed frames
+    // have run out, and the frame's word is the local pad, not the seats' pair.
+    if (battle->GetMode() == 2 && TableResult(context) != -1 && battle->IsFinished()) {
+        LeaveNetworkMatch(context);
         return;
     }
     if (!StepBattle(context, *battle)) return;
@@ -168,7 +176,9 @@ bool CSceneBattle::StepOffline(GameThread* context, IBattle& battle) {
 }
 
 void CSceneBattle::EndNetworkMatch(GameThread* context, IBattle& battle) {
-    if (TableResult(context) != -1) {
+    // The result may come before this seat has stepped the match's last relayed frames: they run
+    // first.
+    if (TableResult(context) != -1 && battle.IsFinished()) {
         LeaveNetworkMatch(context);
     } else if (battle.IsFinished() && !resultSent) {
         const int winner = MatchWinner(battle.GetRoundWins(0), battle.GetRoundWins(1));

@@ -417,9 +417,40 @@ TEST_F(NetworkStepTest, BattleStart_EmptiesTheQueuesSetsTheFlagsAndLeavesTheStac
         EXPECT_EQ(0u, thread.GetServerFrames().size());
         EXPECT_EQ(0u, thread.GetWatchFrames().size());
         EXPECT_EQ((std::vector<int>{0, 4, 9}), Stack());
-        EXPECT_EQ(seat == 2 ? 1u : 0u, thread.InputQueueSize()) << seat;
+        // One pass for the loading scene, players and spectators alike.
+        EXPECT_EQ(1u, thread.InputQueueSize()) << seat;
         EXPECT_EQ(seat == 2 ? 2 : 1, thread.GetRelayPhase()) << seat;
     }
+}
+
+// The relayed frames still waiting when the result comes are the match's last: they run next, ahead of
+// the player's own words, which are queued again from then on.
+TEST_F(NetworkStepTest, MatchResult_PutsTheWaitingRelayedFramesAheadOfTheLocalWords) {
+    game::CConfig& config = game::CConfig::GetInstance();
+    const game::CConfig saved = config;
+    config.InputDelay = 11;  // every queued frame runs at once
+    config.NetworkReport = false;
+    thread.SetHistory(std::deque<game::InputEntry>(game::GameThread::kHistoryLength));
+    SetStack({0, 4, 10});
+    Step(Wire(SelectRecord()));
+    SetStack({0, 4, 10});
+    for (std::uint32_t pad : {1u, 2u, 3u}) Step(Wire(P::S2C_InputFrame{.packedPad = pad}));
+    thread.RunFramePass();  // one of the three runs, two wait in the input queue
+    for (std::uint32_t pad : {4u, 5u}) Step(Wire(P::S2C_InputFrame{.packedPad = pad}));
+    config = saved;
+    ASSERT_EQ(2u, thread.InputQueueSize());
+    ASSERT_EQ(2u, thread.GetServerFrames().size());
+
+    Step(Wire(P::S2C_MatchResult{.winner = 0}));
+    EXPECT_EQ(0, thread.GetRelayPhase());
+    EXPECT_EQ(0u, thread.GetServerFrames().size());
+    thread.PushInput(0x20, 0, 0);
+    std::vector<std::uint32_t> order;
+    for (int i = 0; i < 5; ++i) {
+        thread.RunFramePass();
+        order.push_back(thread.GetHistoryEntry(0).buttons);
+    }
+    EXPECT_EQ((std::vector<std::uint32_t>{2, 3, 4, 5, 0x20}), order);
 }
 
 // Each value a server could send that would crash the client, allocate without bound or hang a scene.

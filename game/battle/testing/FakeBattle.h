@@ -71,7 +71,10 @@ public:
     bool IsFinished() override { return finished; }
     void BeginMatch() override { ++beginMatchCalls; }
     void StartRound(int round) override { startedRounds.push_back(round); }
-    void Step(std::uint32_t pad0, std::uint32_t pad1) override { steps.emplace_back(pad0, pad1); }
+    void Step(std::uint32_t pad0, std::uint32_t pad1) override {
+        steps.emplace_back(pad0, pad1);
+        if (steps.size() == finishAtStep) finished = true;
+    }
     void ResumeBgm() override { ++resumeBgmCalls; }
     void PauseBgm() override { ++pauseBgmCalls; }
     // Loading: recorded; "still loading" only when a test says so.
@@ -96,6 +99,7 @@ public:
     gmlib::smart_ptr<dxlib::Texture> sharedTextures[2];
     std::uint32_t frame = 0;
     bool finished = false;
+    std::size_t finishAtStep = 0;  // the step that finishes the match; 0: none
     // Per side, in the order they were added; the owner side is read from the weapon or effect
     // (a side outside 0 and 1 is dropped).
     std::vector<gmlib::smart_ptr<IWeapon>> weapons[2];

@@ -221,12 +221,41 @@ TEST(SceneBattle, NetworkPlayerSendsItsResultOnceAndWaitsForTheServer) {
         EXPECT_EQ(10, driver.manager->GetTopSceneId());
         EXPECT_FALSE(driver.thread.GetBattle().IsEmpty());
         center->FindTable(2)->lastWinner = static_cast<int>(c.winner);
-        driver.Step(scene, 0);
+        // Finished with its result: the frame's word is the local pad, not the seats', and is not
+        // stepped; what waits in the input queue is not the game center's.
+        const gmlib::smart_ptr<game::IBattle> kept = driver.thread.GetBattle();
+        const std::size_t steps = battle.steps.size();
+        driver.thread.PushInput(0x10, 0, 0);
+        driver.Step(scene, 0x10);
+        EXPECT_EQ(steps, battle.steps.size());
+        EXPECT_EQ(0u, driver.thread.InputQueueSize());
         EXPECT_TRUE(driver.thread.GetBattle().IsEmpty());
         EXPECT_TRUE(socket.TakeSent().empty());
         EXPECT_EQ(42u, driver.thread.GetNetworkState().messageSerial);
         EXPECT_EQ((std::vector<int>{0, 3, 4}), driver.TakeStack());
     }
+}
+
+// A seat that is behind when the result comes steps on to the end of the match, then leaves on the
+// frame that finished it.
+TEST(SceneBattle, NetworkPlayerBehindTheResultStepsToTheEndFirst) {
+    SceneDriver driver({0, 3, 4, 5, 6, 10});
+    gmlib::smart_ptr<game::CClientGameCenter> center(new game::CClientGameCenter);
+    driver.thread.SetClientGameCenter(center);
+    driver.thread.GetNetworkState().currentTable = 0;
+    center->MakeTable(0)->lastWinner = 1;
+    FakeBattle* battle = &HoldBattle(driver, 2);
+    battle->finishAtStep = 3;
+    const gmlib::smart_ptr<game::IBattle> kept = driver.thread.GetBattle();
+    game::CSceneBattle scene;
+    scene.Init(&driver.thread);
+    driver.Step(scene, 0x1, 0x2);
+    driver.Step(scene, 0x3, 0x4);
+    EXPECT_EQ(10, driver.manager->GetTopSceneId());
+    driver.Step(scene, 0x5, 0x6);
+    EXPECT_EQ((std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 2}, {3, 4}, {5, 6}}), battle->steps);
+    EXPECT_TRUE(driver.thread.GetBattle().IsEmpty());
+    EXPECT_EQ((std::vector<int>{0, 3, 4}), driver.TakeStack());
 }
 
 // A spectator's Battle scene steps what the catch-up left before the music starts again; the side

@@ -8,9 +8,11 @@ namespace game::testing {
 
 void ClientTrace::Update(GameThread* context) {
     const std::lock_guard<std::mutex> guard(lock);
-    lobbyState = context->GetNetworkState().lobbyState;
-    if (context->GetErrorKind() != 0) errorKinds.insert(context->GetErrorKind());
     FlushLocked();
+    const int lobby = context->GetNetworkState().lobbyState;
+    if (lobby != lobbyState && out != nullptr) std::fprintf(out, "lobby %d\n", lobby);
+    lobbyState = lobby;
+    if (context->GetErrorKind() != 0) errorKinds.insert(context->GetErrorKind());
 }
 
 void ClientTrace::Flush() {

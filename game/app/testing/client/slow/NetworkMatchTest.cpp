@@ -42,9 +42,10 @@ constexpr char kToGameCenter[] =
 // time for the driver to look at the server, then the end.
 constexpr char kEnding[] = "4 2 600- end\n0 2 60- end\n";
 
-std::string PlayerScript(bool attack) {
-    return std::string(kToGameCenter) + "4 1 70 A      # join\n6 1 20 A      # decide\n" +
-           (attack ? "10 * * A\n" : "") + kEnding;
+// alice joins first and takes seat 0; bob joins about 3 s later.
+std::string PlayerScript(bool alice) {
+    return std::string(kToGameCenter) + (alice ? "4 1 70 A\n10 * * A\n" : "4 1 250 A\n") + "6 1 20 A\n" +
+           kEnding;
 }
 
 std::string WatcherScript() {
@@ -190,7 +191,7 @@ TEST_F(NetworkMatch, AWholeMatchWithASpectator) {
 
     for (ClientProcess* client : {&alice, &bob, &carol}) {
         const int status = client->Wait(60s);
-        ASSERT_NE(-1, status) << client->Folder();
+        ASSERT_NE(-1, status) << client->Folder() << Dump();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << client->Errors();
     }
     EXPECT_EQ("scene 4 lobby 2 errors -", alice.EndLine());
@@ -213,9 +214,8 @@ TEST_F(NetworkMatch, AWholeMatchWithASpectator) {
     EXPECT_EQ(1, end.first);  // two rounds, both alice's
     EXPECT_EQ("", CompareShared(as, cs, &shared));
     EXPECT_GT(shared, 1000u);
-    EXPECT_TRUE(cs.count(end));
     ASSERT_FALSE(c.steps.empty());
-    EXPECT_GT(std::make_pair(c.steps.back().round, c.steps.back().steps), end);
+    const TraceStep watchedLast = c.steps.back();
     // alice's held attack is in her seat's pad; bob pressed nothing in the battle.
     EXPECT_TRUE(
         std::any_of(a.steps.begin(), a.steps.end(), [](const TraceStep& s) { return (s.pad0 & 0x10) != 0; }));
@@ -232,6 +232,14 @@ TEST_F(NetworkMatch, AWholeMatchWithASpectator) {
     EXPECT_NE(std::string::npos, info.find("name0 alice")) << info;
     EXPECT_EQ(info, Info(br[0]));
     EXPECT_EQ(info, Info(cr[0]));
+    // The spectator, a few frames behind, leaves when the result comes: past the last round's end
+    // (its recorded frames), short of the players' last step.
+    const std::size_t at = info.find("round 1 ");
+    ASSERT_NE(std::string::npos, at) << info;
+    const std::size_t frames = info.find(" frames ", at);
+    ASSERT_NE(std::string::npos, frames) << info;
+    EXPECT_EQ(1, watchedLast.round);
+    EXPECT_GT(watchedLast.steps, static_cast<std::uint32_t>(std::stoul(info.substr(frames + 8))));
 }
 
 // bob's program dies in the first round: alice and carol are told that the opponent was lost and go
