@@ -30,8 +30,9 @@ using clienttest::WaitUntil;
 using clienttest::fs::path;
 
 constexpr char kServerIni[] =
-    "[CONNECT]\nAutoStart=1\nWatchingDelay=10\n[ERROR]\nAutoReport=0\n[Table0]\nTitle=First\nWatch=1\nREC="
-    "1\n";
+    "[CONNECT]\nAutoStart=1\nWatchingDelay=10\n"
+    "[ERROR]\nAutoReport=0\n"
+    "[Table0]\nTitle=First\nWatch=1\nREC=1\n";
 
 // Title → network → row 0 (the local server) → the game center, its table 0 → the menu.
 constexpr char kToGameCenter[] =
@@ -124,7 +125,8 @@ protected:
         const std::vector<int> ids = client.ReadTrace().scenes;
         return std::count(ids.begin(), ids.end(), scene) >= times;
     }
-    // The server's answer to a console command: the lines after it up to the next prompt's worth.
+    // The server's output from `command` on, once its line `first` and the answer to a later "status"
+    // are out.
     std::vector<std::string> Ask(const std::string& command, const std::string& first) {
         const std::size_t mark = server->Mark();
         server->Command(command);
