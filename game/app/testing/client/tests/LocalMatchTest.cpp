@@ -18,7 +18,7 @@ constexpr char kPracticeScript[] =
     "1 1 20 A      # character select: both characters and the stage\n"
     "1 1 30 A\n"
     "1 1 40 A\n"
-    "10 1 1100- end\n"
+    "10 1 1300- end\n"
     "10 1 * A      # attack held through the battle\n";
 
 TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
@@ -32,7 +32,7 @@ TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
 
     const Trace trace = client.ReadTrace();
     EXPECT_EQ((std::vector<int>{0, 1, 9, 10}), trace.scenes);
-    ASSERT_GE(trace.steps.size(), 1090u);
+    ASSERT_GE(trace.steps.size(), 1290u);
     // One line per step, in order, all by the battle scene.
     for (std::size_t i = 0; i < trace.steps.size(); ++i) {
         const TraceStep& s = trace.steps[i];
