@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/scenes/SceneFactory.h"
+#include "game/scenes/SceneNetworkGameCenter.h"
+#include "game/scenes/SceneNetworkMatching.h"
 
 namespace {
 
@@ -36,6 +38,15 @@ TEST(SceneFactory, TheNetworkScenes_AreMadeByTheirIds) {
         factory.Create(scene, id);
         EXPECT_FALSE(scene.IsEmpty()) << id;
     }
+}
+
+TEST(SceneFactory, TheGameCenterAndMatching_AreMadeByTheirIds) {
+    game::CSceneFactory factory;
+    gmlib::smart_ptr<gmlib::IScene> scene;
+    factory.Create(scene, 4);
+    EXPECT_NE(nullptr, dynamic_cast<game::CSceneNetworkGameCenter*>(scene.get()));
+    factory.Create(scene, 5);
+    EXPECT_NE(nullptr, dynamic_cast<game::CSceneNetworkMatching*>(scene.get()));
 }
 
 }  // namespace
