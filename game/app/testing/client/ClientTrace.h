@@ -1,7 +1,7 @@
 // The test client's record, written as it happens so that a driver can follow it: a line per scene
 // made ("scene ID"), per battle step ("step SCENE ROUND STEPS PAD0 PAD1 HASH FINISHED", pads and
-// hash in hex) and per change of the lobby state ("lobby STATE"), and at the end one line for standard output: the current scene, the lobby state and
-// the error kinds seen.
+// hash in hex) and per change of the lobby state ("lobby STATE"), and at the end one line for standard
+// output: the current scene, the lobby state and the error kinds seen.
 #pragma once
 
 #include <cstddef>
