@@ -139,6 +139,28 @@ TEST_F(Player04Content, BothSidesLoadEverySlotInTheirSidesPictures) {
     }
 }
 
+// The rack is a skin bone: its offset undoes the rest pose, so the pods' offsets must put them on it.
+TEST_F(Player04Content, PodsAtHomeSitOnTheRack) {
+    CPlayer& p = Player(0);
+    p.position = dxlib::Vector3(2.0f, 0.0f, -1.0f);
+    p.facingAngles.y = 0.7f;
+    const dxlib::Matrix identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    p.GetFigure()->ResetPose();
+    p.GetFigure()->UpdateCombinedMatrices(&identity);
+    p.ResetRound(100, 100);
+    const dxlib::Matrix* rack = p.GetFrameMatrix(p.ParamString(kKeyPodBone));
+    ASSERT_NE(nullptr, rack);
+    const dxlib::Vector3 inModel(rack->_41, rack->_42, rack->_43);
+    const dxlib::Matrix world = p.BodyMatrix();
+    dxlib::Vector3 onRack;
+    dxlib::Vec3TransformCoord(&onRack, &inModel, &world);
+    for (const dxlib::Matrix* set : {p.firstSet, p.secondSet})
+        for (int k = 0; k < CPlayer::kPodsPerSet; ++k) {
+            const float dx = set[k]._41 - onRack.x, dy = set[k]._42 - onRack.y, dz = set[k]._43 - onRack.z;
+            EXPECT_LT(std::sqrt(dx * dx + dy * dy + dz * dz), 0.5f) << "pod " << k;
+        }
+}
+
 TEST_F(Player04Content, ACloneSharesThePodModelAndTrailButHasItsOwnFigure) {
     CPlayer& p = Player(0);
     p.grabTrail = CGrapEffect::Create(0, at, 5);
