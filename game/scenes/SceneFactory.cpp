@@ -5,6 +5,8 @@
 #include "game/scenes/SceneContinue.h"
 #include "game/scenes/SceneEnding.h"
 #include "game/scenes/SceneLoading.h"
+#include "game/scenes/SceneNetwork.h"
+#include "game/scenes/SceneNetworkCharacterSelect.h"
 #include "game/scenes/SceneNetworkErrorDialog.h"
 #include "game/scenes/SceneNetworkGameCenter.h"
 #include "game/scenes/SceneNetworkMatching.h"
@@ -29,11 +31,17 @@ gmlib::smart_ptr<gmlib::IScene>& CSceneFactory::Create(gmlib::smart_ptr<gmlib::I
         case 2:
             made = new CSceneStageSelect;
             break;
+        case 3:
+            made = new CSceneNetwork;
+            break;
         case 4:
             made = new CSceneNetworkGameCenter;
             break;
         case 5:
             made = new CSceneNetworkMatching;
+            break;
+        case 6:
+            made = new CSceneNetworkCharacterSelect;
             break;
         case 7:
             made = new CSceneNetworkErrorDialog;

@@ -15,7 +15,7 @@ public:
 
 TEST(SceneFactory, IdsWithoutABuiltScene_AreRefusedLikeId8) {
     game::CSceneFactory factory;
-    for (int id : {-1, 3, 8, 16}) {
+    for (int id : {-1, 8, 16}) {
         gmlib::smart_ptr<gmlib::IScene> scene(new EmptyScene);
         factory.Create(scene, id);
         EXPECT_TRUE(scene.IsEmpty()) << id;
@@ -25,6 +25,15 @@ TEST(SceneFactory, IdsWithoutABuiltScene_AreRefusedLikeId8) {
 TEST(SceneFactory, TheLocalScenes_AreMadeByTheirIds) {
     game::CSceneFactory factory;
     for (int id : {0, 1, 2, 7, 9, 10, 11, 12, 13, 14, 15}) {
+        gmlib::smart_ptr<gmlib::IScene> scene;
+        factory.Create(scene, id);
+        EXPECT_FALSE(scene.IsEmpty()) << id;
+    }
+}
+
+TEST(SceneFactory, TheNetworkScenes_AreMadeByTheirIds) {
+    game::CSceneFactory factory;
+    for (int id : {3, 6}) {
         gmlib::smart_ptr<gmlib::IScene> scene;
         factory.Create(scene, id);
         EXPECT_FALSE(scene.IsEmpty()) << id;
