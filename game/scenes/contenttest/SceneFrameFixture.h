@@ -1,4 +1,4 @@
-// The frame tests' fixture: a gl device at half size made the game's device, the built archives
+// The frame tests' fixture: a gl device at half size made the stored device, the built archives
 // mounted, and a driver whose game thread the scene runs on; Check draws one frame of a scene after
 // a script and compares it with a reference picture in tests/fixtures/references/.
 #pragma once
@@ -11,6 +11,7 @@
 #include "game/app/FileLoader.h"
 #include "game/scenes/tests/SceneDriver.h"
 #include "graphics/DeviceStates.h"
+#include "graphics/Direct3D.h"
 #include "graphics/testing/GameFrameTest.h"
 #include "platform/win32/HostPath.h"
 
