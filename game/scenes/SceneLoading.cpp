@@ -238,7 +238,7 @@ void CSceneLoading::Draw(GameThread*) {
     }
     for (int row = 0; row < 4; ++row) {
         if (!FlickerShown(f, 105 + 15 * row)) continue;
-        const RECT source = row == 1 && shownRoundsToWin == 1 ? kOneRoundRow : InformationRow(row);
+        const RECT source = row == 1 && ShowsOneRoundRow() ? kOneRoundRow : InformationRow(row);
         g.DrawTextureRect(s, 384, 288 + 24 * row, source, 0);
     }
     if (FlickerShown(f, 180)) g.DrawTexture(stagePicture.get(), 16, 270, 213, 123, 0, 0, 213, 123, 0);

@@ -44,6 +44,9 @@ public:
     int GetFrameCount() const { return frameCount; }
     bool IsLoaded() const { return loaded; }
     const std::string& GetTopic() const { return topic; }
+    // The second information row says that one round wins the match (the match's own rounds: a
+    // replay's in playback).
+    bool ShowsOneRoundRow() const { return shownRoundsToWin == 1; }
     // The side whose character cannot be played yet (-1: both can) and the line that says so.
     int GetUnplayableSide() const { return unplayableSide; }
     const std::string& GetUnplayableLine() const { return unplayableLine; }

@@ -2,21 +2,47 @@
 // pause menus and the replay browser.
 #include <gtest/gtest.h>
 
+#include "game/app/BattleLifecycleLoaders.h"
+#include "game/app/GameEffectLoader.h"
 #include "game/app/testing/BuiltArchives.h"
+#include "game/battle/BattleObject.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/battle/testing/ScriptedPlayer.h"
+#include "game/scenes/SceneBattle.h"
 #include "game/scenes/SceneLoading.h"
 #include "game/scenes/ScenePause.h"
 #include "game/scenes/ScenePauseVideo.h"
+#include "game/scenes/SceneSupport.h"
 #include "game/scenes/SceneVideoSelect.h"
 #include "game/scenes/contenttest/SceneFrameFixture.h"
 #include "game/scenes/tests/ReplayFolder.h"
+#include "graphics/StandardEffect.h"
 #include "platform/win32/Time.h"
 
 namespace {
 
 using namespace scenetest;
+
+// The standard effect as the game thread loads it once its device exists, released at the end.
+class StandardEffectLoaded {
+public:
+    StandardEffectLoaded() {
+        game::GameEffectLoader effects;
+        EXPECT_EQ(0, dxlib::StandardEffect::GetInstance()->Load(effects, nullptr));
+    }
+    ~StandardEffectLoaded() { dxlib::StandardEffect::GetInstance()->ReleaseEffect(); }
+};
+
+// The game's loader of the pictures the round rules name, installed for the test.
+class BattleTextures {
+public:
+    BattleTextures() { game::SetBattleTextureLoader(&pictures); }
+    ~BattleTextures() { game::SetBattleTextureLoader(nullptr); }
+
+private:
+    game::GameBattleTextures pictures;
+};
 
 class BattleScenesFrame : public SceneFrame {
 protected:
@@ -92,6 +118,36 @@ TEST_F(BattleScenesFrame, LoadingLeavesNothingToUploadForTheFirstFrame) {
     while (!loading.IsLoaded()) driver.Step(loading, 0);
     EXPECT_EQ(0u, device->UploadPendingResources(0));
     driver.thread.ReleaseBattle();
+}
+
+// The Battle scene's first fight frame, reached through the versus screen from the built archives
+// with stand-ins for both characters: the stage, a blob shadow and the head-up display. What the
+// loading thread made is on the device when the match begins.
+TEST_F(BattleScenesFrame, BattleFirstFightFrame) {
+    game::testing::BuiltArchives archives(CONTENT_GAME_DIR);
+    archives.InstallAsBattleFiles();
+    StandardEffectLoaded standard;
+    BattleTextures pictures;
+    game::BattleInfo& info = driver.thread.GetBattleInfo();
+    info.mode = 0;
+    info.characterId[0] = 0;
+    info.characterId[1] = 6;
+    info.stageId = 6;
+    info.localSide = 0;
+    info.recordReplay = false;
+    game::CSceneLoading loading;
+    InitAtFixedTime(loading);
+    while (!loading.IsLoaded()) driver.Step(loading, 0);
+    ASSERT_EQ(game::scenes::kBattleScene, driver.manager->GetTopSceneId());
+    EXPECT_EQ(0u, device->UploadPendingResources(0));
+    game::CSceneBattle battle;
+    ASSERT_EQ(0, battle.Init(&driver.thread));
+    const gmlib::smart_ptr<game::IBattle> held = driver.thread.GetBattle();
+    ASSERT_FALSE(held.IsEmpty());
+    while (held->GetState() != game::CBattle::kFight) driver.Step(battle, 0);
+    // Characters count the frames since their last hit, the stand-ins do not: no "HIT!" label.
+    for (int side = 0; side < 2; ++side) held->GetPlayer(side)->hitFreeCounter = 100;
+    DrawAndCompare(battle, "battle_first_fight_frame");
 }
 
 // The practice menu during the knock-out pause: the side switch is refused and drawn dimmed.

@@ -74,6 +74,20 @@ TEST_F(NetworkFrame, GameCenterQueuedWithTheMenuOpen) {
         "gamecenter_queued_menu");
 }
 
+// Three tables fit the screen: no arrows and no scroll bar; the cursor's banner is the browsing one.
+TEST_F(NetworkFrame, GameCenterBrowsingThreeTables) {
+    FillCenter();
+    driver.thread.GetClientGameCenter()->tables.resize(3);
+    game::CSceneNetworkGameCenter scene;
+    Check(
+        scene,
+        [this](gmlib::IScene& s) {
+            driver.Idle(s, 5);
+            driver.Presses(s, {D});
+        },
+        "gamecenter_three_tables");
+}
+
 TEST_F(NetworkFrame, GameCenterMirrorView) {
     FillCenter();
     driver.thread.GetNetworkState().mirror = true;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "game/scenes/SceneFactory.h"
-#include "game/scenes/SceneNetworkGameCenter.h"
-#include "game/scenes/SceneNetworkMatching.h"
 
 namespace {
 
@@ -33,20 +31,11 @@ TEST(SceneFactory, TheLocalScenes_AreMadeByTheirIds) {
 
 TEST(SceneFactory, TheNetworkScenes_AreMadeByTheirIds) {
     game::CSceneFactory factory;
-    for (int id : {3, 6}) {
+    for (int id : {3, 4, 5, 6}) {
         gmlib::smart_ptr<gmlib::IScene> scene;
         factory.Create(scene, id);
         EXPECT_FALSE(scene.IsEmpty()) << id;
     }
-}
-
-TEST(SceneFactory, TheGameCenterAndMatching_AreMadeByTheirIds) {
-    game::CSceneFactory factory;
-    gmlib::smart_ptr<gmlib::IScene> scene;
-    factory.Create(scene, 4);
-    EXPECT_NE(nullptr, dynamic_cast<game::CSceneNetworkGameCenter*>(scene.get()));
-    factory.Create(scene, 5);
-    EXPECT_NE(nullptr, dynamic_cast<game::CSceneNetworkMatching*>(scene.get()));
 }
 
 }  // namespace

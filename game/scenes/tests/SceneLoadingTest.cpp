@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
 #include "framework/testing/FakeSocket.h"
+#include "game/app/FileLoader.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/ScriptedPlayer.h"
 #include "game/scenes/SceneLoading.h"
+#include "game/scenes/tests/ReplayFolder.h"
 #include "game/scenes/tests/SceneDriver.h"
 #include "platform/win32/Time.h"
 
@@ -50,6 +53,28 @@ int StepUntilLoaded(SceneDriver& driver, game::CSceneLoading& scene, int limit =
     }
     return frames;
 }
+
+// "versus/topic.txt" with `text` (none for null) mounted over the game's loader while it lives.
+class TopicFile {
+public:
+    explicit TopicFile(const char* text) {
+        auto files = std::make_shared<Files>();
+        if (text != nullptr) files->topic.assign(text, text + std::strlen(text));
+        game::FileLoader::GetInstance().Mount(files, L"");
+    }
+    ~TopicFile() { game::FileLoader::GetInstance().Unmount(); }
+
+private:
+    struct Files : common::IFileLoader {
+        common::LoadResult Load(std::vector<std::uint8_t>& out, const std::wstring& name, std::uint32_t,
+                                std::uint32_t) override {
+            const bool found = !topic.empty() && name == L"versus\\topic.txt";
+            out = found ? topic : std::vector<std::uint8_t>();
+            return found ? 0 : 2;
+        }
+        std::vector<std::uint8_t> topic;
+    };
+};
 
 std::vector<std::uint32_t> Words(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint32_t> words(bytes.size() / 4);
@@ -210,6 +235,47 @@ TEST(SceneLoading, AReplayThatCannotBeReadGoesBackAtOnce) {
     EXPECT_EQ(-1, scene.GetUnplayableSide());
     driver.Step(scene, 0);
     EXPECT_EQ((std::vector<int>{0, 12}), driver.TakeStack());
+}
+
+// The topic is one of the file's lines, and none without a usable line or in playback; the one-round
+// row follows the rounds of the match shown (a replay's own in playback, not the settings').
+TEST(SceneLoading, TopicAndOneRoundRowFollowTheMatchShown) {
+    StandIns standIns({0, 1, 2, 3, 4, 5, 6, 7});
+    scenetest::ConfigGuard config;
+    scenetest::ReplayFolder folder;
+    folder.Write("one.rep", 3, 5, 1);
+    folder.Write("two.rep", 3, 5, 2);
+    struct Case {
+        int mode;
+        const char* replay;
+        int configuredRounds;
+        const char* topicText;
+        std::vector<std::string> topics;
+        bool oneRound;
+    } cases[] = {
+        {0, "", 1, " first \r\n\n\tsecond\n", {"first", "second"}, true},
+        {1, "", 2, "only\n", {"only"}, false},
+        {0, "", 2, " \n\t\n", {""}, false},
+        {0, "", 2, nullptr, {""}, false},
+        {4, "replay/one.rep", 2, "first\n", {""}, true},
+        {4, "replay/two.rep", 1, "first\n", {""}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "mode " << c.mode << " " << c.replay << " " << c.configuredRounds);
+        TopicFile topic(c.topicText);
+        game::CConfig::GetInstance().roundsToWin = c.configuredRounds;
+        SceneDriver driver({0, 1, 9});
+        Describe(driver.thread.GetBattleInfo(), c.mode, 0, 6);
+        driver.thread.GetBattleInfo().replayPath = c.replay;
+        game::CSceneLoading scene;
+        ASSERT_EQ(0, scene.Init(&driver.thread));
+        ASSERT_FALSE(driver.thread.GetBattle().IsEmpty());
+        EXPECT_NE(c.topics.end(), std::find(c.topics.begin(), c.topics.end(), scene.GetTopic()))
+            << scene.GetTopic();
+        EXPECT_EQ(c.oneRound, scene.ShowsOneRoundRow());
+        driver.thread.ReleaseBattle();
+    }
 }
 
 }  // namespace

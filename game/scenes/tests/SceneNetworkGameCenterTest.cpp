@@ -92,10 +92,10 @@ struct GameCenter {
         return messages;
     }
 
+    std::vector<std::string> sounds;  // outlives the thread's sounds that write into it
     SceneDriver driver{0, 3, 4};
     game::testing::FakeSocket* socket = new game::testing::FakeSocket(1);
     game::CClientGameCenter* center = new game::CClientGameCenter;
-    std::vector<std::string> sounds;
     CSceneNetworkGameCenter scene;
 };
 

@@ -6,10 +6,12 @@
 #include <map>
 #include <memory>
 
+#include "game/app/BattleLifecycleLoaders.h"
 #include "game/app/FileLoader.h"
 #include "game/app/GameEffectLoader.h"
 #include "game/app/GameMeshLoader.h"
 #include "game/app/GameTextureLoader.h"
+#include "game/stages/Field.h"
 #include "graphics/StandardEffect.h"
 #include "platform/win32/HostPath.h"
 
@@ -134,6 +136,44 @@ TEST_F(GameLoadersTest, Mesh_TakesTheEffectNamedAfterIt) {
     ASSERT_NE(nullptr, bare);
     EXPECT_EQ(nullptr, bare->effect.effect);
     EXPECT_EQ(nullptr, game::GameMeshLoader().Load(L"absent.x", &map));
+}
+
+// The game's resources, noting each model a stage loads and whether its effect came with it.
+class NotingResources final : public game::IGameResourceLoader {
+public:
+    dxlib::Mesh* LoadMesh(const std::wstring& name, common::IFileLoader* loader) override {
+        dxlib::Mesh* mesh = game.LoadMesh(name, loader);
+        if (mesh != nullptr) (mesh->effect.effect != nullptr ? withEffect : withoutEffect).push_back(name);
+        return mesh;
+    }
+    dxlib::Texture* LoadTexture(const std::wstring& name, D3DCOLOR colorKey,
+                                common::IFileLoader* loader) override {
+        return game.LoadTexture(name, colorKey, loader);
+    }
+    dxlib::Effect LoadEffect(const std::wstring& name, common::IFileLoader* loader) override {
+        return game.LoadEffect(name, loader);
+    }
+
+    game::GameResources game;
+    std::vector<std::wstring> withEffect, withoutEffect;
+};
+
+// A stage model without its effect beside it would not be drawn at all.
+TEST_F(GameLoadersTest, Stages_EveryModelComesWithItsEffect) {
+    NotingResources resources;
+    game::SetGameResourceLoader(&resources);
+    game::GameFieldFileLoader loader(game::FileLoader::GetInstance());
+    for (int number = 0; number < 8; ++number) {
+        SCOPED_TRACE(number);
+        resources.withEffect.clear();
+        resources.withoutEffect.clear();
+        gmlib::smart_ptr<game::IField> field = game::CreateField(number);
+        ASSERT_FALSE(field.IsEmpty());
+        field->Load(&loader);
+        EXPECT_GE(resources.withEffect.size(), 3u);
+        EXPECT_EQ(std::vector<std::wstring>{}, resources.withoutEffect);
+    }
+    game::SetGameResourceLoader(nullptr);
 }
 
 }  // namespace
