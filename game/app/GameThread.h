@@ -198,6 +198,10 @@ public:
     void SetFirstStart(bool value) { firstStart = value; }
     // The device that CaptureScreen draws with, on a thread that never runs (which never releases it).
     void SetDeviceForTests(IDirect3DDevice9* borrowed) { device = borrowed; }
+    void SetCursorSound(CursorSound which, const gmlib::smart_ptr<dxlib::ISoundBuffer>& sound) {
+        cursorSounds[which] = sound;
+    }
+    void SetCapturedScreen(const gmlib::smart_ptr<dxlib::Texture>& picture) { capturedScreen = picture; }
 
 protected:
     void Run() override { MainLoop(); }
