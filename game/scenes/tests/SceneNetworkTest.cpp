@@ -1,4 +1,3 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "platform/win32/tests/TempDir.h"
 #include "platform/winsock/tests/Loopback.h"
 #include "platform/winui/Clipboard.h"
+#include "platform/winui/tests/ClipboardSession.h"
 #include "server/app/testing/ServerProcess.h"
 #include "server/protocol/MatchServerProtocol.h"
 
@@ -333,19 +333,8 @@ TEST_F(SceneNetworkTest, Connected_ResetsTheClientStateHandsOverTheSocketAndLogs
     EXPECT_EQ((std::vector<int>{0, 3, 4}), driver.TakeStack());
 }
 
-// The clipboard of the platform layer, on SDL's offscreen driver.
-class ClipboardSession {
-public:
-    ClipboardSession() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        EXPECT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO));
-    }
-    ~ClipboardSession() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-    void Set(const char* text) { EXPECT_EQ(0, SDL_SetClipboardText(text)); }
-};
-
 TEST_F(SceneNetworkTest, LeftWeapon_PastesAnAddressFromTheClipboard) {
-    ClipboardSession clipboard;
+    winuitest::ClipboardSession clipboard;
     const struct {
         const char* text;
         const char* address;
