@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,7 +17,7 @@
 #include "platform/win32/tests/TempDir.h"
 #include "platform/winsock/tests/Loopback.h"
 #include "platform/winui/Clipboard.h"
-#include "platform/winui/tests/ClipboardSession.h"
+#include "platform/winui/SdlWindows.h"
 #include "server/app/testing/ServerProcess.h"
 #include "server/protocol/MatchServerProtocol.h"
 
@@ -333,8 +334,32 @@ TEST_F(SceneNetworkTest, Connected_ResetsTheClientStateHandsOverTheSocketAndLogs
     EXPECT_EQ((std::vector<int>{0, 3, 4}), driver.TakeStack());
 }
 
+// The platform layer's clipboard, on the offscreen driver.
+class ClipboardSession {
+public:
+    ClipboardSession() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        EXPECT_TRUE(platform::winui::Install());
+    }
+    ~ClipboardSession() { platform::winui::Uninstall(); }
+    void Set(const char* text) {
+        const std::size_t size = std::strlen(text) + 1;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+        std::memcpy(GlobalLock(block), text, size);
+        GlobalUnlock(block);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EXPECT_TRUE(EmptyClipboard());
+        if (size > 1) {
+            EXPECT_EQ(block, SetClipboardData(CF_TEXT, block));
+        } else {
+            GlobalFree(block);
+        }
+        EXPECT_TRUE(CloseClipboard());
+    }
+};
+
 TEST_F(SceneNetworkTest, LeftWeapon_PastesAnAddressFromTheClipboard) {
-    winuitest::ClipboardSession clipboard;
+    ClipboardSession clipboard;
     const struct {
         const char* text;
         const char* address;
