@@ -16,10 +16,6 @@ namespace {
 
 using namespace game::player04;
 
-dxlib::Matrix Translation(float x, float y, float z) {
-    return dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1);
-}
-
 dxlib::Matrix RotY(float a) {
     dxlib::Matrix m;
     dxlib::MatrixRotationY(&m, a);

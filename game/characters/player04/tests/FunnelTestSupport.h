@@ -12,6 +12,10 @@
 
 namespace player04test {
 
+inline dxlib::Matrix Translation(float x, float y, float z) {
+    return dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1);
+}
+
 // The pods at home, the centre rows' frames and costs, and the pods' structs; `walk` is the body
 // of the walking attack's struct.
 inline std::string FunnelScript(const std::string& walk) {
