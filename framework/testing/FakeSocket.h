@@ -44,6 +44,8 @@ public:
     void SetPeerReads(bool reads) { peerReads = reads; }
     // The receive time-out closing the socket.
     void TimeOut();
+    // A connect that is still under way, or that ended (failed or timed out).
+    void SetStatus(gmlib::SocketStatus value) { status = value; }
 
 private:
     SOCKET handle;

@@ -193,6 +193,10 @@ public:
     void StampFrame(DWORD stamp) { frameStamp.store(stamp); }
     void SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager> manager) { sceneManager = manager; }
     void SetFirstStart(bool value) { firstStart = value; }
+    void SetCursorSound(CursorSound which, const gmlib::smart_ptr<dxlib::ISoundBuffer>& sound) {
+        cursorSounds[which] = sound;
+    }
+    void SetCapturedScreen(const gmlib::smart_ptr<dxlib::Texture>& picture) { capturedScreen = picture; }
 
 protected:
     void Run() override { MainLoop(); }

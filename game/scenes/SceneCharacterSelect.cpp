@@ -6,6 +6,7 @@
 #include "game/app/Config.h"
 #include "game/app/FileLoader.h"
 #include "game/app/GameThread.h"
+#include "game/scenes/CharacterSelectView.h"
 #include "game/scenes/SceneSupport.h"
 #include "graphics/DirectSound.h"
 #include "graphics/Graphics2D.h"
@@ -17,17 +18,9 @@ using namespace scenes;
 
 namespace {
 
-constexpr float kDegree = 0.0174533f;
-
 // Where the stage grid's panel starts; its cells follow at fixed offsets.
 constexpr int kStagePanelX = 0;
-constexpr RECT kRandomCell{0, 544, 124, 620};
-
-RECT IconCell(int character) {
-    const int x = (character % 3) * 128 + 641;
-    const int y = (character / 3) * 64 + 288;
-    return RECT{x, y, x + 126, y + 64};
-}
+constexpr RECT kRandomCell{240, 640, 364, 716};
 
 }  // namespace
 
@@ -63,12 +56,7 @@ int CSceneCharacterSelect::Init(GameThread* context) {
 }
 
 void CSceneCharacterSelect::LoadStand(int side) {
-    FileLoader& files = FileLoader::GetInstance();
-    wchar_t folder[32];
-    std::swprintf(folder, 32, L"player/%02d/%02d/", CheckedIndex(cursor[side], characterCount), side);
-    files.Push(folder);
-    standTexture[side] = LoadPicture(L"stand.png");
-    files.Pop();
+    standTexture[side] = LoadStandPicture(cursor[side], side);
 }
 
 void CSceneCharacterSelect::Update(GameThread* context) {
@@ -185,67 +173,14 @@ void CSceneCharacterSelect::Finish(GameThread* context) {
 void CSceneCharacterSelect::Draw(GameThread*) {
     dxlib::Graphics2D g;
     g.Begin();
-    const dxlib::Matrix identity = g.transform;
-    const int scroll = frameCount % 480;
-    g.DrawTextureRect(backgroundTexture.get(), 0, scroll, RECT{0, 0, 640, 480}, 0);
-    g.DrawTextureRect(backgroundTexture.get(), 0, scroll - 480, RECT{0, 0, 640, 480}, 0);
-
-    const int standX[2] = {std::min(moveFrames[0], 32) - 128, 224 - std::min(moveFrames[1], 32)};
-    for (int side = 1; side >= 0; --side) {
-        const dxlib::Texture* stand = standTexture[side].get();
-        if (cursor[side] < 0 || stand == nullptr) continue;
-        const int alpha = std::min(moveFrames[side], 32) * 255 / 32;
-        g.textureColor = (static_cast<D3DCOLOR>(alpha) << 24) | 0xFFFFFF;
-        const int w = static_cast<int>(stand->levelDesc.Width);
-        const int h = static_cast<int>(stand->levelDesc.Height);
-        g.DrawTexture(stand, standX[side], 0, w, h, 0, 0, w, h, 0);
-    }
-
-    struct Circle {
-        const dxlib::Texture* texture;
-        float scaleX, scaleY, degreesPerFrame, x, y;
-        D3DCOLOR color;
-    };
-    const Circle circles[2] = {{circleSmallTexture.get(), 3.0f, 1.2f, -2.4f, 320.0f, 336.0f, 0x60FFFFFF},
-                               {circleLargeTexture.get(), 4.0f, 1.6f, 2.4f, 320.0f, 272.0f, 0x80FFFFFF}};
-    for (const Circle& circle : circles) {
-        if (circle.texture == nullptr) continue;
-        dxlib::Matrix scale, rotation;
-        dxlib::MatrixScaling(&scale, circle.scaleX, circle.scaleY, 1.0f);
-        dxlib::MatrixRotationZ(&rotation, static_cast<float>(frameCount) * circle.degreesPerFrame * kDegree);
-        dxlib::MatrixMultiply(&g.transform, &scale, &rotation);
-        g.transform._41 = circle.x;
-        g.transform._42 = circle.y;
-        g.textureColor = circle.color;
-        const int w = static_cast<int>(circle.texture->levelDesc.Width);
-        const int h = static_cast<int>(circle.texture->levelDesc.Height);
-        g.DrawTexture(circle.texture, 0, 0, 128, 128, 0, 0, w, h,
-                      dxlib::kAnchorCenterX | dxlib::kAnchorCenterY);
-    }
-    g.transform = identity;
-    g.textureColor = 0xFFFFFFFF;
-
-    DrawTimer(g);
+    DrawScrollingBackground(g, backgroundTexture.get(), frameCount);
+    const bool shown[2] = {cursor[0] >= 0, cursor[1] >= 0};
+    DrawStands(g, standTexture, moveFrames, shown);
+    DrawCircles(g, circleSmallTexture.get(), circleLargeTexture.get(), frameCount);
+    DrawCountdown(g, backgroundTexture.get(), timer, 8, 32);
     DrawIcons(g);
     if (practice && phase == 2) DrawStageGrid(g);
-
-    int fade = 0;
-    if (frameCount < 30) fade = (30 - frameCount) * 255 / 30;
-    if (finishFrames >= 90) fade = std::max(fade, std::min(finishFrames - 90, 30) * 255 / 30);
-    if (fade > 0) {
-        g.primitiveColor = static_cast<D3DCOLOR>(fade) << 24;
-        g.FillRect(0, 0, 640, 480);
-    }
-}
-
-void CSceneCharacterSelect::DrawTimer(dxlib::Graphics2D& g) const {
-    const int value = std::max(timer, 0) * 1500 / 900;
-    const int glyphs[5] = {value % 10, value / 10 % 10, 10, value / 100 % 10, value / 1000 % 10};
-    for (int i = 0; i < 5; ++i) {
-        const int g0 = glyphs[i];
-        g.DrawTextureRect(backgroundTexture.get(), 396 - 32 * i, 8,
-                          RECT{576 + 32 * g0, 481, 608 + 32 * g0, 528}, dxlib::kAnchorRight);
-    }
+    DrawSelectFade(g, frameCount, finishFrames);
 }
 
 void CSceneCharacterSelect::DrawIcons(dxlib::Graphics2D& g) const {
@@ -260,7 +195,7 @@ void CSceneCharacterSelect::DrawIcons(dxlib::Graphics2D& g) const {
         }
         if (hidden) continue;
         g.textureColor = under ? 0xFFFFFFFF : 0xFF808080;
-        g.DrawTextureRect(backgroundTexture.get(), 200 + 112 * (k % 2), 64 + 32 * k, IconCell(k), 0);
+        DrawCharacterIcon(g, backgroundTexture.get(), k);
     }
     g.textureColor = 0xFFFFFFFF;
 }

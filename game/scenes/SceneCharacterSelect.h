@@ -42,7 +42,6 @@ private:
     void LoadStand(int side);
     void Confirm(GameThread* context, int side);
     void Finish(GameThread* context);
-    void DrawTimer(dxlib::Graphics2D& g) const;
     void DrawIcons(dxlib::Graphics2D& g) const;
     void DrawStageGrid(dxlib::Graphics2D& g) const;
 

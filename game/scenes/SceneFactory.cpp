@@ -5,7 +5,11 @@
 #include "game/scenes/SceneContinue.h"
 #include "game/scenes/SceneEnding.h"
 #include "game/scenes/SceneLoading.h"
+#include "game/scenes/SceneNetwork.h"
+#include "game/scenes/SceneNetworkCharacterSelect.h"
 #include "game/scenes/SceneNetworkErrorDialog.h"
+#include "game/scenes/SceneNetworkGameCenter.h"
+#include "game/scenes/SceneNetworkMatching.h"
 #include "game/scenes/ScenePause.h"
 #include "game/scenes/ScenePauseVideo.h"
 #include "game/scenes/SceneStageSelect.h"
@@ -26,6 +30,18 @@ gmlib::smart_ptr<gmlib::IScene>& CSceneFactory::Create(gmlib::smart_ptr<gmlib::I
             break;
         case 2:
             made = new CSceneStageSelect;
+            break;
+        case 3:
+            made = new CSceneNetwork;
+            break;
+        case 4:
+            made = new CSceneNetworkGameCenter;
+            break;
+        case 5:
+            made = new CSceneNetworkMatching;
+            break;
+        case 6:
+            made = new CSceneNetworkCharacterSelect;
             break;
         case 7:
             made = new CSceneNetworkErrorDialog;

@@ -1,8 +1,7 @@
 #include "game/scenes/SceneNetworkErrorDialog.h"
 
-#include <algorithm>
-
 #include "game/app/GameThread.h"
+#include "game/scenes/SceneSupport.h"
 #include "graphics/Graphics2D.h"
 
 namespace game {
@@ -36,24 +35,14 @@ void CSceneNetworkErrorDialog::Update(GameThread* context) {
 void CSceneNetworkErrorDialog::Draw(GameThread* context) {
     dxlib::Graphics2D g;
     g.Begin();
-    const gmlib::smart_ptr<dxlib::Texture> background = context->GetCapturedScreen();
-    if (!background.IsEmpty()) {
-        g.textureColor = 0xff808080;
-        g.DrawTexture(background.get(), 0, 0, 640, 480, 0, 0, static_cast<int>(background->levelDesc.Width),
-                      static_cast<int>(background->levelDesc.Height), 0);
-        g.textureColor = 0xffffffff;
-    }
+    scenes::DrawDialogBackground(g, context);
     static constexpr int kStripY[] = {-1, 0, 64, 192};
     const int kind = context->GetErrorKind();
     if (kind >= 1 && kind <= 3) {
         g.DrawTexture(context->GetNetworkShutdownTexture(), 320, 240, 512, 64, 0, kStripY[kind], 512, 64,
                       dxlib::kAnchorCenterX | dxlib::kAnchorCenterY);
     }
-    if (frameCount > kFadeStart) {
-        const int alpha = std::min(frameCount - kFadeStart, 32) * 255 / 32;
-        g.primitiveColor = static_cast<D3DCOLOR>(alpha) << 24;
-        g.FillRect(0, 0, 640, 480);
-    }
+    scenes::DrawFadeToBlack(g, frameCount, kFadeStart);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/scenes/SceneSupport.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "framework/StringUtil.h"
@@ -36,6 +37,26 @@ void DrawShadowedText(dxlib::Graphics2D& g, const gmlib::smart_ptr<dxlib::Graphi
     g.DrawText(font, width, height, x + offset, y + offset, text.c_str(), flags);
     g.primitiveColor = color;
     g.DrawText(font, width, height, x, y, text.c_str(), flags);
+}
+
+void DrawDialogBackground(dxlib::Graphics2D& g, const GameThread* context) {
+    const gmlib::smart_ptr<dxlib::Texture> background = context->GetCapturedScreen();
+    if (background.IsEmpty()) return;
+    g.textureColor = 0xff808080;
+    g.DrawTexture(background.get(), 0, 0, 640, 480, 0, 0, static_cast<int>(background->levelDesc.Width),
+                  static_cast<int>(background->levelDesc.Height), 0);
+    g.textureColor = 0xffffffff;
+}
+
+int FadeToBlackAlpha(int frameCount, int fadeStart) {
+    return frameCount > fadeStart ? std::min(frameCount - fadeStart, 32) * 255 / 32 : 0;
+}
+
+void DrawFadeToBlack(dxlib::Graphics2D& g, int frameCount, int fadeStart) {
+    const int alpha = FadeToBlackAlpha(frameCount, fadeStart);
+    if (alpha == 0) return;
+    g.primitiveColor = static_cast<D3DCOLOR>(alpha) << 24;
+    g.FillRect(0, 0, 640, 480);
 }
 
 std::wstring NumberedName(const wchar_t* format, int number) {

@@ -51,6 +51,15 @@ void DrawShadowedText(dxlib::Graphics2D& g, const gmlib::smart_ptr<dxlib::Graphi
                       const std::string& text, int x, int y, float width, float height, D3DCOLOR color,
                       D3DCOLOR shadow, int offset, int flags = 0);
 
+// The dialog background of network play (the screen as it was when the dialog or character select
+// opened) stretched over the whole screen at half brightness; nothing when there is none.
+void DrawDialogBackground(dxlib::Graphics2D& g, const GameThread* context);
+
+// The alpha of a fade to black that starts after frame `fadeStart` and is whole 32 frames later.
+int FadeToBlackAlpha(int frameCount, int fadeStart);
+// That fade over the whole screen.
+void DrawFadeToBlack(dxlib::Graphics2D& g, int frameCount, int fadeStart);
+
 // `printf`-style formatting of a file name with one number.
 std::wstring NumberedName(const wchar_t* format, int number);
 

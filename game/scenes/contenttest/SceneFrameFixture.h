@@ -12,35 +12,23 @@
 #include "game/scenes/tests/SceneDriver.h"
 #include "graphics/DeviceStates.h"
 #include "graphics/Direct3D.h"
-#include "platform/d3d9/null/NullDriver.h"
-#include "platform/d3d9/testing/FrameTest.h"
+#include "graphics/testing/GameFrameTest.h"
 #include "platform/win32/HostPath.h"
 
 namespace scenetest {
 
-class SceneFrame : public d3d9test::FrameTest {
+class SceneFrame : public dxlib::testing::GameFrameTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
-        CreateDevice(320, 240);
-        ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(device));
+        GameFrameTest::SetUp();
+        CreateGameDevice(320, 240);
         EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
         game::FileLoader::GetInstance().Mount(platform::FromHostPath(CONTENT_GAME_DIR) + L"\\", false);
         game::CConfig::GetInstance().opponentOrder = {6, 1, 7, 4, 5, 0, 3, 2};
     }
     void TearDown() override {
         game::FileLoader::GetInstance().Mount(L"", false);
-        // The stored device must let go of the OpenGL one: a null device takes its place.
-        if (device != nullptr) {
-            for (DWORD stage = 0; stage < 2; ++stage) device->SetTexture(stage, nullptr);
-            device->SetStreamSource(0, nullptr, 0, 0);
-        }
-        dxlib::D3DComPtr<IDirect3D9> null(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
-        dxlib::D3DComPtr<IDirect3DDevice9> stand(
-            dxlib::Direct3D::CreateDevice(null.get(), nullptr, 64, 32, D3DMULTISAMPLE_NONE));
-        ASSERT_TRUE(stand);
-        dxlib::Direct3D::GetInstance()->SetDevice(stand.get());
-        FrameTest::TearDown();
+        GameFrameTest::TearDown();
     }
 
     // Starts `scene`, runs `script` on it, draws one frame and compares it with `reference`.

@@ -1,0 +1,58 @@
+// One frame of the network scene and of the network character select on the gl back end, from the
+// built archives, compared with the reference pictures in tests/fixtures/references/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "framework/testing/FakeSocket.h"
+#include "game/scenes/SceneNetwork.h"
+#include "game/scenes/SceneNetworkCharacterSelect.h"
+#include "game/scenes/contenttest/SceneFrameFixture.h"
+#include "platform/win32/tests/TempDir.h"
+
+namespace {
+
+using namespace scenetest;
+using scenetest::SceneFrame;
+
+// The port row open over a refused port, with the address list's entry shown.
+TEST_F(SceneFrame, NetworkRowAndMessage) {
+    const std::filesystem::path folder = platform::test::ProcessTempFolder() / "network_frame";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "network.ini")
+        << "[LOCALHOST]\nport=0\n[LAST_INPUT_ADDRESS]\naddress=192.168.1.20:5015\n"
+           "[INPUT_ADDRESS_LIST]\n0=localhost:5015\n[USER]\nname=alice\n";
+    game::CConfig::GetInstance().programFolder = platform::FromHostPath(folder.string()) + L"\\";
+    game::CSceneNetwork scene([](const char*, std::uint16_t) { return new game::testing::FakeSocket(3); });
+    Check(
+        scene,
+        [this](gmlib::IScene& s) {
+            driver.Idle(s, 5);
+            driver.Presses(s, {A, R, R, A});
+            driver.Idle(s, 12);
+        },
+        "network");
+}
+
+TEST_F(SceneFrame, NetworkCharacterSelect) {
+    game::BattleInfo& info = driver.thread.GetBattleInfo();
+    info.playerName[0] = "alice";
+    info.playerName[1] = "bob";
+    info.localSide = 0;
+    game::CSceneNetworkCharacterSelect scene;
+    Check(
+        scene,
+        [this](gmlib::IScene& s) {
+            driver.Idle(s, 30);
+            driver.Step(s, D, U);
+            driver.Step(s, 0, 0);
+            driver.Step(s, D, 0);
+            driver.Step(s, 0, A);
+            driver.Idle(s, 40);
+        },
+        "network_character_select");
+}
+
+}  // namespace
