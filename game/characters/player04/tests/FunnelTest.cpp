@@ -304,6 +304,33 @@ TEST_F(FunnelTest, LaunchPlansComeFromTheSlotsAndTheSeededGeneratorPodZeroFirst)
     }
 }
 
+TEST_F(FunnelTest, ShortListsReadAsZeroForTheirMissingEntries) {
+    std::string script = WithLine(FunnelScript(kWalkStruct), "fire_pos_plnvjse 1, 2, 3, 4, 5, 6, 7, 8, 9",
+                                  "fire_pos_plnvjse 1, 2, 3, 4");
+    script = WithLine(script, "delay_r_moispyr 1, 5, 9", "delay_r_moispyr 1");
+    script = WithLine(script, "funnel_x_lrbshwe 0.5, -0.5, 0", "funnel_x_lrbshwe 0.5");
+    SetScript(script);
+    PlaceHome();
+    WalkFunnel::Fire(1, 0, dxlib::Vector3(0, 1, 0), 0.5f);
+    const std::vector<AutoFunnel*> pods = Weapons<AutoFunnel>();
+    ASSERT_EQ(3u, pods.size());
+    const dxlib::Vector3 places[3] = {{1, 2, 3}, {4, 0, 0}, {0, 0, 0}};
+    const int delays[3] = {1, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(7u, pods[i]->plan.size());
+        EXPECT_EQ(10 + delays[i], pods[i]->plan[0].frame);
+        const FunnelWaypoint& place = pods[i]->plan[4];
+        EXPECT_TRUE(Near(places[i], dxlib::Vector3(place.x, place.y, place.z)));
+    }
+    battle.weapons[0].clear();
+    Dash8Funnel::Fire(0, 0, dxlib::Vector3(0, 1, 0), 0.5f);
+    auto* ring = Weapons<Dash8Funnel>()[0];
+    EXPECT_FLOAT_EQ(0.5f, ring->formation[0]._41);
+    EXPECT_FLOAT_EQ(0.0f, ring->formation[1]._41);
+    EXPECT_FLOAT_EQ(0.0f, ring->formation[2]._41);
+}
+
 TEST_F(FunnelTest, PodsFireOnTheScheduleFromTheirNosesWithTheirYaw) {
     struct Case {
         const char* what;
