@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "game/battle/Battle.h"
 #include "game/battle/EffectDrawing.h"
+#include "game/battle/QuadBuffers.h"
 #include "game/characters/Player.h"
 #include "graphics/Direct3D.h"
 
@@ -17,33 +17,9 @@ struct QuadVertex {  // stream 0
     float x, y, z;
     D3DCOLOR colour;
 };
-struct QuadTexCoord {  // stream 1
-    float u, v;
-};
 constexpr int kTexCoordQuads = 60;
 
-struct SharedBuffers {
-    IDirect3DVertexBuffer9* quads = nullptr;
-    IDirect3DVertexBuffer9* texCoords = nullptr;
-    IDirect3DIndexBuffer9* indices = nullptr;
-    IDirect3DVertexDeclaration9* declaration = nullptr;
-};
-SharedBuffers g_shared;
-
-template <class T>
-void ReleaseOne(T*& object) {
-    if (object != nullptr) object->Release();
-    object = nullptr;
-}
-
-template <class Buffer, class Fill>
-bool FillBuffer(Buffer* buffer, Fill fill) {
-    void* data = nullptr;
-    if (buffer->Lock(0, 0, &data, 0) != D3D_OK) return false;
-    fill(data);
-    buffer->Unlock();
-    return true;
-}
+QuadBuffers g_shared;
 
 void FillQuads(void* data) {
     auto* v = static_cast<QuadVertex*>(data);
@@ -58,8 +34,7 @@ void FillQuads(void* data) {
     }
 }
 
-void FillTexCoords(void* data) {
-    auto* t = static_cast<QuadTexCoord*>(data);
+void FillTexCoords(QuadTexCoord* t) {
     const float radians = 0.017453293f;
     const float corners[4] = {-135, -45, 45, 135};
     for (int j = 0; j < kTexCoordQuads; ++j) {
@@ -71,51 +46,20 @@ void FillTexCoords(void* data) {
     }
 }
 
-void FillIndices(void* data) {
-    auto* index = static_cast<WORD*>(data);
-    for (int q = 0; q < CParticleGroup::kMaxParticles; ++q) {
-        const WORD b = static_cast<WORD>(4 * q);
-        const WORD quad[6] = {b,
-                              static_cast<WORD>(b + 1),
-                              static_cast<WORD>(b + 3),
-                              static_cast<WORD>(b + 3),
-                              static_cast<WORD>(b + 1),
-                              static_cast<WORD>(b + 2)};
-        std::memcpy(index + 6 * q, quad, sizeof quad);
-    }
-}
-
 }  // namespace
 
 bool CParticleGroup::CreateSharedBuffers() {
-    ReleaseSharedBuffers();
-    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
-    if (!device) return false;
     static const D3DVERTEXELEMENT9 elements[] = {
         {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
         {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
         {1, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
         D3DDECL_END()};
-    SharedBuffers made;
-    const bool ok = device->CreateVertexBuffer(kMaxParticles * 4 * sizeof(QuadVertex), D3DUSAGE_WRITEONLY, 0,
-                                               D3DPOOL_MANAGED, &made.quads, nullptr) == D3D_OK &&
-                    device->CreateVertexBuffer(kTexCoordQuads * 4 * sizeof(QuadTexCoord), D3DUSAGE_WRITEONLY,
-                                               0, D3DPOOL_MANAGED, &made.texCoords, nullptr) == D3D_OK &&
-                    device->CreateIndexBuffer(kMaxParticles * 6 * sizeof(WORD), 0, D3DFMT_INDEX16,
-                                              D3DPOOL_MANAGED, &made.indices, nullptr) == D3D_OK &&
-                    device->CreateVertexDeclaration(elements, &made.declaration) == D3D_OK &&
-                    FillBuffer(made.quads, FillQuads) && FillBuffer(made.texCoords, FillTexCoords) &&
-                    FillBuffer(made.indices, FillIndices);
-    g_shared = made;
-    if (!ok) ReleaseSharedBuffers();
-    return ok;
+    return CreateQuadBuffers(
+        {kMaxParticles, sizeof(QuadVertex), FillQuads, kTexCoordQuads, FillTexCoords, 0, elements}, g_shared);
 }
 
 void CParticleGroup::ReleaseSharedBuffers() {
-    ReleaseOne(g_shared.quads);
-    ReleaseOne(g_shared.texCoords);
-    ReleaseOne(g_shared.indices);
-    ReleaseOne(g_shared.declaration);
+    ReleaseQuadBuffers(g_shared);
 }
 
 void CParticleGroup::EmitAtPlayer(int side, float x, float y, float z, int groupCapacity) {

@@ -18,6 +18,10 @@ SkinMeshExplode::~SkinMeshExplode() {
     maskTextures.clear();
 }
 
+dxlib::ISkinMesh* CreateExplodeSkin(const std::string& name, common::IFileLoader* loader) {
+    return SkinMeshExplode::Create(name, loader);
+}
+
 SkinMeshExplode* SkinMeshExplode::Create(const std::string& name, common::IFileLoader* loader) {
     const std::vector<std::uint8_t> bytes = ReadModelFile(name, loader);
     if (bytes.empty()) return nullptr;

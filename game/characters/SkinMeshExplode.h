@@ -44,4 +44,7 @@ private:
     bool HasMask(std::uint32_t index) const;
 };
 
+// SkinMeshExplode::Create in the shape of a character's skinned-mesh creator.
+dxlib::ISkinMesh* CreateExplodeSkin(const std::string& name, common::IFileLoader* loader);
+
 }  // namespace game

@@ -6,9 +6,7 @@
 // recorded match passes `replaytool verify`. Adding a character needs no line here.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,12 +16,11 @@
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/HashList.h"
 #include "game/battle/testing/HeadlessMatch.h"
+#include "game/battle/testing/replay/RecordedMatch.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/tests/NullDevice.h"
 #include "graphics/tests/SoundDevice.h"
-#include "platform/win32/HostPath.h"
-#include "tools/replaytool/ReplayTool.h"
 
 namespace game::testing {
 namespace {
@@ -194,43 +191,8 @@ TEST_F(CharacterTable, PairsOfCharactersPlayTheSameTwice) {
 // A recorded match of the test character (a whole one-round match) passes `replaytool verify`,
 // which loads it through the battle's loading from the same archives.
 TEST_F(CharacterTable, ARecordedMatchPassesReplaytoolVerify) {
-    BattleInfo info = Description(kTestCharacter, kTestCharacter);
-    HeadlessMatch match(LoadBattle(info));
-    ASSERT_NE(match.battle->GetPlayer(0), nullptr);
-    for (int side = 0; side < 2; ++side) {
-        gmlib::smart_ptr<ICpuThink> thinker = ICpuThink::Create(1);
-        thinker->SetSeed(7u + static_cast<std::uint32_t>(side));
-        SetCpuThink(match.battle->GetPlayer(side), thinker);
-    }
-    match.Begin();
-    std::vector<std::uint64_t> roundHashes;
-    ASSERT_GT(match.StepUntil([](int) { return std::make_pair(0u, 0u); },
-                              [&] {
-                                  if (match.battle->GetRoundRecords().size() > roundHashes.size())
-                                      roundHashes.push_back(HashBattleState(*match.battle));
-                                  return match.battle->IsFinished();
-                              },
-                              40000),
-              0);
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        FormatString("tornelix_table_%d.rep",
-                     static_cast<int>(::testing::UnitTest::GetInstance()->random_seed()));
-    std::string gamePath;
-    ASSERT_EQ(0, gmlib::ToNarrow(platform::FromHostPath(file.string()).c_str(), gamePath));
-    match.battle->SaveReplay(gamePath.c_str());
-    const std::vector<RoundRecord> records = match.battle->GetRoundRecords();
-    ASSERT_EQ(records.size(), roundHashes.size());
-
-    std::ostringstream out, err;
-    const int code = replaytool::Run({"verify", "--run-dir", CONTENT_GAME_DIR, file.string()}, out, err);
-    std::filesystem::remove(file);
-    EXPECT_EQ(0, code) << err.str();
-    std::string expected;
-    for (std::size_t k = 0; k < records.size(); ++k)
-        expected += FormatString("round %d frames %d hash %016llx\n", static_cast<int>(k),
-                                 records[k].frameCount, static_cast<unsigned long long>(roundHashes[k]));
-    EXPECT_EQ(expected, out.str());
+    const BattleInfo info = Description(kTestCharacter, kTestCharacter);
+    ExpectRecordedMatchVerifies(CONTENT_GAME_DIR, info.characterId[0], info.characterId[1], {1, 7u});
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

@@ -92,9 +92,7 @@ TEST_F(TestCharacterWeapons, ExplosionModelBreaksUpWithItsMasks) {
     static_cast<void>(files.Push(L"player/99/"));
     players[0]->SetFileLoader(&files);  // the loading has let go of its loader
     players[0]->skinMeshes.resize(1);
-    players[0]->LoadSkinMesh(0, L"explode.x", [](const std::string& name, common::IFileLoader* from) {
-        return static_cast<dxlib::ISkinMesh*>(game::SkinMeshExplode::Create(name, from));
-    });
+    players[0]->LoadSkinMesh(0, L"explode.x", game::CreateExplodeSkin);
     static_cast<void>(files.Pop());
     ASSERT_FALSE(players[0]->skinMeshes[0].IsEmpty());
     auto* model = dynamic_cast<game::SkinMeshExplode*>(players[0]->skinMeshes[0].get());

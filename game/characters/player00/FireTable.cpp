@@ -13,7 +13,7 @@ constexpr float kLargeFlash = 1.6f;
 
 template <class T>
 constexpr FireRow Row(int first, int last, int gauge, std::uint32_t frames, std::uint32_t cost, float flash) {
-    return FireRow{first, last, gauge, frames, cost, flash, &T::Create, T::kWeaponId};
+    return FireRow{first, last, gauge, frames, cost, flash, &T::Create, T::kCode};
 }
 
 const FireRow kFireRows[] = {

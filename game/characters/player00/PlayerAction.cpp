@@ -70,7 +70,7 @@ void CPlayer::FireWeapons() {
     if (!ConsumeGauge(row->gauge, ParamFloat(row->costKey))) return;
     dxlib::Vector3 at = FirePoint(row->gauge);
     // The ground slash starts at the body's own height.
-    if (row->weaponId == CrouchCW::kWeaponId) at.y = position.y;
+    if (row->weaponId == CrouchCW::kCode) at.y = position.y;
     row->create(side, at, facingAngles.y);
     if (row->flashSize > 0.0f) AddSpark(side, at, kFlashTexture, row->flashSize, 0.0f);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/characters/Weapon.h"
+#include "game/characters/WeaponIdentity.h"
 
 namespace game::player00 {
 
@@ -15,14 +16,6 @@ using WeaponCreator = void (*)(int side, const dxlib::Vector3& position, float y
 void HandToBattle(IWeapon* weapon);
 
 template <class Derived, class Kind, int kCode, std::uint32_t kKey>
-class StateOf : public Kind {
-public:
-    static constexpr int kWeaponId = kCode;
-    static constexpr std::uint32_t kWeaponKey = kKey;
-
-    int GetWeaponId() override { return kCode; }
-    std::uint32_t GetWeaponKey() override { return kKey; }
-    IWeapon* Clone() override { return new Derived(static_cast<const Derived&>(*this)); }
-};
+using StateOf = WeaponIdentity<Derived, Kind, kCode, kKey>;
 
 }  // namespace game::player00

@@ -13,9 +13,7 @@ void CPlayer::LoadWeaponResources() {
     LoadSound(4, L"shot_rw.wav");
     LoadSound(5, L"explode.wav");
     LoadSound(8, L"shot_cw.wav");
-    LoadSkinMesh(1, L"explode.x", [](const std::string& name, common::IFileLoader* loader) {
-        return static_cast<dxlib::ISkinMesh*>(SkinMeshExplode::Create(name, loader));
-    });
+    LoadSkinMesh(1, L"explode.x", CreateExplodeSkin);
 }
 
 }  // namespace game::player00

@@ -3,20 +3,11 @@
 
 #include <cstdint>
 
-#include "game/characters/Weapon.h"
+#include "game/characters/WeaponIdentity.h"
 
 namespace game::player01 {
 
 template <class Self, class Kind, int Code, std::uint32_t Key>
-class WeaponState : public Kind {
-public:
-    static constexpr int kCode = Code;
-    static constexpr std::uint32_t kKey = Key;
-
-    int GetWeaponId() override { return Code; }
-    std::uint32_t GetWeaponKey() override { return Key; }
-    // Every field copied; the mesh is shared.
-    IWeapon* Clone() override { return new Self(static_cast<const Self&>(*this)); }
-};
+using WeaponState = WeaponIdentity<Self, Kind, Code, Key>;
 
 }  // namespace game::player01

@@ -16,10 +16,6 @@ public:
     }
 };
 
-dxlib::ISkinMesh* LoadExplosion(const std::string& name, common::IFileLoader* loader) {
-    return SkinMeshExplode::Create(name, loader);
-}
-
 }  // namespace
 
 void CPlayer::LoadWeaponResources(CPlayer& player) {
@@ -29,9 +25,9 @@ void CPlayer::LoadWeaponResources(CPlayer& player) {
     player.LoadMesh(4, L"hammer.x");
     player.LoadMesh(5, L"hammer_rocket.x");
     player.LoadMesh(6, L"missile.x");
-    player.LoadSkinMesh(1, L"explode.x", &LoadExplosion);
-    player.LoadSkinMesh(2, L"spark_explode.x", &LoadExplosion);
-    player.LoadSkinMesh(3, L"fire_pillar.x", &LoadExplosion);
+    player.LoadSkinMesh(1, L"explode.x", CreateExplodeSkin);
+    player.LoadSkinMesh(2, L"spark_explode.x", CreateExplodeSkin);
+    player.LoadSkinMesh(3, L"fire_pillar.x", CreateExplodeSkin);
     player.LoadSound(4, L"shot_rw.wav");
     player.LoadSound(5, L"shot_rw_spark.wav");
     player.LoadSound(6, L"shot_lw.wav");

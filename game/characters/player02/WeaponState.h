@@ -9,6 +9,7 @@
 
 #include "game/battle/Battle.h"
 #include "game/characters/ThrowShot.h"
+#include "game/characters/WeaponIdentity.h"
 #include "game/characters/player01/FanLaunch.h"
 #include "game/services/Angles.h"
 
@@ -27,16 +28,13 @@ using LeaveCreator = void (*)(int owner, const dxlib::Vector3& position, float y
 enum class Shape { Single, Fan, Volley, Own };
 
 template <class Self, class Kind, int kCode, std::uint32_t kKey, LeaveCreator kLeave, Shape kShape>
-class WeaponState : public Kind {
+class WeaponState : public WeaponIdentity<Self, Kind, kCode, kKey> {
     // Told by the argument's type: comparing the pointer itself is not a constant expression under
     // the sanitizers.
     static constexpr bool kKeepsOwnLeave = std::is_same_v<std::integral_constant<LeaveCreator, kLeave>,
                                                           std::integral_constant<LeaveCreator, nullptr>>;
 
 public:
-    int GetWeaponId() override { return kCode; }
-    std::uint32_t GetWeaponKey() override { return kKey; }
-    IWeapon* Clone() override { return new Self(static_cast<const Self&>(*this)); }
     void OnVanish() override {
         if constexpr (!kKeepsOwnLeave)
             kLeave(this->ownerSide, this->position, this->yaw);

@@ -5,14 +5,6 @@
 
 namespace game::player03 {
 
-namespace {
-
-dxlib::ISkinMesh* LoadExplosion(const std::string& name, common::IFileLoader* loader) {
-    return SkinMeshExplode::Create(name, loader);
-}
-
-}  // namespace
-
 void LoadWeaponResources(IPlayer& player) {
     player.LoadMesh(4, L"card.x");
     player.LoadMesh(5, L"laser.x");
@@ -23,7 +15,7 @@ void LoadWeaponResources(IPlayer& player) {
     player.LoadSound(6, L"shot_lw.wav");
     player.LoadSound(7, L"shot_cw.wav");
     player.SetSoundVolume(5, -300);
-    player.LoadSkinMesh(1, L"explode.x", LoadExplosion);
+    player.LoadSkinMesh(1, L"explode.x", CreateExplodeSkin);
 }
 
 }  // namespace game::player03

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/characters/Weapon.h"
+#include "game/characters/WeaponIdentity.h"
 
 namespace game::player03 {
 
@@ -12,14 +13,6 @@ namespace game::player03 {
 void HandOver(IWeapon* weapon);
 
 template <class Kind, int Code, std::uint32_t Key, class Self>
-class WeaponState : public Kind {
-public:
-    static constexpr int kCode = Code;
-    static constexpr std::uint32_t kKey = Key;
-
-    int GetWeaponId() override { return Code; }
-    std::uint32_t GetWeaponKey() override { return Key; }
-    IWeapon* Clone() override { return new Self(static_cast<const Self&>(*this)); }
-};
+using WeaponState = WeaponIdentity<Self, Kind, Code, Key>;
 
 }  // namespace game::player03

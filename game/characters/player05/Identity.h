@@ -4,19 +4,11 @@
 
 #include <cstdint>
 
-#include "game/characters/Weapon.h"
+#include "game/characters/WeaponIdentity.h"
 
 namespace game::player05 {
 
 template <class Base, class Derived, int Code, std::uint32_t Key>
-class Identity : public Base {
-public:
-    static constexpr int kCode = Code;
-    static constexpr std::uint32_t kKey = Key;
-
-    int GetWeaponId() override { return Code; }
-    std::uint32_t GetWeaponKey() override { return Key; }
-    IWeapon* Clone() override { return new Derived(static_cast<const Derived&>(*this)); }
-};
+using Identity = WeaponIdentity<Derived, Base, Code, Key>;
 
 }  // namespace game::player05

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 
 #include "game/battle/Battle.h"
 #include "game/battle/EffectDrawing.h"
@@ -14,27 +13,9 @@ namespace game::player05 {
 
 namespace {
 
-struct TexCoord {  // stream 1
-    float u, v;
-};
 constexpr int kTexCoordQuads = 2 * SmokeD::kMaxPoints;
 
 SmokeD::Buffers g_buffers;
-
-template <class T>
-void ReleaseOne(T*& object) {
-    if (object != nullptr) object->Release();
-    object = nullptr;
-}
-
-template <class Buffer, class Fill>
-bool FillBuffer(Buffer* buffer, Fill fill) {
-    void* data = nullptr;
-    if (buffer->Lock(0, 0, &data, 0) != D3D_OK) return false;
-    fill(data);
-    buffer->Unlock();
-    return true;
-}
 
 void FillPuffs(void* data) {
     auto* v = static_cast<SmokeD::Vertex*>(data);
@@ -51,8 +32,7 @@ void FillPuffs(void* data) {
     }
 }
 
-void FillTexCoords(void* data) {
-    auto* t = static_cast<TexCoord*>(data);
+void FillTexCoords(QuadTexCoord* t) {
     const float corners[4] = {-2.3561945f, -0.7853982f, 0.7853982f, 2.3561945f};
     for (int j = 0; j < kTexCoordQuads; ++j) {
         const float n = static_cast<float>(j % 30);
@@ -62,52 +42,22 @@ void FillTexCoords(void* data) {
     }
 }
 
-void FillIndices(void* data) {
-    auto* index = static_cast<WORD*>(data);
-    for (int q = 0; q < SmokeD::kMaxPoints; ++q) {
-        const WORD b = static_cast<WORD>(4 * q);
-        const WORD quad[6] = {b,
-                              static_cast<WORD>(b + 1),
-                              static_cast<WORD>(b + 3),
-                              static_cast<WORD>(b + 3),
-                              static_cast<WORD>(b + 1),
-                              static_cast<WORD>(b + 2)};
-        std::memcpy(index + 6 * q, quad, sizeof quad);
-    }
-}
-
 }  // namespace
 
 void SmokeD::CreateSharedBuffers() {
-    ReleaseSharedBuffers();
-    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
-    if (!device) return;
     static const D3DVERTEXELEMENT9 elements[] = {
         {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
         {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
         {0, 24, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
         {1, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
         D3DDECL_END()};
-    Buffers made;
-    const bool ok =
-        device->CreateVertexBuffer(kMaxPoints * 4 * sizeof(Vertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED,
-                                   &made.puffs, nullptr) == D3D_OK &&
-        device->CreateVertexBuffer(kTexCoordQuads * 4 * sizeof(TexCoord), D3DUSAGE_WRITEONLY, 0,
-                                   D3DPOOL_MANAGED, &made.texCoords, nullptr) == D3D_OK &&
-        device->CreateIndexBuffer(kMaxPoints * 6 * sizeof(WORD), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                  D3DPOOL_MANAGED, &made.indices, nullptr) == D3D_OK &&
-        device->CreateVertexDeclaration(elements, &made.declaration) == D3D_OK &&
-        FillBuffer(made.puffs, FillPuffs) && FillBuffer(made.texCoords, FillTexCoords) &&
-        FillBuffer(made.indices, FillIndices);
-    g_buffers = made;
-    if (!ok) ReleaseSharedBuffers();
+    static_cast<void>(CreateQuadBuffers(
+        {kMaxPoints, sizeof(Vertex), FillPuffs, kTexCoordQuads, FillTexCoords, D3DUSAGE_WRITEONLY, elements},
+        g_buffers));
 }
 
 void SmokeD::ReleaseSharedBuffers() {
-    ReleaseOne(g_buffers.puffs);
-    ReleaseOne(g_buffers.texCoords);
-    ReleaseOne(g_buffers.indices);
-    ReleaseOne(g_buffers.declaration);
+    ReleaseQuadBuffers(g_buffers);
 }
 
 const SmokeD::Buffers& SmokeD::SharedBuffers() {
@@ -174,9 +124,9 @@ void SmokeD::DrawAlpha() {
     const std::uint32_t phase = age % kMaxPoints;
     const int k = FirstSlot();
     device->SetVertexDeclaration(g_buffers.declaration);
-    device->SetStreamSource(0, g_buffers.puffs, 0, sizeof(Vertex));
-    device->SetStreamSource(1, g_buffers.texCoords, (kMaxPoints - phase) * 4 * sizeof(TexCoord),
-                            sizeof(TexCoord));
+    device->SetStreamSource(0, g_buffers.quads, 0, sizeof(Vertex));
+    device->SetStreamSource(1, g_buffers.texCoords, (kMaxPoints - phase) * 4 * sizeof(QuadTexCoord),
+                            sizeof(QuadTexCoord));
     device->SetIndices(g_buffers.indices);
 
     std::array<D3DXVECTOR4, kMaxPoints> slots{};

@@ -9,6 +9,7 @@
 
 #include "framework/SmartPtr.h"
 #include "game/battle/Extra.h"
+#include "game/battle/QuadBuffers.h"
 #include "graphics/Math.h"
 #include "graphics/Mesh.h"
 #include "platform/d3d9/D3D9.h"
@@ -31,13 +32,8 @@ public:
         float cornerX, cornerY, cornerZ;
         D3DCOLOR colour;
     };
-    // The class-wide buffers (null until made, and after a release).
-    struct Buffers {
-        IDirect3DVertexBuffer9* puffs = nullptr;
-        IDirect3DVertexBuffer9* texCoords = nullptr;
-        IDirect3DIndexBuffer9* indices = nullptr;
-        IDirect3DVertexDeclaration9* declaration = nullptr;
-    };
+    // The class-wide buffers (null until made, and after a release); stream 0 holds the puffs.
+    using Buffers = QuadBuffers;
 
     // Releases any set, then makes and fills the shared buffers on the device (none without one).
     static void CreateSharedBuffers();

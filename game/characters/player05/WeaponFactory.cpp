@@ -82,12 +82,8 @@ void LoadWeaponResources(IPlayer& player) {
     player.LoadSound(6, L"shot_lw.wav");
     player.LoadSound(8, L"explode.wav");
     player.LoadSound(7, L"shot_cw.wav");
-    const IPlayer::SkinMeshCreator breakUp = [](const std::string& name,
-                                                common::IFileLoader* loader) -> dxlib::ISkinMesh* {
-        return SkinMeshExplode::Create(name, loader);
-    };
-    player.LoadSkinMesh(1, L"explode.x", breakUp);
-    player.LoadSkinMesh(2, L"fire_pillar.x", breakUp);
+    player.LoadSkinMesh(1, L"explode.x", CreateExplodeSkin);
+    player.LoadSkinMesh(2, L"fire_pillar.x", CreateExplodeSkin);
     player.SetSoundVolume(4, -400);
     player.SetSoundVolume(5, -400);
     GatlingAlternator() = 0;

@@ -6,6 +6,7 @@
 
 #include "framework/SmartPtr.h"
 #include "game/battle/Battle.h"
+#include "game/characters/WeaponIdentity.h"
 #include "game/characters/player00/HitSpark.h"
 #include "game/characters/player01/FanLaunch.h"
 #include "game/characters/player06/Bird.h"
@@ -26,22 +27,16 @@ void Launch(Weapon* weapon, int side, const dxlib::Vector3& at, float yaw) {
 }
 
 template <int Code, std::uint32_t Key>
-class BirdState final : public Bird {
+class BirdState final : public WeaponIdentity<BirdState<Code, Key>, Bird, Code, Key> {
 public:
-    int GetWeaponId() override { return Code; }
-    std::uint32_t GetWeaponKey() override { return Key; }
-    IWeapon* Clone() override { return new BirdState(*this); }
     void OnVanish() override { player00::LeaveHitSpark(*this); }
     static void Fire(int side, const dxlib::Vector3& at, float yaw) { Launch(new BirdState, side, at, yaw); }
 };
 
 // Fan: one boomerang per angle of the state's fan (degrees), else one straight ahead.
 template <int Code, std::uint32_t Key, bool Fan>
-class BoomerangState final : public Boomerang {
+class BoomerangState final : public WeaponIdentity<BoomerangState<Code, Key, Fan>, Boomerang, Code, Key> {
 public:
-    int GetWeaponId() override { return Code; }
-    std::uint32_t GetWeaponKey() override { return Key; }
-    IWeapon* Clone() override { return new BoomerangState(*this); }
     static void Fire(int side, const dxlib::Vector3& at, float yaw) {
         auto* first = new BoomerangState;
         if (!Fan) {
@@ -55,11 +50,8 @@ public:
 };
 
 template <int Code, std::uint32_t Key>
-class ScytheState final : public Scythe {
+class ScytheState final : public WeaponIdentity<ScytheState<Code, Key>, Scythe, Code, Key> {
 public:
-    int GetWeaponId() override { return Code; }
-    std::uint32_t GetWeaponKey() override { return Key; }
-    IWeapon* Clone() override { return new ScytheState(*this); }
     void OnVanish() override { player00::LeaveHitSpark(*this); }
     static void Fire(int side, const dxlib::Vector3& at, float yaw) {
         Launch(new ScytheState, side, at, yaw);

@@ -190,10 +190,7 @@ void LoadWeaponResources(IPlayer& player) {
     player.LoadMesh(7, L"claw.x");
     player.LoadMesh(kMeshSword, L"afa_cw.x");
     player.LoadMesh(kMeshParticle, L"fire_particle.x");
-    player.LoadSkinMesh(kSkinMeshExplode, L"explode.x",
-                        [](const std::string& name, common::IFileLoader* loader) {
-                            return static_cast<dxlib::ISkinMesh*>(SkinMeshExplode::Create(name, loader));
-                        });
+    player.LoadSkinMesh(kSkinMeshExplode, L"explode.x", CreateExplodeSkin);
     player.LoadSound(FireBall::kSoundLaunch, L"shot_rw.wav");
     player.LoadSound(5, L"shot_lw.wav");
     player.LoadSound(kSoundSword, L"shot_cw.wav");

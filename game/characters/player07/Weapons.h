@@ -7,6 +7,7 @@
 
 #include "game/characters/Explode.h"
 #include "game/characters/NormalShot.h"
+#include "game/characters/WeaponIdentity.h"
 #include "game/characters/player00/Bomb.h"
 #include "game/characters/player00/Sword.h"
 #include "game/characters/player07/FireBall.h"
@@ -37,14 +38,7 @@ public:
 
 // The weapon code, key and copy of a weapon state of `Kind`.
 template <class Kind, int Code, std::uint32_t Key, class Self>
-class State : public Kind {
-public:
-    static constexpr int kCode = Code;
-    static constexpr std::uint32_t kKey = Key;
-    int GetWeaponId() override { return Code; }
-    std::uint32_t GetWeaponKey() override { return Key; }
-    IWeapon* Clone() override { return new Self(static_cast<const Self&>(*this)); }
-};
+using State = WeaponIdentity<Self, Kind, Code, Key>;
 
 // A straight shot with a fuse that always ends in an explosion (JumpLW's kind).
 class ProximityShot : public NormalShot {

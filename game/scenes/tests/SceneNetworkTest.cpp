@@ -1,7 +1,7 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +17,7 @@
 #include "platform/win32/tests/TempDir.h"
 #include "platform/winsock/tests/Loopback.h"
 #include "platform/winui/Clipboard.h"
+#include "platform/winui/SdlWindows.h"
 #include "server/app/testing/ServerProcess.h"
 #include "server/protocol/MatchServerProtocol.h"
 
@@ -333,15 +334,28 @@ TEST_F(SceneNetworkTest, Connected_ResetsTheClientStateHandsOverTheSocketAndLogs
     EXPECT_EQ((std::vector<int>{0, 3, 4}), driver.TakeStack());
 }
 
-// The clipboard of the platform layer, on SDL's offscreen driver.
+// The platform layer's clipboard, on the offscreen driver.
 class ClipboardSession {
 public:
     ClipboardSession() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        EXPECT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO));
+        EXPECT_TRUE(platform::winui::Install());
     }
-    ~ClipboardSession() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-    void Set(const char* text) { EXPECT_EQ(0, SDL_SetClipboardText(text)); }
+    ~ClipboardSession() { platform::winui::Uninstall(); }
+    void Set(const char* text) {
+        const std::size_t size = std::strlen(text) + 1;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+        std::memcpy(GlobalLock(block), text, size);
+        GlobalUnlock(block);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EXPECT_TRUE(EmptyClipboard());
+        if (size > 1) {
+            EXPECT_EQ(block, SetClipboardData(CF_TEXT, block));
+        } else {
+            GlobalFree(block);
+        }
+        EXPECT_TRUE(CloseClipboard());
+    }
 };
 
 TEST_F(SceneNetworkTest, LeftWeapon_PastesAnAddressFromTheClipboard) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -282,6 +283,30 @@ TEST(Clipboard, Text_IsReadAsAnsiWhileOpen) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
     EXPECT_TRUE(CloseClipboard());
+}
+
+TEST(Clipboard, SetText_IsReadBackAndNeedsTheClipboardOpen) {
+    const char text[] = "10.0.0.1:5015 \x82\xa0";  // "あ" in code page 932
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+    std::memcpy(GlobalLock(block), text, sizeof text);
+    GlobalUnlock(block);
+    EXPECT_EQ(SetClipboardData(CF_TEXT, block), nullptr);  // not open
+    EXPECT_EQ(GetLastError(), ERROR_CLIPBOARD_NOT_OPEN);
+    EXPECT_FALSE(EmptyClipboard());
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(EmptyClipboard());
+    EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+    EXPECT_EQ(SetClipboardData(2, block), nullptr);
+    EXPECT_EQ(SetClipboardData(CF_TEXT, block), block);  // the clipboard owns it now
+    HANDLE data = GetClipboardData(CF_TEXT);
+    ASSERT_NE(data, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(data)), text);
+    GlobalUnlock(data);
+    EXPECT_TRUE(CloseClipboard());
+    char* utf8 = SDL_GetClipboardText();
+    EXPECT_STREQ(utf8, "10.0.0.1:5015 \xe3\x81\x82");
+    SDL_free(utf8);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ struct StateCase {
 
 template <class T>
 StateCase Case(const char* name, int mesh, int sound, int leaves) {
-    return StateCase{name, &T::Create, T::kWeaponId, T::kWeaponKey, mesh, sound, leaves};
+    return StateCase{name, &T::Create, T::kCode, T::kKey, mesh, sound, leaves};
 }
 
 TEST_F(Player00StatesTest, EachStateHasItsCodeKeyMeshAndSoundAndLeavesItsMarkAtALifetimeEndInTheAir) {

@@ -4,19 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "framework/StringUtil.h"
 #include "game/app/testing/BuiltArchives.h"
-#include "game/battle/BattleHash.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/CpuThink.h"
 #include "game/battle/testing/HeadlessMatch.h"
+#include "game/battle/testing/replay/RecordedMatch.h"
 #include "game/characters/SkinMeshPlayer.h"
 #include "game/characters/Weapon.h"
 #include "game/characters/player01/CenterWeapons.h"
@@ -25,8 +22,6 @@
 #include "graphics/ErrorBox.h"
 #include "graphics/tests/NullDevice.h"
 #include "graphics/tests/SoundDevice.h"
-#include "platform/win32/HostPath.h"
-#include "tools/replaytool/ReplayTool.h"
 
 namespace {
 
@@ -145,45 +140,7 @@ TEST_F(Player01Content, ComputerPlayersFireEveryWeaponSide) {
 // A whole match of character 01 against itself, recorded, passes `replaytool verify`, which loads it
 // through the battle's own loading from the same archives.
 TEST_F(Player01Content, ARecordedMatchPassesReplaytoolVerify) {
-    game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
-    info.characterId[0] = info.characterId[1] = 1;
-    game::testing::HeadlessMatch match(game::testing::LoadBattle(info));
-    for (int side = 0; side < 2; ++side) {
-        ASSERT_NE(nullptr, match.battle->GetPlayer(side));
-        gmlib::smart_ptr<game::ICpuThink> thinker = game::ICpuThink::Create(1);
-        thinker->SetSeed(11u + static_cast<std::uint32_t>(side));
-        game::SetCpuThink(match.battle->GetPlayer(side), thinker);
-    }
-    match.Begin();
-    std::vector<std::uint64_t> roundHashes;
-    ASSERT_GT(match.StepUntil([](int) { return std::make_pair(0u, 0u); },
-                              [&] {
-                                  if (match.battle->GetRoundRecords().size() > roundHashes.size())
-                                      roundHashes.push_back(game::HashBattleState(*match.battle));
-                                  return match.battle->IsFinished();
-                              },
-                              40000),
-              0);
-    ASSERT_TRUE(match.battle->IsFinished());
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        FormatString("tornelix_player01_%d.rep",
-                     static_cast<int>(::testing::UnitTest::GetInstance()->random_seed()));
-    std::string gamePath;
-    ASSERT_EQ(0, gmlib::ToNarrow(platform::FromHostPath(file.string()).c_str(), gamePath));
-    match.battle->SaveReplay(gamePath.c_str());
-    const std::vector<game::RoundRecord> records = match.battle->GetRoundRecords();
-    ASSERT_EQ(records.size(), roundHashes.size());
-
-    std::ostringstream out, err;
-    const int code = replaytool::Run({"verify", "--run-dir", CONTENT_GAME_DIR, file.string()}, out, err);
-    std::filesystem::remove(file);
-    EXPECT_EQ(0, code) << err.str();
-    std::string expected;
-    for (std::size_t k = 0; k < records.size(); ++k)
-        expected += FormatString("round %d frames %d hash %016llx\n", static_cast<int>(k),
-                                 records[k].frameCount, static_cast<unsigned long long>(roundHashes[k]));
-    EXPECT_EQ(expected, out.str());
+    game::testing::ExpectRecordedMatchVerifies(CONTENT_GAME_DIR, 1, 1, {1, 11u});
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

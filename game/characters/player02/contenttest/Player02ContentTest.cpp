@@ -4,24 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <set>
-#include <sstream>
 
-#include "framework/StringUtil.h"
 #include "game/app/testing/BuiltArchives.h"
-#include "game/battle/BattleHash.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/testing/HeadlessMatch.h"
+#include "game/battle/testing/replay/RecordedMatch.h"
 #include "game/characters/Weapon.h"
 #include "game/characters/player02/Player.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/tests/NullDevice.h"
 #include "graphics/tests/SoundDevice.h"
 #include "platform/d3d9/null/NullDriver.h"
-#include "platform/win32/HostPath.h"
-#include "tools/replaytool/ReplayTool.h"
 
 namespace {
 
@@ -163,53 +158,25 @@ TEST_F(Player02Content, TheTailIsDrawnOncePerChainWithThatChainsPose) {
 // Computer players fight a whole match: side 0 fires all three weapon sides, its hammer leaves the
 // hand and comes back, and the recorded match passes `replaytool verify`.
 TEST_F(Player02Content, ACpuMatchFiresEveryWeaponSideAndItsReplayVerifies) {
-    game::testing::HeadlessMatch match(std::move(battle));
-    for (int side = 0; side < 2; ++side) {
-        gmlib::smart_ptr<game::ICpuThink> thinker = game::ICpuThink::Create(2);
-        thinker->SetSeed(31u + static_cast<std::uint32_t>(side));
-        game::SetCpuThink(match.battle->GetPlayer(side), thinker);
-    }
-    match.Begin();
+    // The match loads its own pair.
+    game::SetRunningBattle(nullptr);
+    battle.reset();
     std::set<int> codes;
     bool thrown = false, back = false;
-    std::vector<std::uint64_t> roundHashes;
-    ASSERT_GT(match.StepUntil([](int) { return std::make_pair(0u, 0u); },
-                              [&] {
-                                  for (const auto& weapon : *match.battle->GetSideRecord(0))
-                                      codes.insert(weapon->GetWeaponId());
-                                  thrown = thrown || !players[0]->hammerInHand;
-                                  back = back || (thrown && players[0]->hammerInHand);
-                                  if (match.battle->GetRoundRecords().size() > roundHashes.size())
-                                      roundHashes.push_back(game::HashBattleState(*match.battle));
-                                  return match.battle->IsFinished();
-                              },
-                              40000),
-              0);
+    game::testing::ExpectRecordedMatchVerifies(
+        CONTENT_GAME_DIR, CPlayer::kCharacterId, CPlayer::kCharacterId, {2, 31u}, [&](game::CBattle& match) {
+            for (const auto& weapon : *match.GetSideRecord(0)) codes.insert(weapon->GetWeaponId());
+            const auto* me = dynamic_cast<CPlayer*>(match.GetPlayer(0));
+            const bool inHand = me != nullptr && me->hammerInHand;
+            thrown = thrown || !inHand;
+            back = back || (thrown && inHand);
+        });
     EXPECT_TRUE(codes.count(0) + codes.count(1) + codes.count(3) + codes.count(4) + codes.count(5) > 0)
         << "sparks";
     EXPECT_TRUE(codes.count(7) > 0) << "the hammer (or its way back)";
     EXPECT_TRUE(codes.count(14) + codes.count(16) + codes.count(17) + codes.count(18) + codes.count(19) > 0)
         << "missiles";
     EXPECT_TRUE(thrown && back) << "the hammer left the hand and came back";
-
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        FormatString("tornelix_player02_%d.rep",
-                     static_cast<int>(::testing::UnitTest::GetInstance()->random_seed()));
-    std::string gamePath;
-    ASSERT_EQ(0, gmlib::ToNarrow(platform::FromHostPath(file.string()).c_str(), gamePath));
-    match.battle->SaveReplay(gamePath.c_str());
-    const std::vector<game::RoundRecord> records = match.battle->GetRoundRecords();
-    ASSERT_EQ(records.size(), roundHashes.size());
-    std::ostringstream out, err;
-    const int code = replaytool::Run({"verify", "--run-dir", CONTENT_GAME_DIR, file.string()}, out, err);
-    std::filesystem::remove(file);
-    EXPECT_EQ(0, code) << err.str();
-    std::string expected;
-    for (std::size_t k = 0; k < records.size(); ++k)
-        expected += FormatString("round %d frames %d hash %016llx\n", static_cast<int>(k),
-                                 records[k].frameCount, static_cast<unsigned long long>(roundHashes[k]));
-    EXPECT_EQ(expected, out.str());
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

@@ -3,18 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "framework/StringUtil.h"
 #include "game/app/testing/BuiltArchives.h"
-#include "game/battle/BattleHash.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/battle/testing/HeadlessMatch.h"
+#include "game/battle/testing/replay/RecordedMatch.h"
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/player03/Player.h"
 #include "graphics/EffectLoader.h"
@@ -23,8 +21,6 @@
 #include "graphics/tests/NullDevice.h"
 #include "graphics/tests/SoundDevice.h"
 #include "platform/d3d9/null/NullDriver.h"
-#include "platform/win32/HostPath.h"
-#include "tools/replaytool/ReplayTool.h"
 
 namespace {
 
@@ -206,41 +202,7 @@ TEST_F(Player03Content, TranslucentPartDrawsBoosterAndBladesByMotion) {
 // A whole one-round mirror match of computer players, saved as a replay, passes `replaytool verify`
 // with the hash of each round's end.
 TEST_F(Player03Content, ARecordedMirrorMatchPassesReplaytoolVerify) {
-    game::testing::HeadlessMatch match(LoadMirrorMatch());
-    ASSERT_NE(match.battle->GetPlayer(0), nullptr);
-    for (int side = 0; side < 2; ++side) {
-        gmlib::smart_ptr<game::ICpuThink> thinker = game::ICpuThink::Create(1);
-        thinker->SetSeed(11u + static_cast<std::uint32_t>(side));
-        game::SetCpuThink(match.battle->GetPlayer(side), thinker);
-    }
-    match.Begin();
-    std::vector<std::uint64_t> roundHashes;
-    ASSERT_GT(match.StepUntil([](int) { return std::make_pair(0u, 0u); },
-                              [&] {
-                                  if (match.battle->GetRoundRecords().size() > roundHashes.size())
-                                      roundHashes.push_back(game::HashBattleState(*match.battle));
-                                  return match.battle->IsFinished();
-                              },
-                              40000),
-              0);
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        FormatString("tornelix_player03_%d.rep",
-                     static_cast<int>(::testing::UnitTest::GetInstance()->random_seed()));
-    std::string gamePath;
-    ASSERT_EQ(0, gmlib::ToNarrow(platform::FromHostPath(file.string()).c_str(), gamePath));
-    match.battle->SaveReplay(gamePath.c_str());
-    const std::vector<game::RoundRecord> records = match.battle->GetRoundRecords();
-    ASSERT_EQ(records.size(), roundHashes.size());
-    std::ostringstream out, err;
-    const int code = replaytool::Run({"verify", "--run-dir", CONTENT_GAME_DIR, file.string()}, out, err);
-    std::filesystem::remove(file);
-    EXPECT_EQ(0, code) << err.str();
-    std::string expected;
-    for (std::size_t k = 0; k < records.size(); ++k)
-        expected += FormatString("round %d frames %d hash %016llx\n", static_cast<int>(k),
-                                 records[k].frameCount, static_cast<unsigned long long>(roundHashes[k]));
-    EXPECT_EQ(expected, out.str());
+    game::testing::ExpectRecordedMatchVerifies(CONTENT_GAME_DIR, 3, 3, {1, 11u});
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

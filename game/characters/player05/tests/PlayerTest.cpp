@@ -117,13 +117,13 @@ TEST_F(PlayerTest, TheLastCharacterObjectReleasesTheSmokeBuffers) {
     auto first = std::make_unique<CPlayer>(0);
     auto second = std::make_unique<CPlayer>(1);
     SmokeD::CreateSharedBuffers();
-    ASSERT_NE(nullptr, SmokeD::SharedBuffers().puffs);
+    ASSERT_NE(nullptr, SmokeD::SharedBuffers().quads);
     std::unique_ptr<IPlayer> mirror(first->Clone());
     first.reset();
     mirror.reset();
-    EXPECT_NE(nullptr, SmokeD::SharedBuffers().puffs) << "a character 05 is left";
+    EXPECT_NE(nullptr, SmokeD::SharedBuffers().quads) << "a character 05 is left";
     second.reset();
-    EXPECT_EQ(nullptr, SmokeD::SharedBuffers().puffs);
+    EXPECT_EQ(nullptr, SmokeD::SharedBuffers().quads);
     EXPECT_EQ(nullptr, SmokeD::SharedBuffers().declaration);
 }
 

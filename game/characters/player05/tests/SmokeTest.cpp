@@ -54,7 +54,7 @@ TEST_F(SmokeTest, SharedBuffersHoldThirtyFadingQuadsTurnedByFifthsAndTheirIndice
     const SmokeD::Buffers& shared = SmokeD::SharedBuffers();
     ASSERT_NE(nullptr, shared.declaration);
     void* data = nullptr;
-    ASSERT_EQ(D3D_OK, shared.puffs->Lock(0, 0, &data, 0));
+    ASSERT_EQ(D3D_OK, shared.quads->Lock(0, 0, &data, 0));
     const auto* v = static_cast<const SmokeD::Vertex*>(data);
     struct Case {
         int quad;
@@ -69,7 +69,7 @@ TEST_F(SmokeTest, SharedBuffersHoldThirtyFadingQuadsTurnedByFifthsAndTheirIndice
         }
     EXPECT_EQ(-0.707f, v[0].x);
     EXPECT_EQ(-0.57735f, v[0].cornerZ);
-    shared.puffs->Unlock();
+    shared.quads->Unlock();
 
     ASSERT_EQ(D3D_OK, shared.texCoords->Lock(0, 0, &data, 0));
     const auto* uv = static_cast<const float*>(data);
@@ -90,7 +90,7 @@ TEST_F(SmokeTest, SharedBuffersHoldThirtyFadingQuadsTurnedByFifthsAndTheirIndice
     }
     shared.indices->Unlock();
     SmokeD::ReleaseSharedBuffers();
-    EXPECT_EQ(nullptr, SmokeD::SharedBuffers().puffs);
+    EXPECT_EQ(nullptr, SmokeD::SharedBuffers().quads);
 }
 
 }  // namespace

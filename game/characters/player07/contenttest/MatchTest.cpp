@@ -2,26 +2,21 @@
 // weapon and the bombs burst; a recorded match passes `replaytool verify`.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "framework/StringUtil.h"
 #include "game/app/testing/BuiltArchives.h"
-#include "game/battle/BattleHash.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/testing/HeadlessMatch.h"
+#include "game/battle/testing/replay/RecordedMatch.h"
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/Weapon.h"
 #include "game/services/PadBits.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/tests/NullDevice.h"
 #include "graphics/tests/SoundDevice.h"
-#include "platform/win32/HostPath.h"
-#include "tools/replaytool/ReplayTool.h"
 
 namespace {
 
@@ -85,46 +80,7 @@ TEST_F(Player07Match, EachWeaponButtonFiresItsSideAndTheBombsBurst) {
 // A whole match of the computer against itself, recorded, passes `replaytool verify`: the replay
 // plays back to the same round hashes from the same archives.
 TEST_F(Player07Match, ARecordedMatchPassesReplaytoolVerify) {
-    game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
-    info.characterId[0] = 7;
-    info.characterId[1] = 7;
-    game::testing::HeadlessMatch match(game::testing::LoadBattle(info));
-    ASSERT_NE(nullptr, match.battle->GetPlayer(0));
-    for (int side = 0; side < 2; ++side) {
-        gmlib::smart_ptr<game::ICpuThink> thinker = game::ICpuThink::Create(2);
-        thinker->SetSeed(70u + static_cast<std::uint32_t>(side));
-        game::SetCpuThink(match.battle->GetPlayer(side), thinker);
-    }
-    match.Begin();
-    std::vector<std::uint64_t> roundHashes;
-    ASSERT_GT(match.StepUntil([](int) { return std::make_pair(0u, 0u); },
-                              [&] {
-                                  if (match.battle->GetRoundRecords().size() > roundHashes.size())
-                                      roundHashes.push_back(game::HashBattleState(*match.battle));
-                                  return match.battle->IsFinished();
-                              },
-                              40000),
-              0);
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        FormatString("tornelix_player07_%d.rep",
-                     static_cast<int>(::testing::UnitTest::GetInstance()->random_seed()));
-    std::string gamePath;
-    ASSERT_EQ(0, gmlib::ToNarrow(platform::FromHostPath(file.string()).c_str(), gamePath));
-    match.battle->SaveReplay(gamePath.c_str());
-    const std::vector<game::RoundRecord> records = match.battle->GetRoundRecords();
-    ASSERT_EQ(records.size(), roundHashes.size());
-    ASSERT_FALSE(records.empty());
-
-    std::ostringstream out, err;
-    const int code = replaytool::Run({"verify", "--run-dir", CONTENT_GAME_DIR, file.string()}, out, err);
-    std::filesystem::remove(file);
-    EXPECT_EQ(0, code) << err.str();
-    std::string expected;
-    for (std::size_t k = 0; k < records.size(); ++k)
-        expected += FormatString("round %d frames %d hash %016llx\n", static_cast<int>(k),
-                                 records[k].frameCount, static_cast<unsigned long long>(roundHashes[k]));
-    EXPECT_EQ(expected, out.str());
+    game::testing::ExpectRecordedMatchVerifies(CONTENT_GAME_DIR, 7, 7, {2, 70u});
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
