@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/characters/WeaponIdentity.h"
 #include "game/characters/player04/AutoFunnel.h"
 #include "game/characters/player04/WeaponStates.h"
 
@@ -47,18 +48,12 @@ protected:
 };
 
 template <int Code, std::uint32_t Key, class Shot, bool ShortPlan, class Self>
-class LaunchedFunnelOf : public LaunchedFunnel {
+class LaunchedFunnelOf : public WeaponIdentity<Self, LaunchedFunnel, Code, Key> {
 public:
-    static constexpr int kCode = Code;
-    static constexpr std::uint32_t kKey = Key;
-
+    // Copies share the pods: never clone one into a live battle.
     static void Fire(int group, int side, const dxlib::Vector3& at, float yaw) {
-        Launch(new Self(), group, side, at, yaw, ShortPlan);
+        LaunchedFunnel::Launch(new Self(), group, side, at, yaw, ShortPlan);
     }
-    int GetWeaponId() override { return Code; }
-    std::uint32_t GetWeaponKey() override { return Key; }
-    // Shares the pods: never clone one into a live battle.
-    IWeapon* Clone() override { return new Self(static_cast<const Self&>(*this)); }
 
 protected:
     void FireShot(int side, const dxlib::Vector3& at, float yaw) override { Shot::Fire(side, at, yaw); }

@@ -3,24 +3,20 @@
 // character, and a recorded match with the pods in flight passes `replaytool verify`.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "framework/StringUtil.h"
 #include "game/app/testing/BuiltArchives.h"
-#include "game/battle/BattleHash.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/HeadlessMatch.h"
+#include "game/battle/testing/replay/RecordedMatch.h"
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/player04/Player.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/tests/NullDevice.h"
 #include "graphics/tests/SoundDevice.h"
-#include "platform/win32/HostPath.h"
-#include "tools/replaytool/ReplayTool.h"
 
 namespace {
 
@@ -73,7 +69,6 @@ protected:
         }
         match->Begin();
         bool home[2] = {true, true};
-        roundHashes.clear();
         match->StepUntil([](int) { return std::make_pair(0u, 0u); },
                          [&] {
                              if (longFight)
@@ -87,8 +82,6 @@ protected:
                                  if (!home[group] && now) ++trips.returns[group];
                                  home[group] = now;
                              }
-                             if (match->battle->GetRoundRecords().size() > roundHashes.size())
-                                 roundHashes.push_back(game::HashBattleState(*match->battle));
                              return match->battle->IsFinished();
                          },
                          frames);
@@ -97,7 +90,6 @@ protected:
 
     game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     std::unique_ptr<game::testing::HeadlessMatch> match;
-    std::vector<std::uint64_t> roundHashes;
     std::vector<std::string> boxes;
 };
 
@@ -119,27 +111,15 @@ TEST_F(Player04Match, BothSetsLeaveAndComeHomeSeveralTimesAgainstEveryone) {
 
 // A whole match in which the pods fly, recorded and played back by `replaytool verify`.
 TEST_F(Player04Match, AMatchWithThePodsInFlightReplaysThroughReplaytoolVerify) {
-    const Trips trips = Play(2, 40000, false);
-    ASSERT_TRUE(match->battle->IsFinished());
-    EXPECT_GE(trips.launches[0] + trips.launches[1], 1);
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        FormatString("tornelix_player04_%d.rep",
-                     static_cast<int>(::testing::UnitTest::GetInstance()->random_seed()));
-    std::string gamePath;
-    ASSERT_EQ(0, gmlib::ToNarrow(platform::FromHostPath(file.string()).c_str(), gamePath));
-    match->battle->SaveReplay(gamePath.c_str());
-    const std::vector<game::RoundRecord> records = match->battle->GetRoundRecords();
-    ASSERT_EQ(records.size(), roundHashes.size());
-    std::ostringstream out, err;
-    const int code = replaytool::Run({"verify", "--run-dir", CONTENT_GAME_DIR, file.string()}, out, err);
-    std::filesystem::remove(file);
-    EXPECT_EQ(0, code) << err.str();
-    std::string expected;
-    for (std::size_t k = 0; k < records.size(); ++k)
-        expected += FormatString("round %d frames %d hash %016llx\n", static_cast<int>(k),
-                                 records[k].frameCount, static_cast<unsigned long long>(roundHashes[k]));
-    EXPECT_EQ(expected, out.str());
+    int launches = 0;
+    bool home = true;
+    game::testing::ExpectRecordedMatchVerifies(CONTENT_GAME_DIR, 4, 2, {2, 21u}, [&](game::CBattle& battle) {
+        auto* own = dynamic_cast<CPlayer*>(battle.GetPlayer(0));
+        const bool now = own != nullptr && own->SetAtHome(1);
+        if (home && !now) ++launches;
+        home = now;
+    });
+    EXPECT_GE(launches, 1);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
