@@ -1,6 +1,5 @@
-// Character 04 on the fake running battle: a bare figure whose named frames the tests place (with
-// a bone offset on the pod rack), a script the tests write, counted sounds and told-apart pictures
-// in every slot, and the test character as the opponent.
+// Character 04 on the fake running battle (game::testing::CharacterTest) with the frames it reads and
+// a bone offset on the pod rack.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,15 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/Param.h"
 #include "game/battle/Billboard.h"
-#include "game/battle/testing/CountingSound.h"
-#include "game/battle/testing/FakeBattle.h"
 #include "game/characters/Weapon.h"
 #include "game/characters/player04/Player.h"
-#include "game/characters/testing/TestFigure.h"
-#include "game/characters/testing/TestPlayer.h"
-#include "graphics/tests/NullDevice.h"
+#include "game/characters/testing/CharacterTest.h"
 
 namespace player04test {
 
@@ -67,82 +61,18 @@ inline dxlib::Vector3 Transformed(const dxlib::Vector3& p, const dxlib::Matrix& 
     return out;
 }
 
-class Player04Test : public GraphicsDeviceTest {
+class Player04Test : public game::testing::CharacterTest<game::player04::CPlayer> {
 protected:
-    void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        player = std::make_unique<game::player04::CPlayer>(0);
-        opponent = std::make_unique<game::testing::TestPlayer>(1);
-        battle.players[0] = player.get();
-        battle.players[1] = opponent.get();
-        figure = game::testing::TestFigure::Create(kFrames, 2, 0);
-        offsetFigure = new OffsetFigure(figure);
-        player->figure = gmlib::smart_ptr<game::PlayerFigure>(offsetFigure);
-        player->skinMeshes.resize(3);
-        player->meshes.resize(9);
-        for (int slot = 0; slot < 4; ++slot) {
-            auto* texture = new dxlib::Texture();
-            ASSERT_EQ(D3D_OK, device->CreateTexture(16 * (slot + 1), 16, 1, 0, D3DFMT_A8R8G8B8,
-                                                    D3DPOOL_MANAGED, &texture->texture, nullptr));
-            player->textures.emplace_back(texture);
-        }
-        for (int slot = 0; slot < 9; ++slot) {
-            sounds.push_back(new game::testing::CountingSound());
-            player->sounds.emplace_back(sounds.back());
-        }
-        for (auto& gauge : player->gauge) gauge = game::IPlayer::kGaugeFull;
-    }
-    void TearDown() override {
-        for (auto& list : battle.extras) list.clear();
-        for (auto& list : battle.weapons) list.clear();
-        for (auto& list : battle.weapons2) list.clear();
+    Player04Test() : CharacterTest({kFrames, 3, 9, 4, 9}) {}
+    game::PlayerFigure* MakeFigure(game::testing::TestFigure* bare) override {
+        offsetFigure = new OffsetFigure(bare);
+        return offsetFigure;
     }
 
-    void SetScript(const std::string& text) {
-        std::string error;
-        gmlib::CParam* root =
-            gmlib::CParam::LoadFile(text.c_str(), static_cast<unsigned>(text.size()), &error);
-        ASSERT_NE(nullptr, root) << error;
-        player->param = std::shared_ptr<const gmlib::IParam>(root);
-    }
-    // Places frame `name` of the figure at `at` (model space, unturned).
-    void Place(const std::string& name, const dxlib::Vector3& at) {
-        for (std::size_t i = 0; i < kFrames.size(); ++i) {
-            if (kFrames[i] != name) continue;
-            figure->combined[i] = dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at.x, at.y, at.z, 1);
-        }
-    }
-    void At(std::uint32_t motion, std::uint32_t time) {
-        player->motion = motion;
-        player->motionTime = time;
-    }
-    IDirect3DTexture9* Picture(int slot) const { return player->textures[slot]->texture; }
-    template <class T>
-    std::vector<T*> Extras() {
-        std::vector<T*> found;
-        for (auto& extra : battle.extras[0])
-            if (auto* e = dynamic_cast<T*>(extra.get())) found.push_back(e);
-        return found;
-    }
-
-    game::testing::FakeBattle battle;
-    std::unique_ptr<game::player04::CPlayer> player;
-    std::unique_ptr<game::testing::TestPlayer> opponent;
-    game::testing::TestFigure* figure = nullptr;
-    OffsetFigure* offsetFigure = nullptr;
-    std::vector<game::testing::CountingSound*> sounds;  // held by the player
+    OffsetFigure* offsetFigure = nullptr;  // the player's figure
 };
 
-// Equality within 1e-4 in each coordinate.
-inline ::testing::AssertionResult Near(const dxlib::Vector3& expected, const dxlib::Vector3& actual) {
-    const float e = 1e-4f;
-    if (std::abs(expected.x - actual.x) < e && std::abs(expected.y - actual.y) < e &&
-        std::abs(expected.z - actual.z) < e)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "expected (" << expected.x << ", " << expected.y << ", " << expected.z << "), got (" << actual.x
-           << ", " << actual.y << ", " << actual.z << ")";
-}
+using game::testing::Near;
 
 inline ::testing::AssertionResult NearMatrix(const dxlib::Matrix& expected, const dxlib::Matrix& actual) {
     const float* e = &expected._11;
