@@ -41,7 +41,9 @@ public:
     // A new share of the current scene, empty when there is none.
     virtual smart_ptr<IScene> GetCurrentScene() = 0;
     virtual smart_ptr<IScene> GetCurrentScene() const = 0;
-    // The id on top of the stack; the stack must not be empty.
+    // What GetTopSceneId answers for an empty stack: no scene has this id.
+    static constexpr int kNoScene = -1;
+    // The id on top of the stack, or kNoScene when the stack is empty.
     virtual int GetTopSceneId() = 0;
     virtual void PushScene(int id) = 0;
     // Removes the top id when there is one and marks a change in every case; returns the ids left.

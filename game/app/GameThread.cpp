@@ -97,9 +97,7 @@ bool GameThread::StartUp() {
     if (!CheckPatches()) return Fail(L"パッチファイルが不足しています。");
 
     RecreateDeviceResources();
-    FileLoader::GetInstance().Push(L"common/");
-    networkShutdown = gmlib::smart_ptr<dxlib::Texture>(GameTextureLoader().Load(L"network_shutdown.png"));
-    FileLoader::GetInstance().Pop();
+    LoadNetworkShutdownTexture();
 
     history.assign(kHistoryLength, InputEntry{});
     if (config.FullScreen) SendMessageW(mainWindow, WM_SYSKEYDOWN, VK_RETURN, 0);
@@ -173,6 +171,12 @@ void GameThread::LoadCursorSounds() {
         cursorSounds[i] = gmlib::smart_ptr<dxlib::ISoundBuffer>(
             dxlib::DirectSound::GetInstance()->LoadSound(&files, names[i]));
     files.Pop();
+}
+
+void GameThread::LoadNetworkShutdownTexture() {
+    FileLoader::GetInstance().Push(L"common/");
+    networkShutdown = gmlib::smart_ptr<dxlib::Texture>(GameTextureLoader().Load(L"network_shutdown.png"));
+    FileLoader::GetInstance().Pop();
 }
 
 bool GameThread::CheckPatches() {

@@ -105,6 +105,9 @@ public:
     dxlib::ISoundBuffer* GetCursorSound(CursorSound which) const { return cursorSounds[which].get(); }
     // "common/network_shutdown.png", or null when missing.
     dxlib::Texture* GetNetworkShutdownTexture() const { return networkShutdown.get(); }
+    // Loads it from the mounted archives (at start-up); lets go of it.
+    void LoadNetworkShutdownTexture();
+    void ReleaseNetworkShutdownTexture() { networkShutdown.Release(); }
 
     // Builds a client message with the next serial and sends it (flushed), under the lock; the serial
     // is taken also when nothing is connected. Every scene's send goes through here.
@@ -193,6 +196,8 @@ public:
     void StampFrame(DWORD stamp) { frameStamp.store(stamp); }
     void SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager> manager) { sceneManager = manager; }
     void SetFirstStart(bool value) { firstStart = value; }
+    // The device that CaptureScreen draws with, on a thread that never runs (which never releases it).
+    void SetDeviceForTests(IDirect3DDevice9* borrowed) { device = borrowed; }
     void SetCursorSound(CursorSound which, const gmlib::smart_ptr<dxlib::ISoundBuffer>& sound) {
         cursorSounds[which] = sound;
     }

@@ -40,7 +40,7 @@ bool CSceneManager::ApplyChange() {
 void PopScenesDownTo(gmlib::ISceneManager& scenes, int id) {
     for (;;) {
         const int top = scenes.GetTopSceneId();
-        if (top == id) return;
+        if (top == id || top == gmlib::ISceneManager::kNoScene) return;
         if (scenes.PopScene() == 0) {
             scenes.PushScene(top);  // it was the last one
             return;

@@ -18,7 +18,7 @@ public:
     gmlib::ISceneFactory* SetFactory(gmlib::ISceneFactory* value) override;
     gmlib::smart_ptr<gmlib::IScene> GetCurrentScene() override { return current; }
     gmlib::smart_ptr<gmlib::IScene> GetCurrentScene() const override { return current; }
-    int GetTopSceneId() override { return ids.back(); }
+    int GetTopSceneId() override { return ids.empty() ? kNoScene : ids.back(); }
     void PushScene(int id) override;
     unsigned PopScene() override;
     void ClearScenes() override;
@@ -36,7 +36,7 @@ private:
 };
 
 // Pops until `id` is on top, leaving at least one id on the stack (the last one is never popped,
-// which would end the program).
+// which would end the program); an empty stack stays as it is.
 void PopScenesDownTo(gmlib::ISceneManager& scenes, int id);
 
 }  // namespace game

@@ -82,6 +82,21 @@ TEST_F(SceneManagerTest, Id8_GivesAnEmptySceneAfterAChange) {
     EXPECT_TRUE(manager.GetCurrentScene().IsEmpty());
 }
 
+// An empty stack (never filled, emptied by pops, or cleared) has no top: the answer is kNoScene, and
+// popping down to an id leaves it empty instead of putting an id back.
+TEST_F(SceneManagerTest, EmptyStack_TopIsNoSceneAndPopScenesDownToLeavesItEmpty) {
+    EXPECT_EQ(gmlib::ISceneManager::kNoScene, manager.GetTopSceneId());
+    manager.PushScene(0);
+    manager.PopScene();
+    EXPECT_EQ(gmlib::ISceneManager::kNoScene, manager.GetTopSceneId());
+    manager.PushScene(4);
+    manager.ClearScenes();
+    EXPECT_EQ(gmlib::ISceneManager::kNoScene, manager.GetTopSceneId());
+    game::PopScenesDownTo(manager, 4);
+    EXPECT_EQ(gmlib::ISceneManager::kNoScene, manager.GetTopSceneId());
+    EXPECT_EQ(0u, manager.PopScene());
+}
+
 TEST_F(SceneManagerTest, SetFactory_ReturnsThePreviousOne) {
     LoggingFactory other;
     EXPECT_EQ(&factory, manager.SetFactory(&other));

@@ -1,6 +1,7 @@
 #include "game/characters/player04/Player.h"
 
 #include "framework/StringUtil.h"
+#include "game/battle/Battle.h"
 #include "game/battle/ParticleGroup.h"
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/SkinMeshPlayer.h"
@@ -97,18 +98,25 @@ dxlib::Matrix CPlayer::PodBoneMatrix() {
 
 void CPlayer::PlacePods(bool first, const PodSigns& signs, bool mirrored, const dxlib::Matrix& boneWorld) {
     dxlib::Matrix* set = first ? firstSet : secondSet;
-    for (int k = 0; k < kPodsPerSet; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        const float yaw = ParamElement(kKeyPodYaw, i) * kDegreesToRadians;
-        const float pitch = ParamElement(kKeyPodPitch, i) * kDegreesToRadians;
-        const float roll = ParamElement(kKeyPodRoll, i) * kDegreesToRadians;
-        const float x = ParamElement(kKeyPodX, i);
-        dxlib::Matrix rotation;
-        dxlib::MatrixRotationYawPitchRoll(&rotation, signs.yaw * yaw, signs.pitch * pitch, signs.roll * roll);
-        const dxlib::Matrix move(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, mirrored ? -x : x,
-                                 ParamElement(kKeyPodY, i), ParamElement(kKeyPodZ, i), 1);
-        set[k] = Product(Product(rotation, move), boneWorld);
-    }
+    for (int k = 0; k < kPodsPerSet; ++k) set[k] = PodPose(k, signs, mirrored, boneWorld);
+}
+
+dxlib::Matrix CPlayer::PodPose(int k, const PodSigns& signs, bool mirrored, const dxlib::Matrix& boneWorld) {
+    const auto i = static_cast<std::size_t>(k);
+    const float yaw = ParamElement(kKeyPodYaw, i) * kDegreesToRadians;
+    const float pitch = ParamElement(kKeyPodPitch, i) * kDegreesToRadians;
+    const float roll = ParamElement(kKeyPodRoll, i) * kDegreesToRadians;
+    const float x = ParamElement(kKeyPodX, i);
+    dxlib::Matrix rotation;
+    dxlib::MatrixRotationYawPitchRoll(&rotation, signs.yaw * yaw, signs.pitch * pitch, signs.roll * roll);
+    const dxlib::Matrix move(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, mirrored ? -x : x, ParamElement(kKeyPodY, i),
+                             ParamElement(kKeyPodZ, i), 1);
+    return Product(Product(rotation, move), boneWorld);
+}
+
+CPlayer* CPlayer::OfSide(int side) {
+    IBattle* battle = GetRunningBattle();
+    return battle != nullptr ? dynamic_cast<CPlayer*>(battle->GetPlayer(side)) : nullptr;
 }
 
 bool CPlayer::CheckGauge(int weaponSide, float cost) {

@@ -63,6 +63,14 @@ public:
         float yaw, pitch, roll;
     };
     void PlacePods(bool first, const PodSigns& signs, bool mirrored, const dxlib::Matrix& boneWorld);
+    // YPR(signs × angles of pod k) × T(x mirrored or not, y, z) × boneWorld.
+    dxlib::Matrix PodPose(int k, const PodSigns& signs, bool mirrored, const dxlib::Matrix& boneWorld);
+
+    // Group 1 is the first set, group 0 the second: its three pod slots and its at-home flag.
+    dxlib::Matrix* PodSlots(int group) { return group == 1 ? firstSet : secondSet; }
+    bool& SetAtHome(int group) { return group == 1 ? firstSetHome : secondSetHome; }
+    // The character 04 of `side` in the running battle; null when that side is another character.
+    static CPlayer* OfSide(int side);
 
     gmlib::smart_ptr<MeshPlayer> podModel;
     bool firstSetHome = true;
@@ -79,7 +87,8 @@ private:
 
     // Steps of UpdateAction.
     void FireArmWeapon(IBattle* battle, const dxlib::Vector3 points[3]);
-    void LaunchPods(IBattle* battle);
+    // Each set at home, the first (group 1) first, leaves with `code` from `at`.
+    void LaunchPods(int code, const dxlib::Vector3& at);
     void StrikeWithHand(IBattle* battle, const dxlib::Matrix& world);
     void Grab(const dxlib::Matrix& world);
     void MoveHurtVolumes(const dxlib::Matrix& world);

@@ -35,7 +35,7 @@ constexpr std::uint32_t kKeyGrabBone = 0x4D03B1EF;
 constexpr std::uint32_t kKeyRightStrikeFrom = 0xA9BF1AE5;
 constexpr std::uint32_t kKeyLeftStrikeFrom = 0x04967309;
 
-// One arm weapon row: the motions first..last, the gauge, frame list, cost, code and flash size.
+// One weapon row: the motions first..last, the gauge, frame list, cost, code and flash size.
 struct ArmRow {
     std::uint32_t first, last;
     int gauge;
@@ -45,13 +45,28 @@ struct ArmRow {
 };
 
 constexpr ArmRow kArmRows[] = {
-    {39, 47, 0, 0xA35A27C2, 0x8D741A35, 0, 1.0f},   {97, 98, 0, 0x8CDEA2C2, 0xAF29EB40, 1, 1.0f},
-    {96, 96, 0, 0xA870E70E, 0xABE5F24B, 2, 1.6f},   {57, 57, 0, 0x876C636F, 0xA9425E98, 3, 1.6f},
-    {48, 50, 0, 0xC5ADE0B3, 0xE65AA931, 4, 1.6f},   {51, 54, 0, 0x25729780, 0x0685DE02, 5, 1.0f},
-    {55, 55, 0, 0xAA1000D7, 0x89E74955, 6, 1.0f},   {58, 66, 1, 0x771B181D, 0x593525EA, 7, 1.6f},
-    {100, 101, 1, 0x589F9D1D, 0x7B68D49F, 8, 1.6f}, {99, 99, 1, 0x7C31D8D1, 0x7FA4CD94, 9, 1.6f},
-    {76, 76, 1, 0x532D5CB0, 0x7D036147, 10, 1.6f},  {67, 69, 1, 0x11ECDF6C, 0x321B96EE, 11, 1.6f},
-    {70, 73, 1, 0xF133A85F, 0xD2C4E1DD, 12, 1.6f},  {74, 74, 1, 0x7E513F08, 0x5DA6768A, 13, 1.6f},
+    {39, 47, 0, 0xA35A27C2, 0x8D741A35, 0, 1.0f},
+    {97, 98, 0, 0x8CDEA2C2, 0xAF29EB40, 1, 1.0f},
+    {96, 96, 0, 0xA870E70E, 0xABE5F24B, 2, 1.6f},
+    {57, 57, 0, 0x876C636F, 0xA9425E98, 3, 1.6f},
+    {48, 50, 0, 0xC5ADE0B3, 0xE65AA931, 4, 1.6f},
+    {51, 54, 0, 0x25729780, 0x0685DE02, 5, 1.0f},
+    {55, 55, 0, 0xAA1000D7, 0x89E74955, 6, 1.0f},
+    {58, 66, 1, 0x771B181D, 0x593525EA, 7, 1.6f},
+    {100, 101, 1, 0x589F9D1D, 0x7B68D49F, 8, 1.6f},
+    {99, 99, 1, 0x7C31D8D1, 0x7FA4CD94, 9, 1.6f},
+    {76, 76, 1, 0x532D5CB0, 0x7D036147, 10, 1.6f},
+    {67, 69, 1, 0x11ECDF6C, 0x321B96EE, 11, 1.6f},
+    {70, 73, 1, 0xF133A85F, 0xD2C4E1DD, 12, 1.6f},
+    {74, 74, 1, 0x7E513F08, 0x5DA6768A, 13, 1.6f},
+    // The centre rows launch the pod sets: no flash.
+    {77, 85, 2, 0xF08304D2, 0xDEAD3925, 15, 0.0f},
+    {103, 104, 2, 0xDF0781D2, 0xFCF0C850, 16, 0.0f},
+    {102, 102, 2, 0xFBA9C41E, 0xF83CD15B, 17, 0.0f},
+    {95, 95, 2, 0xD4B5407F, 0xFA9B7D88, 18, 0.0f},
+    {86, 88, 2, 0x9674C3A3, 0xB5838A21, 19, 0.0f},
+    {89, 92, 2, 0x76ABB490, 0x555CFD12, 20, 0.0f},
+    {93, 93, 2, 0xF9C923C7, 0xDA3E6A45, 21, 0.0f},
 };
 
 dxlib::Matrix Product(const dxlib::Matrix& a, const dxlib::Matrix& b) {
@@ -100,11 +115,23 @@ void CPlayer::FireArmWeapon(IBattle* battle, const dxlib::Vector3 points[3]) {
         yaw = motion == 100 ? yaw + a : yaw - a;
     }
     const dxlib::Vector3& at = points[row->gauge];
+    if (row->gauge == kCenterWeapon) {
+        LaunchPods(row->code, at);
+        return;
+    }
     FireWeapon(row->code, 0, side, at, yaw);
     IDirect3DTexture9* flash = nullptr;
     if (textures.size() > kFlashTexture && !textures[kFlashTexture].IsEmpty())
         flash = textures[kFlashTexture]->texture;
     battle->AddExtra(CBillboard::Create(side, at, flash, row->flash, row->flash, 0.0f));
+}
+
+void CPlayer::LaunchPods(int code, const dxlib::Vector3& at) {
+    for (int group : {1, 0}) {
+        if (!SetAtHome(group)) continue;
+        SetAtHome(group) = false;
+        FireWeapon(code, group, side, at, facingAngles.y);
+    }
 }
 
 void CPlayer::StrikeWithHand(IBattle* battle, const dxlib::Matrix& world) {

@@ -61,6 +61,38 @@ protected:
             [&] { return timeGetTime() - admittedBy > game::RecentAccepts::kWindowMs; },
             std::chrono::milliseconds(game::RecentAccepts::kWindowMs + kWait));
     }
+    // `carol` watches table 0 while `alice` and `bob` are seated there and play, up to the battle's
+    // start; `matchId` is the match's.
+    void StartWatchedMatch(LoopbackClient& alice, LoopbackClient& bob, LoopbackClient& carol,
+                           std::uint32_t* matchId) {
+        carol.Send(P::C2S_Watch{0});
+        ASSERT_TRUE(carol.WaitFor(P::MessageId::S2C_WatchStarted, kWait));
+        for (LoopbackClient* player : {&alice, &bob}) {
+            player->Send(P::C2S_JoinTable{0});
+            ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_TableJoined, kWait));
+            player->Send(P::C2S_Ready{});
+        }
+        const std::size_t mark = server->Mark();
+        server->Command("table 0");
+        EXPECT_NE("", server->WaitForLine("seat 1 [0001]bob", mark)) << Dump();
+
+        Received select;
+        for (LoopbackClient* player : {&alice, &bob}) {
+            ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_CharacterSelectStart, kWait, &select));
+            player->Send(P::C2S_SelectCharacter{3});
+        }
+        *matchId = select.As<P::S2C_CharacterSelectStart>().terms.matchId;
+        for (LoopbackClient* player : {&alice, &bob}) {
+            ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_MatchStart, kWait));
+            player->Send(P::C2S_LoadingDone{});
+        }
+        Received start;
+        ASSERT_TRUE(carol.WaitFor(P::MessageId::S2C_MatchStart, kWait, &start));
+        EXPECT_EQ(2u, start.As<P::S2C_MatchStart>().players.seat);
+        for (LoopbackClient* client : {&alice, &bob, &carol}) {
+            ASSERT_TRUE(client->WaitFor(P::MessageId::S2C_BattleStart, kWait));
+        }
+    }
     std::string Dump() {
         std::string all;
         if (server) {
@@ -96,33 +128,8 @@ TEST_F(EndToEnd, Match_RunsBetweenTwoPlayersWithASpectator) {
     auto alice = Login(2, "alice");
     auto bob = Login(3, "bob");
     auto carol = Login(4, "carol");
-    carol->Send(P::C2S_Watch{0});
-    ASSERT_TRUE(carol->WaitFor(P::MessageId::S2C_WatchStarted, kWait));
-    for (LoopbackClient* player : {alice.get(), bob.get()}) {
-        player->Send(P::C2S_JoinTable{0});
-        ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_TableJoined, kWait));
-        player->Send(P::C2S_Ready{});
-    }
-    const std::size_t mark = server->Mark();
-    server->Command("table 0");
-    EXPECT_NE("", server->WaitForLine("seat 1 [0001]bob", mark)) << Dump();
-
-    Received select;
-    for (LoopbackClient* player : {alice.get(), bob.get()}) {
-        ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_CharacterSelectStart, kWait, &select));
-        player->Send(P::C2S_SelectCharacter{3});
-    }
-    const std::uint32_t matchId = select.As<P::S2C_CharacterSelectStart>().terms.matchId;
-    for (LoopbackClient* player : {alice.get(), bob.get()}) {
-        ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_MatchStart, kWait));
-        player->Send(P::C2S_LoadingDone{});
-    }
-    Received start;
-    ASSERT_TRUE(carol->WaitFor(P::MessageId::S2C_MatchStart, kWait, &start));
-    EXPECT_EQ(2u, start.As<P::S2C_MatchStart>().players.seat);
-    for (LoopbackClient* player : {alice.get(), bob.get(), carol.get()}) {
-        ASSERT_TRUE(player->WaitFor(P::MessageId::S2C_BattleStart, kWait));
-    }
+    std::uint32_t matchId = 0;
+    ASSERT_NO_FATAL_FAILURE(StartWatchedMatch(*alice, *bob, *carol, &matchId));
     alice->Send(P::C2S_Input{0x11, 7});
     bob->Send(P::C2S_Input{0x22, 8});
     Received frame;
@@ -143,6 +150,30 @@ TEST_F(EndToEnd, Match_RunsBetweenTwoPlayersWithASpectator) {
         EXPECT_EQ(0u, result.As<P::S2C_MatchResult>().winner);
         EXPECT_FALSE(client->Malformed());
     }
+}
+
+// A spectator's stop that crosses the match's end reaches a server that has already ended its watch:
+// the watch's end is answered again, with no disconnect and nothing in Log.txt.
+TEST_F(EndToEnd, StopWatchingAfterTheMatchEnded_IsAnsweredWithWatchEndedWithoutDisconnectOrLog) {
+    Start(Ini());
+    auto alice = Login(2, "alice");
+    auto bob = Login(3, "bob");
+    auto carol = Login(4, "carol");
+    std::uint32_t matchId = 0;
+    ASSERT_NO_FATAL_FAILURE(StartWatchedMatch(*alice, *bob, *carol, &matchId));
+    alice->Send(P::C2S_MatchResult{1, matchId});
+    bob->Send(P::C2S_MatchResult{1, matchId});
+    ASSERT_TRUE(carol->WaitFor(P::MessageId::S2C_WatchEnded, kWait)) << Dump();
+    const std::string log = server->ReadFile("Log.txt");
+
+    carol->Send(P::C2S_StopWatching{});
+    EXPECT_TRUE(carol->WaitFor(P::MessageId::S2C_WatchEnded, kWait));
+    // Still served: a ping is answered after the stop.
+    carol->Ping();
+    EXPECT_TRUE(carol->WaitFor(P::MessageId::S2C_Pong, kWait));
+    EXPECT_FALSE(carol->IsClosed());
+    EXPECT_FALSE(carol->Malformed());
+    EXPECT_EQ(log, server->ReadFile("Log.txt"));
 }
 
 // A change at a table that is not selected leaves the seat and queue lists alone.

@@ -213,16 +213,6 @@ TEST_F(Player04Frame, ArmMotionsFireTheirWeaponOnceAtListedFramesWithAFlash) {
     }
 }
 
-TEST_F(Player04Frame, CentreMotionsFireAndPayNothingHere) {
-    for (std::uint32_t motion : {77u, 85u, 86u, 93u, 95u, 102u, 104u}) {
-        At(motion, 5);
-        player->UpdateAction(&battle);
-        EXPECT_TRUE(battle.weapons[0].empty()) << motion;
-        EXPECT_EQ(game::IPlayer::kGaugeFull, player->gauge[2]);
-        EXPECT_TRUE(player->firstSetHome && player->secondSetHome);
-    }
-}
-
 TEST_F(Player04Frame, HandStrikesHitInTheirWindowAndLayATrailUpToItsEnd) {
     struct Case {
         std::uint32_t motion;

@@ -280,12 +280,12 @@ TEST_F(Player04Weapons, EndingFlashesAreUnturnedForTheCentreShotsAndTurnedForRin
     }
 }
 
-TEST_F(Player04Weapons, FactoryFiresNothingForThePodCodesAndOutsideItsTable) {
-    for (int code : {14, 15, 19, 22, 31, -1, 1000}) {
+TEST_F(Player04Weapons, FactoryFiresNothingForThePodItselfAndOutsideItsTable) {
+    for (int code : {14, 31, -1, 1000}) {
         FireWeapon(code, 1, 0, at, 0.0f);
         EXPECT_TRUE(battle.weapons[0].empty()) << code;
     }
-    for (int code : {0, 2, 7, 13, 23, 29, 30}) {
+    for (int code : {0, 2, 7, 13, 15, 19, 22, 23, 29, 30}) {
         TearDown();
         FireWeapon(code, 0, 0, at, 0.0f);
         ASSERT_FALSE(battle.weapons[0].empty()) << code;
