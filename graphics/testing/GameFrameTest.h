@@ -11,6 +11,7 @@
 
 #include "graphics/D3DComPtr.h"
 #include "graphics/Direct3D.h"
+#include "graphics/testing/UnbindDevice.h"
 #include "platform/d3d9/null/NullDriver.h"
 #include "platform/d3d9/testing/FrameTest.h"
 
@@ -26,12 +27,7 @@ protected:
     // Unbinds what draws leave bound and hands the game a null placeholder (the Direct3D object
     // lets go of the OpenGL device only for another one) before the device goes.
     void TearDown() override {
-        if (device != nullptr) {
-            for (UINT stream = 0; stream < 2; ++stream) device->SetStreamSource(stream, nullptr, 0, 0);
-            device->SetIndices(nullptr);
-            device->SetVertexDeclaration(nullptr);
-            for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
-        }
+        if (device != nullptr) UnbindEverything(device);
         nullD3d = D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
         D3DComPtr<IDirect3DDevice9> placeholder(
             Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));

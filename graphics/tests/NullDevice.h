@@ -12,11 +12,15 @@
 
 #include "framework/FileLoader.h"
 #include "graphics/Direct3D.h"
+#include "graphics/testing/UnbindDevice.h"
 #include "platform/d3d9/null/NullDriver.h"
 
 class GraphicsDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A fixture that overrides TearDown may leave the previous test's device bound.
+        if (const auto previous = dxlib::Direct3D::GetInstance()->GetDevice())
+            dxlib::testing::UnbindEverything(previous.get());
         adapter = std::make_shared<d3d9null::NullAdapter>();
         ConfigureAdapter();
         d3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(adapter));
@@ -26,6 +30,9 @@ protected:
         ASSERT_EQ(0, dxlib::Direct3D::GetInstance()->SetDevice(made.get()));
         device = made.get();
         driver = d3d9null::Of(device);
+    }
+    void TearDown() override {
+        if (device != nullptr) dxlib::testing::UnbindEverything(device);
     }
     virtual void ConfigureAdapter() {}
     static ULONG Count(IUnknown* object) {

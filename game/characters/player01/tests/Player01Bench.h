@@ -94,6 +94,7 @@ protected:
         for (auto& list : battle.weapons2) list.clear();
         me.reset();
         opponent.reset();
+        GraphicsDeviceTest::TearDown();
     }
 
     // Gives character 01 the param script `text`.
