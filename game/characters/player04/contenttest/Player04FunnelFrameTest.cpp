@@ -7,48 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameEffectLoader.h"
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/Battle.h"
 #include "game/battle/testing/HeadlessMatch.h"
-#include "game/characters/CharacterMesh.h"
 #include "game/characters/player04/FireWeapon.h"
 #include "game/characters/player04/Player.h"
+#include "game/characters/player04/contenttest/BattleFrameFixture.h"
 #include "graphics/DeviceStates.h"
-#include "graphics/ErrorBox.h"
-#include "graphics/StandardEffect.h"
-#include "graphics/testing/GameFrameTest.h"
-#include "graphics/tests/SoundDevice.h"
 
 namespace {
 
-class Player04PodsFrame : public dxlib::testing::GameFrameTest {
+class Player04PodsFrame : public player04test::BattleFrameFixture {
 protected:
     void SetUp() override {
-        GameFrameTest::SetUp();
-        CreateGameDevice(320, 240);
-        soundtest::NullSound();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            // The weapon tables' own checks are the table test's business.
-            if (caption.find("WeaponID") == std::string::npos) boxes.push_back(caption + ": " + text);
-        });
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-        archives.InstallAsBattleFiles();
-        game::GameEffectLoader effects;
-        ASSERT_EQ(0, standard->Load(effects, &archives.Loader()));
-        // Body models are kept per process: these must be made on this device.
-        game::GetCharacterMeshCache().clear();
-    }
-    void TearDown() override {
-        match.reset();
-        game::SetRunningBattle(nullptr);
-        game::GetCharacterMeshCache().clear();
-        standard->ReleaseEffect();
-        dxlib::SetErrorBoxHook(nullptr);
-        GameFrameTest::TearDown();
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) match->battle->Step(0, 0);
+        BattleFrameFixture::SetUp();
+        SetUpFrame(320, 240);
     }
     // Sends pod set `group` of side 0 with weapon `code` from above its body, as its frame does.
     void Send(int code, int group) {
@@ -58,11 +30,6 @@ protected:
         const dxlib::Vector3 at(own->position.x, own->position.y + 1.6f, own->position.z);
         game::player04::FireWeapon(code, group, 0, at, own->facingAngles.y);
     }
-
-    dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
-    std::unique_ptr<game::testing::HeadlessMatch> match;
-    std::vector<std::string> boxes;
 };
 
 TEST_F(Player04PodsFrame, OneSetAtItsFiringPlacesTheOtherAroundItsRing) {
