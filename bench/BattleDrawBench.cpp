@@ -37,6 +37,22 @@ namespace {
 
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
+// Lets the device go of what the frame's draws left bound, so that it can be released.
+void UnbindEverything(IDirect3DDevice9* device) {
+    dxlib::StandardEffect::GetInstance()->ReleaseEffect();
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+    device->SetVertexDeclaration(nullptr);
+    for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
+}
+
+void DrawBattleFrame(IDirect3DDevice9* device, game::CBattle& battle) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    battle.Draw(true);
+    device->EndScene();
+}
+
 // The battle of the frame, on whatever device Direct3D holds.
 struct FrameScene {
     fieldtest::ContentResources resources;
@@ -98,18 +114,9 @@ struct FrameScene {
         battle.reset();
         game::SetRunningBattle(nullptr);
         image = board = {};
-        dxlib::StandardEffect::GetInstance()->ReleaseEffect();
-        device->SetStreamSource(0, nullptr, 0, 0);
-        device->SetIndices(nullptr);
-        device->SetVertexDeclaration(nullptr);
-        for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
+        UnbindEverything(device);
     }
-    void DrawFrame(IDirect3DDevice9* device) {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
-        battle->Draw(true);
-        device->EndScene();
-    }
+    void DrawFrame(IDirect3DDevice9* device) { DrawBattleFrame(device, *battle); }
 };
 
 // Two characters and their stage loaded from the content build's archives, mid-fight; the
@@ -147,18 +154,9 @@ struct LoadedScene {
         battle.reset();
         game::SetRunningBattle(nullptr);
         game::SetFieldSettings(game::FieldSettings{});
-        dxlib::StandardEffect::GetInstance()->ReleaseEffect();
-        device->SetStreamSource(0, nullptr, 0, 0);
-        device->SetIndices(nullptr);
-        device->SetVertexDeclaration(nullptr);
-        for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
+        UnbindEverything(device);
     }
-    void DrawFrame(IDirect3DDevice9* device) {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
-        battle->Draw(true);
-        device->EndScene();
-    }
+    void DrawFrame(IDirect3DDevice9* device) { DrawBattleFrame(device, *battle); }
 
     int first, second;
     game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
