@@ -22,6 +22,7 @@
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/battle/tests/BattleDrawSupport.h"
 #include "game/battle/tests/BattleTestSupport.h"
+#include "game/characters/CharacterMesh.h"
 #include "game/stages/tests/FieldContent.h"
 #include "game/stages/tests/FieldTestSupport.h"
 #include "graphics/DeviceStates.h"
@@ -126,6 +127,10 @@ struct LoadedScene {
 
     bool Make(IDirect3DDevice9*) {
         if (!archives.Found()) return false;
+        // Models made on the device of another run would stay behind.
+        game::GetCharacterMeshCache().clear();
+        fieldtest::StandardSource source;
+        if (dxlib::StandardEffect::GetInstance()->Load(source, nullptr) != 0) return false;
         archives.InstallAsBattleFiles();
         const game::CConfig& defaults = game::CConfig::GetInstance();
         game::SetFieldSettings(game::FieldSettingsFrom(defaults));
@@ -152,6 +157,7 @@ struct LoadedScene {
     void Release(IDirect3DDevice9* device) {
         battle->OnLostDevice();
         battle.reset();
+        game::GetCharacterMeshCache().clear();
         game::SetRunningBattle(nullptr);
         game::SetFieldSettings(game::FieldSettings{});
         UnbindEverything(device);
