@@ -43,10 +43,11 @@ constexpr char kToGameCenter[] =
 // time for the driver to look at the server, then the end.
 constexpr char kEnding[] = "4 2 600- end\n0 2 60- end\n";
 
-// alice joins first and takes seat 0; bob joins about 3 s later.
-std::string PlayerScript(bool alice) {
-    return std::string(kToGameCenter) + (alice ? "4 1 70 A\n10 * * A\n" : "4 1 250 A\n") + "6 1 20 A\n" +
-           kEnding;
+// alice joins first and takes seat 0; bob joins about 3 s later. `choice` goes before the confirm of
+// character select (nothing keeps the first character).
+std::string PlayerScript(bool alice, const std::string& choice = "") {
+    return std::string(kToGameCenter) + (alice ? "4 1 70 A\n10 * * A\n" : "4 1 250 A\n") + choice +
+           "6 1 20 A\n" + kEnding;
 }
 
 std::string WatcherScript() {
@@ -116,9 +117,11 @@ protected:
         if (server) kill(server->Pid(), SIGCONT);     // a stopped server can still be told to quit
     }
 
-    ClientProcess& Start(const std::string& name, int address, const std::string& script) {
+    ClientProcess& Start(const std::string& name, int address, const std::string& script,
+                         bool realCharacters = false) {
         const path folder = clienttest::MakeRunFolder(name, NetworkIni(server->Port(), name), script);
-        clients.push_back(std::make_unique<ClientProcess>(folder, "127.0.0." + std::to_string(address)));
+        clients.push_back(
+            std::make_unique<ClientProcess>(folder, "127.0.0." + std::to_string(address), realCharacters));
         return *clients.back();
     }
     static bool Shows(const ClientProcess& client, int scene, int times = 1) {
@@ -242,6 +245,52 @@ TEST_F(NetworkMatch, AWholeMatchWithASpectator) {
     ASSERT_NE(std::string::npos, frames) << info;
     EXPECT_EQ(1, watchedLast.round);
     EXPECT_GT(watchedLast.steps, static_cast<std::uint32_t>(std::stoul(info.substr(frames + 8))));
+}
+
+// The same with two of the game's own characters, different ones (alice keeps the first, bob steps
+// down to the second): the state hash agrees on every frame that two of the three stepped, and the
+// three replays written play back to the recorded ends.
+TEST_F(NetworkMatch, AWholeMatchOfTwoRealCharactersWithASpectator) {
+    ClientProcess& alice = Start("alice", 2, PlayerScript(true), true);
+    ClientProcess& bob = Start("bob", 3, PlayerScript(false, "6 1 10 D\n"), true);
+    ClientProcess& carol = Start("carol", 4, WatcherScript(), true);
+    for (ClientProcess* client : {&alice, &bob, &carol}) {
+        const int status = client->Wait(600s);
+        ASSERT_NE(-1, status) << client->Folder() << Dump();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << client->Errors();
+    }
+    EXPECT_EQ("scene 4 lobby 1 errors -", carol.EndLine());
+    const Trace a = alice.ReadTrace(), b = bob.ReadTrace(), c = carol.ReadTrace();
+    EXPECT_EQ((std::vector<int>{0, 3, 4, 5, 6, 9, 10, 4}), a.scenes);
+    EXPECT_EQ((std::vector<int>{0, 3, 4, 5, 6, 9, 10, 4}), b.scenes);
+    EXPECT_EQ((std::vector<int>{0, 3, 4, 9, 10, 4}), c.scenes);
+    const StepMap as = ByStep(a), bs = ByStep(b), cs = ByStep(c);
+    std::size_t shared = 0;
+    EXPECT_EQ("", CompareShared(as, bs, &shared));
+    EXPECT_GT(shared, 1000u);
+    EXPECT_EQ("", CompareShared(as, cs, &shared));
+    EXPECT_GT(shared, 1000u);
+    EXPECT_EQ("", CompareShared(bs, cs, &shared));
+    EXPECT_NE(-1, FirstFinished(a).first);
+    EXPECT_EQ(FirstFinished(a), FirstFinished(b));
+
+    const std::vector<path> replays[] = {Replays(alice.Folder() / "replay" / "NETWORK"),
+                                         Replays(bob.Folder() / "replay" / "NETWORK"),
+                                         Replays(carol.Folder() / "replay" / "WATCH")};
+    for (const std::vector<path>& files : replays) ASSERT_EQ(1u, files.size());
+    const std::string info = Info(replays[0][0]);
+    EXPECT_NE(std::string::npos, info.find("character0 0\n")) << info;
+    EXPECT_NE(std::string::npos, info.find("character1 1\n")) << info;
+    for (const std::vector<path>& files : replays) {
+        EXPECT_EQ(info, Info(files[0]));
+        std::ostringstream out, err;
+        EXPECT_EQ(0, replaytool::Run(
+                         {"verify", "--run-dir", files[0].parent_path().parent_path().parent_path().string(),
+                          files[0].string()},
+                         out, err))
+            << files[0] << "\n"
+            << out.str() << err.str();
+    }
 }
 
 // bob's program dies in the first round: alice and carol are told that the opponent was lost and go
