@@ -30,6 +30,7 @@ enum Step : int {
     kStepDone = 11,
     kStepReceivePass = 12,
     kStepPendingSweep = 13,
+    kStepSendOutput = 14,
 };
 
 // The frame's readiness check: one WSAPoll over all connections, without waiting.
@@ -115,6 +116,8 @@ int CApplication::Update() {
 }
 
 void CApplication::RunFrame() {
+    step = kStepSendOutput;
+    SendOutput();
     step = kStepReceivePass;
     ReceivePass();
 
@@ -214,6 +217,17 @@ bool CApplication::IsHeldBack(const UserData& user) const {
     if (table.GetState() != CServerGameTable::kMatch || !table.IsServedSpectator(user)) return false;
     const std::size_t frames = table.GetFrameCount();
     return !(frames >= watchingDelay + 10 && (frames - 10) % watchingDelay == 0);
+}
+
+void CApplication::SendOutput() {
+    // What the last frame's table pass left for each user (the frames it relays) goes out first, at
+    // the tick itself, so that the frames leave one tick apart whatever this frame then reads and
+    // handles. It is what the flush pass below would send first; that pass then sends only what the
+    // messages of this frame added (the same bytes, in the same order).
+    gameCenter->ForEachConnection([this](const UserPtr& user) {
+        if (!user->IsClosed() && user->socket->GetOutputSize() != 0 && !IsHeldBack(*user))
+            user->socket->Update(gmlib::SocketUpdateFlags::Flush);
+    });
 }
 
 void CApplication::FlushSockets() {

@@ -60,7 +60,8 @@ public:
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;
 
-    // One server frame: receives on every connection that has bytes waiting (or has ended), reads
+    // One server frame: sends what the last frame's table pass left (the relayed frames leave at
+    // the tick), receives on every connection that has bytes waiting (or has ended), reads
     // every user's messages in serial order and handles them, then those of the connections that
     // have not logged in, closing those past their login deadline; enforces the PING time-out and the
     // buffer caps, flushes the sockets (spectators of a running match in batches of WatchingDelay
@@ -113,6 +114,7 @@ private:
     void RunFrame();
     void ReceivePass();
     void ReadMessages(const UserPtr& user);
+    void SendOutput();
     void FlushSockets();
     // Closes the user's connection when its unconsumed input has passed kInputCap.
     void EnforceInputCap(const UserData& user);

@@ -17,9 +17,10 @@ class PendingConnections {
 public:
     // Far above what a server of 64 users sees connecting at once; each one is a descriptor.
     static constexpr std::size_t kCapacity = 256;
-    // Milliseconds from the accept to the login: what a client gives its own connect (it sends its
-    // login as soon as the connection stands), so a client that would still log in is never cut off.
-    static constexpr std::uint32_t kLoginDeadline = 5000;
+    // Milliseconds from the accept to the login: the PING time-out, the time a client always had to
+    // log in after its accept (a client sends its login as soon as its connection stands); pings
+    // before the login no longer stretch it.
+    static constexpr std::uint32_t kLoginDeadline = 7000;
 
     struct Entry {
         UserPtr user;
