@@ -92,6 +92,17 @@ std::string CompareShared(const StepMap& a, const StepMap& b, std::size_t* share
     return {};
 }
 
+// Pads and state hashes agree on every step that two of the three traces share, and each two share
+// more than 1000 steps.
+void ExpectSameSteps(const Trace& a, const Trace& b, const Trace& c) {
+    const StepMap as = ByStep(a), bs = ByStep(b), cs = ByStep(c);
+    for (const auto& [x, y] : {std::pair{&as, &bs}, std::pair{&as, &cs}, std::pair{&bs, &cs}}) {
+        std::size_t shared = 0;
+        EXPECT_EQ("", CompareShared(*x, *y, &shared));
+        EXPECT_GT(shared, 1000u);
+    }
+}
+
 std::vector<path> Replays(const path& folder) {
     std::vector<path> files;
     if (!clienttest::fs::exists(folder)) return files;
@@ -157,6 +168,25 @@ protected:
         const auto s = streaks.As<P::S2C_WinStreaks>().streaks;
         return {s[0], s[1]};
     }
+    // Waits for each client to end by itself, with status 0; false when one is still running.
+    bool AllEnded(std::initializer_list<ClientProcess*> ending, std::chrono::seconds timeout) {
+        for (ClientProcess* client : ending) {
+            const int status = client->Wait(timeout);
+            if (status == -1) {
+                ADD_FAILURE() << client->Folder() << " still runs\n" << Dump();
+                return false;
+            }
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << client->Errors();
+        }
+        return true;
+    }
+    // Both players through matching, character select, loading and the battle back to the game
+    // center; the spectator from the game center straight to loading.
+    static void ExpectWholeMatchScenes(const Trace& alice, const Trace& bob, const Trace& carol) {
+        EXPECT_EQ((std::vector<int>{0, 3, 4, 5, 6, 9, 10, 4}), alice.scenes);
+        EXPECT_EQ((std::vector<int>{0, 3, 4, 5, 6, 9, 10, 4}), bob.scenes);
+        EXPECT_EQ((std::vector<int>{0, 3, 4, 9, 10, 4}), carol.scenes);
+    }
     bool LogHasDisconnect() {
         return server->ReadFile("Log.txt").find(ToSjis(L"を切断しました")) != std::string::npos;
     }
@@ -194,31 +224,20 @@ TEST_F(NetworkMatch, AWholeMatchWithASpectator) {
         EXPECT_TRUE(AnyHas(users, "user ", name)) << name;
     EXPECT_FALSE(LogHasDisconnect()) << server->ReadFile("Log.txt");
 
-    for (ClientProcess* client : {&alice, &bob, &carol}) {
-        const int status = client->Wait(60s);
-        ASSERT_NE(-1, status) << client->Folder() << Dump();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << client->Errors();
-    }
+    ASSERT_TRUE(AllEnded({&alice, &bob, &carol}, 60s));
     EXPECT_EQ("scene 4 lobby 2 errors -", alice.EndLine());
     EXPECT_EQ("scene 4 lobby 0 errors -", bob.EndLine());
     EXPECT_EQ("scene 4 lobby 1 errors -", carol.EndLine());
 
     const Trace a = alice.ReadTrace(), b = bob.ReadTrace(), c = carol.ReadTrace();
-    EXPECT_EQ((std::vector<int>{0, 3, 4, 5, 6, 9, 10, 4}), a.scenes);
-    EXPECT_EQ((std::vector<int>{0, 3, 4, 5, 6, 9, 10, 4}), b.scenes);
-    EXPECT_EQ((std::vector<int>{0, 3, 4, 9, 10, 4}), c.scenes);
+    ExpectWholeMatchScenes(a, b, c);
 
-    // Pads and state agree wherever both seats stepped, the end of the match included.
-    const StepMap as = ByStep(a), bs = ByStep(b), cs = ByStep(c);
-    std::size_t shared = 0;
-    EXPECT_EQ("", CompareShared(as, bs, &shared));
-    EXPECT_GT(shared, 1000u);
+    // Pads and state agree wherever two of them stepped, the end of the match included.
+    ExpectSameSteps(a, b, c);
     const auto end = FirstFinished(a);
     ASSERT_NE(-1, end.first);
     EXPECT_EQ(end, FirstFinished(b));
     EXPECT_EQ(1, end.first);  // two rounds, both alice's
-    EXPECT_EQ("", CompareShared(as, cs, &shared));
-    EXPECT_GT(shared, 1000u);
     ASSERT_FALSE(c.steps.empty());
     const TraceStep watchedLast = c.steps.back();
     // alice's held attack is in her seat's pad; bob pressed nothing in the battle.
@@ -254,23 +273,11 @@ TEST_F(NetworkMatch, AWholeMatchOfTwoRealCharactersWithASpectator) {
     ClientProcess& alice = Start("alice", 2, PlayerScript(true), true);
     ClientProcess& bob = Start("bob", 3, PlayerScript(false, "6 1 10 D\n"), true);
     ClientProcess& carol = Start("carol", 4, WatcherScript(), true);
-    for (ClientProcess* client : {&alice, &bob, &carol}) {
-        const int status = client->Wait(600s);
-        ASSERT_NE(-1, status) << client->Folder() << Dump();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << client->Errors();
-    }
+    ASSERT_TRUE(AllEnded({&alice, &bob, &carol}, 600s));
     EXPECT_EQ("scene 4 lobby 1 errors -", carol.EndLine());
     const Trace a = alice.ReadTrace(), b = bob.ReadTrace(), c = carol.ReadTrace();
-    EXPECT_EQ((std::vector<int>{0, 3, 4, 5, 6, 9, 10, 4}), a.scenes);
-    EXPECT_EQ((std::vector<int>{0, 3, 4, 5, 6, 9, 10, 4}), b.scenes);
-    EXPECT_EQ((std::vector<int>{0, 3, 4, 9, 10, 4}), c.scenes);
-    const StepMap as = ByStep(a), bs = ByStep(b), cs = ByStep(c);
-    std::size_t shared = 0;
-    EXPECT_EQ("", CompareShared(as, bs, &shared));
-    EXPECT_GT(shared, 1000u);
-    EXPECT_EQ("", CompareShared(as, cs, &shared));
-    EXPECT_GT(shared, 1000u);
-    EXPECT_EQ("", CompareShared(bs, cs, &shared));
+    ExpectWholeMatchScenes(a, b, c);
+    ExpectSameSteps(a, b, c);
     EXPECT_NE(-1, FirstFinished(a).first);
     EXPECT_EQ(FirstFinished(a), FirstFinished(b));
 
