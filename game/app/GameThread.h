@@ -19,6 +19,7 @@
 #include "framework/Socket.h"
 #include "framework/Thread.h"
 #include "game/app/ClientGameCenter.h"
+#include "game/app/MatchSequence.h"
 #include "game/app/ServerFrameScheduler.h"
 #include "game/battle/Battle.h"
 #include "game/battle/BattleInfo.h"
@@ -65,6 +66,12 @@ class GameThread : public gmlib::CThread, public dxlib::ICallbackResetDirect3D {
 public:
     static constexpr UINT kEndedMessage = WM_APP + 1;
     static constexpr std::size_t kHistoryLength = 60;
+    // Bounds of what a server may have waiting: each frame queue holds two matches' worth (a late
+    // spectator's catch-up is one whole match, more frames come while it loads), and the receive
+    // buffer four catch-ups' bytes. Past them the server is broken or hostile: the connection ends.
+    static constexpr std::size_t kMaxQueuedFrames = 2 * MatchServerProtocol::kMaxMatchFrames;
+    static constexpr std::size_t kReceiveCapacity =
+        4 * MatchServerProtocol::kMaxMatchFrames * MatchServerProtocol::SizeOf<MatchServerProtocol::S2C_WatchFrame>();
 
     // Registers with the device object's reset callbacks. `sceneFactory` makes the scenes (the
     // program's is game/scenes' CSceneFactory); without one the first scene change ends the loop.
@@ -166,11 +173,18 @@ public:
     void SetErrorKind(int kind) { errorKind = kind; }
     // The round trip of the last keep-alive in ms; -1 before the first answer.
     int GetPing() const { return ping; }
+    // After the result of a network match: true (counting it) while a relayed frame queued before the
+    // result is still to be stepped; the battle scene leaves on the result once it answers false.
+    bool TakeRelayedFrame() {
+        if (relayedFramesToRun == 0) return false;
+        --relayedFramesToRun;
+        return true;
+    }
     // 0 outside a match, 1 relayed frames are taken, 2 watching a battle.
     int GetRelayPhase() const { return relayPhase; }
     void SetRelayPhase(int phase) { relayPhase = phase; }
     // Under the lock: the connection that Send and the network step use (the one held before is
-    // released), relay phase 0.
+    // released), relay phase 0, outside any match; its receive buffer gets kReceiveCapacity.
     void SetSocket(const gmlib::smart_ptr<gmlib::ISocket>& connection);
 
     // The replay browser's folder stack, kept while a replay plays.
@@ -226,6 +240,10 @@ private:
     // The same, then the stack becomes title and dialog.
     void OpenErrorDialogOverTitle(int kind);
     void CheckConnection();
+    // Moves the match phase on for message `id`; false when the real server never sends it now.
+    bool EnterMatchPhase(std::uint32_t id, bool spectatorRecord);
+    // Releases the socket when relayed frames are due but none came for the receive time-out.
+    void CheckRelayedFrames();
 
     CRITICAL_SECTION lock;
     gmlib::smart_ptr<gmlib::ISocket> socket;
@@ -245,6 +263,10 @@ private:
     int errorKind = 0;
     bool framesArrived = false;  // a relayed frame was queued in this network step
     int relayPhase = 0;
+    MatchPhase matchPhase = MatchPhase::None;
+    int matchTable = -1;          // the table of the match in progress or watched
+    DWORD lastRelayedFrame = 0;   // the newest relayed or watch frame, or when frames became due
+    std::size_t relayedFramesToRun = 0;  // relayed frames queued before the result, not yet stepped
     ClientNetworkState networkState;
     gmlib::smart_ptr<CClientGameCenter> clientGameCenter;
     std::deque<WatchFrame> watchFrames;

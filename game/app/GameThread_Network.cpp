@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/app/GameThread.h"
+#include "game/app/MatchSequence.h"
 #include "game/app/SceneManager.h"
 #include "platform/win32/Time.h"
 
@@ -20,8 +21,7 @@ constexpr int kCharacterSelectScene = 6;
 constexpr int kErrorDialogScene = 7;
 constexpr int kLoadingScene = 9;
 constexpr DWORD kKeepAliveMs = 1000;
-// A network match is at most about 16,500 frames: more is a broken or hostile server.
-constexpr std::size_t kMaxQueuedFrames = 65536;
+constexpr std::size_t kMessagesPerActivityCheck = 1024;
 
 // One for the whole program, never reset by a new connection.
 std::atomic<DWORD> keepAliveClock{0};
@@ -88,42 +88,50 @@ void GameThread::NetworkStep() {
 
     socket->Update(gmlib::SocketUpdateFlags::Receive);
     framesArrived = false;
-    while (!socket.IsEmpty() && IsActive()) {
-        std::vector<std::uint8_t>& buffer = socket->GetInputBuffer();
-        if (buffer.size() < 4) break;
-        const std::uint32_t id = P::ReadU32(buffer.data());
+    // Held for the pass: a message's action may release the socket, and its buffer with it. The
+    // handled bytes leave the front of the buffer once, after the loop, so that a burst costs the
+    // same per message as a single one.
+    const gmlib::smart_ptr<gmlib::ISocket> held = socket;
+    std::vector<std::uint8_t>& buffer = held->GetInputBuffer();
+    std::size_t at = 0;
+    std::size_t handled = 0;
+    while (!socket.IsEmpty() && buffer.size() - at >= 4) {
+        // The thread's state is a system call: asked once per batch of messages, not per message.
+        if (handled++ % kMessagesPerActivityCheck == 0 && !IsActive()) break;
+        const std::uint8_t* front = buffer.data() + at;
+        const std::uint32_t id = P::ReadU32(front);
         const std::size_t size = P::IsServerId(id) ? P::MessageSize(id) : 0;
         if (size == 0) {
             socket.Release();
             break;
         }
-        if (buffer.size() < size) break;
+        if (buffer.size() - at < size) break;
         if (id == static_cast<std::uint32_t>(P::MessageId::S2C_Disconnect)) {
-            // Neither erased nor checked: the release below drops the buffer with it.
+            // Neither taken nor checked: the release drops the buffer with it.
             OpenErrorDialogOverTitle(2);
             socket.Release();
             break;
         }
-        P::Message message;
-        message.size = size;
-        std::copy_n(buffer.begin(), size, message.bytes.begin());
-        // Erased before the check, so that a message that fails it is gone too.
-        buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size));
-        if (!P::HasValidTrailer(message.span())) {
+        // Taken before the check, so that a message that fails it is gone too.
+        at += size;
+        const std::span<const std::uint8_t> message(front, size);
+        if (!P::HasValidTrailer(message)) {
             socket.Release();
             break;
         }
-        const Handled handled = HandleMessage(id, message.span());
-        if (handled == Handled::Error) {
+        const Handled result = HandleMessage(id, message);
+        if (result == Handled::Error) {
             socket.Release();
             break;
         }
-        if (handled == Handled::Stop) break;
+        if (result == Handled::Stop) break;
     }
+    if (!socket.IsEmpty()) buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(at));
     if (framesArrived) {
         arrivalTimes.push_front(timeGetTime());
         if (arrivalTimes.size() > 2) arrivalTimes.pop_back();
     }
+    CheckRelayedFrames();
     CheckConnection();
 }
 
@@ -133,6 +141,23 @@ void GameThread::CheckConnection() {
         if (errorKind == 0 || errorKind == 1) OpenErrorDialogOverTitle(2);
     }
     if (socket.IsEmpty() && !battle.IsEmpty() && battle->IsLoading()) battle->StopLoading(false);
+}
+
+bool GameThread::EnterMatchPhase(std::uint32_t id, bool spectatorRecord) {
+    const std::optional<MatchPhase> next = NextMatchPhase(matchPhase, id, spectatorRecord);
+    if (!next) return false;
+    // The relayed frames' time-out counts from the moment they become due.
+    if (!RelayedFramesDue(matchPhase) && RelayedFramesDue(*next)) lastRelayedFrame = timeGetTime();
+    matchPhase = *next;
+    return true;
+}
+
+void GameThread::CheckRelayedFrames() {
+    // A server that answers the keep-alive but relays nothing while frames are due would leave the
+    // picture frozen for ever: the socket's receive time-out applies to the relayed frames too.
+    if (socket.IsEmpty() || !RelayedFramesDue(matchPhase)) return;
+    const std::uint32_t timeout = socket->GetReceiveTimeout();
+    if (timeout != 0 && timeGetTime() - lastRelayedFrame >= timeout) socket.Release();
 }
 
 GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const std::uint8_t> bytes) {
@@ -196,8 +221,10 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             if (!P::Parse(bytes, m)) return Handled::Error;
             CClientGameTable* table = existingTable(m.table);
             if (table == nullptr || m.players.seat > 1 || !IsCharacter(m.players.characters[0], true) ||
-                !IsCharacter(m.players.characters[1], true))
+                !IsCharacter(m.players.characters[1], true) || !EnterMatchPhase(id, false))
                 return Handled::Error;
+            matchTable = static_cast<int>(m.table);
+            relayedFramesToRun = 0;
             battleInfo = BattleInfo();
             battleInfo.mode = 2;
             FillBattleInfo(battleInfo, m.players, m.controlTypes, m.selectStartTime, m.terms);
@@ -221,6 +248,11 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             if (table == nullptr || m.players.seat > 2 || m.stage > 7 ||
                 !IsCharacter(m.players.characters[0], false) || !IsCharacter(m.players.characters[1], false))
                 return Handled::Error;
+            const bool spectator = m.players.seat >= 2;
+            // A player's match start belongs to the table of its character select.
+            if ((!spectator && static_cast<int>(m.table) != matchTable) || !EnterMatchPhase(id, spectator))
+                return Handled::Error;
+            matchTable = static_cast<int>(m.table);
             battleInfo = BattleInfo();
             battleInfo.mode = m.players.seat >= 2 ? 3 : 2;
             FillBattleInfo(battleInfo, m.players, m.controlTypes, m.loadStartTime, m.terms);
@@ -232,6 +264,7 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             return Handled::Stop;
         }
         case P::MessageId::S2C_BattleStart:
+            if (!EnterMatchPhase(id, false)) return Handled::Error;
             // The loading scene moves on by itself once loaded; the step changes no scene.
             battleInfo.loadingDone = true;
             battleInfo.startAllowed = true;
@@ -274,6 +307,7 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             networkState.requestPending = false;
             return Handled::Next;
         case P::MessageId::S2C_WatchEnded: {
+            if (!EnterMatchPhase(id, false)) return Handled::Error;
             if (networkState.lobbyState == 3) networkState.lobbyState = 1;
             if (networkState.lobbyState == 4) networkState.lobbyState = 2;
             networkState.requestPending = false;
@@ -283,6 +317,7 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             return Handled::Stop;
         }
         case P::MessageId::S2C_OpponentLost:
+            if (!EnterMatchPhase(id, false)) return Handled::Error;
             PopScenesDownTo(*sceneManager, kGameCenterScene);
             OpenErrorDialog(1);
             sceneManager->PushScene(kErrorDialogScene);
@@ -292,13 +327,17 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             if (!P::Parse(bytes, m)) return Handled::Error;
             CClientGameTable* table = existingTable(m.table);
             // "No result" would leave the battle scene waiting for ever.
-            if (table == nullptr || m.winner == 0xFFFFFFFFu) return Handled::Error;
+            if (table == nullptr || m.winner == 0xFFFFFFFFu || static_cast<int>(m.table) != matchTable ||
+                !EnterMatchPhase(id, false))
+                return Handled::Error;
             table->lastWinner = static_cast<int>(m.winner);
             if (relayPhase == 1) {
                 // The relayed frames that wait are the match's last: they run next, ahead of the
-                // local words that are queued from now on, so that the battle ends on them.
+                // local words that are queued from now on, and the battle scene steps them all
+                // before it leaves on the result.
                 for (const ServerFrame& frame : serverFrames) inputQueue.push_back(frame.input);
                 serverFrames.clear();
+                relayedFramesToRun = inputQueue.size();
             }
             relayPhase = 0;
             return Handled::Next;
@@ -314,11 +353,12 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             return Handled::Next;
         case P::MessageId::S2C_InputFrame: {
             P::S2C_InputFrame m;
-            if (!P::Parse(bytes, m)) return Handled::Error;
+            if (!P::Parse(bytes, m) || !EnterMatchPhase(id, false)) return Handled::Error;
             if (relayPhase != 1) return Handled::Next;
             if (serverFrames.size() >= kMaxQueuedFrames) return Handled::Error;
-            serverFrames.push_back(
-                {{P::UnpackPadWord(m.packedPad, 0), P::UnpackPadWord(m.packedPad, 1)}, timeGetTime()});
+            lastRelayedFrame = timeGetTime();
+            serverFrames.push_back({{P::UnpackPadWord(m.packedPad, 0), P::UnpackPadWord(m.packedPad, 1)},
+                                    lastRelayedFrame});
             framesArrived = true;
             return Handled::Next;
         }
@@ -336,9 +376,10 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             return Handled::Next;
         case P::MessageId::S2C_WatchFrame: {
             P::S2C_WatchFrame m;
-            if (!P::Parse(bytes, m)) return Handled::Error;
+            if (!P::Parse(bytes, m) || !EnterMatchPhase(id, false)) return Handled::Error;
             if (battleInfo.mode != 3) return Handled::Next;
             if (watchFrames.size() >= kMaxQueuedFrames) return Handled::Error;
+            lastRelayedFrame = timeGetTime();
             watchFrames.push_back({P::UnpackPadWord(m.packedPad, 0), P::UnpackPadWord(m.packedPad, 1)});
             return Handled::Next;
         }

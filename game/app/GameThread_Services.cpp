@@ -54,10 +54,14 @@ void GameThread::ClearInputQueue() {
 
 void GameThread::SetSocket(const gmlib::smart_ptr<gmlib::ISocket>& connection) {
     gmlib::smart_ptr<gmlib::ISocket> previous;
+    if (!connection.IsEmpty()) connection->SetInputCapacity(kReceiveCapacity);
     Lock();
     previous = socket;
     socket = connection;
     relayPhase = 0;
+    matchPhase = MatchPhase::None;
+    matchTable = -1;
+    relayedFramesToRun = 0;
     Unlock();
 }
 

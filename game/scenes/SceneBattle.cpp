@@ -63,9 +63,10 @@ void CSceneBattle::Update(GameThread* context) {
         context->GetSceneManager()->PopScene();
         return;
     }
-    // A finished match whose result has come is left before the frame steps it: the relayed frames
-    // have run out, and the frame's word is the local pad, not the seats' pair.
-    if (battle->GetMode() == 2 && TableResult(context) != -1 && battle->IsFinished()) {
+    // The server's result ends a network match, finished here or not (a forced draw, a desync): the
+    // relayed frames queued before it run first, and the first frame after them, a local pad word
+    // and not the seats' pair, is not stepped.
+    if (battle->GetMode() == 2 && TableResult(context) != -1 && !context->TakeRelayedFrame()) {
         LeaveNetworkMatch(context);
         return;
     }
@@ -176,11 +177,8 @@ bool CSceneBattle::StepOffline(GameThread* context, IBattle& battle) {
 }
 
 void CSceneBattle::EndNetworkMatch(GameThread* context, IBattle& battle) {
-    // The result may come before this seat has stepped the match's last relayed frames: they run
-    // first.
-    if (TableResult(context) != -1 && battle.IsFinished()) {
-        LeaveNetworkMatch(context);
-    } else if (battle.IsFinished() && !resultSent) {
+    // Once the server's result has come, the frames left only catch up with it (above).
+    if (TableResult(context) == -1 && battle.IsFinished() && !resultSent) {
         const int winner = MatchWinner(battle.GetRoundWins(0), battle.GetRoundWins(1));
         context->SendWithSerial(MatchServerProtocol::C2S_MatchResult{
             .winner = static_cast<std::uint32_t>(winner),

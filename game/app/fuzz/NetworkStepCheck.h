@@ -15,8 +15,6 @@
 
 namespace game::fuzz {
 
-inline constexpr std::size_t kMaxQueuedFrames = 65536;
-
 inline void CheckNetworkStep(const std::uint8_t* data, std::size_t size) {
     namespace P = MatchServerProtocol;
     platform::ScopedFakeClock clock(1000000);
@@ -63,8 +61,8 @@ inline void CheckNetworkStep(const std::uint8_t* data, std::size_t size) {
             case 2:
                 thread.NetworkStep();
                 if (center->tables.size() > static_cast<std::size_t>(CClientGameCenter::kMaxTables) ||
-                    thread.GetServerFrames().size() > kMaxQueuedFrames ||
-                    thread.GetWatchFrames().size() > kMaxQueuedFrames)
+                    thread.GetServerFrames().size() > GameThread::kMaxQueuedFrames ||
+                    thread.GetWatchFrames().size() > GameThread::kMaxQueuedFrames)
                     std::abort();
                 break;
             case 3:

@@ -1,136 +1,49 @@
 // The network step on a game thread that never runs: the server's bytes go into a fake socket.
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <vector>
-
-#include "framework/testing/FakeSocket.h"
-#include "game/app/Config.h"
-#include "game/app/GameThread.h"
-#include "game/app/SceneManager.h"
-#include "game/battle/testing/FakeBattle.h"
-#include "platform/win32/Time.h"
+#include "game/app/tests/NetworkStepFixture.h"
 
 namespace {
 
-namespace P = game::MatchServerProtocol;
-using Bytes = std::vector<std::uint8_t>;
-
-template <class M>
-Bytes Wire(const M& message) {
-    const P::Message built = P::Build(message);
-    return Bytes(built.data(), built.data() + built.size);
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-P::S2C_CharacterSelectStart SelectRecord(std::uint32_t table = 0) {
-    P::S2C_CharacterSelectStart m;
-    m.players.seat = 1;
-    m.players.names = {P::MakeTextField<12>("alice"), P::MakeTextField<12>("twelve_bytes")};
-    m.players.characters = {-1, 3};
-    m.controlTypes = {0, 1};
-    m.selectStartTime = 4321;
-    m.table = table;
-    m.terms.matchId = 17;
-    m.terms.rec = 1;
-    m.terms.roundsToWin = 3;
-    m.terms.settings.speed = 50;
-    m.terms.settings.hp = {80, 120};
-    m.terms.settings.weaponRecovery = {90, 110};
-    m.terms.settings.meter = {0, 1};
-    return m;
-}
-
-P::S2C_MatchStart MatchRecord(std::uint32_t seat, std::uint32_t table = 0) {
-    P::S2C_MatchStart m;
-    m.players.seat = seat;
-    m.players.names = {P::MakeTextField<12>("alice"), P::MakeTextField<12>("bob")};
-    m.players.characters = {2, 7};
-    m.stage = 5;
-    m.controlTypes = {1, 0};
-    m.loadStartTime = 999;
-    m.table = table;
-    m.terms.matchId = 8;
-    m.terms.roundsToWin = 2;
-    return m;
-}
-
-P::S2C_TableInfo TableInfo(std::uint32_t table) {
-    P::S2C_TableInfo info;
-    info.table = table;
-    return info;
-}
-
-class NetworkStepTest : public ::testing::Test {
-protected:
-    NetworkStepTest() {
-        thread.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(scenes));
-        thread.SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(center));
-        center->MakeTable(0);
-        thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
-        SetStack({0, 4});
-        // The keep-alive clock is the program's: one step here moves it to now.
-        thread.NetworkStep();
-        socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
-        socket->TakeSent();
-    }
-
-    void SetStack(std::initializer_list<int> ids) {
-        scenes->ClearScenes();
-        for (int id : ids) scenes->PushScene(id);
-    }
-    std::vector<int> Stack() const { return {scenes->GetIds().begin(), scenes->GetIds().end()}; }
-    void Step(const Bytes& bytes) {
-        socket->Deliver(bytes.data(), bytes.size());
-        thread.NetworkStep();
-    }
-    std::size_t Buffered() const { return thread.HoldsSocket() ? socket->GetInputBuffer().size() : 0; }
-
-    platform::ScopedFakeClock clock{50000};
-    game::GameThread thread{nullptr, nullptr};
-    game::CSceneManager* scenes = new game::CSceneManager;
-    game::CClientGameCenter* center = new game::CClientGameCenter;
-    game::testing::FakeSocket* socket = new game::testing::FakeSocket(1);
-};
+using namespace networktest;
 
 // Every server id: how many bytes it waits for, and whether the loop goes on to the next message.
 TEST_F(NetworkStepTest, EveryServerId_WaitsForItsSizeAndStopsOrGoesOn) {
+    // What brings the client to where the server sends the message.
+    const std::vector<Bytes> none, player = {Wire(SelectRecord(0))},
+                                   loading = {Wire(SelectRecord(0)), Wire(MatchRecord(0))},
+                                   playing = {Wire(SelectRecord(0)), Wire(MatchRecord(0)), Wire(P::S2C_BattleStart{})},
+                                   watching = {Wire(MatchRecord(2)), Wire(P::S2C_BattleStart{})};
     struct Case {
         Bytes message;
         std::size_t size;
         bool next;
         bool keepsSocket;
+        const std::vector<Bytes>& before;
     } const cases[] = {
-        {Wire(P::S2C_Pong{.clientTime = 1}), 12, true, true},
-        {Wire(P::S2C_LoginRefused{}), 8, false, false},
-        {Wire(P::S2C_Disconnect{}), 4, false, false},
-        {Wire(P::S2C_TableInfo{}), 108, true, true},
-        {Wire(P::S2C_SeatNames{}), 36, true, true},
-        {Wire(P::S2C_QueueLength{}), 16, true, true},
-        {Wire(P::S2C_WinStreaks{}), 20, true, true},
-        {Wire(SelectRecord()), 108, false, true},
-        {Wire(MatchRecord(0)), 108, false, true},
-        {Wire(P::S2C_BattleStart{}), 8, false, true},
-        {Wire(P::S2C_QueuePosition{}), 16, true, true},
-        {Wire(P::S2C_SeatLost{}), 8, true, true},
-        {Wire(P::S2C_TableJoined{}), 16, true, true},
-        {Wire(P::S2C_TableLeft{}), 8, true, true},
-        {Wire(P::S2C_WatchStarted{}), 8, true, true},
-        {Wire(P::S2C_WatchEnded{}), 8, false, true},
-        {Wire(P::S2C_OpponentLost{}), 8, false, true},
-        {Wire(P::S2C_MatchResult{.winner = 1}), 16, true, true},
-        {Wire(P::S2C_Notice{}), 72, true, true},
-        {Wire(P::S2C_NoticeOff{}), 8, true, true},
-        {Wire(P::S2C_InputFrame{}), 16, true, true},
-        {Wire(P::S2C_UserCount{.count = 5}), 12, true, true},
-        {Wire(P::S2C_LeaveRefused{}), 8, true, true},
-        {Wire(P::S2C_MirrorMode{}), 8, true, true},
-        {Wire(P::S2C_WatchFrame{}), 12, true, true},
+        {Wire(P::S2C_Pong{.clientTime = 1}), 12, true, true, none},
+        {Wire(P::S2C_LoginRefused{}), 8, false, false, none},
+        {Wire(P::S2C_Disconnect{}), 4, false, false, none},
+        {Wire(P::S2C_TableInfo{}), 108, true, true, none},
+        {Wire(P::S2C_SeatNames{}), 36, true, true, none},
+        {Wire(P::S2C_QueueLength{}), 16, true, true, none},
+        {Wire(P::S2C_WinStreaks{}), 20, true, true, none},
+        {Wire(SelectRecord()), 108, false, true, none},
+        {Wire(MatchRecord(0)), 108, false, true, player},
+        {Wire(P::S2C_BattleStart{}), 8, false, true, loading},
+        {Wire(P::S2C_QueuePosition{}), 16, true, true, none},
+        {Wire(P::S2C_SeatLost{}), 8, true, true, none},
+        {Wire(P::S2C_TableJoined{}), 16, true, true, none},
+        {Wire(P::S2C_TableLeft{}), 8, true, true, none},
+        {Wire(P::S2C_WatchStarted{}), 8, true, true, none},
+        {Wire(P::S2C_WatchEnded{}), 8, false, true, none},
+        {Wire(P::S2C_OpponentLost{}), 8, false, true, player},
+        {Wire(P::S2C_MatchResult{.winner = 1}), 16, true, true, playing},
+        {Wire(P::S2C_Notice{}), 72, true, true, none},
+        {Wire(P::S2C_NoticeOff{}), 8, true, true, none},
+        {Wire(P::S2C_InputFrame{}), 16, true, true, player},
+        {Wire(P::S2C_UserCount{.count = 5}), 12, true, true, none},
+        {Wire(P::S2C_LeaveRefused{}), 8, true, true, none},
+        {Wire(P::S2C_MirrorMode{}), 8, true, true, none},
+        {Wire(P::S2C_WatchFrame{}), 12, true, true, watching},
     };
     const Bytes marker = Wire(P::S2C_UserCount{.count = 77});
     for (const Case& c : cases) {
@@ -147,6 +60,11 @@ TEST_F(NetworkStepTest, EveryServerId_WaitsForItsSizeAndStopsOrGoesOn) {
         auto* sock = new game::testing::FakeSocket(1);
         t.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
         ASSERT_EQ(c.size, c.message.size());
+        for (const Bytes& message : c.before) {
+            sock->Deliver(message.data(), message.size());
+            t.NetworkStep();
+        }
+        ASSERT_TRUE(t.HoldsSocket());
 
         // One byte short: nothing is taken.
         sock->Deliver(c.message.data(), c.size - 1);
@@ -214,20 +132,21 @@ TEST_F(NetworkStepTest, SelectStartAndAFrameInOneRead_TheFrameIsQueuedByTheNextC
     EXPECT_EQ((std::deque<DWORD>{50007}), thread.GetArrivalTimes());
 }
 
+// Frames come only in their match (the sequence tests): there, a relayed frame outside relay phase 1
+// and a watch frame outside mode 3 are dropped.
 TEST_F(NetworkStepTest, FramesOutsideTheirPhaseOrMode_AreDropped) {
-    const Bytes input = Wire(P::S2C_InputFrame{.packedPad = 0x00020001});
-    const Bytes watch = Wire(P::S2C_WatchFrame{.packedPad = 0x00020001});
-    for (int phase : {0, 2}) {
-        thread.SetRelayPhase(phase);
-        Step(input);
-        EXPECT_EQ(0u, thread.GetServerFrames().size()) << phase;
-    }
+    Step(Wire(SelectRecord(0)));
+    thread.SetRelayPhase(2);
+    Step(Wire(P::S2C_InputFrame{.packedPad = 0x00020001}));
+    EXPECT_EQ(0u, thread.GetServerFrames().size());
     EXPECT_TRUE(thread.GetArrivalTimes().empty());
-    for (int mode : {-1, 2, 4}) {
-        thread.GetBattleInfo().mode = mode;
-        Step(watch);
-        EXPECT_EQ(0u, thread.GetWatchFrames().size()) << mode;
-    }
+
+    Reconnect();
+    Play({Wire(MatchRecord(2)), Wire(P::S2C_BattleStart{})});
+    const Bytes watch = Wire(P::S2C_WatchFrame{.packedPad = 0x00020001});
+    thread.GetBattleInfo().mode = 4;
+    Step(watch);
+    EXPECT_EQ(0u, thread.GetWatchFrames().size());
     thread.GetBattleInfo().mode = 3;
     Step(watch);
     ASSERT_EQ(1u, thread.GetWatchFrames().size());
@@ -285,7 +204,7 @@ TEST_F(NetworkStepTest, ErrorKinds_RefusalIsKeptAndALaterLossAfterOpponentLostBe
     // The opponent lost: the dialog over the game center, still connected; then the connection ends.
     thread.SetErrorKind(0);
     thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(3)));
-    SetStack({0, 4, 6, 5});
+    Step(Wire(SelectRecord()));
     Step(Wire(P::S2C_OpponentLost{}));
     EXPECT_TRUE(thread.HoldsSocket());
     EXPECT_EQ(1, thread.GetErrorKind());
@@ -327,6 +246,7 @@ TEST_F(NetworkStepTest, LobbyState_FollowsTheMessagesFromEachState) {
     };
     for (int from = 0; from < 5; ++from) {
         for (int m = 0; m < 6; ++m) {
+            Reconnect();
             thread.GetNetworkState().lobbyState = from;
             thread.GetNetworkState().requestPending = true;
             SetStack({0, 4});
@@ -366,6 +286,8 @@ TEST_F(NetworkStepTest, Records_FillTheBattleInfo) {
         int mode, localSide;
     } const cases[] = {{0, 2, 0}, {1, 2, 1}, {2, 3, 0}};
     for (const Case& c : cases) {
+        Reconnect();
+        if (c.seat < 2) Step(Wire(SelectRecord()));
         center->FindTable(0)->lastWinner = 1;
         SetStack({0, 4, 6, 5});
         Step(Wire(MatchRecord(c.seat)));
@@ -404,12 +326,12 @@ TEST_F(NetworkStepTest, NoticeWithoutAZeroByte_Shows63Bytes) {
 
 TEST_F(NetworkStepTest, BattleStart_EmptiesTheQueuesSetsTheFlagsAndLeavesTheStack) {
     for (std::uint32_t seat : {0u, 2u}) {
+        Reconnect();
         SetStack({0, 4});
-        Step(Wire(SelectRecord()));
-        Step(Wire(P::S2C_InputFrame{.packedPad = 1}));
+        if (seat < 2) Play({Wire(SelectRecord()), Wire(P::S2C_InputFrame{.packedPad = 1})});
         Step(Wire(MatchRecord(seat)));
         thread.GetWatchFrames().push_back({1, 2});
-        ASSERT_EQ(1u, thread.GetServerFrames().size());
+        ASSERT_EQ(seat < 2 ? 1u : 0u, thread.GetServerFrames().size());
         Step(Wire(P::S2C_BattleStart{}));
         const game::BattleInfo& info = thread.GetBattleInfo();
         EXPECT_TRUE(info.loadingDone);
@@ -431,9 +353,9 @@ TEST_F(NetworkStepTest, MatchResult_PutsTheWaitingRelayedFramesAheadOfTheLocalWo
     config.InputDelay = 11;  // every queued frame runs at once
     config.NetworkReport = false;
     thread.SetHistory(std::deque<game::InputEntry>(game::GameThread::kHistoryLength));
+    Play({Wire(SelectRecord()), Wire(MatchRecord(0)), Wire(P::S2C_BattleStart{})});
     SetStack({0, 4, 10});
-    Step(Wire(SelectRecord()));
-    SetStack({0, 4, 10});
+    thread.ClearInputQueue();
     for (std::uint32_t pad : {1u, 2u, 3u}) Step(Wire(P::S2C_InputFrame{.packedPad = pad}));
     thread.RunFramePass();  // one of the three runs, two wait in the input queue
     for (std::uint32_t pad : {4u, 5u}) Step(Wire(P::S2C_InputFrame{.packedPad = pad}));
@@ -523,6 +445,7 @@ TEST_F(NetworkStepTest, RecordSettings_AreClampedAsTheServerMakesThem) {
     EXPECT_EQ(150, info.secondPercent[1]);
     m.terms.roundsToWin = 40;
     m.terms.settings.speed = 0xFFFFFFFF;
+    Reconnect();
     SetStack({0, 4});
     Step(Wire(m));
     EXPECT_EQ(9, info.roundsToWin);
@@ -537,18 +460,33 @@ TEST_F(NetworkStepTest, CurrentTableOfAnAbsentEntry_IsKept) {
     EXPECT_EQ(1u, center->tables.size());
 }
 
-TEST_F(NetworkStepTest, FrameQueues_OverflowPast65536IsAProtocolError) {
-    thread.SetRelayPhase(1);
-    Bytes many;
-    const Bytes frame = Wire(P::S2C_InputFrame{.packedPad = 1});
-    for (int i = 0; i < 65536; ++i) many.insert(many.end(), frame.begin(), frame.end());
-    Step(many);
-    EXPECT_TRUE(thread.HoldsSocket());
-    EXPECT_EQ(65536u, thread.GetServerFrames().size());
-    Step(frame);
-    EXPECT_FALSE(thread.HoldsSocket());
-    EXPECT_EQ(65536u, thread.GetServerFrames().size());
-    EXPECT_EQ(2, thread.GetErrorKind());
+// Each frame queue holds two whole matches; one frame more is a protocol error.
+TEST_F(NetworkStepTest, FrameQueues_OverflowPastTwoMatchesIsAProtocolError) {
+    constexpr std::size_t kMax = game::GameThread::kMaxQueuedFrames;
+    static_assert(kMax >= 2 * 36000);
+    struct Case {
+        Bytes frame;
+        std::vector<Bytes> before;
+        std::size_t (*queued)(game::GameThread&);
+    } const cases[] = {
+        {Wire(P::S2C_InputFrame{.packedPad = 1}), {Wire(SelectRecord())},
+         [](game::GameThread& t) { return t.GetServerFrames().size(); }},
+        {Wire(P::S2C_WatchFrame{.packedPad = 1}), {Wire(MatchRecord(2)), Wire(P::S2C_BattleStart{})},
+         [](game::GameThread& t) { return t.GetWatchFrames().size(); }},
+    };
+    for (const Case& c : cases) {
+        Reconnect();
+        for (const Bytes& message : c.before) Step(message);
+        Bytes many;
+        for (std::size_t i = 0; i < kMax; ++i) many.insert(many.end(), c.frame.begin(), c.frame.end());
+        Step(many);
+        EXPECT_TRUE(thread.HoldsSocket());
+        EXPECT_EQ(kMax, c.queued(thread));
+        Step(c.frame);
+        EXPECT_FALSE(thread.HoldsSocket());
+        EXPECT_EQ(kMax, c.queued(thread));
+        EXPECT_EQ(2, thread.GetErrorKind());
+    }
 }
 
 TEST_F(NetworkStepTest, ConnectionLostWhileTheBattleLoads_StopsItsLoading) {
@@ -570,7 +508,8 @@ TEST_F(NetworkStepTest, RelayedFrame_AfterTheLoopsSchedulingIsSeat0AndSeat1InThe
     config.InputDelay = 11;  // every queued frame runs at once
     config.NetworkReport = false;
     thread.SetHistory(std::deque<game::InputEntry>(game::GameThread::kHistoryLength));
-    thread.SetRelayPhase(1);
+    Step(Wire(SelectRecord()));
+    SetStack({0, 4, 6, 5});
     socket->Deliver(Wire(P::S2C_InputFrame{.packedPad = P::PackPadWords(0x0010, 0x8004)}).data(), 16);
     thread.RunFramePass();
     config = saved;

@@ -236,26 +236,54 @@ TEST(SceneBattle, NetworkPlayerSendsItsResultOnceAndWaitsForTheServer) {
     }
 }
 
-// A seat that is behind when the result comes steps on to the end of the match, then leaves on the
-// frame that finished it.
-TEST(SceneBattle, NetworkPlayerBehindTheResultStepsToTheEndFirst) {
-    SceneDriver driver({0, 3, 4, 5, 6, 10});
-    gmlib::smart_ptr<game::CClientGameCenter> center(new game::CClientGameCenter);
-    driver.thread.SetClientGameCenter(center);
-    driver.thread.GetNetworkState().currentTable = 0;
-    center->MakeTable(0)->lastWinner = 1;
-    FakeBattle* battle = &HoldBattle(driver, 2);
-    battle->finishAtStep = 3;
-    const gmlib::smart_ptr<game::IBattle> kept = driver.thread.GetBattle();
-    game::CSceneBattle scene;
-    scene.Init(&driver.thread);
-    driver.Step(scene, 0x1, 0x2);
-    driver.Step(scene, 0x3, 0x4);
-    EXPECT_EQ(10, driver.manager->GetTopSceneId());
-    driver.Step(scene, 0x5, 0x6);
-    EXPECT_EQ((std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 2}, {3, 4}, {5, 6}}), battle->steps);
-    EXPECT_TRUE(driver.thread.GetBattle().IsEmpty());
-    EXPECT_EQ((std::vector<int>{0, 3, 4}), driver.TakeStack());
+namespace P = game::MatchServerProtocol;
+
+// The server's side of a player's match up to its battle, through the game thread's network step.
+void PlayIntoTheBattle(SceneDriver& driver, game::testing::FakeSocket& socket) {
+    driver.thread.SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(new game::CClientGameCenter));
+    driver.thread.GetClientGameCenter()->MakeTable(0);
+    P::S2C_CharacterSelectStart select;
+    select.players.characters = {2, 3};
+    P::S2C_MatchStart start;
+    start.players.characters = {2, 3};
+    for (const P::Message& message : {P::Build(select), P::Build(start), P::Build(P::S2C_BattleStart{})}) {
+        socket.Deliver(message.data(), message.size);
+        driver.thread.NetworkStep();
+    }
+    ASSERT_TRUE(driver.thread.HoldsSocket());
+    driver.TakeStack();
+    for (int id : {0, 3, 4, 10}) driver.manager->PushScene(id);
+}
+
+// The server's result ends the match whether the battle finished here or not (a forced draw, a
+// desync): the relayed frames queued before it are stepped first, then the scene leaves without
+// stepping the local pad word that comes after them.
+TEST(SceneBattle, NetworkPlayerLeavesOnTheResultAfterTheFramesQueuedBeforeIt) {
+    for (const bool finishes : {true, false}) {
+        SCOPED_TRACE(finishes);
+        SceneDriver driver({0, 3, 4, 10});
+        game::testing::FakeSocket& socket = Connect(driver);
+        PlayIntoTheBattle(driver, socket);
+        FakeBattle* battle = &HoldBattle(driver, 2);
+        if (finishes) battle->finishAtStep = 2;
+        const gmlib::smart_ptr<game::IBattle> kept = driver.thread.GetBattle();
+        game::CSceneBattle scene;
+        scene.Init(&driver.thread);
+        for (std::uint32_t pad : {1u, 2u, 3u}) {
+            const P::Message frame = P::Build(P::S2C_InputFrame{.packedPad = pad});
+            socket.Deliver(frame.data(), frame.size);
+        }
+        const P::Message result = P::Build(P::S2C_MatchResult{.winner = 2, .table = 0});
+        socket.Deliver(result.data(), result.size);
+        driver.thread.NetworkStep();
+        ASSERT_EQ(3u, driver.thread.InputQueueSize());
+        for (std::uint32_t pad : {1u, 2u, 3u}) driver.Step(scene, pad);
+        EXPECT_EQ(10, driver.manager->GetTopSceneId());
+        driver.Step(scene, 0x10);
+        EXPECT_EQ((Pads{{1, 0}, {2, 0}, {3, 0}}), battle->steps);
+        EXPECT_TRUE(driver.thread.GetBattle().IsEmpty());
+        EXPECT_EQ((std::vector<int>{0, 3, 4}), driver.TakeStack());
+    }
 }
 
 // A spectator's Battle scene steps what the catch-up left before the music starts again; the side

@@ -418,6 +418,9 @@ TEST_F(SceneNetworkTest, AgainstTheServer_LogsInAndOpensTheGameCenter) {
         "[CONNECT]\nAutoStart=1\n[ERROR]\nAutoReport=0\n[Table0]\nTitle=First\n");
     ASSERT_NE("", server.WaitForLine("log The server is running."));
     WriteIni("[LOCALHOST]\nport=" + std::to_string(server.Port()) + "\n[USER]\nname=alice\n");
+    // Taken before connecting: the login may be out, and the server's line written, as soon as the
+    // scene hands the socket over.
+    const std::size_t mark = server.Mark();
     CSceneNetwork scene;
     scene.Init(&driver.thread);
     driver.Idle(scene, 5);
@@ -429,7 +432,6 @@ TEST_F(SceneNetworkTest, AgainstTheServer_LogsInAndOpensTheGameCenter) {
     EXPECT_TRUE(driver.thread.HoldsSocket());
     EXPECT_EQ(1u, driver.thread.GetNetworkState().messageSerial);
     // The input thread's polls carry the login out once the server's seed has come in.
-    const std::size_t mark = server.Mark();
     ASSERT_TRUE(platform::test::WaitUntil([&] {
         driver.thread.PushInput(0, 0, 0);
         return !server.WaitForLine("user-add", mark, 10).empty();
