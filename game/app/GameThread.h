@@ -32,14 +32,22 @@
 
 namespace game {
 
+// Where the player is in the game center.
+enum LobbyState : int {
+    kBrowsing = 0,        // the table list
+    kMenuOpen = 1,        // a table's menu
+    kQueued = 2,          // queued at a table, or seated at it
+    kWatching = 3,        // watching a table
+    kWatchingQueued = 4,  // watching while queued
+};
+
 // The client's network state: set to these values by the network scene when a connection comes up.
 struct ClientNetworkState {
     // A join, watch, leave or stop-watching request waits for its answer.
     bool requestPending = false;
     // The serial of the next client message; every sender takes it and adds 1.
     std::uint32_t messageSerial = 0;
-    // 0 browsing the tables, 1 table menu open, 2 queued, 3 watching, 4 watching while queued.
-    int lobbyState = 0;
+    LobbyState lobbyState = kBrowsing;
     // The table under the cursor, or the one the player is queued at or plays at.
     int currentTable = 0;
     int firstRowShown = 0;

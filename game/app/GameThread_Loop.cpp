@@ -1,13 +1,13 @@
 // The frame loop: inputs in, scene changes, update and drawing.
 #include "game/app/Config.h"
 #include "game/app/GameThread.h"
+#include "game/app/SceneId.h"
 #include "platform/win32/Time.h"
 
 namespace game {
 
 namespace {
 
-constexpr int kBattleScene = 10;
 // Drawing is skipped at most this many frames in a row while inputs pile up.
 constexpr int kMaxUndrawnFrames = 29;
 

@@ -5,6 +5,7 @@
 
 #include "game/app/GameThread.h"
 #include "game/app/MatchSequence.h"
+#include "game/app/SceneId.h"
 #include "game/app/SceneManager.h"
 #include "platform/win32/Time.h"
 
@@ -14,12 +15,6 @@ namespace P = MatchServerProtocol;
 
 namespace {
 
-constexpr int kTitleScene = 0;
-constexpr int kGameCenterScene = 4;
-constexpr int kMatchingScene = 5;
-constexpr int kCharacterSelectScene = 6;
-constexpr int kErrorDialogScene = 7;
-constexpr int kLoadingScene = 9;
 constexpr DWORD kKeepAliveMs = 1000;
 constexpr std::size_t kMessagesPerActivityCheck = 1024;
 
@@ -72,7 +67,7 @@ void GameThread::OpenErrorDialogOverTitle(int kind) {
     OpenErrorDialog(kind);
     sceneManager->ClearScenes();
     sceneManager->PushScene(kTitleScene);
-    sceneManager->PushScene(kErrorDialogScene);
+    sceneManager->PushScene(kNetworkErrorDialogScene);
 }
 
 void GameThread::NetworkStep() {
@@ -231,14 +226,14 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             battleInfo.localSide = static_cast<int>(m.players.seat);
             capturedScreen.Release();
             CaptureScreen();
-            PopScenesDownTo(*sceneManager, kGameCenterScene);
-            sceneManager->PushScene(kCharacterSelectScene);
-            sceneManager->PushScene(kMatchingScene);
+            PopScenesDownTo(*sceneManager, kNetworkGameCenterScene);
+            sceneManager->PushScene(kNetworkCharacterSelectScene);
+            sceneManager->PushScene(kNetworkMatchingScene);
             table->lastWinner = -1;
             relayPhase = 1;
             inputQueue.clear();
             arrivalTimes.clear();
-            if (networkState.lobbyState == 4) networkState.lobbyState = 2;
+            if (networkState.lobbyState == kWatchingQueued) networkState.lobbyState = kQueued;
             return Handled::Stop;
         }
         case P::MessageId::S2C_MatchStart: {
@@ -259,7 +254,7 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             battleInfo.stageId = static_cast<int>(m.stage);
             battleInfo.localSide = m.players.seat == 1 ? 1 : 0;
             table->lastWinner = -1;
-            PopScenesDownTo(*sceneManager, kGameCenterScene);
+            PopScenesDownTo(*sceneManager, kNetworkGameCenterScene);
             sceneManager->PushScene(kLoadingScene);
             return Handled::Stop;
         }
@@ -284,43 +279,43 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             return Handled::Next;
         }
         case P::MessageId::S2C_SeatLost:
-            networkState.lobbyState = 0;
+            networkState.lobbyState = kBrowsing;
             networkState.queuePosition = -1;
             return Handled::Next;
         case P::MessageId::S2C_TableJoined: {
             P::S2C_TableJoined m;
             if (!P::Parse(bytes, m) || !IsTableIndex(m.table)) return Handled::Error;
-            networkState.lobbyState = 2;
+            networkState.lobbyState = kQueued;
             networkState.currentTable = static_cast<int>(m.table);
             networkState.queuePosition = static_cast<int>(m.position);
             networkState.requestPending = false;
             return Handled::Next;
         }
         case P::MessageId::S2C_TableLeft:
-            networkState.lobbyState = 0;
+            networkState.lobbyState = kBrowsing;
             networkState.queuePosition = -1;
             networkState.requestPending = false;
             return Handled::Next;
         case P::MessageId::S2C_WatchStarted:
-            if (networkState.lobbyState == 2) networkState.lobbyState = 4;
-            if (networkState.lobbyState == 1) networkState.lobbyState = 3;
+            if (networkState.lobbyState == kQueued) networkState.lobbyState = kWatchingQueued;
+            if (networkState.lobbyState == kMenuOpen) networkState.lobbyState = kWatching;
             networkState.requestPending = false;
             return Handled::Next;
         case P::MessageId::S2C_WatchEnded: {
             if (!EnterMatchPhase(id, false)) return Handled::Error;
-            if (networkState.lobbyState == 3) networkState.lobbyState = 1;
-            if (networkState.lobbyState == 4) networkState.lobbyState = 2;
+            if (networkState.lobbyState == kWatching) networkState.lobbyState = kMenuOpen;
+            if (networkState.lobbyState == kWatchingQueued) networkState.lobbyState = kQueued;
             networkState.requestPending = false;
             const int top = sceneManager->GetTopSceneId();
-            if (top != kErrorDialogScene && top != kGameCenterScene)
-                PopScenesDownTo(*sceneManager, kGameCenterScene);
+            if (top != kNetworkErrorDialogScene && top != kNetworkGameCenterScene)
+                PopScenesDownTo(*sceneManager, kNetworkGameCenterScene);
             return Handled::Stop;
         }
         case P::MessageId::S2C_OpponentLost:
             if (!EnterMatchPhase(id, false)) return Handled::Error;
-            PopScenesDownTo(*sceneManager, kGameCenterScene);
+            PopScenesDownTo(*sceneManager, kNetworkGameCenterScene);
             OpenErrorDialog(1);
-            sceneManager->PushScene(kErrorDialogScene);
+            sceneManager->PushScene(kNetworkErrorDialogScene);
             return Handled::Stop;
         case P::MessageId::S2C_MatchResult: {
             P::S2C_MatchResult m;
@@ -345,7 +340,7 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
         case P::MessageId::S2C_Notice: {
             P::S2C_Notice m;
             if (!P::Parse(bytes, m)) return Handled::Error;
-            if (center != nullptr) center->notice = P::FieldText(m.text, 63);
+            if (center != nullptr) center->notice = ShownText(P::FieldText(m.text, 63));
             return Handled::Next;
         }
         case P::MessageId::S2C_NoticeOff:
@@ -365,7 +360,9 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
         case P::MessageId::S2C_UserCount: {
             P::S2C_UserCount m;
             if (!P::Parse(bytes, m)) return Handled::Error;
-            if (center != nullptr) center->userCount = static_cast<int>(m.count);
+            if (center != nullptr)
+                center->userCount = static_cast<int>(
+                    std::min<std::uint32_t>(m.count, CClientGameCenter::kMaxShownUsers));
             return Handled::Next;
         }
         case P::MessageId::S2C_LeaveRefused:

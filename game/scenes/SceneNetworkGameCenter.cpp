@@ -13,13 +13,6 @@ namespace game {
 using namespace scenes;
 namespace P = MatchServerProtocol;
 
-namespace {
-
-// Lobby states of the client network state.
-enum LobbyState { kBrowsing = 0, kMenuOpen = 1, kQueued = 2, kWatching = 3, kWatchingQueued = 4 };
-
-}  // namespace
-
 int CSceneNetworkGameCenter::TableCount(const GameThread* context) {
     const gmlib::smart_ptr<CClientGameCenter> center = context->GetClientGameCenter();
     return center.IsEmpty() ? 0 : static_cast<int>(center->tables.size());

@@ -247,7 +247,7 @@ TEST_F(NetworkStepTest, LobbyState_FollowsTheMessagesFromEachState) {
     for (int from = 0; from < 5; ++from) {
         for (int m = 0; m < 6; ++m) {
             Reconnect();
-            thread.GetNetworkState().lobbyState = from;
+            thread.GetNetworkState().lobbyState = static_cast<game::LobbyState>(from);
             thread.GetNetworkState().requestPending = true;
             SetStack({0, 4});
             Step(messages[m]);
@@ -320,8 +320,20 @@ TEST_F(NetworkStepTest, NoticeWithoutAZeroByte_Shows63Bytes) {
     notice.text.fill('n');
     Step(Wire(notice));
     EXPECT_EQ(std::string(63, 'n'), center->notice);
+    notice.text[62] = '\x82';  // a double-byte character cut by the 63rd byte is left out
+    Step(Wire(notice));
+    EXPECT_EQ(std::string(62, 'n'), center->notice);
     Step(Wire(P::S2C_NoticeOff{}));
     EXPECT_EQ("", center->notice);
+}
+
+// The count shows at most four digits, the most its box holds; 2^31 and more is no negative count.
+TEST_F(NetworkStepTest, UserCount_IsClampedToWhatItsBoxShows) {
+    for (const auto& [count, shown] : {std::pair<std::uint32_t, int>{0, 0}, {17, 17}, {9999, 9999},
+                                       {10000, 9999}, {0x80000000u, 9999}, {0xFFFFFFFFu, 9999}}) {
+        Step(Wire(P::S2C_UserCount{.count = count}));
+        EXPECT_EQ(shown, center->userCount) << count;
+    }
 }
 
 TEST_F(NetworkStepTest, BattleStart_EmptiesTheQueuesSetsTheFlagsAndLeavesTheStack) {

@@ -60,7 +60,7 @@ protected:
 TEST_F(NetworkFrame, GameCenterQueuedWithTheMenuOpen) {
     FillCenter();
     game::ClientNetworkState& state = driver.thread.GetNetworkState();
-    state.lobbyState = 2;
+    state.lobbyState = game::kQueued;
     state.currentTable = 2;
     state.queuePosition = 1;
     state.firstRowShown = 1;

@@ -185,7 +185,7 @@ TEST(SceneNetworkGameCenter, EachChoice_SendsItsRequestAndWaitsForTheAnswer) {
         GameCenter t;
         t.MakeTables(4, c.watchable);
         t.State().currentTable = 2;
-        t.State().lobbyState = c.state;
+        t.State().lobbyState = static_cast<game::LobbyState>(c.state);
         t.State().queuePosition = 1;
         t.Start();
         t.State().messageSerial = 20;
@@ -208,7 +208,7 @@ TEST(SceneNetworkGameCenter, EachChoice_SendsItsRequestAndWaitsForTheAnswer) {
 TEST(SceneNetworkGameCenter, WhileARequestIsPending_NoInputIsTaken) {
     GameCenter h;
     h.MakeTables(4);
-    h.State().lobbyState = 2;
+    h.State().lobbyState = game::kQueued;
     h.Start();
     h.State().requestPending = true;
     h.driver.Presses(h.scene, {D, U, A, X});
@@ -222,7 +222,7 @@ TEST(SceneNetworkGameCenter, WhileARequestIsPending_NoInputIsTaken) {
 TEST(SceneNetworkGameCenter, Back_LeavesOnlyWhileBrowsing) {
     GameCenter h;
     h.MakeTables(3);
-    h.State().lobbyState = 1;
+    h.State().lobbyState = game::kMenuOpen;
     h.Start();
     h.driver.Presses(h.scene, {X});
     EXPECT_EQ(1, h.State().lobbyState);
@@ -291,7 +291,7 @@ TEST(SceneNetworkGameCenter, HiddenMenu_ScrollsWithinTheListAndComesBackAroundTh
         SCOPED_TRACE(c.tables);
         GameCenter t;
         t.MakeTables(c.tables);
-        t.State().lobbyState = 2;
+        t.State().lobbyState = game::kQueued;
         t.State().currentTable = 1;
         t.Start();
         t.driver.Presses(t.scene, {A});
@@ -314,7 +314,7 @@ TEST(SceneNetworkGameCenter, PracticeWhileQueued_PlaysPracticeUntilCharacterSele
     game::CConfig::GetInstance().CpuLevel = 2;
     game::CConfig::GetInstance().twinStick = true;
     h.MakeTables(2);
-    h.State().lobbyState = 2;
+    h.State().lobbyState = game::kQueued;
     h.State().queuePosition = 0;
     h.Start();
     h.driver.Presses(h.scene, {D, D, D, A});
