@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "framework/testing/FakeSocket.h"
-#include "game/app/GameThread.h"
 #include "game/app/SceneManager.h"
+#include "game/app/testing/FakeNetworkHost.h"
 #include "platform/win32/Time.h"
 
 namespace P = game::MatchServerProtocol;
@@ -22,26 +22,26 @@ std::vector<std::uint8_t> Burst(const M& message, std::size_t count) {
     return bytes;
 }
 
-// One step over `bytes` on a game thread that never runs, in the game center (or watching, for the
+// One step of the network client over `bytes`, in the game center (or watching, for the
 // watch frames).
 void StepOver(benchmark::State& state, const std::vector<std::uint8_t>& bytes, bool watching) {
     platform::ScopedFakeClock clock(1000);
     for (auto _ : state) {
         state.PauseTiming();
-        game::GameThread thread(nullptr, nullptr);
+        game::testing::FakeNetworkHost thread;
         auto* scenes = new game::CSceneManager;
         scenes->PushScene(0);
         scenes->PushScene(4);
         thread.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(scenes));
-        thread.SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(new game::CClientGameCenter));
+        thread.GetNetwork().SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(new game::CClientGameCenter));
         auto* socket = new game::testing::FakeSocket(1);
-        thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
+        thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
         if (watching) thread.GetBattleInfo().mode = 3;
         socket->Deliver(bytes.data(), bytes.size());
         state.ResumeTiming();
         thread.NetworkStep();
-        benchmark::DoNotOptimize(thread.GetWatchFrames().size());
-        if (!thread.HoldsSocket() || !socket->GetInputBuffer().empty()) state.SkipWithError("not all handled");
+        benchmark::DoNotOptimize(thread.GetNetwork().GetWatchFrames().size());
+        if (!thread.GetNetwork().HoldsSocket() || !socket->GetInputBuffer().empty()) state.SkipWithError("not all handled");
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size() / 12));
 }

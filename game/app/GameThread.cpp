@@ -224,9 +224,7 @@ void GameThread::CleanUp() {
     for (gmlib::smart_ptr<dxlib::ISoundBuffer>& cursor : cursorSounds) cursor.Release();
     networkShutdown.Release();
     capturedScreen.Release();
-    Lock();
-    socket.Release();
-    Unlock();
+    network.SetSocket(gmlib::smart_ptr<gmlib::ISocket>());
     sceneManager.Release();
     if (device != nullptr) {
         device->Release();

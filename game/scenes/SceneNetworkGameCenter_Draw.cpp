@@ -68,8 +68,8 @@ void CSceneNetworkGameCenter::Draw(GameThread* context) {
     const dxlib::Texture* sheet = backgroundTexture.get();
     g.DrawTextureRect(sheet, 0, 0, Part(0, 0, 640, 480), 0);
 
-    const ClientNetworkState& state = context->GetNetworkState();
-    const gmlib::smart_ptr<CClientGameCenter> center = context->GetClientGameCenter();
+    const ClientNetworkState& state = context->GetNetwork().GetNetworkState();
+    const gmlib::smart_ptr<CClientGameCenter> center = context->GetNetwork().GetClientGameCenter();
     const int tables = TableCount(context);
     if (!state.mirror) {
         for (int row = 0; row < gamecenter::kVisibleRows && state.firstRowShown + row < tables; ++row)
@@ -97,12 +97,12 @@ void CSceneNetworkGameCenter::Draw(GameThread* context) {
 
 void CSceneNetworkGameCenter::DrawRow(dxlib::Graphics2D& g, GameThread* context, int row, int index) const {
     const dxlib::Texture* sheet = backgroundTexture.get();
-    const ClientNetworkState& state = context->GetNetworkState();
+    const ClientNetworkState& state = context->GetNetwork().GetNetworkState();
     const int top = kRowTop + kRowPitch * row;
     int bannerY = 481;
     if (index == state.currentTable) bannerY = state.lobbyState <= kMenuOpen ? 737 : 833;
     g.DrawTexture(sheet, 0, top, 640, kRowHeight, 0, bannerY, 640, kRowHeight, 0);
-    const gmlib::smart_ptr<CClientGameTable> table = context->GetClientGameCenter()->FindTable(index);
+    const gmlib::smart_ptr<CClientGameTable> table = context->GetNetwork().GetClientGameCenter()->FindTable(index);
     // An index the server has not described yet: only its banner.
     if (table.IsEmpty()) return;
 
@@ -172,7 +172,7 @@ void CSceneNetworkGameCenter::DrawScrolling(dxlib::Graphics2D& g, int tables, in
 void CSceneNetworkGameCenter::DrawMenu(dxlib::Graphics2D& g, GameThread* context) const {
     g.primitiveColor = 0x80000000;
     g.FillRect(0, 0, 640, 480);
-    const ClientNetworkState& state = context->GetNetworkState();
+    const ClientNetworkState& state = context->GetNetwork().GetNetworkState();
     if (state.requestPending || state.lobbyState < kMenuOpen || state.lobbyState > kWatchingQueued) return;
     const std::vector<std::string> lines = TitleLines(menuTitles[state.lobbyState]);
     const std::vector<std::string>& options = menuOptions[state.lobbyState];

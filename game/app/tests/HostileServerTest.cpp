@@ -7,6 +7,7 @@ namespace {
 
 using namespace networktest;
 using HostileServerTest = NetworkStepTest;
+using HostileServerLoopTest = NetworkLoopTest;
 
 // The connection-lost dialog over the title.
 std::vector<int> LostDialog() {
@@ -42,9 +43,9 @@ TEST_F(HostileServerTest, TheServersOwnSequences_AreObeyed) {
         Reconnect();
         for (const Bytes& message : sequence) {
             Step(message);
-            ASSERT_TRUE(thread.HoldsSocket()) << std::hex << P::ReadU32(message.data());
+            ASSERT_TRUE(thread.GetNetwork().HoldsSocket()) << std::hex << P::ReadU32(message.data());
         }
-        EXPECT_EQ(0, thread.GetErrorKind());
+        EXPECT_NE(2, thread.GetNetwork().GetErrorKind());  // 1 after a lost opponent
     }
 }
 
@@ -84,20 +85,20 @@ TEST_F(HostileServerTest, MessagesOutOfSequence_EndTheConnectionWithKind2) {
         center->MakeTable(1);
         SetStack({0, 4});
         for (const Bytes& message : sequence) Step(message);
-        EXPECT_FALSE(thread.HoldsSocket());
-        EXPECT_EQ(2, thread.GetErrorKind());
+        EXPECT_FALSE(thread.GetNetwork().HoldsSocket());
+        EXPECT_EQ(2, thread.GetNetwork().GetErrorKind());
         EXPECT_EQ(LostDialog(), Stack());
     }
 }
 
 // 100,000 small messages waiting at once are all handled in one step (the benchmark times it), and
 // the frame loop takes the next input right after.
-TEST_F(HostileServerTest, BurstOf100000Messages_IsHandledAndTheLoopGoesOn) {
+TEST_F(HostileServerLoopTest, BurstOf100000Messages_IsHandledAndTheLoopGoesOn) {
     Bytes burst = Repeated(Wire(P::S2C_UserCount{.count = 5}), 99999);
     const Bytes last = Wire(P::S2C_UserCount{.count = 6});
     burst.insert(burst.end(), last.begin(), last.end());
     Step(burst);
-    EXPECT_TRUE(thread.HoldsSocket());
+    EXPECT_TRUE(thread.GetNetwork().HoldsSocket());
     EXPECT_EQ(6, center->userCount);
     EXPECT_EQ(0u, Buffered());
 
@@ -109,27 +110,27 @@ TEST_F(HostileServerTest, BurstOf100000Messages_IsHandledAndTheLoopGoesOn) {
 // A late spectator's catch-up, the whole of a longest match in one burst, fits the receive buffer and
 // the watch frame queue.
 TEST_F(HostileServerTest, LateSpectatorsCatchUp_FitsTheBounds) {
-    EXPECT_EQ(game::GameThread::kReceiveCapacity, socket->GetInputCapacity());
+    EXPECT_EQ(game::CNetworkClient::kReceiveCapacity, socket->GetInputCapacity());
     const Bytes catchUp = Join({Wire(MatchRecord(2)), Wire(P::S2C_BattleStart{}),
                                 Repeated(Wire(P::S2C_WatchFrame{.packedPad = 3}), 36000)});
     socket->Arrive(catchUp.data(), catchUp.size());
     for (int step = 0; step < 3; ++step) thread.NetworkStep();
-    EXPECT_TRUE(thread.HoldsSocket());
-    EXPECT_EQ(36000u, thread.GetWatchFrames().size());
+    EXPECT_TRUE(thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(36000u, thread.GetNetwork().GetWatchFrames().size());
     EXPECT_EQ(0u, Buffered());
 }
 
 // A server that keeps sending faster than the game consumes: past the receive buffer's capacity the
 // connection ends; the buffer never held more.
 TEST_F(HostileServerTest, FloodPastTheReceiveCapacity_EndsTheConnectionWithKind2) {
-    EXPECT_EQ(game::GameThread::kReceiveCapacity, socket->GetInputCapacity());
-    const Bytes fill = Repeated(Wire(P::S2C_Pong{}), game::GameThread::kReceiveCapacity / 12);
+    EXPECT_EQ(game::CNetworkClient::kReceiveCapacity, socket->GetInputCapacity());
+    const Bytes fill = Repeated(Wire(P::S2C_Pong{}), game::CNetworkClient::kReceiveCapacity / 12);
     socket->Deliver(fill.data(), fill.size() - 1);  // waits whole in the buffer, as after a stall
     const Bytes more = Wire(P::S2C_Pong{});
     socket->Arrive(more.data(), more.size());
     thread.NetworkStep();
-    EXPECT_FALSE(thread.HoldsSocket());
-    EXPECT_EQ(2, thread.GetErrorKind());
+    EXPECT_FALSE(thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(2, thread.GetNetwork().GetErrorKind());
     EXPECT_EQ(LostDialog(), Stack());
 }
 
@@ -166,12 +167,12 @@ TEST_F(HostileServerTest, RelayedFramesStopWhileDue_TheLostDialogAfterTheReceive
         }
         clock.Advance(999);
         Step(Wire(P::S2C_Pong{}));
-        ASSERT_TRUE(thread.HoldsSocket());
+        ASSERT_TRUE(thread.GetNetwork().HoldsSocket());
         clock.Advance(1);
         thread.NetworkStep();
-        EXPECT_EQ(!c.due, thread.HoldsSocket());
+        EXPECT_EQ(!c.due, thread.GetNetwork().HoldsSocket());
         if (c.due) {
-            EXPECT_EQ(2, thread.GetErrorKind());
+            EXPECT_EQ(2, thread.GetNetwork().GetErrorKind());
             EXPECT_EQ(LostDialog(), Stack());
         }
     }

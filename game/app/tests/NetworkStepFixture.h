@@ -12,6 +12,7 @@
 #include "game/app/Config.h"
 #include "game/app/GameThread.h"
 #include "game/app/SceneManager.h"
+#include "game/app/testing/FakeNetworkHost.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "platform/win32/Time.h"
 
@@ -70,13 +71,21 @@ inline P::S2C_TableInfo TableInfo(std::uint32_t table) {
     return info;
 }
 
-class NetworkStepTest : public ::testing::Test {
+// The game thread as the network client's host, for what runs through its frame loop.
+class LoopHost : public game::GameThread {
+public:
+    LoopHost() : game::GameThread(nullptr, nullptr) {}
+};
+
+// `Host` is the fake host (the client alone) or LoopHost; either is named `thread`.
+template <class Host>
+class NetworkFixtureOn : public ::testing::Test {
 protected:
-    NetworkStepTest() {
+    NetworkFixtureOn() {
         thread.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(scenes));
-        thread.SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(center));
+        thread.GetNetwork().SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(center));
         center->MakeTable(0);
-        thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
+        thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
         SetStack({0, 4});
         // The keep-alive clock is the program's: one step here moves it to now.
         thread.NetworkStep();
@@ -93,22 +102,25 @@ protected:
         socket->Deliver(bytes.data(), bytes.size());
         thread.NetworkStep();
     }
-    std::size_t Buffered() const { return thread.HoldsSocket() ? socket->GetInputBuffer().size() : 0; }
+    std::size_t Buffered() const { return thread.GetNetwork().HoldsSocket() ? socket->GetInputBuffer().size() : 0; }
     // Each message in a step of its own, as the server's sequence brings them.
     void Play(std::initializer_list<Bytes> messages) {
         for (const Bytes& message : messages) Step(message);
     }
     // A new connection: outside any match, no error.
     void Reconnect() {
-        thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(1)));
-        thread.SetErrorKind(0);
+        thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(1)));
+        thread.GetNetwork().SetErrorKind(0);
     }
 
     platform::ScopedFakeClock clock{50000};
-    game::GameThread thread{nullptr, nullptr};
+    Host thread;
     game::CSceneManager* scenes = new game::CSceneManager;
     game::CClientGameCenter* center = new game::CClientGameCenter;
     game::testing::FakeSocket* socket = new game::testing::FakeSocket(1);
 };
+
+using NetworkStepTest = NetworkFixtureOn<game::testing::FakeNetworkHost>;
+using NetworkLoopTest = NetworkFixtureOn<LoopHost>;
 
 }  // namespace networktest

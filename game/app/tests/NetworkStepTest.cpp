@@ -49,57 +49,57 @@ TEST_F(NetworkStepTest, EveryServerId_WaitsForItsSizeAndStopsOrGoesOn) {
     for (const Case& c : cases) {
         const std::uint32_t id = P::ReadU32(c.message.data());
         SCOPED_TRACE(::testing::Message() << std::hex << id);
-        game::GameThread t(nullptr, nullptr);
+        game::testing::FakeNetworkHost t;
         auto* s = new game::CSceneManager;
         s->PushScene(0);
         s->PushScene(4);
         t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
         auto* c2 = new game::CClientGameCenter;
         c2->MakeTable(0);
-        t.SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(c2));
+        t.GetNetwork().SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(c2));
         auto* sock = new game::testing::FakeSocket(1);
-        t.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
+        t.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
         ASSERT_EQ(c.size, c.message.size());
         for (const Bytes& message : c.before) {
             sock->Deliver(message.data(), message.size());
             t.NetworkStep();
         }
-        ASSERT_TRUE(t.HoldsSocket());
+        ASSERT_TRUE(t.GetNetwork().HoldsSocket());
 
         // One byte short: nothing is taken.
         sock->Deliver(c.message.data(), c.size - 1);
         t.NetworkStep();
-        ASSERT_TRUE(t.HoldsSocket());
+        ASSERT_TRUE(t.GetNetwork().HoldsSocket());
         EXPECT_EQ(c.size - 1, sock->GetInputBuffer().size());
 
         sock->Deliver(c.message.data() + c.size - 1, 1);
         sock->Deliver(marker.data(), marker.size());
         t.NetworkStep();
-        EXPECT_EQ(c.keepsSocket, t.HoldsSocket());
+        EXPECT_EQ(c.keepsSocket, t.GetNetwork().HoldsSocket());
         EXPECT_EQ(c.next ? 77 : 0, c2->userCount);
         if (c.keepsSocket) {
             EXPECT_EQ(c.next ? 0u : marker.size(), sock->GetInputBuffer().size());
         }
         EXPECT_EQ(c.keepsSocket ? (id == 0x80000010u ? 1 : 0) : (id == 0x80000001u ? 3 : 2),
-                  t.GetErrorKind());
+                  t.GetNetwork().GetErrorKind());
     }
 }
 
 TEST_F(NetworkStepTest, UnknownOrClientId_ReleasesAndOpensTheDialogWithKind2) {
     for (std::uint32_t id : {0x80000019u, 0x81000000u, 0x12345678u}) {
-        game::GameThread t(nullptr, nullptr);
+        game::testing::FakeNetworkHost t;
         auto* s = new game::CSceneManager;
         s->PushScene(0);
         s->PushScene(4);
         t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
         auto* sock = new game::testing::FakeSocket(1);
-        t.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
+        t.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
         Bytes bytes(4);
         P::WriteU32(bytes.data(), id);
         sock->Deliver(bytes.data(), bytes.size());
         t.NetworkStep();
-        EXPECT_FALSE(t.HoldsSocket());
-        EXPECT_EQ(2, t.GetErrorKind());
+        EXPECT_FALSE(t.GetNetwork().HoldsSocket());
+        EXPECT_EQ(2, t.GetNetwork().GetErrorKind());
         EXPECT_EQ((std::deque<int>{0, 7}), s->GetIds());
     }
 }
@@ -111,7 +111,7 @@ TEST_F(NetworkStepTest, ThreeWholeMessagesAndAPartialFourth_TheFourthWaits) {
               Wire(P::S2C_QueueLength{.table = 0, .length = 4}), Bytes(fourth.begin(), fourth.begin() + 5)});
     Step(all);
     EXPECT_EQ(3, center->userCount);
-    EXPECT_TRUE(thread.GetNetworkState().mirror);
+    EXPECT_TRUE(thread.GetNetwork().GetNetworkState().mirror);
     EXPECT_EQ(4, center->FindTable(0)->queueLength);
     EXPECT_EQ(5u, Buffered());
     Step(Bytes(fourth.begin() + 5, fourth.end()));
@@ -121,38 +121,38 @@ TEST_F(NetworkStepTest, ThreeWholeMessagesAndAPartialFourth_TheFourthWaits) {
 
 TEST_F(NetworkStepTest, SelectStartAndAFrameInOneRead_TheFrameIsQueuedByTheNextCall) {
     Step(Join({Wire(SelectRecord()), Wire(P::S2C_InputFrame{.packedPad = P::PackPadWords(0x12, 0x34)})}));
-    EXPECT_EQ(1, thread.GetRelayPhase());
-    EXPECT_EQ(0u, thread.GetServerFrames().size());
+    EXPECT_EQ(1, thread.GetNetwork().GetRelayPhase());
+    EXPECT_EQ(0u, thread.GetNetwork().GetServerFrames().size());
     EXPECT_EQ((std::vector<int>{0, 4, 6, 5}), Stack());
     clock.Advance(7);
     thread.NetworkStep();
-    ASSERT_EQ(1u, thread.GetServerFrames().size());
-    EXPECT_EQ(0x12u, thread.GetServerFrames()[0].input.buttons);
-    EXPECT_EQ(0x34u, thread.GetServerFrames()[0].input.extra);
-    EXPECT_EQ((std::deque<DWORD>{50007}), thread.GetArrivalTimes());
+    ASSERT_EQ(1u, thread.GetNetwork().GetServerFrames().size());
+    EXPECT_EQ(0x12u, thread.GetNetwork().GetServerFrames()[0].input.buttons);
+    EXPECT_EQ(0x34u, thread.GetNetwork().GetServerFrames()[0].input.extra);
+    EXPECT_EQ((std::deque<DWORD>{50007}), thread.GetNetwork().GetArrivalTimes());
 }
 
 // Frames come only in their match (the sequence tests): there, a relayed frame outside relay phase 1
 // and a watch frame outside mode 3 are dropped.
 TEST_F(NetworkStepTest, FramesOutsideTheirPhaseOrMode_AreDropped) {
     Step(Wire(SelectRecord(0)));
-    thread.SetRelayPhase(2);
+    thread.GetNetwork().SetRelayPhase(2);
     Step(Wire(P::S2C_InputFrame{.packedPad = 0x00020001}));
-    EXPECT_EQ(0u, thread.GetServerFrames().size());
-    EXPECT_TRUE(thread.GetArrivalTimes().empty());
+    EXPECT_EQ(0u, thread.GetNetwork().GetServerFrames().size());
+    EXPECT_TRUE(thread.GetNetwork().GetArrivalTimes().empty());
 
     Reconnect();
     Play({Wire(MatchRecord(2)), Wire(P::S2C_BattleStart{})});
     const Bytes watch = Wire(P::S2C_WatchFrame{.packedPad = 0x00020001});
     thread.GetBattleInfo().mode = 4;
     Step(watch);
-    EXPECT_EQ(0u, thread.GetWatchFrames().size());
+    EXPECT_EQ(0u, thread.GetNetwork().GetWatchFrames().size());
     thread.GetBattleInfo().mode = 3;
     Step(watch);
-    ASSERT_EQ(1u, thread.GetWatchFrames().size());
-    EXPECT_EQ(1u, thread.GetWatchFrames()[0].pad0);
-    EXPECT_EQ(2u, thread.GetWatchFrames()[0].pad1);
-    EXPECT_TRUE(thread.HoldsSocket());
+    ASSERT_EQ(1u, thread.GetNetwork().GetWatchFrames().size());
+    EXPECT_EQ(1u, thread.GetNetwork().GetWatchFrames()[0].pad0);
+    EXPECT_EQ(2u, thread.GetNetwork().GetWatchFrames()[0].pad1);
+    EXPECT_TRUE(thread.GetNetwork().HoldsSocket());
 }
 
 // A one-bit change anywhere after the id fails the check: the bytes are gone and the dialog opens.
@@ -165,20 +165,20 @@ TEST_F(NetworkStepTest, OneBitChangedInAnyMessage_ReleasesWithKind2) {
         for (std::size_t at : {std::size_t{4}, message.size() / 2, message.size() - 1}) {
             if (at < 4) continue;
             SCOPED_TRACE(::testing::Message() << std::hex << P::ReadU32(message.data()) << " byte " << at);
-            game::GameThread t(nullptr, nullptr);
+            game::testing::FakeNetworkHost t;
             auto* s = new game::CSceneManager;
             s->PushScene(0);
             s->PushScene(4);
             s->PushScene(9);
             t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
             auto* sock = new game::testing::FakeSocket(1);
-            t.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
+            t.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
             Bytes broken = message;
             broken[at] ^= 0x10;
             sock->Deliver(broken.data(), broken.size());
             t.NetworkStep();
-            EXPECT_FALSE(t.HoldsSocket());
-            EXPECT_EQ(2, t.GetErrorKind());
+            EXPECT_FALSE(t.GetNetwork().HoldsSocket());
+            EXPECT_EQ(2, t.GetNetwork().GetErrorKind());
             EXPECT_EQ((std::deque<int>{0, 7}), s->GetIds());
         }
     }
@@ -188,31 +188,32 @@ TEST_F(NetworkStepTest, ErrorKinds_RefusalIsKeptAndALaterLossAfterOpponentLostBe
     // A bare disconnect.
     SetStack({0, 4, 10});
     Step(Wire(P::S2C_Disconnect{}));
-    EXPECT_FALSE(thread.HoldsSocket());
-    EXPECT_EQ(2, thread.GetErrorKind());
+    EXPECT_FALSE(thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(2, thread.GetNetwork().GetErrorKind());
     EXPECT_EQ((std::vector<int>{0, 7}), Stack());
 
     // A refused login: kind 3, which the connection check keeps.
-    thread.SetErrorKind(0);
-    thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(2)));
+    thread.GetNetwork().SetErrorKind(0);
+    thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(2)));
     SetStack({0, 3});
     Step(Wire(P::S2C_LoginRefused{}));
-    EXPECT_FALSE(thread.HoldsSocket());
-    EXPECT_EQ(3, thread.GetErrorKind());
+    EXPECT_FALSE(thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(3, thread.GetNetwork().GetErrorKind());
     EXPECT_EQ((std::vector<int>{0, 7}), Stack());
 
     // The opponent lost: the dialog over the game center, still connected; then the connection ends.
-    thread.SetErrorKind(0);
-    thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(3)));
+    thread.GetNetwork().SetErrorKind(0);
+    thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(3)));
+    SetStack({0, 4});
     Step(Wire(SelectRecord()));
     Step(Wire(P::S2C_OpponentLost{}));
-    EXPECT_TRUE(thread.HoldsSocket());
-    EXPECT_EQ(1, thread.GetErrorKind());
+    EXPECT_TRUE(thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(1, thread.GetNetwork().GetErrorKind());
     EXPECT_EQ((std::vector<int>{0, 4, 7}), Stack());
     socket->TimeOut();
     thread.NetworkStep();
-    EXPECT_FALSE(thread.HoldsSocket());
-    EXPECT_EQ(2, thread.GetErrorKind());
+    EXPECT_FALSE(thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(2, thread.GetNetwork().GetErrorKind());
     EXPECT_EQ((std::vector<int>{0, 7}), Stack());
 }
 
@@ -222,7 +223,7 @@ TEST_F(NetworkStepTest, KeepAlive_PingsOnlyAfterMoreThan1000msAndPongSetsThePing
     EXPECT_TRUE(socket->TakeSent().empty());
     clock.Advance(1);
     thread.NetworkStep();
-    thread.SendWithSerial(P::C2S_Ready{});  // flushes
+    thread.GetNetwork().SendWithSerial(P::C2S_Ready{});  // flushes
     const Bytes sent = socket->TakeSent();
     ASSERT_EQ(12u + 8u, sent.size());
     EXPECT_EQ(0x81000000u, P::ReadU32(sent.data() + 4));
@@ -231,7 +232,7 @@ TEST_F(NetworkStepTest, KeepAlive_PingsOnlyAfterMoreThan1000msAndPongSetsThePing
 
     clock.Advance(35);
     Step(Wire(P::S2C_Pong{.clientTime = 51001}));
-    EXPECT_EQ(35, thread.GetPing());
+    EXPECT_EQ(35, thread.GetNetwork().GetPing());
 }
 
 TEST_F(NetworkStepTest, LobbyState_FollowsTheMessagesFromEachState) {
@@ -247,14 +248,14 @@ TEST_F(NetworkStepTest, LobbyState_FollowsTheMessagesFromEachState) {
     for (int from = 0; from < 5; ++from) {
         for (int m = 0; m < 6; ++m) {
             Reconnect();
-            thread.GetNetworkState().lobbyState = static_cast<game::LobbyState>(from);
-            thread.GetNetworkState().requestPending = true;
+            thread.GetNetwork().GetNetworkState().lobbyState = static_cast<game::LobbyState>(from);
+            thread.GetNetwork().GetNetworkState().requestPending = true;
             SetStack({0, 4});
             Step(messages[m]);
-            EXPECT_EQ(expected[from][m], thread.GetNetworkState().lobbyState) << from << " " << m;
+            EXPECT_EQ(expected[from][m], thread.GetNetwork().GetNetworkState().lobbyState) << from << " " << m;
         }
     }
-    EXPECT_TRUE(thread.HoldsSocket());
+    EXPECT_TRUE(thread.GetNetwork().HoldsSocket());
 }
 
 TEST_F(NetworkStepTest, Records_FillTheBattleInfo) {
@@ -342,24 +343,24 @@ TEST_F(NetworkStepTest, BattleStart_EmptiesTheQueuesSetsTheFlagsAndLeavesTheStac
         SetStack({0, 4});
         if (seat < 2) Play({Wire(SelectRecord()), Wire(P::S2C_InputFrame{.packedPad = 1})});
         Step(Wire(MatchRecord(seat)));
-        thread.GetWatchFrames().push_back({1, 2});
-        ASSERT_EQ(seat < 2 ? 1u : 0u, thread.GetServerFrames().size());
+        thread.GetNetwork().GetWatchFrames().push_back({1, 2});
+        ASSERT_EQ(seat < 2 ? 1u : 0u, thread.GetNetwork().GetServerFrames().size());
         Step(Wire(P::S2C_BattleStart{}));
         const game::BattleInfo& info = thread.GetBattleInfo();
         EXPECT_TRUE(info.loadingDone);
         EXPECT_TRUE(info.startAllowed);
-        EXPECT_EQ(0u, thread.GetServerFrames().size());
-        EXPECT_EQ(0u, thread.GetWatchFrames().size());
+        EXPECT_EQ(0u, thread.GetNetwork().GetServerFrames().size());
+        EXPECT_EQ(0u, thread.GetNetwork().GetWatchFrames().size());
         EXPECT_EQ((std::vector<int>{0, 4, 9}), Stack());
         // One pass for the loading scene, players and spectators alike.
         EXPECT_EQ(1u, thread.InputQueueSize()) << seat;
-        EXPECT_EQ(seat == 2 ? 2 : 1, thread.GetRelayPhase()) << seat;
+        EXPECT_EQ(seat == 2 ? 2 : 1, thread.GetNetwork().GetRelayPhase()) << seat;
     }
 }
 
 // The relayed frames still waiting when the result comes are the match's last: they run next, ahead of
 // the player's own words, which are queued again from then on.
-TEST_F(NetworkStepTest, MatchResult_PutsTheWaitingRelayedFramesAheadOfTheLocalWords) {
+TEST_F(NetworkLoopTest, MatchResult_PutsTheWaitingRelayedFramesAheadOfTheLocalWords) {
     game::CConfig& config = game::CConfig::GetInstance();
     const game::CConfig saved = config;
     config.InputDelay = 11;  // every queued frame runs at once
@@ -373,11 +374,11 @@ TEST_F(NetworkStepTest, MatchResult_PutsTheWaitingRelayedFramesAheadOfTheLocalWo
     for (std::uint32_t pad : {4u, 5u}) Step(Wire(P::S2C_InputFrame{.packedPad = pad}));
     config = saved;
     ASSERT_EQ(2u, thread.InputQueueSize());
-    ASSERT_EQ(2u, thread.GetServerFrames().size());
+    ASSERT_EQ(2u, thread.GetNetwork().GetServerFrames().size());
 
     Step(Wire(P::S2C_MatchResult{.winner = 0}));
-    EXPECT_EQ(0, thread.GetRelayPhase());
-    EXPECT_EQ(0u, thread.GetServerFrames().size());
+    EXPECT_EQ(0, thread.GetNetwork().GetRelayPhase());
+    EXPECT_EQ(0u, thread.GetNetwork().GetServerFrames().size());
     thread.PushInput(0x20, 0, 0);
     std::vector<std::uint32_t> order;
     for (int i = 0; i < 5; ++i) {
@@ -420,20 +421,20 @@ TEST_F(NetworkStepTest, ProtocolErrors_ReleaseWithKind2) {
     for (const Bytes& message : cases) {
         SCOPED_TRACE(::testing::Message()
                      << std::hex << P::ReadU32(message.data()) << " " << ::testing::PrintToString(message));
-        game::GameThread t(nullptr, nullptr);
+        game::testing::FakeNetworkHost t;
         auto* s = new game::CSceneManager;
         s->PushScene(0);
         s->PushScene(4);
         t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
         auto* c2 = new game::CClientGameCenter;
         c2->MakeTable(0);
-        t.SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(c2));
+        t.GetNetwork().SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(c2));
         auto* sock = new game::testing::FakeSocket(1);
-        t.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
+        t.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
         sock->Deliver(message.data(), message.size());
         t.NetworkStep();
-        EXPECT_FALSE(t.HoldsSocket());
-        EXPECT_EQ(2, t.GetErrorKind());
+        EXPECT_FALSE(t.GetNetwork().HoldsSocket());
+        EXPECT_EQ(2, t.GetNetwork().GetErrorKind());
         EXPECT_EQ((std::deque<int>{0, 7}), s->GetIds());
         EXPECT_LE(c2->tables.size(), 1u);
     }
@@ -466,25 +467,25 @@ TEST_F(NetworkStepTest, RecordSettings_AreClampedAsTheServerMakesThem) {
 
 TEST_F(NetworkStepTest, CurrentTableOfAnAbsentEntry_IsKept) {
     Step(Wire(P::S2C_TableJoined{.table = 63, .position = 2}));
-    EXPECT_TRUE(thread.HoldsSocket());
-    EXPECT_EQ(63, thread.GetNetworkState().currentTable);
-    EXPECT_EQ(2, thread.GetNetworkState().queuePosition);
+    EXPECT_TRUE(thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(63, thread.GetNetwork().GetNetworkState().currentTable);
+    EXPECT_EQ(2, thread.GetNetwork().GetNetworkState().queuePosition);
     EXPECT_EQ(1u, center->tables.size());
 }
 
 // Each frame queue holds two whole matches; one frame more is a protocol error.
 TEST_F(NetworkStepTest, FrameQueues_OverflowPastTwoMatchesIsAProtocolError) {
-    constexpr std::size_t kMax = game::GameThread::kMaxQueuedFrames;
+    constexpr std::size_t kMax = game::CNetworkClient::kMaxQueuedFrames;
     static_assert(kMax >= 2 * 36000);
     struct Case {
         Bytes frame;
         std::vector<Bytes> before;
-        std::size_t (*queued)(game::GameThread&);
+        std::size_t (*queued)(game::CNetworkClient&);
     } const cases[] = {
         {Wire(P::S2C_InputFrame{.packedPad = 1}), {Wire(SelectRecord())},
-         [](game::GameThread& t) { return t.GetServerFrames().size(); }},
+         [](game::CNetworkClient& c) { return c.GetServerFrames().size(); }},
         {Wire(P::S2C_WatchFrame{.packedPad = 1}), {Wire(MatchRecord(2)), Wire(P::S2C_BattleStart{})},
-         [](game::GameThread& t) { return t.GetWatchFrames().size(); }},
+         [](game::CNetworkClient& c) { return c.GetWatchFrames().size(); }},
     };
     for (const Case& c : cases) {
         Reconnect();
@@ -492,12 +493,12 @@ TEST_F(NetworkStepTest, FrameQueues_OverflowPastTwoMatchesIsAProtocolError) {
         Bytes many;
         for (std::size_t i = 0; i < kMax; ++i) many.insert(many.end(), c.frame.begin(), c.frame.end());
         Step(many);
-        EXPECT_TRUE(thread.HoldsSocket());
-        EXPECT_EQ(kMax, c.queued(thread));
+        EXPECT_TRUE(thread.GetNetwork().HoldsSocket());
+        EXPECT_EQ(kMax, c.queued(thread.GetNetwork()));
         Step(c.frame);
-        EXPECT_FALSE(thread.HoldsSocket());
-        EXPECT_EQ(kMax, c.queued(thread));
-        EXPECT_EQ(2, thread.GetErrorKind());
+        EXPECT_FALSE(thread.GetNetwork().HoldsSocket());
+        EXPECT_EQ(kMax, c.queued(thread.GetNetwork()));
+        EXPECT_EQ(2, thread.GetNetwork().GetErrorKind());
     }
 }
 
@@ -514,7 +515,7 @@ TEST_F(NetworkStepTest, ConnectionLostWhileTheBattleLoads_StopsItsLoading) {
 }
 
 // A relayed frame reaches the history as {seat 0, seat 1}, so that seat 1's presses are read in `extra`.
-TEST_F(NetworkStepTest, RelayedFrame_AfterTheLoopsSchedulingIsSeat0AndSeat1InTheHistory) {
+TEST_F(NetworkLoopTest, RelayedFrame_AfterTheLoopsSchedulingIsSeat0AndSeat1InTheHistory) {
     game::CConfig& config = game::CConfig::GetInstance();
     const game::CConfig saved = config;
     config.InputDelay = 11;  // every queued frame runs at once
@@ -532,14 +533,14 @@ TEST_F(NetworkStepTest, RelayedFrame_AfterTheLoopsSchedulingIsSeat0AndSeat1InThe
 
 // The input thread's receive sees the close first: the next pass of the frame loop still runs the
 // step, which releases the socket and opens the dialog.
-TEST_F(NetworkStepTest, ConnectionLostWhilePushInputReceives_TheNextPassOpensTheDialog) {
+TEST_F(NetworkLoopTest, ConnectionLostWhilePushInputReceives_TheNextPassOpensTheDialog) {
     SetStack({0, 4, 10});
-    thread.SetRelayPhase(1);
+    thread.GetNetwork().SetRelayPhase(1);
     socket->TimeOut();
     thread.PushInput(0x10, 0, 0);
     thread.RunFramePass();
-    EXPECT_FALSE(thread.HoldsSocket());
-    EXPECT_EQ(2, thread.GetErrorKind());
+    EXPECT_FALSE(thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(2, thread.GetNetwork().GetErrorKind());
     EXPECT_EQ((std::vector<int>{0, 7}), Stack());
 }
 

@@ -35,7 +35,7 @@ std::vector<std::uint32_t> Words(const std::vector<std::uint8_t>& bytes) {
 
 game::testing::FakeSocket& Connect(SceneDriver& driver) {
     auto* socket = new game::testing::FakeSocket(1);
-    driver.thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
+    driver.thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
     return *socket;
 }
 
@@ -61,7 +61,7 @@ TEST(SceneBattle, EachModeStepsWithItsPadSource) {
         SceneDriver driver({0, 1, 9});
         FakeBattle& battle = HoldBattle(driver, c.mode);
         battle.state = 1;
-        for (std::uint32_t pad : {7u, 8u, 9u}) driver.thread.GetWatchFrames().push_back({pad, pad * 10});
+        for (std::uint32_t pad : {7u, 8u, 9u}) driver.thread.GetNetwork().GetWatchFrames().push_back({pad, pad * 10});
         game::CSceneBattle scene;
         ASSERT_EQ(0, scene.Init(&driver.thread));
         // Words 1..8: direction bits, which only paused playback would read.
@@ -199,8 +199,8 @@ TEST(SceneBattle, NetworkPlayerSendsItsResultOnceAndWaitsForTheServer) {
     for (const Case& c : cases) {
         SceneDriver driver({0, 3, 4, 5, 6, 10});
         game::testing::FakeSocket& socket = Connect(driver);
-        driver.thread.GetNetworkState().messageSerial = 41;
-        driver.thread.GetNetworkState().currentTable = 2;
+        driver.thread.GetNetwork().GetNetworkState().messageSerial = 41;
+        driver.thread.GetNetwork().GetNetworkState().currentTable = 2;
         driver.thread.GetBattleInfo().matchNumber = 77;
         FakeBattle& battle = HoldBattle(driver, 2);
         game::CSceneBattle scene;
@@ -214,7 +214,7 @@ TEST(SceneBattle, NetworkPlayerSendsItsResultOnceAndWaitsForTheServer) {
         EXPECT_EQ((std::vector<std::uint32_t>{41, 0x81000007, c.winner, 77}), Words(socket.TakeSent()));
         // The center, then the table, then its result.
         gmlib::smart_ptr<game::CClientGameCenter> center(new game::CClientGameCenter);
-        driver.thread.SetClientGameCenter(center);
+        driver.thread.GetNetwork().SetClientGameCenter(center);
         driver.Idle(scene, 2);
         center->MakeTable(2);
         driver.Idle(scene, 2);
@@ -231,7 +231,7 @@ TEST(SceneBattle, NetworkPlayerSendsItsResultOnceAndWaitsForTheServer) {
         EXPECT_EQ(0u, driver.thread.InputQueueSize());
         EXPECT_TRUE(driver.thread.GetBattle().IsEmpty());
         EXPECT_TRUE(socket.TakeSent().empty());
-        EXPECT_EQ(42u, driver.thread.GetNetworkState().messageSerial);
+        EXPECT_EQ(42u, driver.thread.GetNetwork().GetNetworkState().messageSerial);
         EXPECT_EQ((std::vector<int>{0, 3, 4}), driver.TakeStack());
     }
 }
@@ -240,8 +240,8 @@ namespace P = game::MatchServerProtocol;
 
 // The server's side of a player's match up to its battle, through the game thread's network step.
 void PlayIntoTheBattle(SceneDriver& driver, game::testing::FakeSocket& socket) {
-    driver.thread.SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(new game::CClientGameCenter));
-    driver.thread.GetClientGameCenter()->MakeTable(0);
+    driver.thread.GetNetwork().SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(new game::CClientGameCenter));
+    driver.thread.GetNetwork().GetClientGameCenter()->MakeTable(0);
     P::S2C_CharacterSelectStart select;
     select.players.characters = {2, 3};
     P::S2C_MatchStart start;
@@ -250,7 +250,7 @@ void PlayIntoTheBattle(SceneDriver& driver, game::testing::FakeSocket& socket) {
         socket.Deliver(message.data(), message.size);
         driver.thread.NetworkStep();
     }
-    ASSERT_TRUE(driver.thread.HoldsSocket());
+    ASSERT_TRUE(driver.thread.GetNetwork().HoldsSocket());
     driver.TakeStack();
     for (int id : {0, 3, 4, 10}) driver.manager->PushScene(id);
 }
@@ -293,11 +293,11 @@ TEST(SceneBattle, SpectatorCatchesUpSwitchesSidesAndStopsWatchingOnce) {
     game::testing::FakeSocket& socket = Connect(driver);
     FakeBattle& battle = HoldBattle(driver, 3);
     battle.bgmEnabled = false;
-    for (std::uint32_t pad = 1; pad <= 25; ++pad) driver.thread.GetWatchFrames().push_back({pad, 0});
+    for (std::uint32_t pad = 1; pad <= 25; ++pad) driver.thread.GetNetwork().GetWatchFrames().push_back({pad, 0});
     game::CSceneBattle scene;
     scene.Init(&driver.thread);
     EXPECT_EQ(25u, battle.steps.size());
-    EXPECT_TRUE(driver.thread.GetWatchFrames().empty());
+    EXPECT_TRUE(driver.thread.GetNetwork().GetWatchFrames().empty());
     EXPECT_TRUE(battle.bgmEnabled);
     EXPECT_EQ(1, battle.resumeBgmCalls);
 
@@ -309,7 +309,7 @@ TEST(SceneBattle, SpectatorCatchesUpSwitchesSidesAndStopsWatchingOnce) {
     }
     driver.Presses(scene, {X, X});
     EXPECT_EQ((std::vector<std::uint32_t>{0, 0x8100000A}), Words(socket.TakeSent()));
-    EXPECT_TRUE(driver.thread.GetNetworkState().requestPending);
+    EXPECT_TRUE(driver.thread.GetNetwork().GetNetworkState().requestPending);
     EXPECT_EQ(10, driver.manager->GetTopSceneId());
 }
 

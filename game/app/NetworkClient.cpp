@@ -1,10 +1,11 @@
-// The client's receiving side of the match protocol: keep-alive, server messages, connection check.
+// The receiving side: keep-alive, server messages in their sequences, connection check; and the
+// sending side that the scenes and the input thread share.
+#include "game/app/NetworkClient.h"
+
 #include <algorithm>
 #include <atomic>
 #include <vector>
 
-#include "game/app/GameThread.h"
-#include "game/app/MatchSequence.h"
 #include "game/app/SceneId.h"
 #include "game/app/SceneManager.h"
 #include "platform/win32/Time.h"
@@ -57,20 +58,20 @@ void FillBattleInfo(BattleInfo& info, const P::MatchPlayers& players,
 
 }  // namespace
 
-void GameThread::OpenErrorDialog(int kind) {
+void CNetworkClient::OpenErrorDialog(int kind) {
     errorKind = kind;
-    capturedScreen.Release();
-    CaptureScreen();
+    host.RetakeDialogBackground();
 }
 
-void GameThread::OpenErrorDialogOverTitle(int kind) {
+void CNetworkClient::OpenErrorDialogOverTitle(int kind) {
     OpenErrorDialog(kind);
-    sceneManager->ClearScenes();
-    sceneManager->PushScene(kTitleScene);
-    sceneManager->PushScene(kNetworkErrorDialogScene);
+    gmlib::ISceneManager* scenes = host.GetSceneManager();
+    scenes->ClearScenes();
+    scenes->PushScene(kTitleScene);
+    scenes->PushScene(kNetworkErrorDialogScene);
 }
 
-void GameThread::NetworkStep() {
+void CNetworkClient::Step() {
     if (socket.IsEmpty()) return;
 
     const DWORD now = timeGetTime();
@@ -92,7 +93,7 @@ void GameThread::NetworkStep() {
     std::size_t handled = 0;
     while (!socket.IsEmpty() && buffer.size() - at >= 4) {
         // The thread's state is a system call: asked once per batch of messages, not per message.
-        if (handled++ % kMessagesPerActivityCheck == 0 && !IsActive()) break;
+        if (handled++ % kMessagesPerActivityCheck == 0 && !host.IsActive()) break;
         const std::uint8_t* front = buffer.data() + at;
         const std::uint32_t id = P::ReadU32(front);
         const std::size_t size = P::IsServerId(id) ? P::MessageSize(id) : 0;
@@ -130,15 +131,18 @@ void GameThread::NetworkStep() {
     CheckConnection();
 }
 
-void GameThread::CheckConnection() {
+void CNetworkClient::CheckConnection() {
     if (socket.IsEmpty() || socket->GetStatus() != gmlib::SocketStatus::Connected) {
         socket.Release();
         if (errorKind == 0 || errorKind == 1) OpenErrorDialogOverTitle(2);
     }
-    if (socket.IsEmpty() && !battle.IsEmpty() && battle->IsLoading()) battle->StopLoading(false);
+    if (socket.IsEmpty()) {
+        const gmlib::smart_ptr<IBattle> battle = host.GetBattle();
+        if (!battle.IsEmpty() && battle->IsLoading()) battle->StopLoading(false);
+    }
 }
 
-bool GameThread::EnterMatchPhase(std::uint32_t id, bool spectatorRecord) {
+bool CNetworkClient::EnterMatchPhase(std::uint32_t id, bool spectatorRecord) {
     const std::optional<MatchPhase> next = NextMatchPhase(matchPhase, id, spectatorRecord);
     if (!next) return false;
     // The relayed frames' time-out counts from the moment they become due.
@@ -147,7 +151,7 @@ bool GameThread::EnterMatchPhase(std::uint32_t id, bool spectatorRecord) {
     return true;
 }
 
-void GameThread::CheckRelayedFrames() {
+void CNetworkClient::CheckRelayedFrames() {
     // A server that answers the keep-alive but relays nothing while frames are due would leave the
     // picture frozen for ever: the socket's receive time-out applies to the relayed frames too.
     if (socket.IsEmpty() || !RelayedFramesDue(matchPhase)) return;
@@ -155,8 +159,11 @@ void GameThread::CheckRelayedFrames() {
     if (timeout != 0 && timeGetTime() - lastRelayedFrame >= timeout) socket.Release();
 }
 
-GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const std::uint8_t> bytes) {
+CNetworkClient::Handled CNetworkClient::HandleMessage(std::uint32_t id, std::span<const std::uint8_t> bytes) {
     CClientGameCenter* center = clientGameCenter.get();
+    BattleInfo& battleInfo = host.GetBattleInfo();
+    gmlib::ISceneManager& scenes = *host.GetSceneManager();
+    std::deque<InputEntry>& inputQueue = host.InputQueue();
     // A table named by a message that expects it: absent (or no center) is a protocol error.
     auto existingTable = [center](std::uint32_t table) -> CClientGameTable* {
         if (center == nullptr || !IsTableIndex(table)) return nullptr;
@@ -224,11 +231,10 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             battleInfo.mode = 2;
             FillBattleInfo(battleInfo, m.players, m.controlTypes, m.selectStartTime, m.terms);
             battleInfo.localSide = static_cast<int>(m.players.seat);
-            capturedScreen.Release();
-            CaptureScreen();
-            PopScenesDownTo(*sceneManager, kNetworkGameCenterScene);
-            sceneManager->PushScene(kNetworkCharacterSelectScene);
-            sceneManager->PushScene(kNetworkMatchingScene);
+            host.RetakeDialogBackground();
+            PopScenesDownTo(scenes, kNetworkGameCenterScene);
+            scenes.PushScene(kNetworkCharacterSelectScene);
+            scenes.PushScene(kNetworkMatchingScene);
             table->lastWinner = -1;
             relayPhase = 1;
             inputQueue.clear();
@@ -254,8 +260,8 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             battleInfo.stageId = static_cast<int>(m.stage);
             battleInfo.localSide = m.players.seat == 1 ? 1 : 0;
             table->lastWinner = -1;
-            PopScenesDownTo(*sceneManager, kNetworkGameCenterScene);
-            sceneManager->PushScene(kLoadingScene);
+            PopScenesDownTo(scenes, kNetworkGameCenterScene);
+            scenes.PushScene(kLoadingScene);
             return Handled::Stop;
         }
         case P::MessageId::S2C_BattleStart:
@@ -306,16 +312,16 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             if (networkState.lobbyState == kWatching) networkState.lobbyState = kMenuOpen;
             if (networkState.lobbyState == kWatchingQueued) networkState.lobbyState = kQueued;
             networkState.requestPending = false;
-            const int top = sceneManager->GetTopSceneId();
+            const int top = scenes.GetTopSceneId();
             if (top != kNetworkErrorDialogScene && top != kNetworkGameCenterScene)
-                PopScenesDownTo(*sceneManager, kNetworkGameCenterScene);
+                PopScenesDownTo(scenes, kNetworkGameCenterScene);
             return Handled::Stop;
         }
         case P::MessageId::S2C_OpponentLost:
             if (!EnterMatchPhase(id, false)) return Handled::Error;
-            PopScenesDownTo(*sceneManager, kNetworkGameCenterScene);
+            PopScenesDownTo(scenes, kNetworkGameCenterScene);
             OpenErrorDialog(1);
-            sceneManager->PushScene(kNetworkErrorDialogScene);
+            scenes.PushScene(kNetworkErrorDialogScene);
             return Handled::Stop;
         case P::MessageId::S2C_MatchResult: {
             P::S2C_MatchResult m;
@@ -383,6 +389,58 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
         default:
             return Handled::Error;
     }
+}
+
+
+void CNetworkClient::ScheduleFrames(std::deque<InputEntry>& inputs, int delay, bool reportOn, bool battleOnTop,
+                                    INetworkReport& report) {
+    scheduler.Schedule(serverFrames, inputs, delay, reportOn, battleOnTop, arrivalTimes, report);
+}
+
+bool CNetworkClient::TakeRelayedFrame() {
+    if (relayedFramesToRun == 0) return false;
+    --relayedFramesToRun;
+    return true;
+}
+
+bool CNetworkClient::HasConnection() const {
+    return !socket.IsEmpty() && socket->GetStatus() == gmlib::SocketStatus::Connected;
+}
+
+bool CNetworkClient::PushInput(std::uint32_t pad) {
+    host.Lock();
+    const bool connected = HasConnection();
+    const bool sent = connected && relayPhase == 1;
+    if (sent) {
+        const P::Message message =
+            P::Build(networkState.messageSerial++, P::C2S_Input{.pad = pad, .clientTime = timeGetTime()});
+        socket->Send(message.data(), static_cast<int>(message.size));
+    }
+    if (connected) socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
+    host.Unlock();
+    return sent;
+}
+
+void CNetworkClient::Send(const void* bytes, std::uint32_t length) {
+    host.Lock();
+    if (length != 0 && HasConnection()) {
+        socket->Send(bytes, static_cast<int>(length));
+        socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
+    }
+    host.Unlock();
+}
+
+void CNetworkClient::SetSocket(const gmlib::smart_ptr<gmlib::ISocket>& connection) {
+    gmlib::smart_ptr<gmlib::ISocket> previous;  // released outside the lock
+    if (!connection.IsEmpty()) connection->SetInputCapacity(kReceiveCapacity);
+    host.Lock();
+    previous = socket;
+    socket = connection;
+    relayPhase = 0;
+    matchPhase = MatchPhase::None;
+    matchTable = -1;
+    relayedFramesToRun = 0;
+    host.Unlock();
 }
 
 }  // namespace game
