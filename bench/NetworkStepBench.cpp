@@ -33,10 +33,21 @@ void StepOver(benchmark::State& state, const std::vector<std::uint8_t>& bytes, b
         scenes->PushScene(0);
         scenes->PushScene(4);
         thread.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(scenes));
-        thread.GetNetwork().SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(new game::CClientGameCenter));
+        auto* center = new game::CClientGameCenter;
+        center->MakeTable(0);
+        thread.GetNetwork().SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(center));
         auto* socket = new game::testing::FakeSocket(1);
         thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
-        if (watching) thread.GetBattleInfo().mode = 3;
+        if (watching) {
+            // A late spectator: the match start and the battle start come first, each a step.
+            P::S2C_MatchStart record;
+            record.players.seat = 2;
+            record.players.characters = {0, 1};
+            for (const P::Message& start : {P::Build(record), P::Build(P::S2C_BattleStart{})}) {
+                socket->Deliver(start.data(), start.size);
+                thread.NetworkStep();
+            }
+        }
         socket->Deliver(bytes.data(), bytes.size());
         state.ResumeTiming();
         thread.NetworkStep();

@@ -251,6 +251,7 @@ void PlayIntoTheBattle(SceneDriver& driver, game::testing::FakeSocket& socket) {
         driver.thread.NetworkStep();
     }
     ASSERT_TRUE(driver.thread.GetNetwork().HoldsSocket());
+    driver.thread.ClearInputQueue();  // the loading scene's pass has taken its entry
     driver.TakeStack();
     for (int id : {0, 3, 4, 10}) driver.manager->PushScene(id);
 }
