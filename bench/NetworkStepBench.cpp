@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "framework/testing/FakeSocket.h"
-#include "game/app/SceneManager.h"
 #include "game/app/testing/FakeNetworkHost.h"
 #include "platform/win32/Time.h"
 
@@ -29,15 +27,7 @@ void StepOver(benchmark::State& state, const std::vector<std::uint8_t>& bytes, b
     for (auto _ : state) {
         state.PauseTiming();
         game::testing::FakeNetworkHost thread;
-        auto* scenes = new game::CSceneManager;
-        scenes->PushScene(0);
-        scenes->PushScene(4);
-        thread.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(scenes));
-        auto* center = new game::CClientGameCenter;
-        center->MakeTable(0);
-        thread.GetNetwork().SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(center));
-        auto* socket = new game::testing::FakeSocket(1);
-        thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
+        game::testing::FakeSocket* socket = &thread.ConnectInGameCenter();
         if (watching) {
             // A late spectator: the match start and the battle start come first, each a step.
             P::S2C_MatchStart record;

@@ -4,7 +4,9 @@
 
 #include <deque>
 
+#include "framework/testing/FakeSocket.h"
 #include "game/app/NetworkClient.h"
+#include "game/app/SceneManager.h"
 
 namespace game::testing {
 
@@ -18,6 +20,21 @@ public:
     void RetakeDialogBackground() override { ++backgroundsTaken; }
     std::deque<InputEntry>& InputQueue() override { return inputs; }
     gmlib::smart_ptr<IBattle> GetBattle() override { return battle; }
+
+    // In the game center (scenes 0 and 4, a client game center with table 0) and connected to a new
+    // fake socket, which the client owns.
+    FakeSocket& ConnectInGameCenter() {
+        manager = new CSceneManager;
+        manager->PushScene(0);
+        manager->PushScene(4);
+        scenes = gmlib::smart_ptr<gmlib::ISceneManager>(manager);
+        auto* center = new CClientGameCenter;
+        center->MakeTable(0);
+        client.SetClientGameCenter(gmlib::smart_ptr<CClientGameCenter>(center));
+        auto* socket = new FakeSocket(1);
+        client.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
+        return *socket;
+    }
 
     CNetworkClient& GetNetwork() { return client; }
     const CNetworkClient& GetNetwork() const { return client; }
@@ -34,6 +51,7 @@ public:
     std::deque<InputEntry> inputs;
     gmlib::smart_ptr<IBattle> battle;
     gmlib::smart_ptr<gmlib::ISceneManager> scenes;
+    CSceneManager* manager = nullptr;  // the one ConnectInGameCenter made, owned by `scenes`
     CNetworkClient client{*this};
 };
 

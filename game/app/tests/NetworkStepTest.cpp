@@ -50,15 +50,9 @@ TEST_F(NetworkStepTest, EveryServerId_WaitsForItsSizeAndStopsOrGoesOn) {
         const std::uint32_t id = P::ReadU32(c.message.data());
         SCOPED_TRACE(::testing::Message() << std::hex << id);
         game::testing::FakeNetworkHost t;
-        auto* s = new game::CSceneManager;
-        s->PushScene(0);
-        s->PushScene(4);
-        t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
-        auto* c2 = new game::CClientGameCenter;
-        c2->MakeTable(0);
-        t.GetNetwork().SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(c2));
-        auto* sock = new game::testing::FakeSocket(1);
-        t.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
+        game::testing::FakeSocket* sock = &t.ConnectInGameCenter();
+        game::CClientGameCenter* c2 = t.GetNetwork().GetClientGameCenter().get();
+        game::CSceneManager* s = t.manager;
         ASSERT_EQ(c.size, c.message.size());
         for (const Bytes& message : c.before) {
             sock->Deliver(message.data(), message.size());
@@ -88,12 +82,8 @@ TEST_F(NetworkStepTest, EveryServerId_WaitsForItsSizeAndStopsOrGoesOn) {
 TEST_F(NetworkStepTest, UnknownOrClientId_ReleasesAndOpensTheDialogWithKind2) {
     for (std::uint32_t id : {0x80000019u, 0x81000000u, 0x12345678u}) {
         game::testing::FakeNetworkHost t;
-        auto* s = new game::CSceneManager;
-        s->PushScene(0);
-        s->PushScene(4);
-        t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
-        auto* sock = new game::testing::FakeSocket(1);
-        t.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
+        game::testing::FakeSocket* sock = &t.ConnectInGameCenter();
+        game::CSceneManager* s = t.manager;
         Bytes bytes(4);
         P::WriteU32(bytes.data(), id);
         sock->Deliver(bytes.data(), bytes.size());
@@ -166,13 +156,9 @@ TEST_F(NetworkStepTest, OneBitChangedInAnyMessage_ReleasesWithKind2) {
             if (at < 4) continue;
             SCOPED_TRACE(::testing::Message() << std::hex << P::ReadU32(message.data()) << " byte " << at);
             game::testing::FakeNetworkHost t;
-            auto* s = new game::CSceneManager;
-            s->PushScene(0);
-            s->PushScene(4);
+            game::testing::FakeSocket* sock = &t.ConnectInGameCenter();
+            game::CSceneManager* s = t.manager;
             s->PushScene(9);
-            t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
-            auto* sock = new game::testing::FakeSocket(1);
-            t.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
             Bytes broken = message;
             broken[at] ^= 0x10;
             sock->Deliver(broken.data(), broken.size());
@@ -422,15 +408,9 @@ TEST_F(NetworkStepTest, ProtocolErrors_ReleaseWithKind2) {
         SCOPED_TRACE(::testing::Message()
                      << std::hex << P::ReadU32(message.data()) << " " << ::testing::PrintToString(message));
         game::testing::FakeNetworkHost t;
-        auto* s = new game::CSceneManager;
-        s->PushScene(0);
-        s->PushScene(4);
-        t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
-        auto* c2 = new game::CClientGameCenter;
-        c2->MakeTable(0);
-        t.GetNetwork().SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(c2));
-        auto* sock = new game::testing::FakeSocket(1);
-        t.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
+        game::testing::FakeSocket* sock = &t.ConnectInGameCenter();
+        game::CClientGameCenter* c2 = t.GetNetwork().GetClientGameCenter().get();
+        game::CSceneManager* s = t.manager;
         sock->Deliver(message.data(), message.size());
         t.NetworkStep();
         EXPECT_FALSE(t.GetNetwork().HoldsSocket());
