@@ -52,7 +52,6 @@ TEST_F(NetworkStepTest, EveryServerId_WaitsForItsSizeAndStopsOrGoesOn) {
         game::testing::FakeNetworkHost t;
         game::testing::FakeSocket* sock = &t.ConnectInGameCenter();
         game::CClientGameCenter* c2 = t.GetNetwork().GetClientGameCenter().get();
-        game::CSceneManager* s = t.manager;
         ASSERT_EQ(c.size, c.message.size());
         for (const Bytes& message : c.before) {
             sock->Deliver(message.data(), message.size());
