@@ -16,7 +16,8 @@ std::vector<std::uint8_t> Burst(const M& message, std::size_t count) {
     const P::Message built = P::Build(message);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(built.size * count);
-    for (std::size_t i = 0; i < count; ++i) bytes.insert(bytes.end(), built.data(), built.data() + built.size);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes.insert(bytes.end(), built.data(), built.data() + built.size);
     return bytes;
 }
 
@@ -42,7 +43,8 @@ void StepOver(benchmark::State& state, const std::vector<std::uint8_t>& bytes, b
         state.ResumeTiming();
         thread.NetworkStep();
         benchmark::DoNotOptimize(thread.GetNetwork().GetWatchFrames().size());
-        if (!thread.GetNetwork().HoldsSocket() || !socket->GetInputBuffer().empty()) state.SkipWithError("not all handled");
+        if (!thread.GetNetwork().HoldsSocket() || !socket->GetInputBuffer().empty())
+            state.SkipWithError("not all handled");
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size() / 12));
 }

@@ -201,7 +201,8 @@ TEST_F(SocketTest, InputCapacity_HoldsUpToItAndClosesPastIt) {
     constexpr std::size_t kCapacity = 3000;
     server.SetInputCapacity(kCapacity);
     const Bytes sent(kCapacity, 0x5A);
-    ASSERT_EQ(static_cast<int>(kCapacity), send(peer, reinterpret_cast<const char*>(sent.data()), kCapacity, 0));
+    ASSERT_EQ(static_cast<int>(kCapacity),
+              send(peer, reinterpret_cast<const char*>(sent.data()), kCapacity, 0));
     ReceiveAtLeast(server, kCapacity);
     EXPECT_EQ(SocketStatus::Connected, server.GetStatus());
     EXPECT_EQ(sent, server.GetInputBuffer());

@@ -37,7 +37,8 @@ void CClientGameTable::SetInfo(const MatchServerProtocol::TableInfoRecord& info)
 }
 
 void CClientGameTable::SetSeatNames(const std::array<MatchServerProtocol::NameField, 2>& names) {
-    for (int side = 0; side < 2; ++side) seatNames[side] = ShownText(MatchServerProtocol::FieldText(names[side]));
+    for (int side = 0; side < 2; ++side)
+        seatNames[side] = ShownText(MatchServerProtocol::FieldText(names[side]));
 }
 
 gmlib::smart_ptr<CClientGameTable> CClientGameCenter::MakeTable(int index) {

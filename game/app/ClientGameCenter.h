@@ -54,7 +54,7 @@ public:
     static constexpr int kMaxShownUsers = 9999;
 
     std::vector<gmlib::smart_ptr<CClientGameTable>> tables;
-    int userCount = 0;  // 0..kMaxShownUsers
+    int userCount = 0;   // 0..kMaxShownUsers
     std::string notice;  // Shift-JIS
 };
 

@@ -358,8 +358,8 @@ CNetworkClient::Handled CNetworkClient::HandleMessage(std::uint32_t id, std::spa
             if (relayPhase != 1) return Handled::Next;
             if (serverFrames.size() >= kMaxQueuedFrames) return Handled::Error;
             lastRelayedFrame = timeGetTime();
-            serverFrames.push_back({{P::UnpackPadWord(m.packedPad, 0), P::UnpackPadWord(m.packedPad, 1)},
-                                    lastRelayedFrame});
+            serverFrames.push_back(
+                {{P::UnpackPadWord(m.packedPad, 0), P::UnpackPadWord(m.packedPad, 1)}, lastRelayedFrame});
             framesArrived = true;
             return Handled::Next;
         }
@@ -367,8 +367,8 @@ CNetworkClient::Handled CNetworkClient::HandleMessage(std::uint32_t id, std::spa
             P::S2C_UserCount m;
             if (!P::Parse(bytes, m)) return Handled::Error;
             if (center != nullptr)
-                center->userCount = static_cast<int>(
-                    std::min<std::uint32_t>(m.count, CClientGameCenter::kMaxShownUsers));
+                center->userCount =
+                    static_cast<int>(std::min<std::uint32_t>(m.count, CClientGameCenter::kMaxShownUsers));
             return Handled::Next;
         }
         case P::MessageId::S2C_LeaveRefused:
@@ -391,9 +391,8 @@ CNetworkClient::Handled CNetworkClient::HandleMessage(std::uint32_t id, std::spa
     }
 }
 
-
-void CNetworkClient::ScheduleFrames(std::deque<InputEntry>& inputs, int delay, bool reportOn, bool battleOnTop,
-                                    INetworkReport& report) {
+void CNetworkClient::ScheduleFrames(std::deque<InputEntry>& inputs, int delay, bool reportOn,
+                                    bool battleOnTop, INetworkReport& report) {
     scheduler.Schedule(serverFrames, inputs, delay, reportOn, battleOnTop, arrivalTimes, report);
 }
 

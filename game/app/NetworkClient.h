@@ -77,7 +77,8 @@ public:
     // buffer four catch-ups' bytes. Past them the server is broken or hostile: the connection ends.
     static constexpr std::size_t kMaxQueuedFrames = 2 * MatchServerProtocol::kMaxMatchFrames;
     static constexpr std::size_t kReceiveCapacity =
-        4 * MatchServerProtocol::kMaxMatchFrames * MatchServerProtocol::SizeOf<MatchServerProtocol::S2C_WatchFrame>();
+        4 * MatchServerProtocol::kMaxMatchFrames *
+        MatchServerProtocol::SizeOf<MatchServerProtocol::S2C_WatchFrame>();
 
     explicit CNetworkClient(INetworkHost& host) : host(host) {}
     CNetworkClient(const CNetworkClient&) = delete;

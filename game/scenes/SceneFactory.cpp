@@ -1,7 +1,6 @@
 #include "game/scenes/SceneFactory.h"
 
 #include "game/app/SceneId.h"
-
 #include "game/scenes/SceneBattle.h"
 #include "game/scenes/SceneCharacterSelect.h"
 #include "game/scenes/SceneContinue.h"

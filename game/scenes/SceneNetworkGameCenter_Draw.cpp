@@ -102,7 +102,8 @@ void CSceneNetworkGameCenter::DrawRow(dxlib::Graphics2D& g, GameThread* context,
     int bannerY = 481;
     if (index == state.currentTable) bannerY = state.lobbyState <= kMenuOpen ? 737 : 833;
     g.DrawTexture(sheet, 0, top, 640, kRowHeight, 0, bannerY, 640, kRowHeight, 0);
-    const gmlib::smart_ptr<CClientGameTable> table = context->GetNetwork().GetClientGameCenter()->FindTable(index);
+    const gmlib::smart_ptr<CClientGameTable> table =
+        context->GetNetwork().GetClientGameCenter()->FindTable(index);
     // An index the server has not described yet: only its banner.
     if (table.IsEmpty()) return;
 
@@ -137,7 +138,8 @@ void CSceneNetworkGameCenter::DrawRow(dxlib::Graphics2D& g, GameThread* context,
 
     const int queueY = top + 37;
     g.DrawTextureRect(sheet, 478, queueY, Part(641, 64, 31, 64), 0);
-    const bool queuedHere = index == state.currentTable && (state.lobbyState == kQueued || state.lobbyState == kWatchingQueued) &&
+    const bool queuedHere = index == state.currentTable &&
+                            (state.lobbyState == kQueued || state.lobbyState == kWatchingQueued) &&
                             state.queuePosition >= 0;
     const gamecenter::QueueLayout queue =
         gamecenter::LayoutQueue(table->queueLength, queuedHere ? state.queuePosition : -1);

@@ -58,7 +58,8 @@ inline void CheckNetworkStep(const std::uint8_t* data, std::size_t size) {
             }
             case 5: {  // a burst: the last message again, up to 65,280 times at once
                 const std::size_t count = next() * 256u;
-                for (std::size_t i = 0; i < count && !last.empty(); ++i) socket->Deliver(last.data(), last.size());
+                for (std::size_t i = 0; i < count && !last.empty(); ++i)
+                    socket->Deliver(last.data(), last.size());
                 break;
             }
             case 1: {  // raw bytes, a message split anywhere

@@ -102,14 +102,17 @@ protected:
         socket->Deliver(bytes.data(), bytes.size());
         thread.NetworkStep();
     }
-    std::size_t Buffered() const { return thread.GetNetwork().HoldsSocket() ? socket->GetInputBuffer().size() : 0; }
+    std::size_t Buffered() const {
+        return thread.GetNetwork().HoldsSocket() ? socket->GetInputBuffer().size() : 0;
+    }
     // Each message in a step of its own, as the server's sequence brings them.
     void Play(std::initializer_list<Bytes> messages) {
         for (const Bytes& message : messages) Step(message);
     }
     // A new connection: outside any match, no error.
     void Reconnect() {
-        thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(1)));
+        thread.GetNetwork().SetSocket(
+            gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(1)));
         thread.GetNetwork().SetErrorKind(0);
     }
 

@@ -8,10 +8,10 @@ using namespace networktest;
 // Every server id: how many bytes it waits for, and whether the loop goes on to the next message.
 TEST_F(NetworkStepTest, EveryServerId_WaitsForItsSizeAndStopsOrGoesOn) {
     // What brings the client to where the server sends the message.
-    const std::vector<Bytes> none, player = {Wire(SelectRecord(0))},
-                                   loading = {Wire(SelectRecord(0)), Wire(MatchRecord(0))},
-                                   playing = {Wire(SelectRecord(0)), Wire(MatchRecord(0)), Wire(P::S2C_BattleStart{})},
-                                   watching = {Wire(MatchRecord(2)), Wire(P::S2C_BattleStart{})};
+    const std::vector<Bytes> none,
+        player = {Wire(SelectRecord(0))}, loading = {Wire(SelectRecord(0)), Wire(MatchRecord(0))},
+        playing = {Wire(SelectRecord(0)), Wire(MatchRecord(0)), Wire(P::S2C_BattleStart{})},
+        watching = {Wire(MatchRecord(2)), Wire(P::S2C_BattleStart{})};
     struct Case {
         Bytes message;
         std::size_t size;
@@ -179,7 +179,8 @@ TEST_F(NetworkStepTest, ErrorKinds_RefusalIsKeptAndALaterLossAfterOpponentLostBe
 
     // A refused login: kind 3, which the connection check keeps.
     thread.GetNetwork().SetErrorKind(0);
-    thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(2)));
+    thread.GetNetwork().SetSocket(
+        gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(2)));
     SetStack({0, 3});
     Step(Wire(P::S2C_LoginRefused{}));
     EXPECT_FALSE(thread.GetNetwork().HoldsSocket());
@@ -188,7 +189,8 @@ TEST_F(NetworkStepTest, ErrorKinds_RefusalIsKeptAndALaterLossAfterOpponentLostBe
 
     // The opponent lost: the dialog over the game center, still connected; then the connection ends.
     thread.GetNetwork().SetErrorKind(0);
-    thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(3)));
+    thread.GetNetwork().SetSocket(
+        gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(3)));
     SetStack({0, 4});
     Step(Wire(SelectRecord()));
     Step(Wire(P::S2C_OpponentLost{}));
@@ -237,7 +239,8 @@ TEST_F(NetworkStepTest, LobbyState_FollowsTheMessagesFromEachState) {
             thread.GetNetwork().GetNetworkState().requestPending = true;
             SetStack({0, 4});
             Step(messages[m]);
-            EXPECT_EQ(expected[from][m], thread.GetNetwork().GetNetworkState().lobbyState) << from << " " << m;
+            EXPECT_EQ(expected[from][m], thread.GetNetwork().GetNetworkState().lobbyState)
+                << from << " " << m;
         }
     }
     EXPECT_TRUE(thread.GetNetwork().HoldsSocket());
@@ -315,8 +318,12 @@ TEST_F(NetworkStepTest, NoticeWithoutAZeroByte_Shows63Bytes) {
 
 // The count shows at most four digits, the most its box holds; 2^31 and more is no negative count.
 TEST_F(NetworkStepTest, UserCount_IsClampedToWhatItsBoxShows) {
-    for (const auto& [count, shown] : {std::pair<std::uint32_t, int>{0, 0}, {17, 17}, {9999, 9999},
-                                       {10000, 9999}, {0x80000000u, 9999}, {0xFFFFFFFFu, 9999}}) {
+    for (const auto& [count, shown] : {std::pair<std::uint32_t, int>{0, 0},
+                                       {17, 17},
+                                       {9999, 9999},
+                                       {10000, 9999},
+                                       {0x80000000u, 9999},
+                                       {0xFFFFFFFFu, 9999}}) {
         Step(Wire(P::S2C_UserCount{.count = count}));
         EXPECT_EQ(shown, center->userCount) << count;
     }
@@ -461,9 +468,11 @@ TEST_F(NetworkStepTest, FrameQueues_OverflowPastTwoMatchesIsAProtocolError) {
         std::vector<Bytes> before;
         std::size_t (*queued)(game::CNetworkClient&);
     } const cases[] = {
-        {Wire(P::S2C_InputFrame{.packedPad = 1}), {Wire(SelectRecord())},
+        {Wire(P::S2C_InputFrame{.packedPad = 1}),
+         {Wire(SelectRecord())},
          [](game::CNetworkClient& c) { return c.GetServerFrames().size(); }},
-        {Wire(P::S2C_WatchFrame{.packedPad = 1}), {Wire(MatchRecord(2)), Wire(P::S2C_BattleStart{})},
+        {Wire(P::S2C_WatchFrame{.packedPad = 1}),
+         {Wire(MatchRecord(2)), Wire(P::S2C_BattleStart{})},
          [](game::CNetworkClient& c) { return c.GetWatchFrames().size(); }},
     };
     for (const Case& c : cases) {

@@ -61,7 +61,8 @@ TEST(SceneBattle, EachModeStepsWithItsPadSource) {
         SceneDriver driver({0, 1, 9});
         FakeBattle& battle = HoldBattle(driver, c.mode);
         battle.state = 1;
-        for (std::uint32_t pad : {7u, 8u, 9u}) driver.thread.GetNetwork().GetWatchFrames().push_back({pad, pad * 10});
+        for (std::uint32_t pad : {7u, 8u, 9u})
+            driver.thread.GetNetwork().GetWatchFrames().push_back({pad, pad * 10});
         game::CSceneBattle scene;
         ASSERT_EQ(0, scene.Init(&driver.thread));
         // Words 1..8: direction bits, which only paused playback would read.
@@ -240,7 +241,8 @@ namespace P = game::MatchServerProtocol;
 
 // The server's side of a player's match up to its battle, through the game thread's network step.
 void PlayIntoTheBattle(SceneDriver& driver, game::testing::FakeSocket& socket) {
-    driver.thread.GetNetwork().SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(new game::CClientGameCenter));
+    driver.thread.GetNetwork().SetClientGameCenter(
+        gmlib::smart_ptr<game::CClientGameCenter>(new game::CClientGameCenter));
     driver.thread.GetNetwork().GetClientGameCenter()->MakeTable(0);
     P::S2C_CharacterSelectStart select;
     select.players.characters = {2, 3};
@@ -294,7 +296,8 @@ TEST(SceneBattle, SpectatorCatchesUpSwitchesSidesAndStopsWatchingOnce) {
     game::testing::FakeSocket& socket = Connect(driver);
     FakeBattle& battle = HoldBattle(driver, 3);
     battle.bgmEnabled = false;
-    for (std::uint32_t pad = 1; pad <= 25; ++pad) driver.thread.GetNetwork().GetWatchFrames().push_back({pad, 0});
+    for (std::uint32_t pad = 1; pad <= 25; ++pad)
+        driver.thread.GetNetwork().GetWatchFrames().push_back({pad, 0});
     game::CSceneBattle scene;
     scene.Init(&driver.thread);
     EXPECT_EQ(25u, battle.steps.size());

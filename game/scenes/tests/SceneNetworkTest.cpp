@@ -297,7 +297,8 @@ TEST_F(SceneNetworkTest, Connected_ResetsTheClientStateHandsOverTheSocketAndLogs
     game::CConfig::GetInstance().twinStick = true;
     nextStatus = SocketStatus::Connected;
     auto scene = Make("[USER]\nname=alice\n");
-    driver.thread.GetNetwork().GetNetworkState() = game::ClientNetworkState{true, 41, game::kWatching, 5, 2, 1, true};
+    driver.thread.GetNetwork().GetNetworkState() =
+        game::ClientNetworkState{true, 41, game::kWatching, 5, 2, 1, true};
     const auto oldCenter = gmlib::smart_ptr<game::CClientGameCenter>(new game::CClientGameCenter);
     driver.thread.GetNetwork().SetClientGameCenter(oldCenter);
     driver.thread.GetNetwork().SetRelayPhase(1);
