@@ -177,7 +177,7 @@ void CSceneLoading::Update(GameThread* context) {
                 while (device->UploadPendingResources(~0u) != 0) {
                 }
             if (info.mode == 2) {
-                context->SendWithSerial(MatchServerProtocol::C2S_LoadingDone{});
+                context->GetNetwork().SendWithSerial(MatchServerProtocol::C2S_LoadingDone{});
             } else {
                 info.loadingDone = true;
                 context->ClearInputQueue();  // what was pressed on the versus screen is not played
@@ -194,7 +194,7 @@ void CSceneLoading::Update(GameThread* context) {
 }
 
 void CSceneLoading::CatchUp(GameThread* context, IBattle& battle) {
-    std::deque<WatchFrame>& frames = context->GetWatchFrames();
+    std::deque<WatchFrame>& frames = context->GetNetwork().GetWatchFrames();
     const DWORD start = timeGetTime();
     while (!frames.empty() && timeGetTime() - start < 10) {
         for (int i = 0; i < 10 && !frames.empty(); ++i) {

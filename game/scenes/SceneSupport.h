@@ -8,26 +8,13 @@
 
 #include "framework/SmartPtr.h"
 #include "game/app/GameThread.h"
+#include "game/app/SceneId.h"
 #include "game/services/PadBits.h"
 #include "graphics/Graphics2D.h"
 #include "graphics/GraphicsFont.h"
 #include "graphics/Texture.h"
 
 namespace game::scenes {
-
-// Scene ids.
-enum SceneId {
-    kTitleScene = 0,
-    kCharacterSelectScene = 1,
-    kNetworkGameCenterScene = 4,
-    kLoadingScene = 9,
-    kBattleScene = 10,
-    kPauseScene = 11,
-    kVideoSelectScene = 12,
-    kPauseVideoScene = 13,
-    kEndingScene = 14,
-    kContinueScene = 15,
-};
 
 // Characters and stages the scenes can show.
 constexpr int kCharacterCount = 8;
