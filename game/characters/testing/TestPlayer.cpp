@@ -2,7 +2,7 @@
 
 #include "framework/StringUtil.h"
 #include "game/battle/Battle.h"
-#include "game/characters/player02/TwoChainScripts.h"
+#include "game/characters/weapons/TwoChainScripts.h"
 
 namespace game::testing {
 
@@ -29,7 +29,7 @@ bool TestPlayer::LoadFiles() {
 
 bool TestPlayer::LoadScripts(common::IFileLoader* loader) {
     chains.clear();
-    if (!player02::LoadTwoChainScripts(*this, loader)) return false;
+    if (!weapons::LoadTwoChainScripts(*this, loader)) return false;
     // A script without chains (most tests') leaves the character without tails.
     if (ParamFloat(ChainPhysics::kKeyNodeCount) == 0.0f) chains.clear();
     return true;
