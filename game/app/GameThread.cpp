@@ -120,7 +120,7 @@ bool GameThread::StartUp() {
         sceneManager->PushScene(0);
     } else {
         battleInfo = BattleInfo();
-        battleInfo.mode = 4;
+        battleInfo.mode = kPlaybackMode;
         battleInfo.cpuLevel = config.CpuLevel;
         battleInfo.recordReplay = false;
         battleInfo.localSide = 0;

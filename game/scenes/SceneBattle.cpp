@@ -44,7 +44,7 @@ int MatchWinner(int wins0, int wins1) {
 
 int CSceneBattle::Init(GameThread* context) {
     const gmlib::smart_ptr<IBattle> battle = context->GetBattle();
-    if (!battle.IsEmpty() && battle->GetMode() == 3 && !battle->IsBgmEnabled()) {
+    if (!battle.IsEmpty() && battle->GetMode() == kWatchMode && !battle->IsBgmEnabled()) {
         std::deque<WatchFrame>& frames = context->GetWatchFrames();
         while (!frames.empty()) {
             battle->Step(frames.front().pad0, frames.front().pad1);
@@ -65,7 +65,7 @@ void CSceneBattle::Update(GameThread* context) {
     }
     // A finished match whose result has come is left before the frame steps it: the relayed frames
     // have run out, and the frame's word is the local pad, not the seats' pair.
-    if (battle->GetMode() == 2 && TableResult(context) != -1 && battle->IsFinished()) {
+    if (battle->GetMode() == kNetworkMode && TableResult(context) != -1 && battle->IsFinished()) {
         LeaveNetworkMatch(context);
         return;
     }
@@ -86,7 +86,7 @@ void CSceneBattle::Update(GameThread* context) {
         case 1:
         case 4:
             if (battle->IsFinished()) {
-                if (battle->GetMode() == 4) info.localSide = battle->GetLocalSide();
+                if (battle->GetMode() == kPlaybackMode) info.localSide = battle->GetLocalSide();
                 context->ReleaseBattle();
                 scenes->PopScene();
             }
@@ -122,7 +122,8 @@ void CSceneBattle::StepWatched(GameThread* context, IBattle& battle) {
     }
     ClientNetworkState& network = context->GetNetworkState();
     if (Triggered(context, kPadRightWeapon)) {
-        if (battle.GetState() == 0 || battle.GetState() == 1) battle.SetLocalSide(1 - battle.GetLocalSide());
+        if (battle.GetState() == IBattle::kIntro || battle.GetState() == IBattle::kFight)
+            battle.SetLocalSide(1 - battle.GetLocalSide());
     } else if (Triggered(context, kPadDash) && !network.requestPending) {
         PlayCursorSound(context, GameThread::kCursorCancel);
         context->SendWithSerial(MatchServerProtocol::C2S_StopWatching{});
@@ -131,7 +132,8 @@ void CSceneBattle::StepWatched(GameThread* context, IBattle& battle) {
 }
 
 bool CSceneBattle::StepReplay(GameThread* context, IBattle& battle) {
-    if (Triggered(context, kPadRightWeapon) && (battle.GetState() == 0 || battle.GetState() == 1))
+    if (Triggered(context, kPadRightWeapon) &&
+        (battle.GetState() == IBattle::kIntro || battle.GetState() == IBattle::kFight))
         battle.SetLocalSide(1 - battle.GetLocalSide());
     if (Triggered(context, kPadStart)) {
         context->GetSceneManager()->PushScene(kPauseVideoScene);

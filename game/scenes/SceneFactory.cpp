@@ -67,8 +67,6 @@ gmlib::smart_ptr<gmlib::IScene>& CSceneFactory::Create(gmlib::smart_ptr<gmlib::I
         case 15:
             made = new CSceneContinue;
             break;
-        // TODO(network play): the network scenes (3-7) join as their classes land. Until then they
-        // are refused like id 8.
         default:
             break;
     }

@@ -272,7 +272,7 @@ protected:
             return false;
         };
         const auto none = [](int) { return std::make_pair(0u, 0u); };
-        match.StepUntil(none, [&] { return record() || match.battle->GetState() != 0; });
+        match.StepUntil(none, [&] { return record() || match.battle->GetState() != IBattle::kIntro; });
         match.battle->SetEndlessMode();
         EveryWeaponScript script(*match.battle);
         const auto pads = [&](int) { return std::make_pair(script.Pad(), 0u); };

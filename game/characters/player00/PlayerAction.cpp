@@ -58,7 +58,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     PlayMoveSounds(battle);
 
     TurnBooster();
-    if (battle->GetState() != 0) GetOpponentOffset(battle);
+    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
     MoveCollision(body);

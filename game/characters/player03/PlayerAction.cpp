@@ -62,7 +62,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     LeaveBladeTrails(battle, previous);
     PlayStartSounds(battle);
     TurnBooster();
-    if (battle->GetState() != 0) GetOpponentOffset(battle);
+    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
     MoveHurtVolumes(world);

@@ -128,7 +128,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     AddDashWave(battle);
     PlayMoveSounds(battle);
     ShowWeaponParts();
-    if (battle->GetState() != 0) GetOpponentOffset(battle);
+    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
     MoveHurtSpheres();

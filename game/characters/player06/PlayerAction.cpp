@@ -85,7 +85,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     ActOnMotion(battle, world, muzzles);
     AddDashWave(battle);
     PlayMoveSounds(battle);
-    if (battle->GetState() != 0) GetOpponentOffset(battle);
+    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
     RenewCollision(world);

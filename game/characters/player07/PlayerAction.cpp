@@ -177,7 +177,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     if (t == 0 && StrikeSide(m) >= 0) battle->PlaySound(sounds.size() > 6 ? GetSound(6).get() : nullptr);
     PlayMoveSounds(battle);
     TurnBooster();
-    if (battle->GetState() != 0) GetOpponentOffset(battle);
+    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
     MoveCollision();

@@ -54,7 +54,7 @@ IPlayer* TestPlayer::Clone() {
 
 void TestPlayer::UpdateAction(IBattle* battle) {
     // The view-window counters, outside the intro.
-    if (battle->GetState() != 0) GetOpponentOffset(battle);
+    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     CountFrameCounters();
     CountDownShortTimers();
 }

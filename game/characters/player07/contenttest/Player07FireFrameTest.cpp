@@ -64,7 +64,7 @@ TEST_F(Player07Frame, BothSidesFiringEveryWeapon) {
     match->battle->SetField(gmlib::smart_ptr<game::IField>(new game::testing::FlatField()));
     match->Begin();
     match->StepUntil([](int) { return std::make_pair(0u, 0u); },
-                     [&] { return match->battle->GetState() != 0; });
+                     [&] { return match->battle->GetState() != game::IBattle::kIntro; });
     // Side 0 throws a bomb, jumps and fires a fan of fireballs at the apex; side 1 jumps later and
     // swings a fan of swords at its apex. The capture: the bomb bursting on the floor, the fireballs
     // on their way and the swords just launched.
