@@ -121,7 +121,7 @@ bool GameThread::StartUp() {
         sceneManager->PushScene(kTitleScene);
     } else {
         battleInfo = BattleInfo();
-        battleInfo.mode = 4;
+        battleInfo.mode = kPlaybackMode;
         battleInfo.cpuLevel = config.CpuLevel;
         battleInfo.recordReplay = false;
         battleInfo.localSide = 0;

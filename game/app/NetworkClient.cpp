@@ -228,7 +228,7 @@ CNetworkClient::Handled CNetworkClient::HandleMessage(std::uint32_t id, std::spa
             matchTable = static_cast<int>(m.table);
             relayedFramesToRun = 0;
             battleInfo = BattleInfo();
-            battleInfo.mode = 2;
+            battleInfo.mode = kNetworkMode;
             FillBattleInfo(battleInfo, m.players, m.controlTypes, m.selectStartTime, m.terms);
             battleInfo.localSide = static_cast<int>(m.players.seat);
             host.RetakeDialogBackground();
@@ -255,7 +255,7 @@ CNetworkClient::Handled CNetworkClient::HandleMessage(std::uint32_t id, std::spa
                 return Handled::Error;
             matchTable = static_cast<int>(m.table);
             battleInfo = BattleInfo();
-            battleInfo.mode = m.players.seat >= 2 ? 3 : 2;
+            battleInfo.mode = m.players.seat >= 2 ? kWatchMode : kNetworkMode;
             FillBattleInfo(battleInfo, m.players, m.controlTypes, m.loadStartTime, m.terms);
             battleInfo.stageId = static_cast<int>(m.stage);
             battleInfo.localSide = m.players.seat == 1 ? 1 : 0;
@@ -272,7 +272,7 @@ CNetworkClient::Handled CNetworkClient::HandleMessage(std::uint32_t id, std::spa
             inputQueue.clear();
             serverFrames.clear();
             watchFrames.clear();
-            if (battleInfo.mode == 3) relayPhase = 2;
+            if (battleInfo.mode == kWatchMode) relayPhase = 2;
             // A pass of its own for the loading scene to make way for the battle: a player's first
             // relayed frame is then the battle's first step, as a spectator's first watched frame is.
             inputQueue.push_back({0, 0});
@@ -380,7 +380,7 @@ CNetworkClient::Handled CNetworkClient::HandleMessage(std::uint32_t id, std::spa
         case P::MessageId::S2C_WatchFrame: {
             P::S2C_WatchFrame m;
             if (!P::Parse(bytes, m) || !EnterMatchPhase(id, false)) return Handled::Error;
-            if (battleInfo.mode != 3) return Handled::Next;
+            if (battleInfo.mode != kWatchMode) return Handled::Next;
             if (watchFrames.size() >= kMaxQueuedFrames) return Handled::Error;
             lastRelayedFrame = timeGetTime();
             watchFrames.push_back({P::UnpackPadWord(m.packedPad, 0), P::UnpackPadWord(m.packedPad, 1)});

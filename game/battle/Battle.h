@@ -24,6 +24,9 @@ class IWeapon;
 
 class IBattle {
 public:
+    // What GetState answers.
+    enum State { kIntro = 0, kFight = 1, kKnockOut = 2, kReplay = 3, kRoundEnd = 4, kMatchEnd = 5 };
+
     virtual ~IBattle() = default;
 
     // True after the pause menu has switched on endless mode.
@@ -69,7 +72,7 @@ public:
     virtual bool IsSidesSwapped() = 0;
     // No round clock and no knock-out from now on (there is no way back).
     virtual void SetEndlessMode() = 0;
-    // 0 intro, 1 fight, 2 knock-out pause, 3 instant replay, 4 round end, 5 match end.
+    // The State: intro, fight, knock-out pause, instant replay, round end, match end.
     virtual int GetState() = 0;
     virtual int GetRoundWins(int side) = 0;
     // Uniform in [0, n) from the battle's generator (-1 for n < 1, drawing nothing).

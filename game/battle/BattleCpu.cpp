@@ -38,7 +38,7 @@ void CBattle::ApplyCpuThinkers(std::uint32_t* pads[2]) {
 
 void CBattle::StartCpuThinkers() {
     const int mode = GetMode();
-    if (mode != 0 && mode != 1) return;
+    if (mode != kArcadeMode && mode != kPracticeMode) return;
     for (gmlib::smart_ptr<IPlayer>& player : players)
         SetCpuThink(player.get(), gmlib::smart_ptr<ICpuThink>());
     IPlayer* computer = GetPlayer(sidesSwapped ? 0 : 1);

@@ -7,9 +7,15 @@
 
 namespace game {
 
+// The match modes: what BattleInfo::mode (and the battle's GetMode) holds.
+inline constexpr int kArcadeMode = 0;
+inline constexpr int kPracticeMode = 1;
+inline constexpr int kNetworkMode = 2;  // a network match as a player
+inline constexpr int kWatchMode = 3;    // a network match as a spectator
+inline constexpr int kPlaybackMode = 4;
+
 struct BattleInfo {
-    // 0 arcade, 1 practice, 2 network match as a player, 3 network match as a spectator (watch),
-    // 4 replay playback.
+    // One of the match modes above; -1 before a scene chose one.
     int mode = -1;
     // Character numbers 0..7 of side 0 and side 1.
     int characterId[2] = {-1, -1};

@@ -132,7 +132,7 @@ void BattleLoading::Load(IFieldFileLoader& loader) {
     battle.SetSounds(sounds);
     if (!Pause(5)) return;
 
-    if (battle.GetMode() != 4 || GetBattleSettings().replayModeBgm) {
+    if (battle.GetMode() != kPlaybackMode || GetBattleSettings().replayModeBgm) {
         const std::string music = FormatString("field/%02d/bgm.wav", battle.GetStageId());
         sounds.bgm = gmlib::smart_ptr<dxlib::ISoundBuffer>(
             dxlib::DirectSound::GetInstance()->LoadStreamingSound(&loader, ToWideString(music.c_str())));

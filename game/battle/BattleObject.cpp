@@ -33,7 +33,7 @@ CBattle* CreateBattle(const BattleInfo& description) {
     battle->SetSeed(1);
     battle->SetFont(gmlib::smart_ptr<dxlib::GraphicsFont>(dxlib::GraphicsFont::Create()));
     battle->SetBattleInfo(gmlib::smart_ptr<BattleInfo>(new BattleInfo(description)));
-    if (description.mode == 4) {
+    if (description.mode == kPlaybackMode) {
         if (!battle->LoadReplay(description.replayPath)) {
             delete battle;
             return nullptr;
@@ -229,7 +229,7 @@ void CBattle::AddRoundRecord(const char* path) {
 }
 
 void CBattle::SaveReplay(const char* path) {
-    if (IsMirror() || info.IsEmpty() || info->mode == 4) return;
+    if (IsMirror() || info.IsEmpty() || info->mode == kPlaybackMode) return;
     ReplayMatch match;
     match.seed = seed;
     match.roundCount = roundIndex + 1;

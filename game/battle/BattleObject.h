@@ -63,7 +63,6 @@ CBattle* CreateBattle(const BattleInfo& info);
 
 class CBattle : public IBattle {
 public:
-    enum State { kIntro = 0, kFight = 1, kKnockOut = 2, kReplay = 3, kRoundEnd = 4, kMatchEnd = 5 };
     static constexpr std::uint32_t kRoundFrames = 4800;
     static constexpr int kIntroFrames = 120;
     static constexpr int kKnockOutFrames = 120;

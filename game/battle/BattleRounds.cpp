@@ -196,7 +196,7 @@ void CBattle::RunMatchDecision() {
 
 void CBattle::RunMatchEnd() {
     ++stateFrame;
-    const bool sideOneWonArcade = GetMode() == 0 && roundWins[0] <= roundWins[1];
+    const bool sideOneWonArcade = GetMode() == kArcadeMode && roundWins[0] <= roundWins[1];
     if (stateFrame >= kMatchEndFrames || (sideOneWonArcade && stateFrame >= 220)) finished = true;
 }
 

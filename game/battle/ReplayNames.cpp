@@ -1,5 +1,6 @@
 #include "game/battle/ReplayNames.h"
 
+#include "game/battle/BattleInfo.h"
 #include "platform/win32/CodePage.h"
 
 namespace game {
@@ -28,11 +29,11 @@ const char* GetReplayStageName(int stageId) {
 }
 
 const char* GetReplayModeFolder(int mode) {
-    return mode >= 0 && mode < 4 ? kModeFolders[mode] : nullptr;
+    return mode >= kArcadeMode && mode < kPlaybackMode ? kModeFolders[mode] : nullptr;
 }
 
 const char* GetReplayModeLabel(int mode) {
-    return mode >= 0 && mode < 4 ? kModeLabels[mode] : nullptr;
+    return mode >= kArcadeMode && mode < kPlaybackMode ? kModeLabels[mode] : nullptr;
 }
 
 std::string SanitizeFileNamePart(const std::string& text) {

@@ -33,7 +33,7 @@ ReplayCheck PlayBackReplay(const std::string& path, const ReplayCast& cast, int 
     if (ReplayFile::Load(path, header, recorded, &check.reason) != 0) return check;
 
     BattleInfo info;
-    info.mode = 4;
+    info.mode = kPlaybackMode;
     info.replayPath = path;
     info.localSide = 0;  // playback watches from side 0
     info.gameSpeed = gameSpeed;

@@ -79,7 +79,7 @@ ReplayHeader ReplayFile::MakeHeader(const BattleInfo& info, const ReplayMatch& m
     h.seed = match.seed;
     h.version = kVersion;
     h.headerSize = kHeaderSize;
-    h.mode = info.mode == 3 ? 2 : info.mode;
+    h.mode = info.mode == kWatchMode ? kNetworkMode : info.mode;
     for (int side = 0; side < 2; ++side) {
         // As a zero-terminated copy would: up to the first zero byte, at most 12 bytes.
         const std::string& name = info.playerName[side];

@@ -51,7 +51,7 @@ void CPlayerBase::DrawBarrier() {
     device->SetTransform(D3DTS_WORLD, &world);
     const float t = static_cast<float>(GetMotionTime());
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
-    if ((battle->GetFrame() & 2u) != 0 && battle->GetState() != 0 && hitFreeCounter < 20) {
+    if ((battle->GetFrame() & 2u) != 0 && battle->GetState() != IBattle::kIntro && hitFreeCounter < 20) {
         const float s = 2.0f * (1.0f + 0.02f * static_cast<float>(hitFreeCounter));
         dxlib::Matrix m, step;
         dxlib::MatrixRotationY(&m, t * 72.0f * kDegreesToRadians);

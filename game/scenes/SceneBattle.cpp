@@ -44,7 +44,7 @@ int MatchWinner(int wins0, int wins1) {
 
 int CSceneBattle::Init(GameThread* context) {
     const gmlib::smart_ptr<IBattle> battle = context->GetBattle();
-    if (!battle.IsEmpty() && battle->GetMode() == 3 && !battle->IsBgmEnabled()) {
+    if (!battle.IsEmpty() && battle->GetMode() == kWatchMode && !battle->IsBgmEnabled()) {
         std::deque<WatchFrame>& frames = context->GetNetwork().GetWatchFrames();
         while (!frames.empty()) {
             battle->Step(frames.front().pad0, frames.front().pad1);
@@ -66,7 +66,7 @@ void CSceneBattle::Update(GameThread* context) {
     // The server's result ends a network match, finished here or not (a forced draw, a desync): the
     // relayed frames queued before it run first, and the first frame after them, a local pad word
     // and not the seats' pair, is not stepped.
-    if (battle->GetMode() == 2 && TableResult(context) != -1 && !context->GetNetwork().TakeRelayedFrame()) {
+    if (battle->GetMode() == kNetworkMode && TableResult(context) != -1 && !context->GetNetwork().TakeRelayedFrame()) {
         LeaveNetworkMatch(context);
         return;
     }
@@ -87,7 +87,7 @@ void CSceneBattle::Update(GameThread* context) {
         case 1:
         case 4:
             if (battle->IsFinished()) {
-                if (battle->GetMode() == 4) info.localSide = battle->GetLocalSide();
+                if (battle->GetMode() == kPlaybackMode) info.localSide = battle->GetLocalSide();
                 context->ReleaseBattle();
                 scenes->PopScene();
             }
@@ -123,7 +123,8 @@ void CSceneBattle::StepWatched(GameThread* context, IBattle& battle) {
     }
     ClientNetworkState& network = context->GetNetwork().GetNetworkState();
     if (Triggered(context, kPadRightWeapon)) {
-        if (battle.GetState() == 0 || battle.GetState() == 1) battle.SetLocalSide(1 - battle.GetLocalSide());
+        if (battle.GetState() == IBattle::kIntro || battle.GetState() == IBattle::kFight)
+            battle.SetLocalSide(1 - battle.GetLocalSide());
     } else if (Triggered(context, kPadDash) && !network.requestPending) {
         PlayCursorSound(context, GameThread::kCursorCancel);
         context->GetNetwork().SendWithSerial(MatchServerProtocol::C2S_StopWatching{});
@@ -132,7 +133,8 @@ void CSceneBattle::StepWatched(GameThread* context, IBattle& battle) {
 }
 
 bool CSceneBattle::StepReplay(GameThread* context, IBattle& battle) {
-    if (Triggered(context, kPadRightWeapon) && (battle.GetState() == 0 || battle.GetState() == 1))
+    if (Triggered(context, kPadRightWeapon) &&
+        (battle.GetState() == IBattle::kIntro || battle.GetState() == IBattle::kFight))
         battle.SetLocalSide(1 - battle.GetLocalSide());
     if (Triggered(context, kPadStart)) {
         context->GetSceneManager()->PushScene(kPauseVideoScene);

@@ -34,7 +34,7 @@ int CSceneCharacterSelect::Init(GameThread* context) {
     BattleInfo& info = context->GetBattleInfo();
     info.loadingDone = false;
     info.startAllowed = false;
-    practice = info.mode == 1;
+    practice = info.mode == kPracticeMode;
     const CConfig& config = CConfig::GetInstance();
     if (config.selectStartCursor >= 0) cursor[0] = CheckedIndex(config.selectStartCursor, characterCount);
 

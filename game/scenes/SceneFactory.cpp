@@ -68,8 +68,6 @@ gmlib::smart_ptr<gmlib::IScene>& CSceneFactory::Create(gmlib::smart_ptr<gmlib::I
         case kContinueScene:
             made = new CSceneContinue;
             break;
-        // TODO(network play): the network scenes (3-7) join as their classes land. Until then they
-        // are refused like id 8.
         default:
             break;
     }

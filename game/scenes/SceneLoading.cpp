@@ -74,17 +74,18 @@ int CSceneLoading::Init(GameThread* context) {
     BattleInfo& info = context->GetBattleInfo();
     info.loadingDone = false;
     info.startAllowed = false;
-    if (info.mode == 0 || info.mode == 1) {
+    if (info.mode == kArcadeMode || info.mode == kPracticeMode) {
         info.seed = static_cast<int>(timeGetTime());
         info.roundsToWin = CConfig::GetInstance().roundsToWin;
     }
-    if (info.mode == 0 || info.mode == 1 || info.mode == 4) info.startAllowed = true;
+    if (info.mode == kArcadeMode || info.mode == kPracticeMode || info.mode == kPlaybackMode)
+        info.startAllowed = true;
 
     context->ReleaseBattle();
     CheckCharacters(context);
     if (unplayableSide < 0) context->SetBattle(gmlib::smart_ptr<IBattle>(CreateBattle(info)));
     const gmlib::smart_ptr<IBattle> battle = context->GetBattle();
-    if (!battle.IsEmpty() && info.mode == 3) battle->SetBgmEnabled(false);
+    if (!battle.IsEmpty() && info.mode == kWatchMode) battle->SetBgmEnabled(false);
 
     // What the screen shows: the battle's own description (a replay's, names hidden or not) when
     // there is one.
@@ -105,7 +106,7 @@ int CSceneLoading::Init(GameThread* context) {
 void CSceneLoading::CheckCharacters(GameThread* context) {
     const BattleInfo& info = context->GetBattleInfo();
     int numbers[2] = {info.characterId[0], info.characterId[1]};
-    if (info.mode == 4) {
+    if (info.mode == kPlaybackMode) {
         ReplayHeader header;
         ReplayFile::SetHeaderDefaults(header);
         // An unreadable file makes no battle; the first Update then goes back.
@@ -131,7 +132,7 @@ void CSceneLoading::LoadPictures(GameThread* context) {
     jingle = gmlib::smart_ptr<dxlib::ISoundBuffer>(
         dxlib::DirectSound::GetInstance()->LoadSound(&files, L"jingle_vs.wav"));
     if (!jingle.IsEmpty()) jingle->Play(0);
-    if (context->GetBattleInfo().mode != 4) {
+    if (context->GetBattleInfo().mode != kPlaybackMode) {
         std::string text;
         if (files.ReadText(text, L"topic.txt") == 0) {
             gmlib::CRandomMT random(0);
@@ -160,7 +161,7 @@ void CSceneLoading::Update(GameThread* context) {
     if (battle.IsEmpty()) {
         // No battle: a character that cannot be played (offline the line shows for a while; online
         // the server's loading time-out ends the seat), or a replay that could not be read.
-        const bool online = info.mode == 2 || info.mode == 3;
+        const bool online = info.mode == kNetworkMode || info.mode == kWatchMode;
         if (unplayableSide < 0 || (!online && frameCount + 1 >= kUnplayableFrames))
             context->GetSceneManager()->PopScene();
         ++frameCount;
@@ -176,7 +177,7 @@ void CSceneLoading::Update(GameThread* context) {
             if (device)
                 while (device->UploadPendingResources(~0u) != 0) {
                 }
-            if (info.mode == 2) {
+            if (info.mode == kNetworkMode) {
                 context->GetNetwork().SendWithSerial(MatchServerProtocol::C2S_LoadingDone{});
             } else {
                 info.loadingDone = true;
@@ -185,7 +186,7 @@ void CSceneLoading::Update(GameThread* context) {
         }
     }
     if (loaded && info.loadingDone && info.startAllowed) {
-        if (info.mode == 3)
+        if (info.mode == kWatchMode)
             CatchUp(context, *battle);
         else
             Replace(context);

@@ -46,7 +46,7 @@ int CSceneNetworkGameCenter::Init(GameThread* context) {
     menuCursor = 0;
     menuHidden = false;
     context->GetBattleInfo() = BattleInfo();
-    context->GetBattleInfo().mode = 2;
+    context->GetBattleInfo().mode = kNetworkMode;
     context->GetNetwork().SetRelayPhase(0);
     ClientNetworkState& state = context->GetNetwork().GetNetworkState();
     state.firstRowShown =
@@ -196,7 +196,7 @@ void CSceneNetworkGameCenter::StartPractice(GameThread* context) {
     const CConfig& config = CConfig::GetInstance();
     BattleInfo& info = context->GetBattleInfo();
     info = BattleInfo();
-    info.mode = 1;
+    info.mode = kPracticeMode;
     info.cpuLevel = config.CpuLevel;
     info.inputFlag[0] = config.twinStick ? 1 : 0;
     info.inputFlag[1] = config.twinStick ? 1 : 0;

@@ -18,7 +18,7 @@ int CScenePause::Init(GameThread* context) {
     const gmlib::smart_ptr<IBattle> battle = context->GetBattle();
     std::vector<std::string> items;
     items.push_back(ShiftJis(L"キャンセル"));
-    practice = !battle.IsEmpty() && battle->GetMode() == 1;
+    practice = !battle.IsEmpty() && battle->GetMode() == kPracticeMode;
     if (practice) {
         items.push_back(
             ShiftJis(battle->GetGameSpeed() == 60 ? L"スローモードにする" : L"スローモードを解除"));
@@ -38,7 +38,7 @@ bool CScenePause::IsRefused(GameThread* context, int item) const {
     if (!practice) return false;
     const gmlib::smart_ptr<IBattle> battle = context->GetBattle();
     if (battle.IsEmpty()) return false;
-    if (item == kSides) return battle->GetState() != 0 && battle->GetState() != 1;
+    if (item == kSides) return battle->GetState() != IBattle::kIntro && battle->GetState() != IBattle::kFight;
     if (item == kEndless) return battle->IsEndlessMode();
     return false;
 }

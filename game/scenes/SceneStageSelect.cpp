@@ -21,7 +21,7 @@ void CSceneStageSelect::Update(GameThread* context) {
         BattleInfo& info = context->GetBattleInfo();
         if (cursor < kRandomCell)
             info.stageId = cursor;
-        else if (info.mode != 2)
+        else if (info.mode != kNetworkMode)
             info.stageId = static_cast<int>(timeGetTime() % kStageCount);
         PlayCursorSound(context, GameThread::kCursorDecide);
         context->GetSceneManager()->PopScene();

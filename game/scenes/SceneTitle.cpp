@@ -60,14 +60,14 @@ void CSceneTitle::Choose(GameThread* context, int cursor) {
     switch (cursor) {
         case kArcade:
             PlayCursorSound(context, GameThread::kCursorDecide);
-            info.mode = 0;
+            info.mode = kArcadeMode;
             info.inputFlag[0] = config.twinStick ? 1 : 0;  // the player's side; the CPU's keeps its own
             info.localSide = 0;
             scenes->PushScene(kCharacterSelectScene);
             break;
         case kPractice:
             PlayCursorSound(context, GameThread::kCursorDecide);
-            info.mode = 1;
+            info.mode = kPracticeMode;
             info.inputFlag[0] = config.twinStick ? 1 : 0;
             info.inputFlag[1] = config.twinStick ? 1 : 0;
             info.localSide = 0;
@@ -75,12 +75,12 @@ void CSceneTitle::Choose(GameThread* context, int cursor) {
             break;
         case kNetwork:
             PlayCursorSound(context, GameThread::kCursorDecide);
-            info.mode = 2;
+            info.mode = kNetworkMode;
             scenes->PushScene(kNetworkScene);
             break;
         case kReplay:
             PlayCursorSound(context, GameThread::kCursorDecide);
-            info.mode = 4;
+            info.mode = kPlaybackMode;
             info.recordReplay = false;
             info.localSide = 0;
             context->GetReplayFolders().clear();

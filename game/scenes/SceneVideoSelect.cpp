@@ -35,7 +35,7 @@ constexpr int kPanelY = 56;
 
 BattleInfo PlaybackInfo(const std::string& path, int localSide, bool hideNames) {
     BattleInfo info;
-    info.mode = 4;
+    info.mode = kPlaybackMode;
     info.recordReplay = false;
     info.replayPath = path;
     info.localSide = localSide;

@@ -270,6 +270,75 @@ TEST(Layering, CharacterSources_IncludeNeitherTheApplicationNorTheBattleObject) 
         << "characters reach the game through game/services and game/characters/CharacterServices.h";
 }
 
+// The character folders (game/characters/playerNN/) stand alone: one includes the common ground,
+// the shared weapon bodies (game/characters/weapons/) and itself, never another character's folder;
+// the shared bodies, the test character and the stages include no character folder at all.
+std::string CharacterFolderOf(const std::string& path) {
+    const std::string prefix = "game/characters/player";
+    if (!path.starts_with(prefix) || path.size() < prefix.size() + 3 || path[prefix.size() + 2] != '/')
+        return {};
+    return path.substr(0, prefix.size() + 3);
+}
+
+std::string CharacterFolderOffence(const std::string& path, const std::string& included) {
+    const std::string folder = CharacterFolderOf(included);
+    if (folder.empty() && !(path.starts_with("game/stages/") && included.starts_with("game/characters/")))
+        return {};
+    if (path.starts_with("game/stages/")) return "a stage includes no character";
+    if (path.starts_with("game/characters/testing/")) return "the test character includes no character";
+    if (path.starts_with("game/characters/weapons/")) return "the shared bodies include no character";
+    const std::string own = CharacterFolderOf(path);
+    if (!own.empty() && own != folder)
+        return "another character's folder (share through game/characters/weapons)";
+    return {};
+}
+
+TEST(Layering, CharacterFolderRules_AreToldApart) {
+    const struct {
+        const char* path;
+        const char* included;
+        bool offence;
+    } cases[] = {
+        {"game/characters/player07/Weapons.cpp", "game/characters/player03/FireParticle.h", true},
+        {"game/characters/player03/tests/LaserTest.cpp", "game/characters/player04/Laser.h", true},
+        {"game/characters/player07/Weapons.cpp", "game/characters/player07/Weapons.h", false},
+        {"game/characters/player07/Weapons.cpp", "game/characters/weapons/FireParticle.h", false},
+        {"game/characters/player07/Weapons.cpp", "game/characters/PlayerBase.h", false},
+        {"game/characters/testing/TestPlayer.cpp", "game/characters/player02/Player.h", true},
+        {"game/characters/testing/TestPlayer.cpp", "game/characters/weapons/TwoChainScripts.h", false},
+        {"game/stages/Field02.cpp", "game/characters/Player.h", true},
+        {"game/stages/Field02.cpp", "game/services/PadBits.h", false},
+        {"game/characters/weapons/Laser.cpp", "game/characters/player03/Laser.h", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.offence, !CharacterFolderOffence(c.path, c.included).empty())
+            << c.path << " " << c.included;
+}
+
+TEST(Layering, CharacterFolders_IncludeNoOtherCharacter) {
+    int files = 0;
+    std::string offenders;
+    for (const Include& include : IncludesAbovePlatform(files)) {
+        const std::string path = include.where.substr(0, include.where.rfind(':'));
+        const std::string offence = CharacterFolderOffence(path, include.name);
+        if (!offence.empty()) offenders += include.where + ": " + include.name + " (" + offence + ")\n";
+    }
+    EXPECT_EQ("", offenders);
+}
+
+// The libraries that the character libraries' link must not come back through: the shared bodies,
+// the test character and the stages name no character library.
+TEST(Layering, SharedLibraries_NameNoCharacterLibrary) {
+    const fs::path root = TORNELIX_SOURCE_DIR;
+    for (const char* list : {"game/characters/weapons/CMakeLists.txt",
+                             "game/characters/testing/CMakeLists.txt", "game/stages/CMakeLists.txt"}) {
+        std::ifstream in(root / list);
+        ASSERT_TRUE(in) << list;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(std::string::npos, text.find("game_player")) << list << " names a character library";
+    }
+}
+
 TEST(Layering, LibraryNames_AreSortedIntoDisplayLibrariesAndTheRest) {
     const struct {
         const char* soname;

@@ -272,17 +272,14 @@ protected:
             return false;
         };
         const auto none = [](int) { return std::make_pair(0u, 0u); };
-        match.StepUntil(none, [&] { return record() || match.battle->GetState() != 0; });
+        match.StepUntil(none, [&] { return record() || match.battle->GetState() != IBattle::kIntro; });
         match.battle->SetEndlessMode();
         EveryWeaponScript script(*match.battle);
         const auto pads = [&](int) { return std::make_pair(script.Pad(), 0u); };
-        ASSERT_GT(match.StepUntil(
-                      pads, [&] { return record() || script.Done(); }, 20000),
-                  0)
-            << "the script did not end";
+        const auto ended = [&] { return record() || script.Done(); };
+        ASSERT_GT(match.StepUntil(pads, ended, 20000), 0) << "the script did not end";
         // The last weapons play out (the script notes them and presses nothing more).
-        match.StepUntil(
-            pads, [&] { return record(); }, 120);
+        match.StepUntil(pads, record, 120);
 
         // Each move reached its motion and created weapons, and together they created every weapon
         // state's code (0-6 right, 7-13 left, 14-20 center; -1 is a strike's one-frame weapon).

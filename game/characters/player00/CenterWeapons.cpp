@@ -1,6 +1,6 @@
 #include "game/characters/player00/CenterWeapons.h"
 
-#include "game/characters/player00/WeaponSteps.h"
+#include "game/characters/weapons/WeaponSteps.h"
 
 namespace game::player00 {
 
@@ -24,7 +24,7 @@ void CrouchCW::Update(IBattle* battle) {
 }
 
 bool CrouchCW::CheckStageHit() {
-    return StepAlongFloor(*this);
+    return weapons::StepAlongFloor(*this);
 }
 
 template <class Derived, int kCode, std::uint32_t kKey>
@@ -44,7 +44,7 @@ float CrossSlash<Derived, kCode, kKey>::GetSpeed() {
 
 template <class Derived, int kCode, std::uint32_t kKey>
 bool CrossSlash<Derived, kCode, kKey>::CheckStageHit() {
-    return PointStageTest(*this);
+    return weapons::PointStageTest(*this);
 }
 
 template <class Derived, int kCode, std::uint32_t kKey>

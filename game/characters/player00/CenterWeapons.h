@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "game/characters/NormalShot.h"
-#include "game/characters/player00/HitSpark.h"
 #include "game/characters/player00/StateOf.h"
-#include "game/characters/player00/Sword.h"
+#include "game/characters/weapons/HitSpark.h"
+#include "game/characters/weapons/Sword.h"
 
 namespace game::player00 {
 
@@ -19,14 +19,14 @@ inline constexpr int kSlashMesh = 6;
 inline constexpr int kSwordSound = 8;
 
 template <class Derived, int kCode, std::uint32_t kKey>
-class FlyingSword : public StateOf<Derived, Sword, kCode, kKey> {
+class FlyingSword : public StateOf<Derived, weapons::Sword, kCode, kKey> {
 public:
     static void Create(int side, const dxlib::Vector3& position, float yaw) {
         auto* sword = new Derived();
         sword->Sword::Initialize(side, &position, yaw, kSlashMesh, kSwordSound);
         HandToBattle(sword);
     }
-    void OnVanish() override { LeaveHitSpark(*this); }
+    void OnVanish() override { weapons::LeaveHitSpark(*this); }
 };
 
 class WalkCW final : public FlyingSword<WalkCW, 14, 0x20BFB21Cu> {};
@@ -35,7 +35,7 @@ class Dash8CW final : public FlyingSword<Dash8CW, 18, 0xEA7810A2u> {};
 class Dash6CW final : public FlyingSword<Dash6CW, 19, 0x0AA76791u> {};
 
 // An upright blade that runs along the floor, climbing rises up to 10.0.
-class CrouchCW final : public StateOf<CrouchCW, Sword, 16, 0x8CD2F85Bu> {
+class CrouchCW final : public StateOf<CrouchCW, weapons::Sword, 16, 0x8CD2F85Bu> {
 public:
     // Handed to the battle before the blade stands up and is placed.
     static void Create(int side, const dxlib::Vector3& position, float yaw);
@@ -43,7 +43,7 @@ public:
     void Update(IBattle* battle) override;
     bool CheckStageHit() override;
     float GetRadius() override { return 0.0f; }
-    void OnVanish() override { LeaveHitSpark(*this); }
+    void OnVanish() override { weapons::LeaveHitSpark(*this); }
 };
 
 // A cross of two slashes that spins, fast for its launch frames, then at its own speed.
@@ -56,7 +56,7 @@ public:
     bool CheckStageHit() override;
     // The mesh, then again turned a quarter round its roll.
     void DrawAlpha() override;
-    void OnVanish() override { LeaveHitSpark(*this); }
+    void OnVanish() override { weapons::LeaveHitSpark(*this); }
 
     float launchSpeed = 0.0f;
     std::int32_t launchFrames = 0;

@@ -16,7 +16,7 @@ void SlideLW::SetUp() {
 
 bool SlideLW::CheckStageHit() {
     // The bomb's own move; its stage answer (radius 0, no lift) is not this one's.
-    static_cast<void>(Bomb::CheckStageHit());
+    static_cast<void>(weapons::Bomb::CheckStageHit());
     const float floor = StageHeight(position, 0.0f) + size * 0.5f;
     if (floor <= position.y) return false;
     ++bounceCount;

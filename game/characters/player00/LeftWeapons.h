@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "game/characters/NormalShot.h"
-#include "game/characters/player00/Bomb.h"
 #include "game/characters/player00/Explosions.h"
 #include "game/characters/player00/StateOf.h"
-#include "game/characters/player00/WeaponSteps.h"
+#include "game/characters/weapons/Bomb.h"
+#include "game/characters/weapons/WeaponSteps.h"
 
 namespace game::player00 {
 
@@ -18,7 +18,7 @@ inline constexpr std::uint32_t kKeyBounceFactor = 0xA50E7DB6;
 inline constexpr int kBombMesh = 5;
 
 template <class Derived, int kCode, std::uint32_t kKey>
-class LeftBomb : public StateOf<Derived, Bomb, kCode, kKey> {
+class LeftBomb : public StateOf<Derived, weapons::Bomb, kCode, kKey> {
 public:
     static void Create(int side, const dxlib::Vector3& position, float yaw) {
         auto* bomb = new Derived();
@@ -60,10 +60,10 @@ public:
     static void Create(int side, const dxlib::Vector3& position, float yaw) {
         auto* shot = new Derived();
         shot->NormalShot::Initialize(side, &position, kBombMesh, -1, yaw);
-        shot->fuse = shot->SectionFloat(kKeyFuseDistance);
+        shot->fuse = shot->SectionFloat(weapons::kKeyFuseDistance);
         HandToBattle(shot);
     }
-    void Update(IBattle* battle) override { UpdateProximityShot(*this, battle, fuse); }
+    void Update(IBattle* battle) override { weapons::UpdateProximityShot(*this, battle, fuse); }
     void OnVanish() override { Blast::Create(this->ownerSide, this->position, this->yaw); }
 
     float fuse = 0.0f;

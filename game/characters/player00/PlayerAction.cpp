@@ -5,8 +5,8 @@
 #include "game/battle/OneframeWeapon.h"
 #include "game/characters/player00/CenterWeapons.h"
 #include "game/characters/player00/FireTable.h"
-#include "game/characters/player00/HitSpark.h"
 #include "game/characters/player00/Player.h"
+#include "game/characters/weapons/HitSpark.h"
 
 namespace game::player00 {
 
@@ -58,7 +58,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     PlayMoveSounds(battle);
 
     TurnBooster();
-    if (battle->GetState() != 0) GetOpponentOffset(battle);
+    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
     MoveCollision(body);
@@ -72,7 +72,7 @@ void CPlayer::FireWeapons() {
     // The ground slash starts at the body's own height.
     if (row->weaponId == CrouchCW::kCode) at.y = position.y;
     row->create(side, at, facingAngles.y);
-    if (row->flashSize > 0.0f) AddSpark(side, at, kFlashTexture, row->flashSize, 0.0f);
+    if (row->flashSize > 0.0f) weapons::AddSpark(side, at, kFlashTexture, row->flashSize, 0.0f);
 }
 
 void CPlayer::StrikeWithRance(IBattle* battle, const dxlib::Matrix& body) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "game/characters/NormalShot.h"
-#include "game/characters/player00/HitSpark.h"
 #include "game/characters/player00/StateOf.h"
+#include "game/characters/weapons/HitSpark.h"
 
 namespace game::player00 {
 
@@ -21,7 +21,7 @@ public:
         shot->NormalShot::Initialize(side, &position, kMesh, kSound, yaw);
         HandToBattle(shot);
     }
-    void OnVanish() override { LeaveHitSpark(*this); }
+    void OnVanish() override { weapons::LeaveHitSpark(*this); }
 };
 
 // Mesh 3 "beam.x" with sound 4, mesh 4 "beam_strong.x" with sound 7.

@@ -2,8 +2,8 @@
 
 #include "game/battle/Battle.h"
 #include "game/characters/Player.h"
-#include "game/characters/player00/WeaponSteps.h"
 #include "game/characters/player01/ShotLaunch.h"
+#include "game/characters/weapons/WeaponSteps.h"
 
 namespace game::player01 {
 
@@ -75,12 +75,12 @@ void Dash2CW::Update(IBattle* battle) {
 void CrouchCW::Create(int side, const dxlib::Vector3& at, float yaw) {
     auto* beam = new CrouchCW();
     const gmlib::smart_ptr<IWeapon> held = SetUpShot(beam, side, at, yaw, kBeamMeshSlot, kBeamSoundSlot);
-    beam->fuseRadius = beam->SectionFloat(player00::kKeyFuseDistance);
+    beam->fuseRadius = beam->SectionFloat(weapons::kKeyFuseDistance);
     HandOver(held);
 }
 
 void CrouchCW::Update(IBattle* battle) {
-    player00::UpdateProximityShot(*this, battle, fuseRadius);
+    weapons::UpdateProximityShot(*this, battle, fuseRadius);
 }
 
 void CrouchCW::OnVanish() {

@@ -2,7 +2,7 @@
 
 #include "game/battle/Battle.h"
 #include "game/characters/player01/LaserStrip.h"
-#include "game/characters/player01/RandomTurnSpark.h"
+#include "game/characters/weapons/RandomTurnSpark.h"
 #include "graphics/Direct3D.h"
 #include "graphics/StandardEffect.h"
 
@@ -34,7 +34,7 @@ void HomingLaser::Update(IBattle* battle) {
 }
 
 void HomingLaser::OnVanish() {
-    LeaveRandomTurnSpark(*this, kSparkTexture, kSparkSize);
+    weapons::LeaveRandomTurnSpark(*this, kSparkTexture, kSparkSize);
 }
 
 void HomingLaser::Draw() {

@@ -1,7 +1,7 @@
 #include "game/characters/player01/LeftWeapons.h"
 
-#include "game/characters/player01/RandomTurnSpark.h"
 #include "game/characters/player01/ShotLaunch.h"
+#include "game/characters/weapons/RandomTurnSpark.h"
 
 namespace game::player01 {
 
@@ -34,7 +34,7 @@ void FeatherFan(int side, const dxlib::Vector3& at, float yaw) {
 }  // namespace
 
 void Feather::OnVanish() {
-    LeaveRandomTurnSpark(*this, kSparkTexture, kSparkSize);
+    weapons::LeaveRandomTurnSpark(*this, kSparkTexture, kSparkSize);
 }
 
 void WalkLW::Create(int index, int side, const dxlib::Vector3& at, float yaw) {

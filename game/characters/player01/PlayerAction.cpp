@@ -112,7 +112,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
         battle->PlaySound(GetSound(kSwordSound).get());
     PlayMoveSounds(battle);
     TurnBooster();
-    if (battle->GetState() != 0) GetOpponentOffset(battle);
+    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
     MoveCapsules(world);

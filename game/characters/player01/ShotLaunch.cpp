@@ -4,7 +4,7 @@
 
 #include "game/battle/Battle.h"
 #include "game/characters/Player.h"
-#include "game/characters/player01/FanLaunch.h"
+#include "game/characters/weapons/FanLaunch.h"
 
 namespace game::player01 {
 
@@ -16,7 +16,7 @@ std::vector<float> FanAngles(IWeapon& shot) {
     IPlayer* owner = battle != nullptr ? battle->GetPlayer(shot.ownerSide) : nullptr;
     if (owner == nullptr || !owner->param) return {};
     const gmlib::IParam* section = owner->param->GetValue(shot.GetWeaponKey());
-    return section != nullptr ? section->GetFloatArray(kKeyFanAngles) : std::vector<float>();
+    return section != nullptr ? section->GetFloatArray(weapons::kKeyFanAngles) : std::vector<float>();
 }
 
 }  // namespace
@@ -35,15 +35,16 @@ void HandOver(const gmlib::smart_ptr<IWeapon>& shot) {
 void HandOverFan(const gmlib::smart_ptr<IWeapon>& shot) {
     IBattle* battle = GetRunningBattle();
     if (battle == nullptr || shot.IsEmpty()) return;
-    LaunchFan(*battle, shot, FanAngles(*shot));
+    weapons::LaunchFan(*battle, shot, FanAngles(*shot));
 }
 
 void HandOverTurned(const gmlib::smart_ptr<IWeapon>& shot, int index) {
     if (shot.IsEmpty()) return;
     HandOver(shot);
-    const float turn =
-        index < 0 ? 0.0f
-                  : shot->SectionElement(kKeyFanAngles, static_cast<std::size_t>(index)) * kDegreesToRadians;
+    const float turn = index < 0
+                           ? 0.0f
+                           : shot->SectionElement(weapons::kKeyFanAngles, static_cast<std::size_t>(index)) *
+                                 kDegreesToRadians;
     shot->baseYaw += turn;
     shot->yaw += turn;
 }

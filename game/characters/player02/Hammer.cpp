@@ -1,12 +1,12 @@
 #include "game/characters/player02/Hammer.h"
 
 #include "game/characters/player02/ReturnLW.h"
-#include "game/characters/player04/LaserBeam.h"
+#include "game/characters/weapons/LaserBeam.h"
 
 namespace game::player02 {
 
 const CollisionRecord* Hammer::GetCollision(int query) {
-    return player04::BeamCollision(&record, hit, query);
+    return weapons::BeamCollision(&record, hit, query);
 }
 
 void Hammer::OnHit(int kind, float t) {

@@ -2,7 +2,7 @@
 
 #include "framework/StringUtil.h"
 #include "game/characters/CharacterMesh.h"
-#include "game/characters/player02/TwoChainScripts.h"
+#include "game/characters/weapons/TwoChainScripts.h"
 #include "game/services/Angles.h"
 
 namespace game::player02 {
@@ -49,7 +49,7 @@ IPlayer* CPlayer::Clone() {
 }
 
 bool CPlayer::LoadScripts(common::IFileLoader* loader) {
-    return LoadTwoChainScripts(*this, loader);
+    return weapons::LoadTwoChainScripts(*this, loader);
 }
 
 bool CPlayer::LoadFiles() {

@@ -46,10 +46,10 @@ public:
     bool LoadFiles() override;
     // The base's round start; the hammer back in hand; the body spheres at the origin.
     void ResetRound(int lifePercent, int secondPercent) override;
-    // Player_Draw.cpp.
+    // PlayerDraw.cpp.
     void BindFrames() override;
     void DrawAlpha() override;
-    // Player_Action.cpp.
+    // PlayerAction.cpp.
     void UpdateAction(IBattle* battle) override;
     // The base's gauge tests, refused for the left weapon while the hammer is away.
     bool CheckGauge(int weaponSide, float cost) override;
@@ -90,11 +90,11 @@ private:
     CPlayer(const CPlayer&) = default;
     CPlayer& operator=(const CPlayer&) = default;
 
-    // Player_Action.cpp: the fire tables, the close-range strikes and the body spheres.
+    // PlayerAction.cpp: the fire tables, the close-range strikes and the body spheres.
     void FireWeaponStates(IBattle* battle, int m, int t);
     void Strike(IBattle* battle, int m, int t);
     void MoveBodySpheres();
-    // Player_Draw.cpp.
+    // PlayerDraw.cpp.
     void DrawHands();
     void DrawHammer();
     // `part` with the device's world RotationY(pi) × local × PartWorld; nothing for no part.

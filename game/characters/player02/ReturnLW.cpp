@@ -2,7 +2,7 @@
 
 #include "game/battle/Battle.h"
 #include "game/characters/player02/Player.h"
-#include "game/characters/player04/LaserBeam.h"
+#include "game/characters/weapons/LaserBeam.h"
 
 namespace game::player02 {
 
@@ -17,7 +17,7 @@ void ReturnLW::Create(int owner, const dxlib::Vector3& position, float yaw, bool
 }
 
 const CollisionRecord* ReturnLW::GetCollision(int query) {
-    return player04::BeamCollision(&record, hit, query);
+    return weapons::BeamCollision(&record, hit, query);
 }
 
 void ReturnLW::Update(IBattle*) {

@@ -10,7 +10,7 @@
 #include "game/battle/Battle.h"
 #include "game/characters/ThrowShot.h"
 #include "game/characters/WeaponIdentity.h"
-#include "game/characters/player01/FanLaunch.h"
+#include "game/characters/weapons/FanLaunch.h"
 #include "game/services/Angles.h"
 
 namespace game::player02 {
@@ -52,7 +52,7 @@ public:
         const gmlib::smart_ptr<IWeapon> owned(shot);
         shot->Initialize(owner, &position, Kind::kMeshSlot, Kind::kSoundSlot, yaw);
         if constexpr (kShape == Shape::Fan)
-            player01::LaunchFan(*battle, owned, shot->SectionArray(player01::kKeyFanAngles));
+            weapons::LaunchFan(*battle, owned, shot->SectionArray(weapons::kKeyFanAngles));
         else
             battle->AddWeapon(owned);
     }
@@ -67,7 +67,7 @@ public:
         if (battle == nullptr) return;
         Self prototype;
         prototype.Initialize(owner, &first, kMissileMeshSlot, kMissileSoundSlot, yaw);
-        const std::vector<float>& angles = prototype.SectionArray(player01::kKeyFanAngles);
+        const std::vector<float>& angles = prototype.SectionArray(weapons::kKeyFanAngles);
         for (std::size_t i = 0; i < angles.size(); ++i) {
             const float count = prototype.SectionElement(kKeyVolleyCounts, i);
             const float turn = angles[i] * kDegreesToRadians;

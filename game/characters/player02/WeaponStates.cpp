@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/characters/player00/WeaponSteps.h"
+#include "game/characters/weapons/WeaponSteps.h"
 
 namespace game::player02 {
 
@@ -28,7 +28,7 @@ void CrouchRW::DrawAlpha() {
 
 void CrouchCW::Update(IBattle* battle) {
     ThrowShot::Update(battle);
-    if (player00::WithinFuse(*this, SectionFloat(player00::kKeyFuseDistance))) Vanish();
+    if (weapons::WithinFuse(*this, SectionFloat(weapons::kKeyFuseDistance))) Vanish();
 }
 
 }  // namespace game::player02

@@ -1,6 +1,6 @@
 #include "game/characters/player03/Cards.h"
 
-#include "game/characters/player00/HitSpark.h"
+#include "game/characters/weapons/HitSpark.h"
 
 namespace game::player03 {
 
@@ -10,7 +10,7 @@ constexpr int kCardSound = 5;
 }  // namespace
 
 void Card::OnVanish() {
-    player00::LeaveHitSpark(*this);
+    weapons::LeaveHitSpark(*this);
 }
 
 template <int Code, std::uint32_t Key, class Self>

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/battle/Battle.h"
-#include "game/characters/player01/FanLaunch.h"
-#include "game/characters/player04/LaserBeam.h"
+#include "game/characters/weapons/FanLaunch.h"
+#include "game/characters/weapons/LaserBeam.h"
 
 namespace game::player03 {
 
@@ -27,7 +27,7 @@ void Flame::Initialize(int side, const dxlib::Vector3* at, float launchYaw) {
     const auto perGroup = static_cast<std::size_t>(std::max(SectionElement(kKeyFlameParticles, 0), 0.0f));
     // Fewer than one group would leave no ring to refill (and a division by zero).
     const auto groupCount = static_cast<std::size_t>(std::max(SectionElement(kKeyFlameGroups, 0), 1.0f));
-    groups.assign(groupCount, std::vector<FireParticle::Particle>(perGroup));
+    groups.assign(groupCount, std::vector<weapons::FireParticle::Particle>(perGroup));
 }
 
 void Flame::Update(IBattle* battle) {
@@ -45,13 +45,14 @@ void Flame::Update(IBattle* battle) {
     if (dead == 0 && battle != nullptr && !groups.empty()) {
         const auto g = static_cast<std::uint32_t>(groups.size());
         const float rise = SectionFloat(kKeyFlameRise);
-        std::vector<FireParticle::Particle>& refilled = groups[age % groups.size()];
-        for (FireParticle::Particle& particle : refilled) {
-            particle = FireParticle::NewParticle(*battle, rise, 0);
+        std::vector<weapons::FireParticle::Particle>& refilled = groups[age % groups.size()];
+        for (weapons::FireParticle::Particle& particle : refilled) {
+            particle = weapons::FireParticle::NewParticle(*battle, rise, 0);
             particle.death = age + g;
         }
         for (auto& group : groups)
-            for (FireParticle::Particle& particle : group) FireParticle::StepParticle(particle);
+            for (weapons::FireParticle::Particle& particle : group)
+                weapons::FireParticle::StepParticle(particle);
     }
     const float lift = size * 0.5f;
     records[0].from = previousPosition;
@@ -62,22 +63,22 @@ void Flame::Update(IBattle* battle) {
 }
 
 const CollisionRecord* Flame::GetCollision(int query) {
-    return player04::BeamCollision(records, !fanHit.IsEmpty() && *fanHit, query);
+    return weapons::BeamCollision(records, !fanHit.IsEmpty() && *fanHit, query);
 }
 
 void Flame::OnHit(int kind, float) {
     if (kind == 0 && !fanHit.IsEmpty()) *fanHit = true;
 }
 
-std::vector<FireParticle::SpriteVertex> Flame::BuildSprites() const {
+std::vector<weapons::FireParticle::SpriteVertex> Flame::BuildSprites() const {
     const auto g = static_cast<std::uint32_t>(std::max<std::size_t>(groups.size(), 1));
-    std::vector<FireParticle::SpriteVertex> vertices;
+    std::vector<weapons::FireParticle::SpriteVertex> vertices;
     const float scale = 3.0f * size;
     for (const auto& group : groups) {
-        for (const FireParticle::Particle& particle : group) {
+        for (const weapons::FireParticle::Particle& particle : group) {
             if (particle.death <= age) continue;
             const std::uint32_t c = (particle.death - age) * 255u / g;
-            vertices.push_back(FireParticle::SpriteVertex{
+            vertices.push_back(weapons::FireParticle::SpriteVertex{
                 position.x + scale * particle.offset.x, position.y + scale * particle.offset.y,
                 position.z + scale * particle.offset.z, D3DCOLOR_ARGB(255, c, c, c), 0.0f, 0.0f});
         }
@@ -86,8 +87,9 @@ std::vector<FireParticle::SpriteVertex> Flame::BuildSprites() const {
 }
 
 void Flame::DrawAlpha() {
-    const std::vector<FireParticle::SpriteVertex> vertices = BuildSprites();
-    FireParticle::DrawSprites(vertices.data(), static_cast<UINT>(vertices.size()), 3.0f * size, mesh);
+    const std::vector<weapons::FireParticle::SpriteVertex> vertices = BuildSprites();
+    weapons::FireParticle::DrawSprites(vertices.data(), static_cast<UINT>(vertices.size()), 3.0f * size,
+                                       mesh);
 }
 
 void FlameLW::Fire(int side, const dxlib::Vector3& at, float yaw) {
@@ -98,7 +100,7 @@ void FlameLW::Fire(int side, const dxlib::Vector3& at, float yaw) {
     if (battle == nullptr) return;
     const gmlib::IParam* section = first->GetSection();
     static const std::vector<float> kNone;
-    player01::LaunchFan(*battle, held, section != nullptr ? section->GetFloatArray(kKeyFlameFan) : kNone);
+    weapons::LaunchFan(*battle, held, section != nullptr ? section->GetFloatArray(kKeyFlameFan) : kNone);
 }
 
 }  // namespace game::player03

@@ -9,8 +9,8 @@
 
 #include "framework/SmartPtr.h"
 #include "game/characters/Weapon.h"
-#include "game/characters/player03/FireParticle.h"
 #include "game/characters/player03/WeaponState.h"
+#include "game/characters/weapons/FireParticle.h"
 
 namespace game::player03 {
 
@@ -39,14 +39,14 @@ public:
     void DrawAlpha() override;
     // The sprites DrawAlpha draws: one per particle whose death frame is above the age, at the
     // flame's place + 3 × size × its offset, grey (death - age) × 255 / G at alpha 255.
-    std::vector<FireParticle::SpriteVertex> BuildSprites() const;
+    std::vector<weapons::FireParticle::SpriteVertex> BuildSprites() const;
 
     CollisionRecord records[2] = {{kCollisionSweptSphere, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.0f},
                                   {kCollisionSweptSphere, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.0f}};
     std::int32_t endMarker = kCollisionEnd;
     gmlib::smart_ptr<bool> fanHit;
     std::int32_t soundIndex = -1;
-    std::deque<std::vector<FireParticle::Particle>> groups;
+    std::deque<std::vector<weapons::FireParticle::Particle>> groups;
 };
 
 class FlameLW final : public WeaponState<Flame, 23, 0x356963E9, FlameLW> {

@@ -4,10 +4,10 @@
 
 #include "game/battle/Battle.h"
 #include "game/characters/Player.h"
-#include "game/characters/player00/WeaponSteps.h"
 #include "game/characters/player03/Explosions.h"
-#include "game/characters/player03/FireParticle.h"
 #include "game/characters/player03/Flames.h"
+#include "game/characters/weapons/FireParticle.h"
+#include "game/characters/weapons/WeaponSteps.h"
 
 namespace game::player03 {
 
@@ -23,18 +23,18 @@ constexpr float kLandingStep = 0.1f;
 }  // namespace
 
 void LeaveFireParticles(const IWeapon& bomb) {
-    FireParticle::Emit(bomb.ownerSide, bomb.position, bomb.size, kParticleRise, kParticleMesh,
-                       kParticleFrames);
+    weapons::FireParticle::Emit(bomb.ownerSide, bomb.position, bomb.size, kParticleRise, kParticleMesh,
+                                kParticleFrames);
 }
 
 void GroundBomb::Initialize(int side, const dxlib::Vector3* at, float launchYaw) {
     ThrowShot::Initialize(side, at, -1, kBombSound, launchYaw);
-    fuse = SectionFloat(player00::kKeyFuseDistance);
+    fuse = SectionFloat(weapons::kKeyFuseDistance);
 }
 
 void GroundBomb::Update(IBattle* battle) {
     ThrowShot::Update(battle);
-    if (dead == 0 && player00::WithinFuse(*this, fuse)) Vanish();
+    if (dead == 0 && weapons::WithinFuse(*this, fuse)) Vanish();
     if (dead == 0 && battle != nullptr && !KeepsRolling(*battle)) Vanish();
     if (dead == 0) LeaveFireParticles(*this);
 }
@@ -133,12 +133,12 @@ bool Dash2LW::CheckStageHit() {
 void CrouchLW::Fire(int side, const dxlib::Vector3& at, float yaw) {
     auto* shot = new CrouchLW();
     shot->Initialize(side, &at, -1, kBombSound, yaw);
-    shot->fuse = shot->SectionFloat(player00::kKeyFuseDistance);
+    shot->fuse = shot->SectionFloat(weapons::kKeyFuseDistance);
     HandOver(shot);
 }
 
 void CrouchLW::Update(IBattle* battle) {
-    player00::UpdateProximityShot(*this, battle, fuse);
+    weapons::UpdateProximityShot(*this, battle, fuse);
     if (dead == 0) LeaveFireParticles(*this);
 }
 

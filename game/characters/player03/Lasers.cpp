@@ -1,6 +1,6 @@
 #include "game/characters/player03/Lasers.h"
 
-#include "game/characters/player04/LaserBeam.h"
+#include "game/characters/weapons/LaserBeam.h"
 
 namespace game::player03 {
 
@@ -8,7 +8,7 @@ template <int Code, std::uint32_t Key, class Self, bool Turned>
 void VolleyState<Code, Key, Self, Turned>::Fire(int side, const dxlib::Vector3& at, float yaw) {
     auto* first = new Self();
     first->Initialize(side, &at, yaw);
-    Laser::Launch(first, Turned);
+    weapons::Laser::Launch(first, Turned);
 }
 
 template class VolleyState<14, 0x20BFB21C, WalkCW, false>;
@@ -21,11 +21,11 @@ void Dash8CW::Fire(int side, const dxlib::Vector3& at, float yaw) {
     auto* first = new Dash8CW();
     first->Initialize(side, &at, yaw);
     first->volleyHit = gmlib::smart_ptr<bool>(new bool(false));
-    Laser::Launch(first, true);
+    weapons::Laser::Launch(first, true);
 }
 
 const CollisionRecord* Dash8CW::GetCollision(int query) {
-    return player04::BeamCollision(&record, !volleyHit.IsEmpty() && *volleyHit, query);
+    return weapons::BeamCollision(&record, !volleyHit.IsEmpty() && *volleyHit, query);
 }
 
 void Dash8CW::OnHit(int kind, float t) {
@@ -37,7 +37,7 @@ void Dash6CW::Fire(int index, int side, const dxlib::Vector3& at, float yaw) {
     auto* beam = new Dash6CW();
     beam->Initialize(side, &at, yaw);
     const float a =
-        index >= 0 ? beam->SectionElement(kKeyBeamOffsets, static_cast<std::size_t>(index)) : 0.0f;
+        index >= 0 ? beam->SectionElement(weapons::kKeyBeamOffsets, static_cast<std::size_t>(index)) : 0.0f;
     beam->ShiftSideways(a, yaw);
     HandOver(beam);
 }

@@ -4,14 +4,14 @@
 #pragma once
 
 #include "framework/SmartPtr.h"
-#include "game/characters/player03/Laser.h"
 #include "game/characters/player03/WeaponState.h"
+#include "game/characters/weapons/Laser.h"
 
 namespace game::player03 {
 
 // A state whose Fire launches the whole volley from `at` along `yaw`; Turned: each beam also turns.
 template <int Code, std::uint32_t Key, class Self, bool Turned>
-class VolleyState : public WeaponState<Laser, Code, Key, Self> {
+class VolleyState : public WeaponState<weapons::Laser, Code, Key, Self> {
 public:
     static void Fire(int side, const dxlib::Vector3& at, float yaw);
 };
@@ -22,7 +22,7 @@ class CrouchCW final : public VolleyState<16, 0x8CD2F85B, CrouchCW, false> {};
 class JumpCW final : public VolleyState<17, 0x0489F6B1, JumpCW, false> {};
 class Dash2CW final : public VolleyState<20, 0x85C5F0C6, Dash2CW, true> {};
 
-class Dash8CW final : public WeaponState<Laser, 18, 0xEA7810A2, Dash8CW> {
+class Dash8CW final : public WeaponState<weapons::Laser, 18, 0xEA7810A2, Dash8CW> {
 public:
     // The turned volley, every beam holding one new hit flag.
     static void Fire(int side, const dxlib::Vector3& at, float yaw);
@@ -35,7 +35,7 @@ public:
     gmlib::smart_ptr<bool> volleyHit;
 };
 
-class Dash6CW final : public WeaponState<Laser, 19, 0x0AA76791, Dash6CW> {
+class Dash6CW final : public WeaponState<weapons::Laser, 19, 0x0AA76791, Dash6CW> {
 public:
     // One beam, moved sideways by offset `index` of the struct (0 past its end).
     static void Fire(int index, int side, const dxlib::Vector3& at, float yaw);

@@ -5,9 +5,9 @@
 #include "game/battle/Billboard.h"
 #include "game/battle/OneframeWeapon.h"
 #include "game/battle/Sprite.h"
-#include "game/characters/player03/Laser.h"
 #include "game/characters/player03/Player.h"
 #include "game/characters/player03/ShotTable.h"
+#include "game/characters/weapons/Laser.h"
 #include "game/services/Angles.h"
 
 namespace game::player03 {
@@ -62,7 +62,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     LeaveBladeTrails(battle, previous);
     PlayStartSounds(battle);
     TurnBooster();
-    if (battle->GetState() != 0) GetOpponentOffset(battle);
+    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
     MoveHurtVolumes(world);
@@ -121,7 +121,7 @@ void CPlayer::AddMagicCircles(IBattle* battle, std::uint32_t framesKey, std::uin
         meshes.size() > kCircleMesh ? GetMesh(kCircleMesh) : gmlib::smart_ptr<dxlib::Mesh>();
     dxlib::Matrix turn;
     dxlib::MatrixRotationY(&turn, facingAngles.y);
-    for (float x : section->GetFloatArray(kKeyBeamOffsets)) {
+    for (float x : section->GetFloatArray(weapons::kKeyBeamOffsets)) {
         const dxlib::Vector3 across = Transformed(dxlib::Vector3(x, 0.0f, 0.0f), turn);
         const dxlib::Vector3 at(center.x + across.x, center.y + across.y, center.z + across.z);
         battle->AddExtra(CSprite::CreateFromMesh(side, at, facingAngles.y, 1, size, circle));

@@ -5,7 +5,7 @@
 #include "game/battle/Battle.h"
 #include "game/battle/EffectDrawing.h"
 #include "game/characters/Player.h"
-#include "game/characters/player01/RandomTurnSpark.h"
+#include "game/characters/weapons/RandomTurnSpark.h"
 #include "graphics/Direct3D.h"
 #include "graphics/StandardEffect.h"
 
@@ -49,7 +49,7 @@ void FloatingMine::Update(IBattle* battle) {
 }
 
 void FloatingMine::OnVanish() {
-    player01::LeaveRandomTurnSpark(*this, 3, 1.5f);
+    weapons::LeaveRandomTurnSpark(*this, 3, 1.5f);
 }
 
 float FloatingMine::Pulse(std::uint32_t age) {

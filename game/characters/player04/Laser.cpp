@@ -17,7 +17,7 @@ float Distance(const dxlib::Vector3& a, const dxlib::Vector3& b) {
 
 void Laser::Initialize(int side, const dxlib::Vector3* at, float launchYaw, int sound) {
     NormalShot::Initialize(side, at, 4, sound, launchYaw);
-    growthFrames = static_cast<std::int32_t>(FramesOf(SectionFloat(player03::kKeyGrowthFrames)));
+    growthFrames = static_cast<std::int32_t>(FramesOf(SectionFloat(weapons::kKeyGrowthFrames)));
     length = 0.0f;
 }
 

@@ -3,11 +3,11 @@
 // the strip are the shared beam's. It never homes and keeps its speed.
 #pragma once
 
-#include "game/characters/player03/Laser.h"
+#include "game/characters/weapons/Laser.h"
 
 namespace game::player04 {
 
-class Laser : public player03::Laser {
+class Laser : public weapons::Laser {
 public:
     Laser() = default;
     Laser(const Laser& other) = default;

@@ -97,7 +97,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     AddFloorRing(battle);
     AddDashWave(battle);
     PlayMoveSounds(battle);
-    if (battle->GetState() != 0) GetOpponentOffset(battle);
+    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
     MoveHurtVolumes(world);

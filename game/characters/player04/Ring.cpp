@@ -1,19 +1,19 @@
 #include "game/characters/player04/Ring.h"
 
 #include "game/battle/EffectDrawing.h"
-#include "game/characters/player00/WeaponSteps.h"
-#include "game/characters/player01/RandomTurnSpark.h"
+#include "game/characters/weapons/RandomTurnSpark.h"
+#include "game/characters/weapons/WeaponSteps.h"
 #include "graphics/Direct3D.h"
 #include "graphics/StandardEffect.h"
 
 namespace game::player04 {
 
 bool Ring::CheckStageHit() {
-    return player00::PointStageTest(*this);
+    return weapons::PointStageTest(*this);
 }
 
 void Ring::OnVanish() {
-    player01::LeaveRandomTurnSpark(*this, 2, 3.0f);
+    weapons::LeaveRandomTurnSpark(*this, 2, 3.0f);
 }
 
 void Ring::DrawAlpha() {

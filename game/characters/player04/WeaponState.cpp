@@ -2,7 +2,7 @@
 
 #include "game/battle/Battle.h"
 #include "game/characters/Player.h"
-#include "game/characters/player01/FanLaunch.h"
+#include "game/characters/weapons/FanLaunch.h"
 
 namespace game::player04 {
 
@@ -13,8 +13,8 @@ void HandOver(IWeapon* weapon) {
 
 void HandOverFan(IWeapon* first) {
     const gmlib::smart_ptr<IWeapon> held(first);
-    const std::vector<float> angles = SectionList(*first, player01::kKeyFanAngles);
-    if (IBattle* battle = GetRunningBattle()) player01::LaunchFan(*battle, held, angles);
+    const std::vector<float> angles = SectionList(*first, weapons::kKeyFanAngles);
+    if (IBattle* battle = GetRunningBattle()) weapons::LaunchFan(*battle, held, angles);
 }
 
 const std::vector<float>& SectionList(IWeapon& weapon, std::uint32_t key) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/battle/Battle.h"
-#include "game/characters/player00/HitSpark.h"
+#include "game/characters/weapons/HitSpark.h"
 
 namespace game::player04 {
 
@@ -143,7 +143,7 @@ void Dash8CW::Fire(int side, const dxlib::Vector3& at, float yaw) {
 }
 
 void Dash8CW::OnVanish() {
-    player00::LeaveHitSpark(*this);
+    weapons::LeaveHitSpark(*this);
 }
 
 void Dash2CW::Fire(int side, const dxlib::Vector3& at, float yaw) {
@@ -154,7 +154,7 @@ void Dash2CW::Fire(int side, const dxlib::Vector3& at, float yaw) {
 }
 
 void Dash2CW::OnVanish() {
-    player00::LeaveHitSpark(*this);
+    weapons::LeaveHitSpark(*this);
 }
 
 }  // namespace game::player04

@@ -1,9 +1,9 @@
 #include "game/characters/player05/FallLaser.h"
 
 #include "game/battle/Battle.h"
-#include "game/characters/player00/HitSpark.h"
 #include "game/characters/player05/Explosions.h"
 #include "game/characters/player05/Sections.h"
+#include "game/characters/weapons/HitSpark.h"
 #include "graphics/Direct3D.h"
 
 namespace game::player05 {
@@ -20,10 +20,10 @@ dxlib::Vector3 Minus(const dxlib::Vector3& a, const dxlib::Vector3& b) {
     return dxlib::Vector3(a.x - b.x, a.y - b.y, a.z - b.z);
 }
 
-player04::BeamVertex At(const dxlib::Vector3& p, const dxlib::Vector3& s, float hs, const dxlib::Vector3& t,
-                        float ht, float u, float v) {
-    return player04::BeamVertex{p.x + hs * s.x + ht * t.x, p.y + hs * s.y + ht * t.y,
-                                p.z + hs * s.z + ht * t.z, u, v};
+weapons::BeamVertex At(const dxlib::Vector3& p, const dxlib::Vector3& s, float hs, const dxlib::Vector3& t,
+                       float ht, float u, float v) {
+    return weapons::BeamVertex{p.x + hs * s.x + ht * t.x, p.y + hs * s.y + ht * t.y,
+                               p.z + hs * s.z + ht * t.z, u, v};
 }
 
 }  // namespace
@@ -52,13 +52,13 @@ bool FallLaser::Land() {
 }
 
 void FallLaser::Vanish() {
-    if (Land()) player00::AddSpark(ownerSide, position, 2, 3.0f, 0.0f);
+    if (Land()) weapons::AddSpark(ownerSide, position, 2, 3.0f, 0.0f);
 }
 
-std::vector<player04::BeamVertex> FallLaser::BuildTrailStrip(const std::deque<dxlib::Vector3>& points,
-                                                             const dxlib::Vector3& camera,
-                                                             const dxlib::Vector3& viewAxis, float width) {
-    std::vector<player04::BeamVertex> out;
+std::vector<weapons::BeamVertex> FallLaser::BuildTrailStrip(const std::deque<dxlib::Vector3>& points,
+                                                            const dxlib::Vector3& camera,
+                                                            const dxlib::Vector3& viewAxis, float width) {
+    std::vector<weapons::BeamVertex> out;
     const std::size_t n = points.size();
     if (n < 2) return out;
     const float h = width * 0.5f;
@@ -86,10 +86,10 @@ void FallLaser::Draw() {
     if (trail.size() < 2 || battle == nullptr || !device) return;
     D3DXMATRIX view(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
     device->GetTransform(D3DTS_VIEW, &view);
-    const std::vector<player04::BeamVertex> strip =
+    const std::vector<weapons::BeamVertex> strip =
         BuildTrailStrip(trail, *battle->GetCameraPos(), dxlib::Vector3(view._13, view._23, view._33), size);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    player04::DrawStrip(strip.data(), static_cast<unsigned>(2 * trail.size()), mesh);
+    weapons::DrawStrip(strip.data(), static_cast<unsigned>(2 * trail.size()), mesh);
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
 }
 

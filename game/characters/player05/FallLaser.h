@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/characters/ThrowShot.h"
-#include "game/characters/player04/LaserBeam.h"
 #include "game/characters/player05/Identity.h"
+#include "game/characters/weapons/LaserBeam.h"
 
 namespace game::player05 {
 
@@ -36,9 +36,9 @@ public:
 
     // The 2N + 2 vertices of a trail of N >= 2 points (newest first), of width `width`, seen from
     // `camera` along `viewAxis`; empty below two points.
-    static std::vector<player04::BeamVertex> BuildTrailStrip(const std::deque<dxlib::Vector3>& trail,
-                                                             const dxlib::Vector3& camera,
-                                                             const dxlib::Vector3& viewAxis, float width);
+    static std::vector<weapons::BeamVertex> BuildTrailStrip(const std::deque<dxlib::Vector3>& trail,
+                                                            const dxlib::Vector3& camera,
+                                                            const dxlib::Vector3& viewAxis, float width);
 
     std::deque<dxlib::Vector3> trail;
     bool landed = false;

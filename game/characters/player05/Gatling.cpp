@@ -4,8 +4,8 @@
 
 #include "game/battle/Battle.h"
 #include "game/battle/Geometry.h"
-#include "game/characters/player01/RandomTurnSpark.h"
-#include "game/characters/player04/LaserBeam.h"
+#include "game/characters/weapons/LaserBeam.h"
+#include "game/characters/weapons/RandomTurnSpark.h"
 
 namespace game::player05 {
 
@@ -67,7 +67,7 @@ void Gatling::Update(IBattle* battle) {
 }
 
 void Gatling::OnVanish() {
-    player01::LeaveRandomTurnSpark(*this, kSparkTexture, 1.0f);
+    weapons::LeaveRandomTurnSpark(*this, kSparkTexture, 1.0f);
 }
 
 dxlib::Vector3 Gatling::TracerFront(const dxlib::Vector3& a, const dxlib::Vector3& b) {
@@ -81,7 +81,7 @@ void Gatling::DrawAlpha() {
     const dxlib::Vector3& b = record.to;
     // A bullet that did not move has a strip of one point: nothing to see.
     if (a.x == b.x && a.y == b.y && a.z == b.z) return;
-    player04::DrawBeam(TracerFront(a, b), b, size, mesh);
+    weapons::DrawBeam(TracerFront(a, b), b, size, mesh);
 }
 
 }  // namespace game::player05

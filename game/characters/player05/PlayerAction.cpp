@@ -5,12 +5,12 @@
 #include "game/battle/Battle.h"
 #include "game/battle/OneframeWeapon.h"
 #include "game/characters/SkinMeshPlayer.h"
-#include "game/characters/player00/HitSpark.h"
 #include "game/characters/player05/CenterWeapons.h"
 #include "game/characters/player05/LeftWeapons.h"
 #include "game/characters/player05/NapalmThrow.h"
 #include "game/characters/player05/Player.h"
 #include "game/characters/player05/RightWeapons.h"
+#include "game/characters/weapons/HitSpark.h"
 
 namespace game::player05 {
 
@@ -128,7 +128,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     AddDashWave(battle);
     PlayMoveSounds(battle);
     ShowWeaponParts();
-    if (battle->GetState() != 0) GetOpponentOffset(battle);
+    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
     MoveHurtSpheres();
@@ -157,7 +157,7 @@ void CPlayer::Act(IBattle* battle) {
         if (!pays(row.firing, kLeftWeapon, &k)) continue;
         const dxlib::Vector3 at = point(kLeftWeapon);
         row.fire(side, at, yaw, row.followUp);
-        player00::AddSpark(side, at, kFlashTexture, kFlashSize, 0.0f);
+        weapons::AddSpark(side, at, kFlashTexture, kFlashSize, 0.0f);
     }
     if (pays(kCrouchLeft, kLeftWeapon, &k)) CrouchLW::Fire(k, side, point(kLeftWeapon), yaw);
     for (const CenterRow& row : kCenterRows) {

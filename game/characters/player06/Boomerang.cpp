@@ -6,8 +6,8 @@
 #include "game/battle/Battle.h"
 #include "game/battle/Geometry.h"
 #include "game/characters/Player.h"
-#include "game/characters/player01/FanLaunch.h"
-#include "game/characters/player01/RandomTurnSpark.h"
+#include "game/characters/weapons/FanLaunch.h"
+#include "game/characters/weapons/RandomTurnSpark.h"
 
 namespace game::player06 {
 
@@ -22,7 +22,7 @@ void Boomerang::Initialize(int side, const dxlib::Vector3* at, float launchYaw) 
 const std::vector<float>& Boomerang::FanAngles() {
     static const std::vector<float> none;
     const gmlib::IParam* section = GetSection();
-    return section != nullptr ? section->GetFloatArray(player01::kKeyFanAngles) : none;
+    return section != nullptr ? section->GetFloatArray(weapons::kKeyFanAngles) : none;
 }
 
 const CollisionRecord* Boomerang::GetCollision(int) {
@@ -96,7 +96,7 @@ bool Boomerang::CheckStageHit() {
 }
 
 void Boomerang::OnVanish() {
-    if (caught == 0) player01::LeaveRandomTurnSpark(*this, kSparkTexture, kSparkSize);
+    if (caught == 0) weapons::LeaveRandomTurnSpark(*this, kSparkTexture, kSparkSize);
 }
 
 void Boomerang::DrawAlpha() {

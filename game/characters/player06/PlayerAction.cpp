@@ -2,9 +2,9 @@
 // or floor ring, the dash wave and sounds, the view counters, gauges and the collision records.
 #include "game/battle/Battle.h"
 #include "game/battle/OneframeWeapon.h"
-#include "game/characters/player00/HitSpark.h"
 #include "game/characters/player06/Player.h"
 #include "game/characters/player06/WeaponStates.h"
+#include "game/characters/weapons/HitSpark.h"
 #include "game/services/Angles.h"
 
 namespace game::player06 {
@@ -85,7 +85,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     ActOnMotion(battle, world, muzzles);
     AddDashWave(battle);
     PlayMoveSounds(battle);
-    if (battle->GetState() != 0) GetOpponentOffset(battle);
+    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
     RenewCollision(world);
@@ -104,7 +104,7 @@ void CPlayer::ActOnMotion(IBattle* battle, const dxlib::Matrix& world, const dxl
         else if (row.turn < 0)
             yaw = facingAngles.y - ParamFloat(kKeySlideAngle) * kDegreesToRadiansShort;
         row.fire(side, muzzles[row.gauge], yaw);
-        if (row.flash > 0.0f) player00::AddSpark(side, muzzles[row.gauge], kFlashTexture, row.flash, 0.0f);
+        if (row.flash > 0.0f) weapons::AddSpark(side, muzzles[row.gauge], kFlashTexture, row.flash, 0.0f);
         return;
     }
     for (const StrikeRow& row : kStrikeRows) {

@@ -1,7 +1,7 @@
 #include "game/characters/player06/Scythe.h"
 
 #include "game/battle/Battle.h"
-#include "game/characters/player00/WeaponSteps.h"
+#include "game/characters/weapons/WeaponSteps.h"
 
 namespace game::player06 {
 
@@ -54,7 +54,7 @@ void Scythe::OnHit(int query, float) {
 }
 
 bool Scythe::CheckStageHit() {
-    return player00::StepAlongFloor(*this);
+    return weapons::StepAlongFloor(*this);
 }
 
 void Scythe::DrawAlpha() {

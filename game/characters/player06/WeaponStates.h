@@ -7,11 +7,11 @@
 #include "framework/SmartPtr.h"
 #include "game/battle/Battle.h"
 #include "game/characters/WeaponIdentity.h"
-#include "game/characters/player00/HitSpark.h"
-#include "game/characters/player01/FanLaunch.h"
 #include "game/characters/player06/Bird.h"
 #include "game/characters/player06/Boomerang.h"
 #include "game/characters/player06/Scythe.h"
+#include "game/characters/weapons/FanLaunch.h"
+#include "game/characters/weapons/HitSpark.h"
 
 namespace game::player06 {
 
@@ -29,7 +29,7 @@ void Launch(Weapon* weapon, int side, const dxlib::Vector3& at, float yaw) {
 template <int Code, std::uint32_t Key>
 class BirdState final : public WeaponIdentity<BirdState<Code, Key>, Bird, Code, Key> {
 public:
-    void OnVanish() override { player00::LeaveHitSpark(*this); }
+    void OnVanish() override { weapons::LeaveHitSpark(*this); }
     static void Fire(int side, const dxlib::Vector3& at, float yaw) { Launch(new BirdState, side, at, yaw); }
 };
 
@@ -45,14 +45,14 @@ public:
         }
         const gmlib::smart_ptr<IWeapon> held(first);
         first->Initialize(side, &at, yaw);
-        if (IBattle* battle = GetRunningBattle()) player01::LaunchFan(*battle, held, first->FanAngles());
+        if (IBattle* battle = GetRunningBattle()) weapons::LaunchFan(*battle, held, first->FanAngles());
     }
 };
 
 template <int Code, std::uint32_t Key>
 class ScytheState final : public WeaponIdentity<ScytheState<Code, Key>, Scythe, Code, Key> {
 public:
-    void OnVanish() override { player00::LeaveHitSpark(*this); }
+    void OnVanish() override { weapons::LeaveHitSpark(*this); }
     static void Fire(int side, const dxlib::Vector3& at, float yaw) {
         Launch(new ScytheState, side, at, yaw);
     }
@@ -91,7 +91,7 @@ public:
     int GetWeaponId() override { return 16; }
     std::uint32_t GetWeaponKey() override { return 0x8CD2F85Bu; }
     IWeapon* Clone() override { return new CrouchCW(*this); }
-    void OnVanish() override { player00::LeaveHitSpark(*this); }
+    void OnVanish() override { weapons::LeaveHitSpark(*this); }
     // The orbit turns, then the scythe's frame; each sphere's new point moves out by this frame's
     // orbit offset, so each sweeps from last frame's orbit point to this one's.
     void Update(IBattle* battle) override;

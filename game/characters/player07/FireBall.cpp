@@ -3,7 +3,7 @@
 #include "game/battle/Battle.h"
 #include "game/battle/EffectDrawing.h"
 #include "game/characters/Player.h"
-#include "game/characters/player01/RandomTurnSpark.h"
+#include "game/characters/weapons/RandomTurnSpark.h"
 #include "graphics/Direct3D.h"
 #include "graphics/StandardEffect.h"
 
@@ -32,7 +32,7 @@ void FireBall::Launch(int side, const dxlib::Vector3* at, float launchYaw) {
 }
 
 void FireBall::OnVanish() {
-    player01::LeaveRandomTurnSpark(*this, kSparkTexture, kSparkSize);
+    weapons::LeaveRandomTurnSpark(*this, kSparkTexture, kSparkSize);
 }
 
 void FireBall::DrawAlpha() {

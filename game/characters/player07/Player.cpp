@@ -2,8 +2,8 @@
 
 #include "framework/StringUtil.h"
 #include "game/characters/CharacterMesh.h"
-#include "game/characters/player02/TwoChainScripts.h"
 #include "game/characters/player07/Weapons.h"
+#include "game/characters/weapons/TwoChainScripts.h"
 
 namespace game::player07 {
 
@@ -62,7 +62,7 @@ bool CPlayer::LoadFiles() {
 
 bool CPlayer::LoadScripts(common::IFileLoader* loader) {
     chains.clear();
-    return player02::LoadTwoChainScripts(*this, loader);
+    return weapons::LoadTwoChainScripts(*this, loader);
 }
 
 const CollisionRecord* CPlayer::GetCollision(int) {

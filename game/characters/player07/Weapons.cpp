@@ -5,9 +5,9 @@
 #include "game/battle/Battle.h"
 #include "game/characters/Player.h"
 #include "game/characters/SkinMeshExplode.h"
-#include "game/characters/player00/HitSpark.h"
-#include "game/characters/player00/WeaponSteps.h"
-#include "game/characters/player01/FanLaunch.h"
+#include "game/characters/weapons/FanLaunch.h"
+#include "game/characters/weapons/HitSpark.h"
+#include "game/characters/weapons/WeaponSteps.h"
 
 namespace game::player07 {
 
@@ -45,8 +45,8 @@ void FireFan(int side, const dxlib::Vector3* at, float yaw) {
     const gmlib::smart_ptr<IWeapon> first = Made<Weapon>(battle, side, at, yaw);
     if (first.IsEmpty()) return;
     const gmlib::IParam* section = OwnerSection(*battle, side, Weapon::kKey);
-    player01::LaunchFan(*battle, first,
-                        section != nullptr ? section->GetFloatArray(player01::kKeyFanAngles) : kNoAngles);
+    weapons::LaunchFan(*battle, first,
+                       section != nullptr ? section->GetFloatArray(weapons::kKeyFanAngles) : kNoAngles);
 }
 
 void SetOffExplosion(const IWeapon& weapon) {
@@ -68,16 +68,16 @@ void Sword::Launch(int side, const dxlib::Vector3* at, float launchYaw) {
 }
 
 void Sword::OnVanish() {
-    player00::LeaveHitSpark(*this);
+    weapons::LeaveHitSpark(*this);
 }
 
 void ProximityShot::Launch(int side, const dxlib::Vector3* at, float launchYaw) {
     NormalShot::Initialize(side, at, kMeshBomb, -1, launchYaw);
-    fuse = SectionFloat(player00::kKeyFuseDistance);
+    fuse = SectionFloat(weapons::kKeyFuseDistance);
 }
 
 void ProximityShot::Update(IBattle* battle) {
-    player00::UpdateProximityShot(*this, battle, fuse);
+    weapons::UpdateProximityShot(*this, battle, fuse);
 }
 
 void ProximityShot::OnVanish() {
@@ -97,7 +97,7 @@ void SlideLW::Fire(int fanEntry, int side, const dxlib::Vector3* at, float yaw) 
     IBattle* battle = GetRunningBattle();
     const gmlib::smart_ptr<IWeapon> bomb = Made<SlideLW>(battle, side, at, yaw);
     if (bomb.IsEmpty()) return;
-    const float angle = ParamElement(OwnerSection(*battle, side, kKey), player01::kKeyFanAngles,
+    const float angle = ParamElement(OwnerSection(*battle, side, kKey), weapons::kKeyFanAngles,
                                      static_cast<std::size_t>(fanEntry < 0 ? 0 : fanEntry));
     bomb->yaw += angle * kDegreesToRadians;
     battle->AddWeapon(bomb);

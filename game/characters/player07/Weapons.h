@@ -8,9 +8,9 @@
 #include "game/characters/Explode.h"
 #include "game/characters/NormalShot.h"
 #include "game/characters/WeaponIdentity.h"
-#include "game/characters/player00/Bomb.h"
-#include "game/characters/player00/Sword.h"
 #include "game/characters/player07/FireBall.h"
+#include "game/characters/weapons/Bomb.h"
+#include "game/characters/weapons/Sword.h"
 
 namespace game::player07 {
 
@@ -23,14 +23,14 @@ inline constexpr int kSoundSword = 7;
 inline constexpr int kSoundExplode = 8;
 
 // A thrown bomb that always ends in an explosion.
-class Bomb : public player00::Bomb {
+class Bomb : public weapons::Bomb {
 public:
     void Launch(int side, const dxlib::Vector3* at, float launchYaw);
     void OnVanish() override;
 };
 
 // A blade that leaves the hit spark where it ends.
-class Sword : public player00::Sword {
+class Sword : public weapons::Sword {
 public:
     void Launch(int side, const dxlib::Vector3* at, float launchYaw);
     void OnVanish() override;

@@ -2,7 +2,7 @@
 
 #include "framework/StringUtil.h"
 #include "game/battle/Battle.h"
-#include "game/characters/player02/TwoChainScripts.h"
+#include "game/characters/weapons/TwoChainScripts.h"
 
 namespace game::testing {
 
@@ -29,7 +29,7 @@ bool TestPlayer::LoadFiles() {
 
 bool TestPlayer::LoadScripts(common::IFileLoader* loader) {
     chains.clear();
-    if (!player02::LoadTwoChainScripts(*this, loader)) return false;
+    if (!weapons::LoadTwoChainScripts(*this, loader)) return false;
     // A script without chains (most tests') leaves the character without tails.
     if (ParamFloat(ChainPhysics::kKeyNodeCount) == 0.0f) chains.clear();
     return true;
@@ -54,7 +54,7 @@ IPlayer* TestPlayer::Clone() {
 
 void TestPlayer::UpdateAction(IBattle* battle) {
     // The view-window counters, outside the intro.
-    if (battle->GetState() != 0) GetOpponentOffset(battle);
+    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     CountFrameCounters();
     CountDownShortTimers();
 }

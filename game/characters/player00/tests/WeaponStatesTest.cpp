@@ -97,7 +97,7 @@ TEST_F(Player00StatesTest, EachStateHasItsCodeKeyMeshAndSoundAndLeavesItsMarkAtA
             ASSERT_NE(nullptr, shot);
             EXPECT_EQ(c.soundSlot, shot->soundIndex);
         } else {
-            EXPECT_NE(nullptr, dynamic_cast<game::player00::Bomb*>(weapon));
+            EXPECT_NE(nullptr, dynamic_cast<game::weapons::Bomb*>(weapon));
         }
         std::unique_ptr<game::IWeapon> copy(weapon->Clone());
         ASSERT_NE(nullptr, copy);

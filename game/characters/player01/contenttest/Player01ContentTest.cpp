@@ -17,8 +17,8 @@
 #include "game/characters/SkinMeshPlayer.h"
 #include "game/characters/Weapon.h"
 #include "game/characters/player01/CenterWeapons.h"
-#include "game/characters/player01/FanLaunch.h"
 #include "game/characters/player01/Player.h"
+#include "game/characters/weapons/FanLaunch.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/tests/NullDevice.h"
 #include "graphics/tests/SoundDevice.h"
@@ -191,7 +191,7 @@ TEST_F(Player01Content, TheScriptHoldsWhatEveryFireFrameNeeds) {
         const gmlib::IParam* section = script.GetValue(row.section);
         ASSERT_NE(nullptr, section);
         if (row.volley && !row.laser) {
-            EXPECT_EQ(frames.size(), section->GetFloatArray(p01::kKeyFanAngles).size());
+            EXPECT_EQ(frames.size(), section->GetFloatArray(game::weapons::kKeyFanAngles).size());
         }
         if (row.laser) {
             const std::size_t angles = row.volley ? 2 : 4;

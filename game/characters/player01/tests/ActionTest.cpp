@@ -26,7 +26,7 @@ dxlib::Vector3 Through(const dxlib::Vector3& p, const dxlib::Matrix& a, const dx
     return out;
 }
 
-class ActionTest : public Player01Test {
+class Player01ActionTest : public Player01Test {
 protected:
     void SetUp() override {
         Player01Test::SetUp();
@@ -62,7 +62,7 @@ const StrikeCase kStrikes[] = {
      "cw_strike_size_bpxcywoa", "cw_strike_damage_jxqgqbh", "cw_strike_stun_iwhmlih"},
 };
 
-TEST_F(ActionTest, CloseRangeHitsEveryFrameOfTheInclusiveWindowAtTheBoneWithoutGauge) {
+TEST_F(Player01ActionTest, CloseRangeHitsEveryFrameOfTheInclusiveWindowAtTheBoneWithoutGauge) {
     SetBone(game::player01::kWeaponBone, TurnedAt(0.5f, 0.3f, 1.0f, -0.2f));
     SetBone(game::player01::kFeatherBone, TurnedAt(-0.4f, -0.3f, 1.1f, -0.3f));
     for (const StrikeCase& c : kStrikes) {
@@ -100,7 +100,7 @@ TEST_F(ActionTest, CloseRangeHitsEveryFrameOfTheInclusiveWindowAtTheBoneWithoutG
     }
 }
 
-TEST_F(ActionTest, TheClawTrailJoinsTheLastAndTheNewHandInTheClawMotionsOnly) {
+TEST_F(Player01ActionTest, TheClawTrailJoinsTheLastAndTheNewHandInTheClawMotionsOnly) {
     const dxlib::Matrix hand = TurnedAt(0.9f, -0.3f, 1.0f, -0.4f);
     SetBone(game::player01::kLeftHandBone, hand);
     const dxlib::Matrix previous = TurnedAt(0.2f, 1.0f, 1.5f, 2.5f);
@@ -140,7 +140,7 @@ TEST_F(ActionTest, TheClawTrailJoinsTheLastAndTheNewHandInTheClawMotionsOnly) {
     }
 }
 
-TEST_F(ActionTest, TheSwordSoundsAtTheStartOfTheClawStrikesOnly) {
+TEST_F(Player01ActionTest, TheSwordSoundsAtTheStartOfTheClawStrikesOnly) {
     for (std::uint32_t motion = 0; motion < 110; ++motion) {
         for (std::uint32_t t : {0u, 1u}) {
             battle.sounds.clear();
@@ -152,7 +152,7 @@ TEST_F(ActionTest, TheSwordSoundsAtTheStartOfTheClawStrikesOnly) {
     }
 }
 
-TEST_F(ActionTest, CapsulesArePointsAtTheOriginAfterAResetThenFollowTheirBonesOverAFrame) {
+TEST_F(Player01ActionTest, CapsulesArePointsAtTheOriginAfterAResetThenFollowTheirBonesOverAFrame) {
     me->modelScale = 1.0f;  // what LoadScripts takes from the script
     // The hand off the body's axis, so that its model-space and world-space places differ.
     (*figure->frames)[5].restTransform._41 = 0.4f;

@@ -55,7 +55,7 @@ dxlib::Matrix Scale(float x, float y, float z) {
     return m;
 }
 
-class DrawTest : public Player01Test {
+class Player01DrawTest : public Player01Test {
 protected:
     void SetUp() override {
         Player01Test::SetUp();
@@ -94,7 +94,7 @@ bool IsBoosterMotion(std::uint32_t m) {
            (m >= 59 && m <= 74) || m == 76 || (m >= 78 && m <= 93) || m == 95 || m == 108 || m == 109;
 }
 
-TEST_F(DrawTest, BoostersBurnInTheirMotionsAndInTheCloseOnesWhileActive) {
+TEST_F(Player01DrawTest, BoostersBurnInTheirMotionsAndInTheCloseOnesWhileActive) {
     for (std::uint8_t active : {0, 1}) {
         me->aimFlag = active;
         for (std::uint32_t motion = 0; motion < 110; ++motion) {
@@ -127,7 +127,7 @@ TEST_F(DrawTest, BoostersBurnInTheirMotionsAndInTheCloseOnesWhileActive) {
     EXPECT_EQ(static_cast<DWORD>(D3DBLEND_INVSRCALPHA), blend);
 }
 
-TEST_F(DrawTest, TheClawShowsOnTheLeftHandInItsMotions) {
+TEST_F(Player01DrawTest, TheClawShowsOnTheLeftHandInItsMotions) {
     struct Case {
         std::uint32_t motion, time;
         bool claw;
@@ -148,7 +148,7 @@ TEST_F(DrawTest, TheClawShowsOnTheLeftHandInItsMotions) {
     }
 }
 
-TEST_F(DrawTest, TheBlinkHidesBodyBoostersAndClawWhileTheBarrierFollowsTheFrameBit) {
+TEST_F(Player01DrawTest, TheBlinkHidesBodyBoostersAndClawWhileTheBarrierFollowsTheFrameBit) {
     Pose(75, 0);
     me->aimFlag = 1;
     me->getUpTimer = 5;
@@ -169,7 +169,7 @@ TEST_F(DrawTest, TheBlinkHidesBodyBoostersAndClawWhileTheBarrierFollowsTheFrameB
     EXPECT_EQ(3u, driver->draws.size()) << "not invulnerable: claw and flames, no barrier on a clear bit";
 }
 
-TEST_F(DrawTest, TheLaserDrawsItsStripAtOnceAndRestoresTheStates) {
+TEST_F(Player01DrawTest, TheLaserDrawsItsStripAtOnceAndRestoresTheStates) {
     SetScript("@walk_cw\n\tscale 0.6\n\tlifetime 30\n\tspeed 0.5\n");
     auto* mesh = new dxlib::Mesh();
     IDirect3DTexture9* glow = nullptr;
@@ -216,7 +216,7 @@ TEST_F(DrawTest, TheLaserDrawsItsStripAtOnceAndRestoresTheStates) {
     }
 }
 
-TEST_F(DrawTest, TheStripNarrowsFromTheNewestEntryToAPointAtTheOldestWithItsTextureCoordinates) {
+TEST_F(Player01DrawTest, TheStripNarrowsFromTheNewestEntryToAPointAtTheOldestWithItsTextureCoordinates) {
     std::deque<dxlib::Vector3> trail;
     for (int k = 0; k < 16; ++k)
         trail.emplace_back(0.0f, 1.0f, -0.5f * static_cast<float>(k));  // newest first

@@ -76,7 +76,7 @@ std::string Script() {
     return s;
 }
 
-class FireTableTest : public Player01Test {
+class Player01FireTableTest : public Player01Test {
 protected:
     void SetUp() override {
         Player01Test::SetUp();
@@ -109,7 +109,7 @@ protected:
     }
 };
 
-TEST_F(FireTableTest, EachRowFiresItsStateOncePerListedFrameFromItsMuzzleAndPaysOnce) {
+TEST_F(Player01FireTableTest, EachRowFiresItsStateOncePerListedFrameFromItsMuzzleAndPaysOnce) {
     for (const Row& row : kRows) {
         for (std::uint32_t motion : {row.first, row.last}) {
             SCOPED_TRACE("motion " + std::to_string(motion));
@@ -141,7 +141,7 @@ TEST_F(FireTableTest, EachRowFiresItsStateOncePerListedFrameFromItsMuzzleAndPays
     }
 }
 
-TEST_F(FireTableTest, TheDashBackLaserTakesItsAnglesAndDropFrameFromThePlaceInTheList) {
+TEST_F(Player01FireTableTest, TheDashBackLaserTakesItsAnglesAndDropFrameFromThePlaceInTheList) {
     std::size_t made[2] = {0, 0};
     PlayFrames(93, made);
     ASSERT_EQ(2u, battle.weapons[0].size());
@@ -155,7 +155,7 @@ TEST_F(FireTableTest, TheDashBackLaserTakesItsAnglesAndDropFrameFromThePlaceInTh
     }
 }
 
-TEST_F(FireTableTest, AShortGaugeFiresNothingAndStartsItsTimer) {
+TEST_F(Player01FireTableTest, AShortGaugeFiresNothingAndStartsItsTimer) {
     for (const Row& row : {kRows[0], kRows[7], kRows[14]}) {
         battle.weapons[0].clear();
         me->gauge[row.gauge] = 999;
@@ -168,7 +168,7 @@ TEST_F(FireTableTest, AShortGaugeFiresNothingAndStartsItsTimer) {
     }
 }
 
-TEST_F(FireTableTest, TheCrouchingLeftShotFlashesAtTheLeftMuzzleOnlyWhenItFired) {
+TEST_F(Player01FireTableTest, TheCrouchingLeftShotFlashesAtTheLeftMuzzleOnlyWhenItFired) {
     for (std::uint32_t gauge : {10000u, 999u}) {
         battle.extras[0].clear();
         me->gauge[1] = gauge;

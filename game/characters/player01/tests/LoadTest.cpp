@@ -9,9 +9,9 @@
 namespace player01test {
 namespace {
 
-class LoadTest : public Player01Test {};
+class Player01LoadTest : public Player01Test {};
 
-TEST_F(LoadTest, AMissingModelIsReportedOnceAndTheLoadFails) {
+TEST_F(Player01LoadTest, AMissingModelIsReportedOnceAndTheLoadFails) {
     std::vector<std::string> boxes;
     dxlib::SetErrorBoxHook(
         [&](const std::string& text, const std::string& caption) { boxes.push_back(caption + ": " + text); });

@@ -7,9 +7,9 @@
 #include "game/battle/Billboard.h"
 #include "game/characters/player01/CenterWeapons.h"
 #include "game/characters/player01/LeftWeapons.h"
-#include "game/characters/player01/RandomTurnSpark.h"
 #include "game/characters/player01/RightWeapons.h"
 #include "game/characters/player01/tests/Player01Bench.h"
+#include "game/characters/weapons/RandomTurnSpark.h"
 
 namespace player01test {
 namespace {
@@ -38,7 +38,7 @@ std::string Script() {
     return s + "@crouch_explode_cw_key_svcsnyh\n\tscale 3\n\tlifetime 20\n\tdamage_lifetime 5\n";
 }
 
-class WeaponsTest : public Player01Test {
+class Player01WeaponsTest : public Player01Test {
 protected:
     void SetUp() override {
         Player01Test::SetUp();
@@ -64,7 +64,7 @@ struct ShotCase {
     std::size_t shots;  // 3 for a fan of the struct's three angles
 };
 
-TEST_F(WeaponsTest, SingleAndFanCreatorsHandOverTheirShotsWithTheirMeshAndSound) {
+TEST_F(Player01WeaponsTest, SingleAndFanCreatorsHandOverTheirShotsWithTheirMeshAndSound) {
     const ShotCase cases[] = {
         {p01::WalkRW::Create, 0, 0x7366910C, 3, 4, 1},   {p01::SlideRW::Create, 1, 0xF0D271C3, 3, 4, 1},
         {p01::CrouchRW::Create, 2, 0xDF0BDB4B, 3, 4, 1}, {p01::JumpRW::Create, 3, 0x5750D5A1, 3, 4, 3},
@@ -97,7 +97,7 @@ TEST_F(WeaponsTest, SingleAndFanCreatorsHandOverTheirShotsWithTheirMeshAndSound)
     }
 }
 
-TEST_F(WeaponsTest, AVolleyTurnsLaunchYawAndYawByItsPlaceAndReadsZeroPastTheList) {
+TEST_F(Player01WeaponsTest, AVolleyTurnsLaunchYawAndYawByItsPlaceAndReadsZeroPastTheList) {
     using VolleyCreator = void (*)(int, int, const dxlib::Vector3&, float);
     const struct {
         VolleyCreator create;
@@ -123,7 +123,7 @@ TEST_F(WeaponsTest, AVolleyTurnsLaunchYawAndYawByItsPlaceAndReadsZeroPastTheList
     }
 }
 
-TEST_F(WeaponsTest, ALaserVolleyReleasesFourLasersFromTheirAngleEntriesWithAFullTrail) {
+TEST_F(Player01WeaponsTest, ALaserVolleyReleasesFourLasersFromTheirAngleEntriesWithAFullTrail) {
     using LaserCreator = void (*)(int, const dxlib::Vector3&, float);
     const struct {
         LaserCreator create;
@@ -155,7 +155,7 @@ TEST_F(WeaponsTest, ALaserVolleyReleasesFourLasersFromTheirAngleEntriesWithAFull
     }
 }
 
-TEST_F(WeaponsTest, TheLaserTrailStaysSixteenLongNewestFirst) {
+TEST_F(Player01WeaponsTest, TheLaserTrailStaysSixteenLongNewestFirst) {
     p01::WalkCW::Create(0, kMuzzle, kFacing);
     auto* laser = dynamic_cast<p01::HomingLaser*>(battle.weapons[0][0].get());
     ASSERT_NE(nullptr, laser);
@@ -172,7 +172,7 @@ TEST_F(WeaponsTest, TheLaserTrailStaysSixteenLongNewestFirst) {
     }
 }
 
-TEST_F(WeaponsTest, TheDashBackLaserTakesItsAnglesAtIndexModTwoAndItsDropAtTheIndex) {
+TEST_F(Player01WeaponsTest, TheDashBackLaserTakesItsAnglesAtIndexModTwoAndItsDropAtTheIndex) {
     const struct {
         int index;
         std::size_t entry;  // of the angle tables; -1 mod 2 keeps its sign and reads nothing
@@ -194,7 +194,7 @@ TEST_F(WeaponsTest, TheDashBackLaserTakesItsAnglesAtIndexModTwoAndItsDropAtTheIn
     }
 }
 
-TEST_F(WeaponsTest, TheDashBackLaserHomesUntilItsDropThenFallsOntoTheOpponentAndNeverAges) {
+TEST_F(Player01WeaponsTest, TheDashBackLaserHomesUntilItsDropThenFallsOntoTheOpponentAndNeverAges) {
     for (std::int32_t state : {game::IWeapon::kStateFree, game::IWeapon::kStateLockedOn}) {
         battle.weapons[0].clear();
         p01::Dash2CW::Create(2, 0, kMuzzle, kFacing);  // drop frame 5
@@ -225,7 +225,7 @@ TEST_F(WeaponsTest, TheDashBackLaserHomesUntilItsDropThenFallsOntoTheOpponentAnd
     }
 }
 
-TEST_F(WeaponsTest, ADashBackLaserWithDropFrameZeroNeverHomesNorDrops) {
+TEST_F(Player01WeaponsTest, ADashBackLaserWithDropFrameZeroNeverHomesNorDrops) {
     p01::Dash2CW::Create(0, 0, kMuzzle, kFacing);
     auto* laser = dynamic_cast<p01::Dash2CW*>(battle.weapons[0][0].get());
     ASSERT_NE(nullptr, laser);
@@ -238,7 +238,7 @@ TEST_F(WeaponsTest, ADashBackLaserWithDropFrameZeroNeverHomesNorDrops) {
     }
 }
 
-TEST_F(WeaponsTest, TheSlideFeatherFliesStraightBelowItsDelayThenHomesOnlyWhenLockedOn) {
+TEST_F(Player01WeaponsTest, TheSlideFeatherFliesStraightBelowItsDelayThenHomesOnlyWhenLockedOn) {
     for (std::int32_t state : {game::IWeapon::kStateFree, game::IWeapon::kStateLockedOn}) {
         battle.weapons[0].clear();
         p01::SlideLW::Create(0, 0, kMuzzle, kFacing);
@@ -255,7 +255,7 @@ TEST_F(WeaponsTest, TheSlideFeatherFliesStraightBelowItsDelayThenHomesOnlyWhenLo
     }
 }
 
-TEST_F(WeaponsTest, TheDashBackFeatherFliesAtTheLaunchSpeedForItsLaunchFrames) {
+TEST_F(Player01WeaponsTest, TheDashBackFeatherFliesAtTheLaunchSpeedForItsLaunchFrames) {
     p01::Dash2LW::Create(0, 0, kMuzzle, kFacing);
     auto* feather = dynamic_cast<p01::Dash2LW*>(battle.weapons[0][0].get());
     ASSERT_NE(nullptr, feather);
@@ -267,7 +267,7 @@ TEST_F(WeaponsTest, TheDashBackFeatherFliesAtTheLaunchSpeedForItsLaunchFrames) {
     }
 }
 
-TEST_F(WeaponsTest, TheCrouchingBeamBurstsWithinItsFuseIntoItsExplosion) {
+TEST_F(Player01WeaponsTest, TheCrouchingBeamBurstsWithinItsFuseIntoItsExplosion) {
     opponent->aimPoint = dxlib::Vector3(kMuzzle.x, kMuzzle.y, kMuzzle.z + 1.0f);
     p01::CrouchCW::Create(0, kMuzzle, kFacing);
     auto* beam = dynamic_cast<p01::CrouchCW*>(battle.weapons[0][0].get());
@@ -287,7 +287,7 @@ TEST_F(WeaponsTest, TheCrouchingBeamBurstsWithinItsFuseIntoItsExplosion) {
     EXPECT_TRUE(battle.extras[0].empty()) << "the beam leaves no spark";
 }
 
-TEST_F(WeaponsTest, RightShotsLeaveNothingOthersLeaveTheSameTurnedSparkInOneFrame) {
+TEST_F(Player01WeaponsTest, RightShotsLeaveNothingOthersLeaveTheSameTurnedSparkInOneFrame) {
     battle.frame = 1234;
     p01::WalkRW::Create(0, kMuzzle, kFacing);
     p01::WalkLW::Create(0, 0, kMuzzle, kFacing);
@@ -304,11 +304,11 @@ TEST_F(WeaponsTest, RightShotsLeaveNothingOthersLeaveTheSameTurnedSparkInOneFram
         EXPECT_EQ(me->textures[2]->texture, spark->texture);
         EXPECT_EQ(3.0f, spark->width);
         EXPECT_EQ(3.0f, spark->height);
-        EXPECT_EQ(p01::RandomTurnAngle(1234), spark->roll);
+        EXPECT_EQ(game::weapons::RandomTurnAngle(1234), spark->roll);
     }
 }
 
-TEST_F(WeaponsTest, ClonesCopyTheirFieldsAndShareTheMesh) {
+TEST_F(Player01WeaponsTest, ClonesCopyTheirFieldsAndShareTheMesh) {
     p01::Dash2CW::Create(1, 0, kMuzzle, kFacing);
     p01::SlideLW::Create(0, 0, kMuzzle, kFacing);
     std::unique_ptr<game::IWeapon> laser(battle.weapons[0][0]->Clone());

@@ -10,8 +10,8 @@
 
 namespace {
 
-using game::player03::FireParticle;
 using game::player03::FlameLW;
+using game::weapons::FireParticle;
 
 class Player03FlameTest : public player03test::Player03Test {
 protected:

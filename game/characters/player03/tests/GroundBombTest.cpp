@@ -5,10 +5,10 @@
 #include <string>
 
 #include "game/characters/player03/Explosions.h"
-#include "game/characters/player03/FireParticle.h"
 #include "game/characters/player03/Flames.h"
 #include "game/characters/player03/GroundBombs.h"
 #include "game/characters/player03/tests/Player03TestSupport.h"
+#include "game/characters/weapons/FireParticle.h"
 
 namespace {
 
@@ -161,9 +161,9 @@ TEST_F(Player03BombTest, EveryLiveBombLeavesOneBurstAFrame) {
     for (int frame = 1; frame <= 3; ++frame) {
         bomb.Update(&battle);
         crouch.Update(&battle);
-        const auto bursts = Extras<FireParticle>();
+        const auto bursts = Extras<game::weapons::FireParticle>();
         ASSERT_EQ(static_cast<std::size_t>(2 * frame), bursts.size());
-        for (FireParticle* burst : {bursts[bursts.size() - 2], bursts.back()}) {
+        for (game::weapons::FireParticle* burst : {bursts[bursts.size() - 2], bursts.back()}) {
             EXPECT_EQ(0.4f, burst->size);
             EXPECT_EQ(18u, burst->lifetime);
             EXPECT_EQ(0.1f, burst->particles[0].velocity.y);
@@ -174,7 +174,7 @@ TEST_F(Player03BombTest, EveryLiveBombLeavesOneBurstAFrame) {
     bomb.Vanish();
     battle.extras[0].clear();
     bomb.Update(&battle);
-    EXPECT_TRUE(Extras<FireParticle>().empty()) << "a dead bomb leaves none";
+    EXPECT_TRUE(Extras<game::weapons::FireParticle>().empty()) << "a dead bomb leaves none";
 }
 
 }  // namespace

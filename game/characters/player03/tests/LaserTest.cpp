@@ -11,7 +11,7 @@
 
 namespace {
 
-using game::player03::Laser;
+using game::weapons::Laser;
 using player03test::Near;
 
 class Player03LaserTest : public player03test::Player03Test {

@@ -9,8 +9,8 @@
 
 #include "game/battle/Afterimage.h"
 #include "game/battle/Sprite.h"
-#include "game/characters/player03/Laser.h"
 #include "game/characters/player03/tests/Player03TestSupport.h"
+#include "game/characters/weapons/Laser.h"
 
 namespace {
 

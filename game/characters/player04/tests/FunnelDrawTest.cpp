@@ -35,10 +35,10 @@ std::vector<float> Floats(const dxlib::Matrix& m) {
     return {&m._11, &m._11 + 16};
 }
 
-class FunnelDrawTest : public FunnelTest {
+class Player04FunnelDrawTest : public Player04FunnelTest {
 protected:
     void SetUp() override {
-        FunnelTest::SetUp();
+        Player04FunnelTest::SetUp();
         ASSERT_EQ(D3D_OK, device->BeginScene());
         player->meshes[6] = Mesh(0.2f, Picture(0));
         player->meshes[7] = Mesh(0.5f, Picture(1));
@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override {
         device->EndScene();
-        FunnelTest::TearDown();
+        Player04FunnelTest::TearDown();
     }
     // The triangle with the test effect, diffuse (d, d, d, 0.8) and `picture` (null: none).
     gmlib::smart_ptr<dxlib::Mesh> Mesh(float d, IDirect3DTexture9* picture) {
@@ -77,7 +77,7 @@ protected:
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
 };
 
-TEST_F(FunnelDrawTest, PodThenItsTrailFrontToBackWithThePodsPictureAndNoDepthWrites) {
+TEST_F(Player04FunnelDrawTest, PodThenItsTrailFrontToBackWithThePodsPictureAndNoDepthWrites) {
     BaseFunnel* pod = BaseFunnel::Create(0, dxlib::Vector3(0, 0, 0), 1, 0);
     for (int n = 1; n <= 4; ++n) {
         pod->SetPose(Translation(static_cast<float>(n), 1, 0));
@@ -102,7 +102,7 @@ TEST_F(FunnelDrawTest, PodThenItsTrailFrontToBackWithThePodsPictureAndNoDepthWri
     EXPECT_EQ(static_cast<DWORD>(TRUE), depthWrites);
 }
 
-TEST_F(FunnelDrawTest, AMeshWithoutMaterialOrPictureIsNotDrawn) {
+TEST_F(Player04FunnelDrawTest, AMeshWithoutMaterialOrPictureIsNotDrawn) {
     struct Case {
         const char* what;
         int mesh;
@@ -135,7 +135,7 @@ TEST_F(FunnelDrawTest, AMeshWithoutMaterialOrPictureIsNotDrawn) {
     }
 }
 
-TEST_F(FunnelDrawTest, RingDrawsThreeFadingCopiesOnceLaunchedAndNothingBefore) {
+TEST_F(Player04FunnelDrawTest, RingDrawsThreeFadingCopiesOnceLaunchedAndNothingBefore) {
     Dash8Funnel::Fire(0, 0, dxlib::Vector3(0, 1, 0), 0.5f);
     auto* ring = Weapons<Dash8Funnel>()[0];
     for (int n = 0; n < 4; ++n) {

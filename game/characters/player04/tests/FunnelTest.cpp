@@ -39,7 +39,7 @@ std::string WithLine(std::string script, const std::string& from, const std::str
     return script;
 }
 
-TEST_F(FunnelTest, PodKeepsItsNewestPosesNeverHitsNorEndsAndReportsToItsSlot) {
+TEST_F(Player04FunnelTest, PodKeepsItsNewestPosesNeverHitsNorEndsAndReportsToItsSlot) {
     struct Case {
         const char* length;
         std::size_t kept;
@@ -74,7 +74,7 @@ TEST_F(FunnelTest, PodKeepsItsNewestPosesNeverHitsNorEndsAndReportsToItsSlot) {
     }
 }
 
-TEST_F(FunnelTest, DockPoseHangsFromTheBoneOffsetAndMirrorsOnlyXForGroupZero) {
+TEST_F(Player04FunnelTest, DockPoseHangsFromTheBoneOffsetAndMirrorsOnlyXForGroupZero) {
     const float yaw[3] = {20, 35, 50}, pitch[3] = {-30, -10, 10}, roll[3] = {10, 20, 30};
     const float x[3] = {0.18f, 0.26f, 0.3f}, y[3] = {0.25f, 0.08f, -0.1f}, z[3] = {-0.05f, -0.08f, -0.1f};
     const dxlib::Matrix bone = Product(offsetFigure->offset, *figure->GetFrameMatrix(kRack));
@@ -92,7 +92,7 @@ TEST_F(FunnelTest, DockPoseHangsFromTheBoneOffsetAndMirrorsOnlyXForGroupZero) {
     EXPECT_TRUE(Same(Translation(0, 0, 0), GetFunnelDockPose(1, 1, 0))) << "another character";
 }
 
-TEST_F(FunnelTest, FlightPlansBlendToEachWaypointByItsFrame) {
+TEST_F(Player04FunnelTest, FlightPlansBlendToEachWaypointByItsFrame) {
     const dxlib::Vector3 opp = opponent->position;
     const dxlib::Vector3 upY(0, 1, 0), upZ(0, 0, 1);
     dxlib::Matrix start;
@@ -144,7 +144,7 @@ TEST_F(FunnelTest, FlightPlansBlendToEachWaypointByItsFrame) {
     }
 }
 
-TEST_F(FunnelTest, AfterItsLastWaypointOrWithoutAPlanThePodHoldsStillButKeepsAiming) {
+TEST_F(Player04FunnelTest, AfterItsLastWaypointOrWithoutAPlanThePodHoldsStillButKeepsAiming) {
     for (bool planned : {true, false}) {
         SCOPED_TRACE(planned);
         TearDown();
@@ -162,7 +162,7 @@ TEST_F(FunnelTest, AfterItsLastWaypointOrWithoutAPlanThePodHoldsStillButKeepsAim
     }
 }
 
-TEST_F(FunnelTest, CentreMotionsLaunchBothSetsFromTheCentrePointAndPayOnce) {
+TEST_F(Player04FunnelTest, CentreMotionsLaunchBothSetsFromTheCentrePointAndPayOnce) {
     struct Row {
         std::uint32_t motion;
         int code;
@@ -207,7 +207,7 @@ TEST_F(FunnelTest, CentreMotionsLaunchBothSetsFromTheCentrePointAndPayOnce) {
     EXPECT_EQ(29, player->gaugeShortTimer[2]) << "30, then this frame's count down";
 }
 
-TEST_F(FunnelTest, WithOneSetAwayNothingLaunches) {
+TEST_F(Player04FunnelTest, WithOneSetAwayNothingLaunches) {
     player->firstSetHome = false;
     At(77, 5);
     player->UpdateAction(&battle);
@@ -216,7 +216,7 @@ TEST_F(FunnelTest, WithOneSetAwayNothingLaunches) {
     EXPECT_EQ(game::IPlayer::kGaugeFull, player->gauge[2]);
 }
 
-TEST_F(FunnelTest, SlotsOfASetInFlightAreWrittenByItsPodsNotByTheCharacter) {
+TEST_F(Player04FunnelTest, SlotsOfASetInFlightAreWrittenByItsPodsNotByTheCharacter) {
     At(77, 5);
     player->UpdateAction(&battle);
     StepWeapons();
@@ -257,7 +257,7 @@ std::vector<FunnelWaypoint> ExpectedPlan(gmlib::CRandom& random, const dxlib::Ve
     return plan;
 }
 
-TEST_F(FunnelTest, LaunchPlansComeFromTheSlotsAndTheSeededGeneratorPodZeroFirst) {
+TEST_F(Player04FunnelTest, LaunchPlansComeFromTheSlotsAndTheSeededGeneratorPodZeroFirst) {
     struct Case {
         const char* what;
         int group;
@@ -304,7 +304,7 @@ TEST_F(FunnelTest, LaunchPlansComeFromTheSlotsAndTheSeededGeneratorPodZeroFirst)
     }
 }
 
-TEST_F(FunnelTest, ShortListsReadAsZeroForTheirMissingEntries) {
+TEST_F(Player04FunnelTest, ShortListsReadAsZeroForTheirMissingEntries) {
     std::string script = WithLine(FunnelScript(kWalkStruct), "fire_pos_plnvjse 1, 2, 3, 4, 5, 6, 7, 8, 9",
                                   "fire_pos_plnvjse 1, 2, 3, 4");
     script = WithLine(script, "delay_r_moispyr 1, 5, 9", "delay_r_moispyr 1");
@@ -331,7 +331,7 @@ TEST_F(FunnelTest, ShortListsReadAsZeroForTheirMissingEntries) {
     EXPECT_FLOAT_EQ(0.0f, ring->formation[2]._41);
 }
 
-TEST_F(FunnelTest, PodsFireOnTheScheduleFromTheirNosesWithTheirYaw) {
+TEST_F(Player04FunnelTest, PodsFireOnTheScheduleFromTheirNosesWithTheirYaw) {
     struct Case {
         const char* what;
         const char* delays;
@@ -397,7 +397,7 @@ TEST_F(FunnelTest, PodsFireOnTheScheduleFromTheirNosesWithTheirYaw) {
     }
 }
 
-TEST_F(FunnelTest, ReturnPassesTheMiddleAndLandsWhereTheOwnerDrawsItsPodsAtHome) {
+TEST_F(Player04FunnelTest, ReturnPassesTheMiddleAndLandsWhereTheOwnerDrawsItsPodsAtHome) {
     player->secondSetHome = false;
     for (int i = 0; i < 3; ++i) player->secondSet[i] = Translation(4.0f + i, 3, -1);
     battle.random = gmlib::CRandom(99);
@@ -438,7 +438,7 @@ TEST_F(FunnelTest, ReturnPassesTheMiddleAndLandsWhereTheOwnerDrawsItsPodsAtHome)
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Near(Where(player->secondSet[i]), Where(landed[i]))) << i;
 }
 
-TEST_F(FunnelTest, ReturnWithLifetimeZeroEndsInItsFirstUpdate) {
+TEST_F(Player04FunnelTest, ReturnWithLifetimeZeroEndsInItsFirstUpdate) {
     SetScript(WithLine(FunnelScript(kWalkStruct), "lifetime 30", "lifetime 0"));
     player->firstSetHome = false;
     ReturnFunnel::Fire(1, 0, dxlib::Vector3(0, 1, 0), 0.0f);
@@ -449,7 +449,7 @@ TEST_F(FunnelTest, ReturnWithLifetimeZeroEndsInItsFirstUpdate) {
     EXPECT_TRUE(battle.weapons[0].empty());
 }
 
-class RingTest : public FunnelTest {
+class Player04RingTest : public Player04FunnelTest {
 protected:
     // F_i of the ring's lists for `group`.
     static dxlib::Matrix Formation(int group, int i) {
@@ -467,7 +467,7 @@ protected:
     static dxlib::Matrix Centre(int group) { return Translation(group == 1 ? -0.5f : 0.5f, 1, 2); }
 };
 
-TEST_F(RingTest, GatherFollowsTheOwnerIntoFormationThenTheRingLaunchesAndCarriesIt) {
+TEST_F(Player04RingTest, GatherFollowsTheOwnerIntoFormationThenTheRingLaunchesAndCarriesIt) {
     for (int group : {0, 1}) {
         SCOPED_TRACE(group);
         TearDown();
@@ -516,7 +516,7 @@ TEST_F(RingTest, GatherFollowsTheOwnerIntoFormationThenTheRingLaunchesAndCarries
     }
 }
 
-TEST_F(RingTest, WithoutAGatherTheFirstUpdateLaunchesFromTheGivenPlace) {
+TEST_F(Player04RingTest, WithoutAGatherTheFirstUpdateLaunchesFromTheGivenPlace) {
     SetScript(WithLine(FunnelScript(kWalkStruct), "ready_length 4", "ready_length 0"));
     PlaceHome();
     Dash8Funnel::Fire(1, 0, dxlib::Vector3(0, 1, 0), 0.5f);
@@ -528,7 +528,7 @@ TEST_F(RingTest, WithoutAGatherTheFirstUpdateLaunchesFromTheGivenPlace) {
     EXPECT_EQ(1u, ring->age);
 }
 
-TEST_F(RingTest, FactoryCodesWithoutARoutineFireNothing) {
+TEST_F(Player04RingTest, FactoryCodesWithoutARoutineFireNothing) {
     for (int code : {14, 31, -1}) FireWeapon(code, 1, 0, dxlib::Vector3(0, 1, 0), 0.0f);
     EXPECT_TRUE(battle.weapons[0].empty());
     FireWeapon(19, 0, 0, dxlib::Vector3(0, 1, 0), 0.0f);

@@ -93,7 +93,7 @@ inline const std::string kWalkStruct = R"(	lifetime 100
 	delay_r_moispyr 1, 5, 9
 	fire_pos_plnvjse 1, 2, 3, 4, 5, 6, 7, 8, 9)";
 
-class FunnelTest : public Player04Test {
+class Player04FunnelTest : public Player04Test {
 protected:
     void SetUp() override {
         Player04Test::SetUp();

@@ -9,7 +9,7 @@
 namespace game::player05::testing {
 namespace {
 
-class FallLaserTest : public WeaponTest {
+class Player05FallLaserTest : public WeaponTest {
 protected:
     void Script(int count, const std::string& extra = "") {
         SetScript(0,
@@ -21,7 +21,7 @@ protected:
     const dxlib::Vector3 start{0.0f, 2.0f, 0.0f};
 };
 
-TEST_F(FallLaserTest, VolleyTakesThreeDrawsABoltInOrderAndNoneForCountZero) {
+TEST_F(Player05FallLaserTest, VolleyTakesThreeDrawsABoltInOrderAndNoneForCountZero) {
     for (int count : {0, 2}) {
         battle.weapons[0].clear();
         Script(count);
@@ -44,7 +44,7 @@ TEST_F(FallLaserTest, VolleyTakesThreeDrawsABoltInOrderAndNoneForCountZero) {
     }
 }
 
-TEST_F(FallLaserTest, LandedBoltMeetsNothingDiesInItsSixteenthUpdateAndExplodesOnce) {
+TEST_F(Player05FallLaserTest, LandedBoltMeetsNothingDiesInItsSixteenthUpdateAndExplodesOnce) {
     Script(1);
     // Ground at 1.9: the bolt lands in its first update.
     battle.SetStageHeight([](const dxlib::Vector3&, float) { return 1.9f; });
@@ -67,7 +67,7 @@ TEST_F(FallLaserTest, LandedBoltMeetsNothingDiesInItsSixteenthUpdateAndExplodesO
     EXPECT_TRUE(battle.extras[0].empty()) << "the kind's landing replaces the spark";
 }
 
-TEST_F(FallLaserTest, TrailStripTapersFromTheOldestPointAndCapsTheNewest) {
+TEST_F(Player05FallLaserTest, TrailStripTapersFromTheOldestPointAndCapsTheNewest) {
     // A trail along +z, newest first, seen from above looking down (-y).
     std::deque<dxlib::Vector3> trail = {{0, 0, 3}, {0, 0, 2}, {0, 0, 1}};
     const auto strip =

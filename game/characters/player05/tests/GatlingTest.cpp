@@ -2,15 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "framework/Random.h"
-#include "game/characters/player01/RandomTurnSpark.h"
 #include "game/characters/player05/Explosions.h"
 #include "game/characters/player05/RightWeapons.h"
 #include "game/characters/player05/tests/WeaponTestSupport.h"
+#include "game/characters/weapons/RandomTurnSpark.h"
 
 namespace game::player05::testing {
 namespace {
 
-class GatlingTest : public WeaponTest {
+class Player05GatlingTest : public WeaponTest {
 protected:
     void Script(const std::string& spreads, int count, const std::string& homing = "") {
         SetScript(0, "@walk_rw\n\tscale 0.2\n\tlifetime 30\n\tspeed 0.5\n" + spreads + "\tnum " +
@@ -20,7 +20,7 @@ protected:
     const dxlib::Vector3 muzzle{1.0f, 1.5f, 2.0f};
 };
 
-TEST_F(GatlingTest, BurstFiresItsCountAtLeastOnceOnOneSoundSlotAndAlternates) {
+TEST_F(Player05GatlingTest, BurstFiresItsCountAtLeastOnceOnOneSoundSlotAndAlternates) {
     struct Case {
         int count;
         std::size_t bullets;
@@ -50,7 +50,7 @@ TEST_F(GatlingTest, BurstFiresItsCountAtLeastOnceOnOneSoundSlotAndAlternates) {
     EXPECT_EQ(4, bullets[2]->soundIndex);
 }
 
-TEST_F(GatlingTest, SpreadTakesTwoDrawsOfOneHundredAndOnePitchFirst) {
+TEST_F(Player05GatlingTest, SpreadTakesTwoDrawsOfOneHundredAndOnePitchFirst) {
     struct Case {
         float pitchSpread, yawSpread;
     };
@@ -76,7 +76,7 @@ TEST_F(GatlingTest, SpreadTakesTwoDrawsOfOneHundredAndOnePitchFirst) {
     }
 }
 
-TEST_F(GatlingTest, HomingTurnsTheAimFromTheMuzzleSoABurstKeepsOneAimLine) {
+TEST_F(Player05GatlingTest, HomingTurnsTheAimFromTheMuzzleSoABurstKeepsOneAimLine) {
     Script("\tpitch_spread_ceqcznc 5\n\tyaw_spread_yayiuhf 8\n", 3,
            "\trotate_x 2\n\trotate_y 3\n\thoming_yaw_range_hxkpuxba 90\n\thoming_pitch_low_anxlmvk 60\n"
            "\thoming_pitch_high_shzqwni -60\n");
@@ -99,7 +99,7 @@ TEST_F(GatlingTest, HomingTurnsTheAimFromTheMuzzleSoABurstKeepsOneAimLine) {
     EXPECT_GT(burst[0]->aimYaw, 0.0f) << "turned toward the opponent on the right";
 }
 
-TEST_F(GatlingTest, SoundOnlyAtAgeZero) {
+TEST_F(Player05GatlingTest, SoundOnlyAtAgeZero) {
     Script("", 1);
     WalkRW bullet;
     bullet.Initialize(0, muzzle, 0.0f, 5);
@@ -108,7 +108,7 @@ TEST_F(GatlingTest, SoundOnlyAtAgeZero) {
     EXPECT_EQ(Sound(5), battle.sounds[0]);
 }
 
-TEST_F(GatlingTest, TracerReachesAheadByFourTimesTheSquareOfTheTravel) {
+TEST_F(Player05GatlingTest, TracerReachesAheadByFourTimesTheSquareOfTheTravel) {
     struct Case {
         dxlib::Vector3 a, b, front;
     };
@@ -121,7 +121,7 @@ TEST_F(GatlingTest, TracerReachesAheadByFourTimesTheSquareOfTheTravel) {
     }
 }
 
-TEST_F(GatlingTest, VanishLeavesOneTurnedSparkPerFrameAndACrouchingBulletExplodes) {
+TEST_F(Player05GatlingTest, VanishLeavesOneTurnedSparkPerFrameAndACrouchingBulletExplodes) {
     Script("", 1);
     battle.frame = 1234;
     WalkRW first, second;
@@ -134,7 +134,7 @@ TEST_F(GatlingTest, VanishLeavesOneTurnedSparkPerFrameAndACrouchingBulletExplode
         ASSERT_NE(nullptr, Board(0, i));
         EXPECT_EQ(Picture(0, 2), Board(0, i)->texture);
         EXPECT_EQ(1.0f, Board(0, i)->width);
-        EXPECT_EQ(player01::RandomTurnAngle(1234), Board(0, i)->roll);
+        EXPECT_EQ(weapons::RandomTurnAngle(1234), Board(0, i)->roll);
     }
     CrouchRW crouching;
     crouching.Initialize(0, muzzle, 0.0f, 4);

@@ -10,7 +10,7 @@
 namespace game::player05::testing {
 namespace {
 
-class MissileTest : public WeaponTest {
+class Player05MissileTest : public WeaponTest {
 protected:
     const dxlib::Vector3 table[6] = {{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}, {5, 1, 0}};
     LaunchTable Table() const { return LaunchTable{table, 6}; }
@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(MissileTest, WalkVolleyTakesSetAFirstThenSetBAndPointsOutsideTheTableReadEntryZero) {
+TEST_F(Player05MissileTest, WalkVolleyTakesSetAFirstThenSetBAndPointsOutsideTheTableReadEntryZero) {
     SetScript(
         0, Missile("walk_cw",
                    "\tfirst_yaw_babtbsd -10, 10\n\tfirst_pitch_cszynek 5, 5\n\tfirst_point_ruycxwt 2, 4\n"
@@ -47,7 +47,7 @@ TEST_F(MissileTest, WalkVolleyTakesSetAFirstThenSetBAndPointsOutsideTheTableRead
     }
 }
 
-TEST_F(MissileTest, EmptyListsAndVolleysPastSetALaunchNothing) {
+TEST_F(Player05MissileTest, EmptyListsAndVolleysPastSetALaunchNothing) {
     SetScript(0, Missile("slide_cw", "") + Missile("jump_cw", "\tfirst_yaw_babtbsd 0, 10\n"));
     SlideCW::Fire(0, 0, Table(), 0.0f);
     JumpCW::Fire(2, 0, Table(), 0.0f);
@@ -61,7 +61,7 @@ TEST_F(MissileTest, EmptyListsAndVolleysPastSetALaunchNothing) {
     EXPECT_EQ(battle.extras[0][1].get(), missiles[0]->trail.get());
 }
 
-TEST_F(MissileTest, MissileFeedsItsTrailAPointAFrameAndDrawsAtOnce) {
+TEST_F(Player05MissileTest, MissileFeedsItsTrailAPointAFrameAndDrawsAtOnce) {
     SetScript(0, Missile("walk_cw", "\tfirst_yaw_babtbsd 0\n") +
                      "@cw_explode\n\tscale 2\n\tlifetime 10\n\tdamage_lifetime 5\n");
     WalkCW::Fire(0, 0, Table(), 0.0f);
@@ -89,7 +89,7 @@ TEST_F(MissileTest, MissileFeedsItsTrailAPointAFrameAndDrawsAtOnce) {
     EXPECT_EQ(kCollisionSweptSphere, explosions[0]->GetCollision(1)->kind);
 }
 
-TEST_F(MissileTest, CrouchingMissileSplitsBelowItsTriggerIntoARainOfFallingLasers) {
+TEST_F(Player05MissileTest, CrouchingMissileSplitsBelowItsTriggerIntoARainOfFallingLasers) {
     SetScript(0, Missile("crouch_cw", "\tfirst_yaw_babtbsd 0\n\texplode_distance 2\n") +
                      Missile("after_crouch_cw_qaounnc", "") +
                      "@fall_laser_cw\n\tscale 0.1\n\tlifetime 20\n\tspeed 0.1\n\tnum 2\n");

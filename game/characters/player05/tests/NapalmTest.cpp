@@ -10,9 +10,9 @@
 namespace game::player05::testing {
 namespace {
 
-class NapalmTest : public WeaponTest {};
+class Player05NapalmTest : public WeaponTest {};
 
-TEST_F(NapalmTest, FireHurtsThroughFourSpheresUntilItsActiveFramesEndAndOnceOnTheCharacter) {
+TEST_F(Player05NapalmTest, FireHurtsThroughFourSpheresUntilItsActiveFramesEndAndOnceOnTheCharacter) {
     for (int active : {0, 5}) {
         SetScript(0, "@napalm_fire_lw_okzezia\n\tscale 2\n\tlifetime 10\n\tdamage_lifetime " +
                          std::to_string(active) + "\n");
@@ -51,7 +51,7 @@ TEST_F(NapalmTest, FireHurtsThroughFourSpheresUntilItsActiveFramesEndAndOnceOnTh
     }
 }
 
-TEST_F(NapalmTest, DashNapalmBouncesOnALowRiseAndEndsAtAStepReleasingItsBombThere) {
+TEST_F(Player05NapalmTest, DashNapalmBouncesOnALowRiseAndEndsAtAStepReleasingItsBombThere) {
     SetScript(0,
               "@napalm_throw_dash2\n\tscale 0.2\n\tlifetime 200\n\tspeed 0.1\n\tfall "
               "-0.02\n\tthrow_speed_vfnihqe -0.2\n"
@@ -82,7 +82,7 @@ TEST_F(NapalmTest, DashNapalmBouncesOnALowRiseAndEndsAtAStepReleasingItsBombTher
     EXPECT_EQ(IWeapon::kStateFree, bombs[0]->state);
 }
 
-TEST_F(NapalmTest, DashNapalmEndsOnceTheOpponentIsNoLongerAheadAndHandsOverItsHoming) {
+TEST_F(Player05NapalmTest, DashNapalmEndsOnceTheOpponentIsNoLongerAheadAndHandsOverItsHoming) {
     SetScript(0,
               "@napalm_throw_dash2\n\tscale 0.2\n\tlifetime 200\n\tspeed 0.5\n\tthrow_speed_vfnihqe 0\n"
               "@dash2_lw\n\tscale 0.5\n\tlifetime 20\n");
@@ -101,7 +101,7 @@ TEST_F(NapalmTest, DashNapalmEndsOnceTheOpponentIsNoLongerAheadAndHandsOverItsHo
     EXPECT_EQ(IWeapon::kStateLockedOn, Weapons<Dash2LW>()[0]->state);
 }
 
-TEST_F(NapalmTest, JumpFanThrowsOnePerEntryAndEndsBelowTheTriggerDistance) {
+TEST_F(Player05NapalmTest, JumpFanThrowsOnePerEntryAndEndsBelowTheTriggerDistance) {
     for (const char* fan : {"", "\tway_angle -20, 0, 20\n"}) {
         battle.weapons[0].clear();
         SetScript(0, std::string("@napalm_throw_jump\n\tscale 0.2\n\tlifetime 200\n\tspeed 0.5\n"
@@ -129,7 +129,7 @@ TEST_F(NapalmTest, JumpFanThrowsOnePerEntryAndEndsBelowTheTriggerDistance) {
     EXPECT_TRUE(napalm.dead);
 }
 
-TEST_F(NapalmTest, FollowUpOutsideTheCodesGivesNothing) {
+TEST_F(Player05NapalmTest, FollowUpOutsideTheCodesGivesNothing) {
     SetScript(0, "@napalm_throw\n\tscale 0.2\n\tlifetime 5\n");
     for (int code : {-1, 29, 100}) {
         NapalmThrow napalm;
@@ -141,7 +141,7 @@ TEST_F(NapalmTest, FollowUpOutsideTheCodesGivesNothing) {
     EXPECT_TRUE(battle.extras[0].empty());
 }
 
-TEST_F(NapalmTest, BombsRaisePillarsAtTheListedAgesOnTheGroundOrAtTheBombAndNeverHit) {
+TEST_F(Player05NapalmTest, BombsRaisePillarsAtTheListedAgesOnTheGroundOrAtTheBombAndNeverHit) {
     SetScript(0,
               "@walk_lw\n\tscale 0.5\n\tlifetime 30\n\tspeed 0.1\n\tpillar_ages_bvbnomk 10, 20\n"
               "@jump_lw\n\tscale 0.5\n\tlifetime 30\n\tspeed 0.1\n\tpillar_ages_bvbnomk 10, 20\n"
@@ -173,7 +173,7 @@ TEST_F(NapalmTest, BombsRaisePillarsAtTheListedAgesOnTheGroundOrAtTheBombAndNeve
     }
 }
 
-TEST_F(NapalmTest, CrouchingFanThrowsEachDirectionsCountWithSpeedsByItsOwnNumber) {
+TEST_F(Player05NapalmTest, CrouchingFanThrowsEachDirectionsCountWithSpeedsByItsOwnNumber) {
     SetScript(0,
               "@crouch_lw\n\tscale 0.3\n\tlifetime 30\n\tway_angle -30, 0, 30\n\tnum 2, 1, 2\n"
               "\tspeed 0.1, 0.2\n\tthrow_speed_vfnihqe 0.3, 0.4\n");

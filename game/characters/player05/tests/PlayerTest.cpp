@@ -14,7 +14,7 @@
 namespace game::player05 {
 namespace {
 
-class PlayerTest : public GraphicsDeviceTest {
+class Player05Test : public GraphicsDeviceTest {
 protected:
     static void Script(CPlayer& player, const std::string& text) {
         std::string error;
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(PlayerTest, SecondLauncherSetStartsAtEntryThreeAndUnfilledEntriesAreZero) {
+TEST_F(Player05Test, SecondLauncherSetStartsAtEntryThreeAndUnfilledEntriesAreZero) {
     struct Case {
         std::string script;
         bool filled[6];
@@ -71,7 +71,7 @@ TEST_F(PlayerTest, SecondLauncherSetStartsAtEntryThreeAndUnfilledEntriesAreZero)
     }
 }
 
-TEST_F(PlayerTest, BonePointCarriesTheOffsetThroughTheFrameAndTheBody) {
+TEST_F(Player05Test, BonePointCarriesTheOffsetThroughTheFrameAndTheBody) {
     CPlayer player(0);
     Figure(player);
     player.facingAngles.y = 0.0f;
@@ -88,7 +88,7 @@ TEST_F(PlayerTest, BonePointCarriesTheOffsetThroughTheFrameAndTheBody) {
     EXPECT_NEAR(0.25f, body.y, 1e-5f) << "an empty name stays on the body";
 }
 
-TEST_F(PlayerTest, IdentityRoundStartAndClone) {
+TEST_F(Player05Test, IdentityRoundStartAndClone) {
     CPlayer player(1);
     Figure(player);
     EXPECT_EQ(5, player.GetCharacterId());
@@ -113,7 +113,7 @@ TEST_F(PlayerTest, IdentityRoundStartAndClone) {
     EXPECT_NE(player.figure.get(), clone->figure.get()) << "its own figure";
 }
 
-TEST_F(PlayerTest, TheLastCharacterObjectReleasesTheSmokeBuffers) {
+TEST_F(Player05Test, TheLastCharacterObjectReleasesTheSmokeBuffers) {
     auto first = std::make_unique<CPlayer>(0);
     auto second = std::make_unique<CPlayer>(1);
     SmokeD::CreateSharedBuffers();

@@ -9,7 +9,7 @@
 namespace game::player05::testing {
 namespace {
 
-class SmokeTest : public WeaponTest {
+class Player05SmokeTest : public WeaponTest {
 protected:
     SmokeD& Trail() {
         extra = SmokeD::Create(0, dxlib::Vector3(0, 1, 0), 0.6f);
@@ -18,7 +18,7 @@ protected:
     gmlib::smart_ptr<IExtra> extra;
 };
 
-TEST_F(SmokeTest, NeverFedTrailIsDeadOnItsFirstUpdateAndQueuesNothing) {
+TEST_F(Player05SmokeTest, NeverFedTrailIsDeadOnItsFirstUpdateAndQueuesNothing) {
     SmokeD& smoke = Trail();
     EXPECT_EQ(1u, battle.extras[0].size());
     smoke.Draw();
@@ -27,7 +27,7 @@ TEST_F(SmokeTest, NeverFedTrailIsDeadOnItsFirstUpdateAndQueuesNothing) {
     EXPECT_TRUE(smoke.dead);
 }
 
-TEST_F(SmokeTest, FedOneAFrameItsFirstSlotIsZeroToAge29ThenOneAndADrainedTrailUsesTheLastSlots) {
+TEST_F(Player05SmokeTest, FedOneAFrameItsFirstSlotIsZeroToAge29ThenOneAndADrainedTrailUsesTheLastSlots) {
     SmokeD& smoke = Trail();
     for (int frame = 0; frame < 40; ++frame) {
         smoke.AddPoint(dxlib::Vector3(0, 1, static_cast<float>(frame)), 0.0f);
@@ -49,7 +49,7 @@ TEST_F(SmokeTest, FedOneAFrameItsFirstSlotIsZeroToAge29ThenOneAndADrainedTrailUs
     EXPECT_TRUE(smoke.dead);
 }
 
-TEST_F(SmokeTest, SharedBuffersHoldThirtyFadingQuadsTurnedByFifthsAndTheirIndices) {
+TEST_F(Player05SmokeTest, SharedBuffersHoldThirtyFadingQuadsTurnedByFifthsAndTheirIndices) {
     SmokeD::CreateSharedBuffers();
     const SmokeD::Buffers& shared = SmokeD::SharedBuffers();
     ASSERT_NE(nullptr, shared.declaration);

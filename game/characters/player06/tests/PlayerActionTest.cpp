@@ -49,7 +49,7 @@ const WeaponCase kWeaponCases[] = {
     {93, 20, 2, "dash2_cw_frames_znziwuea", "dash2_cw_cost_daxmjhja", 0.0f, 0},
 };
 
-class PlayerAction : public Player06Test {
+class Player06Action : public Player06Test {
 protected:
     void SetUp() override {
         Player06Test::SetUp();
@@ -78,7 +78,7 @@ protected:
     }
 };
 
-TEST_F(PlayerAction, EachWeaponRowFiresItsStateOnItsListedFramesAndPaysForIt) {
+TEST_F(Player06Action, EachWeaponRowFiresItsStateOnItsListedFramesAndPaysForIt) {
     for (const WeaponCase& c : kWeaponCases) {
         SCOPED_TRACE(c.motion);
         TearDown();
@@ -118,7 +118,7 @@ TEST_F(PlayerAction, EachWeaponRowFiresItsStateOnItsListedFramesAndPaysForIt) {
     }
 }
 
-TEST_F(PlayerAction, ARefusedPaymentFiresNothingAndShowsTheShortGauge) {
+TEST_F(Player06Action, ARefusedPaymentFiresNothingAndShowsTheShortGauge) {
     player->gauge[2] = 1000;  // walk_cw costs 2400
     Frame(77, 0);
     EXPECT_TRUE(battle.weapons[0].empty());
@@ -154,7 +154,7 @@ const StrikeCase kStrikeCases[] = {
      {"cw_strike_damage_jxqgqbh", "cw_strike_stun_iwhmlih"}},
 };
 
-TEST_F(PlayerAction, StrikesPlaceThreeHitsAlongTheBladeOnEachFrameOfTheirWindow) {
+TEST_F(Player06Action, StrikesPlaceThreeHitsAlongTheBladeOnEachFrameOfTheirWindow) {
     const dxlib::Vector3 points[3] = {{0, 0, 0.7f}, {0, 0, 0.35f}, {0, 0, 0}};
     for (const StrikeCase& c : kStrikeCases) {
         // Windows: 4..6, one frame (5..5) and a reversed one (6..4).
@@ -200,7 +200,7 @@ TEST_F(PlayerAction, StrikesPlaceThreeHitsAlongTheBladeOnEachFrameOfTheirWindow)
     EXPECT_TRUE(battle.weapons[0].empty()) << "strikes fire no weapon state";
 }
 
-TEST_F(PlayerAction, CollisionRecordsStartAtTheOriginThenSweepFromLastFramesBones) {
+TEST_F(Player06Action, CollisionRecordsStartAtTheOriginThenSweepFromLastFramesBones) {
     player->ResetRound(100, 100);
     for (const CollisionRecord& record : player->collision) {
         EXPECT_EQ(kCollisionSweptSphere, record.kind);
@@ -233,7 +233,7 @@ TEST_F(PlayerAction, CollisionRecordsStartAtTheOriginThenSweepFromLastFramesBone
     }
 }
 
-TEST_F(PlayerAction, FrameStepsRunAtTheirPlaces) {
+TEST_F(Player06Action, FrameStepsRunAtTheirPlaces) {
     SetScript("recovery_rw 100\nrecovery_lw -100\nrecovery_cw 50\n");
     player->gauge[0] = 9950;
     player->gauge[1] = 50;

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <string>
 
-#include "game/characters/player01/RandomTurnSpark.h"
 #include "game/characters/player06/ScytheCurtain.h"
 #include "game/characters/player06/WeaponStates.h"
 #include "game/characters/player06/tests/Player06TestSupport.h"
+#include "game/characters/weapons/RandomTurnSpark.h"
 
 namespace game::player06::testing {
 namespace {
 
-class Weapons : public Player06Test {
+class Player06Weapons : public Player06Test {
 protected:
     template <class State>
     State& FireOne(const dxlib::Vector3& at, float yaw) {
@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(Weapons, BirdTurnsOverOnceInItsFirstTwelveFramesAndLeavesAHitSpark) {
+TEST_F(Player06Weapons, BirdTurnsOverOnceInItsFirstTwelveFramesAndLeavesAHitSpark) {
     SetScript("@walk_rw\n\tscale 0.5\n\tlifetime 100\n\tspeed 0.1\n\trotate_z 90\n");
     WalkRW& bird = FireOne<WalkRW>(dxlib::Vector3(0, 1, 0), 0.0f);
     for (std::uint32_t age = 1; age <= 14; ++age) {
@@ -40,7 +40,7 @@ TEST_F(Weapons, BirdTurnsOverOnceInItsFirstTwelveFramesAndLeavesAHitSpark) {
                      dxlib::Vector3(Board(0)->position.x, Board(0)->position.y, Board(0)->position.z)));
 }
 
-TEST_F(Weapons, BoomerangSlowsDownTurnsBackAndSpeedsUpToItsLimit) {
+TEST_F(Player06Weapons, BoomerangSlowsDownTurnsBackAndSpeedsUpToItsLimit) {
     SetScript("@walk_lw\n\tscale 0.8\n\tlifetime 100\n\tspeed 0.5\n\taccel_vtcclhz 0.2\n\tspeed_max 0.45\n");
     opponent->lockOnFrames = 0;
     player->aimPoint = dxlib::Vector3(0, 1, -20);  // the owner, far behind
@@ -69,7 +69,7 @@ TEST_F(Weapons, BoomerangSlowsDownTurnsBackAndSpeedsUpToItsLimit) {
     EXPECT_FALSE(boomerang.dead);
 }
 
-TEST_F(Weapons, BoomerangStoppedByAWallTurnsBackInTheSameUpdate) {
+TEST_F(Player06Weapons, BoomerangStoppedByAWallTurnsBackInTheSameUpdate) {
     SetScript("@walk_lw\n\tscale 0.8\n\tlifetime 100\n\tspeed 0.5\n\taccel_vtcclhz 0.05\n\tspeed_max 0.5\n");
     battle.SetStageHeight([](const dxlib::Vector3& p, float) { return p.z > 0.3f ? 100.0f : -50.0f; });
     WalkLW& boomerang = FireOne<WalkLW>(dxlib::Vector3(0, 1, 0), 0.0f);
@@ -80,7 +80,7 @@ TEST_F(Weapons, BoomerangStoppedByAWallTurnsBackInTheSameUpdate) {
     EXPECT_FLOAT_EQ(0.0f, boomerang.speed);
 }
 
-TEST_F(Weapons, BoomerangEndsCaughtSilentlyOrElseWithATurnedSplash) {
+TEST_F(Player06Weapons, BoomerangEndsCaughtSilentlyOrElseWithATurnedSplash) {
     SetScript("@walk_lw\n\tscale 0.8\n\tlifetime 3\n\tspeed 0.5\n\taccel_vtcclhz 0.05\n\tspeed_max 0.5\n");
     battle.frame = 77;
     const struct {
@@ -114,11 +114,11 @@ TEST_F(Weapons, BoomerangEndsCaughtSilentlyOrElseWithATurnedSplash) {
         ASSERT_NE(nullptr, Board(0));
         EXPECT_EQ(Picture(3), Board(0)->texture);
         EXPECT_EQ(3.0f, Board(0)->width);
-        EXPECT_EQ(player01::RandomTurnAngle(77), Board(0)->roll);
+        EXPECT_EQ(weapons::RandomTurnAngle(77), Board(0)->roll);
     }
 }
 
-TEST_F(Weapons, BoomerangFanLaunchesOneForEachAngle) {
+TEST_F(Player06Weapons, BoomerangFanLaunchesOneForEachAngle) {
     const struct {
         const char* angles;
         std::vector<float> yaws;
@@ -136,7 +136,7 @@ TEST_F(Weapons, BoomerangFanLaunchesOneForEachAngle) {
     }
 }
 
-TEST_F(Weapons, ScytheRunsAColumnOfTwelveSpheresAndHurtsOnlyOnce) {
+TEST_F(Player06Weapons, ScytheRunsAColumnOfTwelveSpheresAndHurtsOnlyOnce) {
     SetScript("@walk_cw\n\tscale 0.6\n\tlifetime 60\n\tspeed 0.25\n");
     WalkCW& scythe = FireOne<WalkCW>(dxlib::Vector3(0, 2, 0), 0.0f);
     EXPECT_FLOAT_EQ(1.5707964f, scythe.spin);
@@ -167,7 +167,7 @@ TEST_F(Weapons, ScytheRunsAColumnOfTwelveSpheresAndHurtsOnlyOnce) {
     EXPECT_EQ(Picture(2), Board(0)->texture);
 }
 
-TEST_F(Weapons, ScytheClimbsFloorsUpToTenAndEndsAtAWall) {
+TEST_F(Player06Weapons, ScytheClimbsFloorsUpToTenAndEndsAtAWall) {
     SetScript("@walk_cw\n\tscale 0.6\n\tlifetime 60\n\tspeed 0.5\n");
     const struct {
         float step;
@@ -184,7 +184,7 @@ TEST_F(Weapons, ScytheClimbsFloorsUpToTenAndEndsAtAWall) {
     }
 }
 
-TEST_F(Weapons, CrouchRingSpreadsItsScythesEvenlyAndSweepsBetweenOrbitPoints) {
+TEST_F(Player06Weapons, CrouchRingSpreadsItsScythesEvenlyAndSweepsBetweenOrbitPoints) {
     const struct {
         const char* count;
         int scythes;
@@ -220,7 +220,7 @@ TEST_F(Weapons, CrouchRingSpreadsItsScythesEvenlyAndSweepsBetweenOrbitPoints) {
     }
 }
 
-TEST(ScytheCurtain, LayersShadeDownwardAndScrollTheirThunder) {
+TEST(Player06ScytheCurtain, LayersShadeDownwardAndScrollTheirThunder) {
     const Curtain curtain = BuildCurtain(dxlib::Vector3(1, 3, 2), 0.5f, 2.0f, 0);
     // The square lies on the floor under the scythe, size wide.
     EXPECT_FLOAT_EQ(2.0f, curtain.square.corners[1].x - curtain.square.corners[0].x);

@@ -4,9 +4,9 @@
 
 #include "framework/Random.h"
 #include "game/battle/OneframeWeapon.h"
-#include "game/characters/player03/FireParticle.h"
 #include "game/characters/player07/Weapons.h"
 #include "game/characters/player07/tests/Player07TestSupport.h"
+#include "game/characters/weapons/FireParticle.h"
 
 namespace {
 
@@ -267,7 +267,7 @@ TEST_F(Player07ActionTest, TheSweepBurstsFireFromBothHandsUpToItsLastFrame) {
             EXPECT_EQ(expected.Next32(), battle.random.Next32()) << "the battle's numbers used";
             battle.random = expected;
             for (std::size_t b = 0; b < bursts; ++b) {
-                auto* burst = dynamic_cast<game::player03::FireParticle*>(battle.extras[0][b].get());
+                auto* burst = dynamic_cast<game::weapons::FireParticle*>(battle.extras[0][b].get());
                 ASSERT_NE(nullptr, burst);
                 const dxlib::Vector3 hand = FramePlace(b == 0 ? 3 : 4);
                 ExpectNear(dxlib::Vector3(-hand.x, hand.y, -hand.z), burst->position,

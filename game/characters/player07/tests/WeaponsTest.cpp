@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "game/battle/Billboard.h"
-#include "game/characters/player01/RandomTurnSpark.h"
 #include "game/characters/player07/Weapons.h"
 #include "game/characters/player07/tests/Player07TestSupport.h"
+#include "game/characters/weapons/RandomTurnSpark.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST_F(Player07WeaponsTest, FireballFliesWithItsSlotsAndEndsInATurnedSparkOfText
     EXPECT_EQ(P().textures[3]->texture, spark->texture);
     EXPECT_EQ(2.0f, spark->width);
     EXPECT_EQ(2.0f, spark->height);
-    EXPECT_EQ(game::player01::RandomTurnAngle(77), spark->roll);
+    EXPECT_EQ(game::weapons::RandomTurnAngle(77), spark->roll);
     EXPECT_EQ(3.0f + 1.5f, spark->position.z) << "where it ended";
 }
 
