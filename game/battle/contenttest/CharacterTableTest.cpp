@@ -49,9 +49,10 @@ void AppendChains(CBattle& battle, std::vector<std::uint8_t>& bytes) {
         bytes.insert(bytes.end(), first, first + sizeof value);
     };
     for (int side = 0; side < 2; ++side) {
-        const auto* player = dynamic_cast<const CPlayerBase*>(battle.GetPlayer(side));
+        auto* player = dynamic_cast<CPlayerBase*>(battle.GetPlayer(side));
         if (player == nullptr) continue;
-        for (const ChainPhysics& chain : player->chains) {
+        for (ChainPhysics& chain : player->chains) {
+            chain.Pose();
             for (const ChainNode& node : chain.nodes) {
                 append(node.position);
                 append(node.velocity);
