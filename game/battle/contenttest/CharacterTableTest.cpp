@@ -211,15 +211,7 @@ TEST_F(CharacterTable, MatchesAgainstTheTestCharacterHashAsCheckedIn) {
         SCOPED_TRACE(FormatString("character %02d against the test character", character));
         const std::vector<std::uint64_t> hashes = PlayTwice(character, kTestCharacter);
         EXPECT_TRUE(boxes.empty()) << boxes.front();
-        const std::string list = HashListOf(character);
-        if (RewriteHashLists("TORNELIX_WRITE_CHARACTER_HASHES")) {
-            EXPECT_TRUE(WriteHashList(list, hashes)) << list;
-            continue;
-        }
-        const std::vector<std::uint64_t> expected = ReadHashList(list);
-        ASSERT_FALSE(expected.empty())
-            << list << " is missing: record it with TORNELIX_WRITE_CHARACTER_HASHES=1";
-        EXPECT_EQ("", CompareHashes(expected, hashes)) << list;
+        EXPECT_EQ("", CheckHashList(HashListOf(character), hashes, "TORNELIX_WRITE_CHARACTER_HASHES"));
     }
 }
 
@@ -260,13 +252,7 @@ TEST_F(CharacterTable, ChainsAndTheInstantReplayPlayAsCheckedIn) {
         EXPECT_TRUE(replayed) << "no instant replay was shown";
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    if (RewriteHashLists("TORNELIX_WRITE_CHARACTER_HASHES")) {
-        EXPECT_TRUE(WriteHashList(list, hashes)) << list;
-        return;
-    }
-    const std::vector<std::uint64_t> expected = ReadHashList(list);
-    ASSERT_FALSE(expected.empty()) << list << " is missing: record it with TORNELIX_WRITE_CHARACTER_HASHES=1";
-    EXPECT_EQ("", CompareHashes(expected, hashes)) << list;
+    EXPECT_EQ("", CheckHashList(list, hashes, "TORNELIX_WRITE_CHARACTER_HASHES"));
 }
 
 // A recorded match of the test character (a whole one-round match) passes `replaytool verify`,
