@@ -1,7 +1,10 @@
-// One battle frame drawn on the OpenGL back end (offscreen, Mesa llvmpipe without a GPU) at 640 x 480:
-// stage 00 from the checked-in stage data, two characters drawn as boxes with their blob shadows, an
-// afterimage and a billboard in the translucent queue, and the head-up display (a blank parts sheet).
-// Reports the frame time as a share of the 16.67 ms budget and the draw calls per frame.
+// One battle frame drawn on the OpenGL back end (offscreen, Mesa llvmpipe without a GPU) at 640 x 480.
+// BM_BattleFrameGl: stage 00 from the checked-in stage data, two characters drawn as boxes with their
+// blob shadows, an afterimage and a billboard in the translucent queue, and the head-up display (a
+// blank parts sheet), without anti-aliasing. BM_LoadedBattleFrameGl: two characters and their stage
+// as the battle's loading thread loads them from the content build's archives, mid-fight, at the
+// game's default settings (2x multisampling, the shadow-map pass). Both report the frame time as a
+// share of the 16.67 ms budget and the draw calls per frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,22 +12,47 @@
 #include <memory>
 #include <string>
 
+#include "game/app/BattleLifecycleLoaders.h"
+#include "game/app/Config.h"
+#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/Afterimage.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/Billboard.h"
+#include "game/battle/CpuThink.h"
+#include "game/battle/testing/HeadlessMatch.h"
 #include "game/battle/tests/BattleDrawSupport.h"
 #include "game/battle/tests/BattleTestSupport.h"
+#include "game/characters/CharacterMesh.h"
 #include "game/stages/tests/FieldContent.h"
 #include "game/stages/tests/FieldTestSupport.h"
 #include "graphics/DeviceStates.h"
 #include "graphics/Direct3D.h"
+#include "graphics/DirectSound.h"
+#include "graphics/ErrorBox.h"
 #include "platform/d3d9/gl/GlAdapter.h"
 #include "platform/d3d9/null/NullDriver.h"
 #include "platform/d3d9/testing/FrameTest.h"
+#include "platform/dsound/tests/TestWindow.h"
 
 namespace {
 
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+
+// Lets the device go of what the frame's draws left bound, so that it can be released.
+void UnbindEverything(IDirect3DDevice9* device) {
+    dxlib::StandardEffect::GetInstance()->ReleaseEffect();
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+    device->SetVertexDeclaration(nullptr);
+    for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
+}
+
+void DrawBattleFrame(IDirect3DDevice9* device, game::CBattle& battle) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    battle.Draw(true);
+    device->EndScene();
+}
 
 // The battle of the frame, on whatever device Direct3D holds.
 struct FrameScene {
@@ -87,30 +115,88 @@ struct FrameScene {
         battle.reset();
         game::SetRunningBattle(nullptr);
         image = board = {};
-        dxlib::StandardEffect::GetInstance()->ReleaseEffect();
-        device->SetStreamSource(0, nullptr, 0, 0);
-        device->SetIndices(nullptr);
-        device->SetVertexDeclaration(nullptr);
-        for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
+        UnbindEverything(device);
     }
-    void DrawFrame(IDirect3DDevice9* device) {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
-        battle->Draw(true);
-        device->EndScene();
-    }
+    void DrawFrame(IDirect3DDevice9* device) { DrawBattleFrame(device, *battle); }
 };
 
-// Draw calls of one frame, counted on the null back end.
-int DrawCallsPerFrame() {
-    auto adapter = std::make_shared<d3d9null::NullAdapter>();
-    dxlib::D3DComPtr<IDirect3D9> d3d(new IDirect3D9(adapter));
+// Two characters and their stage loaded from the content build's archives, mid-fight; the
+// settings are the game's defaults.
+struct LoadedScene {
+    explicit LoadedScene(int first, int second) : first(first), second(second) {}
+
+    bool Make(IDirect3DDevice9*) {
+        if (!archives.Found()) return false;
+        // Models made on the device of another run would stay behind.
+        game::GetCharacterMeshCache().clear();
+        fieldtest::StandardSource source;
+        if (dxlib::StandardEffect::GetInstance()->Load(source, nullptr) != 0) return false;
+        archives.InstallAsBattleFiles();
+        const game::CConfig& defaults = game::CConfig::GetInstance();
+        game::SetFieldSettings(game::FieldSettingsFrom(defaults));
+        game::SetBattleDrawSettings(game::BattleDrawSettingsFrom(defaults));
+        game::SetCharacterSettings(game::CharacterSettingsFrom(defaults));
+        game::BattleInfo info = game::testing::HeadlessMatch::Description(2);
+        info.characterId[0] = first;
+        info.characterId[1] = second;
+        battle = game::testing::LoadBattle(info);
+        if (battle == nullptr || battle->GetPlayer(0) == nullptr || battle->GetPlayer(1) == nullptr)
+            return false;
+        game::SetRunningBattle(battle.get());
+        battle->OnResetDevice();
+        for (int side = 0; side < 2; ++side) {
+            gmlib::smart_ptr<game::ICpuThink> thinker = game::ICpuThink::Create(2);
+            thinker->SetSeed(100u + static_cast<std::uint32_t>(side));
+            game::SetCpuThink(battle->GetPlayer(side), thinker);
+        }
+        battle->BeginMatch();
+        // Past the intro and some way into the fight, the computer players moving and firing.
+        for (int i = 0; i < 600 && !battle->IsFinished(); ++i) battle->Step(0, 0);
+        return true;
+    }
+    void Release(IDirect3DDevice9* device) {
+        battle->OnLostDevice();
+        battle.reset();
+        game::GetCharacterMeshCache().clear();
+        game::SetRunningBattle(nullptr);
+        game::SetFieldSettings(game::FieldSettings{});
+        UnbindEverything(device);
+    }
+    void DrawFrame(IDirect3DDevice9* device) { DrawBattleFrame(device, *battle); }
+
+    int first, second;
+    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
+    std::unique_ptr<game::CBattle> battle;
+};
+
+// The null sound back end, which loading needs.
+struct NullSound {
+    NullSound() {
+        setenv("TORNELIX_DSOUND", "null", 1);
+        CoInitialize(nullptr);
+        dxlib::DirectSound::GetInstance()->Initialize(window.handle);
+    }
+    dsoundtest::TestWindow window;
+};
+
+dxlib::D3DComPtr<IDirect3DDevice9> MakeDevice(const std::shared_ptr<d3d9::Adapter>& adapter,
+                                              D3DMULTISAMPLE_TYPE multiSample,
+                                              dxlib::D3DComPtr<IDirect3D9>& d3d) {
+    d3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(adapter));
     dxlib::D3DComPtr<IDirect3DDevice9> device(
-        dxlib::Direct3D::CreateDevice(d3d.get(), nullptr, 640, 480, D3DMULTISAMPLE_NONE));
-    if (!device || dxlib::Direct3D::GetInstance()->SetDevice(device.get()) != 0) return -1;
-    if (dxlib::SetGameDeviceStates(device.get()) != D3D_OK) return -1;
-    FrameScene scene;
-    if (!scene.Make(device.get())) return -1;
+        dxlib::Direct3D::CreateDevice(d3d.get(), nullptr, 640, 480, multiSample));
+    if (!device || dxlib::Direct3D::GetInstance()->SetDevice(device.get()) != 0) return {};
+    if (dxlib::SetGameDeviceStates(device.get()) != D3D_OK) return {};
+    return device;
+}
+
+// Draw calls of one frame of `Scene`, counted on the null back end.
+template <typename Scene>
+int DrawCallsPerFrame(Scene& scene, D3DMULTISAMPLE_TYPE multiSample) {
+    dxlib::D3DComPtr<IDirect3D9> d3d;
+    dxlib::D3DComPtr<IDirect3DDevice9> device =
+        MakeDevice(std::make_shared<d3d9null::NullAdapter>(), multiSample, d3d);
+    if (!device || !scene.Make(device.get())) return -1;
     auto* driver = static_cast<d3d9null::NullDriver*>(d3d9null::Of(device.get()));
     scene.DrawFrame(device.get());
     driver->draws.clear();
@@ -120,38 +206,52 @@ int DrawCallsPerFrame() {
     return draws;
 }
 
-void BM_BattleFrameGl(benchmark::State& state) {
-    const int drawCalls = DrawCallsPerFrame();
+void WritePicture(IDirect3DSurface9* surface, const std::string& path) {
+    D3DLOCKED_RECT locked{};
+    if (surface->LockRect(&locked, nullptr, D3DLOCK_READONLY) != D3D_OK) return;
+    d3d9test::Image image;
+    image.width = 640;
+    image.height = 480;
+    for (UINT y = 0; y < image.height; ++y) {
+        const auto* row =
+            reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
+        image.pixels.insert(image.pixels.end(), row, row + image.width);
+    }
+    surface->UnlockRect();
+    d3d9test::WritePng(path, image);
+}
+
+// Times `scene`'s frame on the gl back end, each frame read back so that the renderer has finished it.
+template <typename Scene>
+void TimeFrames(benchmark::State& state, Scene& scene, D3DMULTISAMPLE_TYPE multiSample, int drawCalls) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     auto adapter = d3d9gl::CreateGlAdapter();
     if (adapter == nullptr) {
         state.SkipWithError("no SDL video");
         return;
     }
-    dxlib::D3DComPtr<IDirect3D9> d3d(new IDirect3D9(adapter));
-    dxlib::D3DComPtr<IDirect3DDevice9> device(
-        dxlib::Direct3D::CreateDevice(d3d.get(), nullptr, 640, 480, D3DMULTISAMPLE_NONE));
-    if (!device || dxlib::Direct3D::GetInstance()->SetDevice(device.get()) != 0) {
-        state.SkipWithError("no OpenGL device");
+    dxlib::D3DComPtr<IDirect3D9> d3d;
+    dxlib::D3DComPtr<IDirect3DDevice9> device = MakeDevice(adapter, multiSample, d3d);
+    if (!device) {
+        state.SkipWithError("no OpenGL device with the game's device states");
         return;
     }
-    if (dxlib::SetGameDeviceStates(device.get()) != D3D_OK) {
-        state.SkipWithError("the game's device states were refused");
-        return;
-    }
-    FrameScene scene;
     if (!scene.Make(device.get())) {
-        state.SkipWithError("the stage or the standard effect did not load");
+        state.SkipWithError("the scene did not load (make bench builds the archives)");
         return;
     }
     IDirect3DSurface9* backBuffer = nullptr;
     device->GetRenderTarget(0, &backBuffer);
     IDirect3DSurface9* readBack = nullptr;
     device->CreateOffscreenPlainSurface(640, 480, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &readBack, nullptr);
+    // The first frame uploads what loading left pending.
+    scene.DrawFrame(device.get());
+    device->GetRenderTargetData(backBuffer, readBack);
+    // TORNELIX_BENCH_FRAME=FILE.png keeps that frame, to compare the pictures of two builds.
+    if (const char* picture = std::getenv("TORNELIX_BENCH_FRAME")) WritePicture(readBack, picture);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         scene.DrawFrame(device.get());
-        // Reading one frame back waits until the renderer has finished it.
         device->GetRenderTargetData(backBuffer, readBack);
     }
     const double elapsedMs =
@@ -165,12 +265,29 @@ void BM_BattleFrameGl(benchmark::State& state) {
     state.counters["draw_calls"] = drawCalls;
     state.counters["budget_share"] = msPerFrame / kFrameBudgetMs;
     // The Direct3D object lets go of the OpenGL device only for another one.
-    auto nullAdapter = std::make_shared<d3d9null::NullAdapter>();
-    dxlib::D3DComPtr<IDirect3D9> nullD3d(new IDirect3D9(nullAdapter));
-    dxlib::D3DComPtr<IDirect3DDevice9> placeholder(
-        dxlib::Direct3D::CreateDevice(nullD3d.get(), nullptr, 8, 8, D3DMULTISAMPLE_NONE));
-    dxlib::Direct3D::GetInstance()->SetDevice(placeholder.get());
+    dxlib::D3DComPtr<IDirect3D9> nullD3d;
+    dxlib::D3DComPtr<IDirect3DDevice9> placeholder =
+        MakeDevice(std::make_shared<d3d9null::NullAdapter>(), D3DMULTISAMPLE_NONE, nullD3d);
+}
+
+void BM_BattleFrameGl(benchmark::State& state) {
+    FrameScene counted;
+    const int drawCalls = DrawCallsPerFrame(counted, D3DMULTISAMPLE_NONE);
+    FrameScene scene;
+    TimeFrames(state, scene, D3DMULTISAMPLE_NONE, drawCalls);
 }
 BENCHMARK(BM_BattleFrameGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadedBattleFrameGl(benchmark::State& state) {
+    NullSound sound;
+    dxlib::SetErrorBoxHook([](const std::string&, const std::string&) {});
+    const int first = static_cast<int>(state.range(0)), second = static_cast<int>(state.range(1));
+    LoadedScene counted(first, second);
+    const int drawCalls = DrawCallsPerFrame(counted, D3DMULTISAMPLE_2_SAMPLES);
+    LoadedScene scene(first, second);
+    TimeFrames(state, scene, D3DMULTISAMPLE_2_SAMPLES, drawCalls);
+}
+// Character 02 (long hair) against 06.
+BENCHMARK(BM_LoadedBattleFrameGl)->Args({2, 6})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

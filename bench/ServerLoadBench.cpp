@@ -102,15 +102,19 @@ void ServerLoad(benchmark::State& state) {
         std::vector<std::unique_ptr<LoopbackClient>> players;
         std::vector<std::unique_ptr<LoopbackClient>> spectators;
         int address = 2;
+        // Each client logs in as soon as it is connected, as the game does.
+        const auto connect = [&] {
+            auto client = std::make_unique<LoopbackClient>(address++, server.Port());
+            client->Login("load");
+            return client;
+        };
         for (int t = 0; t < kTables; ++t) {
-            for (int seat = 0; seat < 2; ++seat)
-                players.push_back(std::make_unique<LoopbackClient>(address++, server.Port()));
-            spectators.push_back(std::make_unique<LoopbackClient>(address++, server.Port()));
+            for (int seat = 0; seat < 2; ++seat) players.push_back(connect());
+            spectators.push_back(connect());
         }
         std::vector<LoopbackClient*> all, seated;
         for (auto& p : players) all.push_back(p.get()), seated.push_back(p.get());
         for (auto& s : spectators) all.push_back(s.get());
-        for (LoopbackClient* c : all) c->Login("load");
         if (!AllReceive(all, P::MessageId::S2C_UserCount, 10000)) {
             state.SkipWithError("not every client logged in");
             return;

@@ -1,5 +1,6 @@
 #include "framework/ArchiveFile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -61,18 +62,26 @@ private:
 
 void ScrambleArchiveBytes(std::uint64_t seed, std::uint8_t* data, std::size_t size) {
     CRandomMT stream(seed);
+    // One generator state's worth of outputs at a time; an even count, so that they pair into 64-bit words.
+    constexpr std::size_t kBlockWords = CRandomMT::N;
+    static_assert(kBlockWords % 2 == 0);
+    std::uint32_t keys[kBlockWords];
     std::size_t i = 0;
-    for (; i + 4 <= size; i += 4) {
-        const std::uint32_t key = stream.Next(32);
+    while (size - i >= 4) {
+        const std::size_t words = std::min(kBlockWords, (size - i) / 4);
+        stream.Fill(keys, words);
+        std::size_t w = 0;
         if constexpr (std::endian::native == std::endian::little) {
-            // One word at a time: the byte loop below costs as much as the generator.
-            std::uint32_t word;
-            std::memcpy(&word, data + i, 4);
-            word ^= key;
-            std::memcpy(data + i, &word, 4);
-        } else {
-            for (int b = 0; b < 4; ++b) data[i + b] ^= static_cast<std::uint8_t>(key >> (8 * b));
+            // Two stream words per 64-bit word: the first in the low half, as the bytes lie.
+            for (; w + 2 <= words; w += 2, i += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, data + i, 8);
+                word ^= keys[w] | static_cast<std::uint64_t>(keys[w + 1]) << 32;
+                std::memcpy(data + i, &word, 8);
+            }
         }
+        for (; w < words; ++w, i += 4)
+            for (int b = 0; b < 4; ++b) data[i + b] ^= static_cast<std::uint8_t>(keys[w] >> (8 * b));
     }
     if (i < size) {
         const std::uint32_t key = stream.Next(32);

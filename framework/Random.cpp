@@ -1,5 +1,6 @@
 #include "framework/Random.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace gmlib {
@@ -33,14 +34,34 @@ void CRandomMT::SetSeed(std::uint64_t seed) {
     InitByArray(key, 2);
 }
 
-std::uint32_t CRandomMT::Next(int bits) {
-    if (mti >= N) Generate();
-    std::uint32_t y = mt[mti++];
+namespace {
+
+std::uint32_t Temper(std::uint32_t y) {
     y ^= y >> 11;
     y ^= (y << 7) & 0x9D2C5680u;
     y ^= (y << 15) & 0xEFC60000u;
     y ^= y >> 18;
-    return y & (0xFFFFFFFFu >> ((32 - bits) & 31));
+    return y;
+}
+
+}  // namespace
+
+std::uint32_t CRandomMT::Next(int bits) {
+    if (mti >= N) Generate();
+    return Temper(mt[mti++]) & (0xFFFFFFFFu >> ((32 - bits) & 31));
+}
+
+void CRandomMT::Fill(std::uint32_t* out, std::size_t count) {
+    while (count > 0) {
+        if (mti >= N) Generate();
+        const std::size_t n = std::min(count, static_cast<std::size_t>(N - mti));
+        // A loop without branches over the state: the compiler tempers several words per instruction.
+        const std::uint32_t* state = mt + mti;
+        for (std::size_t i = 0; i < n; ++i) out[i] = Temper(state[i]);
+        out += n;
+        count -= n;
+        mti += static_cast<int>(n);
+    }
 }
 
 void CRandomMT::InitGenrand(std::uint32_t seed) {
@@ -84,7 +105,8 @@ void CRandomMT::Generate() {
     // (k + M) mod N.
     auto twist = [this](int k, int next, int far) {
         std::uint32_t y = (mt[k] & 0x80000000u) | (mt[next] & 0x7FFFFFFFu);
-        mt[k] = mt[far] ^ (y >> 1) ^ ((y & 1u) != 0 ? 0x9908B0DFu : 0u);
+        // The odd words' constant by mask rather than branch, so that the loops vectorise.
+        mt[k] = mt[far] ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908B0DFu);
     };
     int k = 0;
     for (; k < N - M; ++k) twist(k, k + 1, k + M);

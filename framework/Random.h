@@ -3,6 +3,7 @@
 // A generator belongs to one owner and is used by one thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gmlib {
@@ -33,6 +34,8 @@ public:
     void SetSeed(std::uint64_t seed) override;
     // The low `bits` bits of one tempered output; 0 and 32 both give all 32.
     std::uint32_t Next(int bits) override;
+    // `count` outputs of Next(32) into `out`, tempered a whole state block at a time.
+    void Fill(std::uint32_t* out, std::size_t count);
 
     // The reference seeding from a key of `length` >= 1 words.
     void InitByArray(const std::uint32_t* key, int length);

@@ -237,6 +237,11 @@ void CSocket::Receive() {
             }
             break;
         }
+        if (inputCapacity != 0 && inputBuffer.size() + static_cast<std::size_t>(n) > inputCapacity) {
+            Close();
+            status = SocketStatus::Overflowed;
+            return;
+        }
         DecodeReceived(block, static_cast<std::size_t>(n));
         inputBuffer.insert(inputBuffer.end(), block, block + n);
         received += n;

@@ -23,6 +23,7 @@ enum class SocketStatus : std::uint32_t {
     ConnectTimedOut = 3,  // no connection within the connect time-out
     ReceiveTimedOut = 4,  // nothing received within the receive time-out
     Closed = 5,           // by the owner, by the peer's shutdown, or by a receive error
+    Overflowed = 6,       // a receive would have taken the input buffer past its capacity
 };
 
 enum class SocketUpdateFlags : std::uint32_t {
@@ -73,6 +74,10 @@ public:
     // would block. An owner that reads under a lock on receive events sets it, so that a peer sending
     // faster than the stream is deciphered cannot keep one receive going for ever.
     virtual void SetInputLimit(std::size_t bytes) = 0;
+    // The most the input buffer may hold: a receive that would take it past `bytes` closes the
+    // connection with Overflowed, so that a peer that sends faster than its owner consumes cannot grow
+    // the owner without bound. 0, the default, is no capacity.
+    virtual void SetInputCapacity(std::size_t bytes) = 0;
 };
 
 class SocketConnectObject;
@@ -104,6 +109,7 @@ public:
     std::uint32_t GetReceiveTimeout() const override { return receiveTimeout; }
     std::size_t GetOutputSize() const override { return outputBuffer.size(); }
     void SetInputLimit(std::size_t bytes) override { inputLimit = bytes; }
+    void SetInputCapacity(std::size_t bytes) override { inputCapacity = bytes; }
 
     // Reads everything that is waiting (or, with an input limit, until the input buffer holds more
     // than the limit), in 1024-byte reads, into the input buffer. The peer's shutdown
@@ -130,6 +136,7 @@ protected:
     std::uint32_t receiveTimeout = 0;
     std::uint32_t connectTimeout = 0;
     std::size_t inputLimit = 0;
+    std::size_t inputCapacity = 0;
     std::uint32_t timeStamp = 0;
     SocketStatus status = SocketStatus::Closed;
     std::vector<std::uint8_t> outputBuffer;

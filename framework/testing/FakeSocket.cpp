@@ -23,6 +23,11 @@ void FakeSocket::Update(gmlib::SocketUpdateFlags flags) {
         }
     }
     if (flags & gmlib::SocketUpdateFlags::Receive) {
+        if (inputCapacity != 0 && input.size() + waiting.size() > inputCapacity) {
+            Close();
+            status = gmlib::SocketStatus::Overflowed;
+            return;
+        }
         input.insert(input.end(), waiting.begin(), waiting.end());
         waiting.clear();
     }

@@ -29,6 +29,9 @@ public:
     std::size_t GetOutputSize() const override { return output.size(); }
     void SetInputLimit(std::size_t bytes) override { inputLimit = bytes; }
     std::size_t GetInputLimit() const { return inputLimit; }
+    // Honoured by a receive of the waiting bytes (Arrive), as the real socket does; Deliver bypasses it.
+    void SetInputCapacity(std::size_t bytes) override { inputCapacity = bytes; }
+    std::size_t GetInputCapacity() const { return inputCapacity; }
 
     // The peer's side: straight into the input buffer, as if received at once.
     void Deliver(const std::uint8_t* data, std::size_t size) { input.insert(input.end(), data, data + size); }
@@ -52,6 +55,7 @@ private:
     gmlib::SocketStatus status = gmlib::SocketStatus::Connected;
     std::uint32_t receiveTimeout = 0;
     std::size_t inputLimit = 0;
+    std::size_t inputCapacity = 0;
     std::vector<std::uint8_t> input;
     std::vector<std::uint8_t> waiting;
     std::vector<std::uint8_t> output;

@@ -8,6 +8,7 @@
 
 #include "framework/ArchiveFile.h"
 #include "framework/ArchiveLoader.h"
+#include "framework/Random.h"
 #include "platform/win32/tests/TempDir.h"
 
 namespace {
@@ -43,6 +44,23 @@ std::unique_ptr<gmlib::CArchiveLoader> Open(const std::string& hostPath, bool pr
                                             std::wstring* error = nullptr) {
     return std::unique_ptr<gmlib::CArchiveLoader>(
         gmlib::CArchiveLoader::Open(platform::FromHostPath(hostPath), preload, error));
+}
+
+TEST(ScrambleArchiveBytes, EqualsOneStreamWordPerFourBytesAtEveryBlockEdge) {
+    // Lengths around the 624-word (2496-byte) blocks the scrambler draws its stream in.
+    for (std::size_t size : {0, 1, 3, 4, 5, 8, 2492, 2495, 2496, 2497, 2500, 4992, 4995, 5003}) {
+        Bytes data(size);
+        for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(i * 31 + 7);
+        Bytes expected = data;
+        gmlib::CRandomMT stream(gmlib::ArchiveEntrySeed(5));
+        for (std::size_t i = 0; i < size; i += 4) {
+            const std::uint32_t key = stream.Next(32);
+            for (std::size_t b = 0; b < 4 && i + b < size; ++b)
+                expected[i + b] ^= static_cast<std::uint8_t>(key >> (8 * b));
+        }
+        gmlib::ScrambleArchiveBytes(gmlib::ArchiveEntrySeed(5), data.data(), data.size());
+        EXPECT_EQ(expected, data) << size << " bytes";
+    }
 }
 
 TEST(CArchiveLoader, KnownArchive_EveryEntryWithAndWithoutPreload) {

@@ -59,6 +59,21 @@ TEST(CRandomMT, RegeneratedState_MatchesReference) {
     EXPECT_EQ(4126726695u, Take(random, 700).back());
 }
 
+TEST(CRandomMT, Fill_IsNextFromAnyPositionAcrossStateBlocks) {
+    // Starts before, at and after a regeneration; counts that end inside, on and past a block.
+    for (int skipped : {0, 1, 623, 624, 700}) {
+        for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{623}, std::size_t{1249}}) {
+            gmlib::CRandomMT one(0xDEADBEEF12345678u), block(0xDEADBEEF12345678u);
+            Take(one, skipped);
+            Take(block, skipped);
+            std::vector<std::uint32_t> filled(count + 1);
+            block.Fill(filled.data(), count);
+            filled[count] = block.Next32();
+            EXPECT_EQ(Take(one, static_cast<int>(count) + 1), filled) << skipped << " then " << count;
+        }
+    }
+}
+
 TEST(CRandomMT, Next_KeepsLowBits) {
     // Outputs of this seed: 1398177998, 2330851755, 3500573768, 2685653345, 2300903657.
     gmlib::CRandomMT random(0xDEADBEEF12345678u);

@@ -192,6 +192,28 @@ TEST_F(SocketTest, InputLimit_BoundsOneReceiveAndLosesNothing) {
     closesocket(peer);
 }
 
+// Up to the capacity the owner gets every byte; a receive that would go past it closes the connection
+// with Overflowed and adds nothing.
+TEST_F(SocketTest, InputCapacity_HoldsUpToItAndClosesPastIt) {
+    loopback::Listener listener;
+    SOCKET peer = loopback::Connect(listener.port);
+    CSocket server(listener.Accept());
+    constexpr std::size_t kCapacity = 3000;
+    server.SetInputCapacity(kCapacity);
+    const Bytes sent(kCapacity, 0x5A);
+    ASSERT_EQ(static_cast<int>(kCapacity),
+              send(peer, reinterpret_cast<const char*>(sent.data()), kCapacity, 0));
+    ReceiveAtLeast(server, kCapacity);
+    EXPECT_EQ(SocketStatus::Connected, server.GetStatus());
+    EXPECT_EQ(sent, server.GetInputBuffer());
+
+    ASSERT_EQ(1, send(peer, "x", 1, 0));
+    EXPECT_EQ(SocketStatus::Overflowed, socket_pump::UntilDisconnected(server, SocketUpdateFlags::Receive));
+    EXPECT_EQ(kCapacity, server.GetInputBuffer().size());
+    EXPECT_EQ(INVALID_SOCKET, server.GetSocket());
+    closesocket(peer);
+}
+
 TEST_F(SocketTest, PeerClose_KeepsTheLastBytesAndCloses) {
     loopback::Listener listener;
     SOCKET peer = loopback::Connect(listener.port);

@@ -2,18 +2,26 @@
 
 #include <algorithm>
 
+#include "platform/win32/CodePage.h"
+
 namespace game {
 
-namespace {
-
-std::string FieldText(const char* field, std::size_t size) {
-    return std::string(field, std::find(field, field + size, '\0'));
+std::string ShownText(std::string text) {
+    // A field cut in the middle of a double-byte character would pair its lead byte with whatever is
+    // drawn next: the character goes whole or not at all.
+    std::size_t whole = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = IsDBCSLeadByte(static_cast<BYTE>(text[at])) ? 2 : 1;
+        if (at + length > text.size()) break;
+        at += length;
+        whole = at;
+    }
+    text.resize(whole);
+    return text;
 }
 
-}  // namespace
-
 void CClientGameTable::SetInfo(const MatchServerProtocol::TableInfoRecord& info) {
-    title = FieldText(info.title.data(), info.title.size());
+    title = ShownText(MatchServerProtocol::FieldText(info.title));
     eventMode = info.eventMode != 0;
     watchingAllowed = info.watch != 0;
     record = info.rec != 0;
@@ -29,13 +37,8 @@ void CClientGameTable::SetInfo(const MatchServerProtocol::TableInfoRecord& info)
 }
 
 void CClientGameTable::SetSeatNames(const std::array<MatchServerProtocol::NameField, 2>& names) {
-    for (int side = 0; side < 2; ++side) seatNames[side] = FieldText(names[side].data(), names[side].size());
-}
-
-bool CClientGameTable::HasCustomSettings() const {
     for (int side = 0; side < 2; ++side)
-        if (lifePercent[side] != 100 || recoveryPercent[side] != 100 || !meter[side]) return true;
-    return speed != 60;
+        seatNames[side] = ShownText(MatchServerProtocol::FieldText(names[side]));
 }
 
 gmlib::smart_ptr<CClientGameTable> CClientGameCenter::MakeTable(int index) {

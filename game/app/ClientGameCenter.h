@@ -12,15 +12,17 @@
 
 namespace game {
 
+// Server text as the game center shows it: cut before a double-byte character that the field does
+// not hold whole.
+std::string ShownText(std::string text);
+
 class CClientGameTable {
 public:
     // Every field from title to meters; the speed clamped to 30..60. The last winner, the seat names,
     // the win streaks and the queue length stay.
     void SetInfo(const MatchServerProtocol::TableInfoRecord& record);
-    // Each 12-byte field up to its first zero byte.
+    // Each 12-byte field up to its first zero byte (ShownText).
     void SetSeatNames(const std::array<MatchServerProtocol::NameField, 2>& names);
-    // Speed, life, recovery or meters differ from the defaults: the scene shows a settings icon.
-    bool HasCustomSettings() const;
 
     std::string title;  // Shift-JIS, at most 48 bytes
     bool eventMode = false;
@@ -48,8 +50,11 @@ public:
     // The table of `index`, or empty when the list does not hold one.
     gmlib::smart_ptr<CClientGameTable> FindTable(int index) const;
 
+    // The most users the count shows: four digits fill its box.
+    static constexpr int kMaxShownUsers = 9999;
+
     std::vector<gmlib::smart_ptr<CClientGameTable>> tables;
-    int userCount = 0;
+    int userCount = 0;   // 0..kMaxShownUsers
     std::string notice;  // Shift-JIS
 };
 

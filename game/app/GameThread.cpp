@@ -8,6 +8,7 @@
 #include "game/app/FileLoader.h"
 #include "game/app/GameEffectLoader.h"
 #include "game/app/GameTextureLoader.h"
+#include "game/app/SceneId.h"
 #include "game/app/SceneManager.h"
 #include "game/app/SettingsDialogView.h"
 #include "graphics/DirectSound.h"
@@ -117,7 +118,7 @@ bool GameThread::StartUp() {
     sceneManager = gmlib::smart_ptr<gmlib::ISceneManager>(new CSceneManager);
     sceneManager->SetFactory(sceneFactory.get());
     if (config.replayFiles.empty()) {
-        sceneManager->PushScene(0);
+        sceneManager->PushScene(kTitleScene);
     } else {
         battleInfo = BattleInfo();
         battleInfo.mode = 4;
@@ -125,8 +126,8 @@ bool GameThread::StartUp() {
         battleInfo.recordReplay = false;
         battleInfo.localSide = 0;
         replayFolders.clear();
-        sceneManager->PushScene(0);
-        sceneManager->PushScene(12);
+        sceneManager->PushScene(kTitleScene);
+        sceneManager->PushScene(kVideoSelectScene);
     }
     return ApplySceneChanges() == Step::Go;
 }
@@ -223,9 +224,7 @@ void GameThread::CleanUp() {
     for (gmlib::smart_ptr<dxlib::ISoundBuffer>& cursor : cursorSounds) cursor.Release();
     networkShutdown.Release();
     capturedScreen.Release();
-    Lock();
-    socket.Release();
-    Unlock();
+    network.SetSocket(gmlib::smart_ptr<gmlib::ISocket>());
     sceneManager.Release();
     if (device != nullptr) {
         device->Release();

@@ -3,22 +3,21 @@
 // the server's frames deliver. When the body ends it posts WM_APP + 1 to the main window, with 1 in
 // wParam after a failure that showed its message and 0 otherwise.
 //
-// Threads: Lock guards the input queue, the server frame queue and the socket (PushInput runs on the
-// input thread); the lock is re-entrant. Scenes run on this thread, outside the lock. The frame stamp
-// is read by the input thread's watchdog without the lock.
+// Threads: Lock guards the input queue and the network client's socket and frame queues (PushInput
+// runs on the input thread); the lock is re-entrant. Scenes run on this thread, outside the lock. The
+// frame stamp is read by the input thread's watchdog without the lock.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "framework/Scene.h"
 #include "framework/Socket.h"
 #include "framework/Thread.h"
-#include "game/app/ClientGameCenter.h"
+#include "game/app/NetworkClient.h"
 #include "game/app/ServerFrameScheduler.h"
 #include "game/battle/Battle.h"
 #include "game/battle/BattleInfo.h"
@@ -31,28 +30,6 @@
 
 namespace game {
 
-// The client's network state: set to these values by the network scene when a connection comes up.
-struct ClientNetworkState {
-    // A join, watch, leave or stop-watching request waits for its answer.
-    bool requestPending = false;
-    // The serial of the next client message; every sender takes it and adds 1.
-    std::uint32_t messageSerial = 0;
-    // 0 browsing the tables, 1 table menu open, 2 queued, 3 watching, 4 watching while queued.
-    int lobbyState = 0;
-    // The table under the cursor, or the one the player is queued at or plays at.
-    int currentTable = 0;
-    int firstRowShown = 0;
-    // The place in the table's queue; -1 when not queued.
-    int queuePosition = -1;
-    bool mirror = false;
-};
-
-// One frame of a watched match: the two sides' pad words.
-struct WatchFrame {
-    std::uint32_t pad0 = 0;
-    std::uint32_t pad1 = 0;
-};
-
 // An entry of the replay browser's folder stack: the cursor in the combined list (folders, then
 // files), the first visible row, and the path below "replay/" (empty or ending in "/").
 struct ReplayFolder {
@@ -61,7 +38,7 @@ struct ReplayFolder {
     std::string subpath;
 };
 
-class GameThread : public gmlib::CThread, public dxlib::ICallbackResetDirect3D {
+class GameThread : public gmlib::CThread, public dxlib::ICallbackResetDirect3D, public INetworkHost {
 public:
     static constexpr UINT kEndedMessage = WM_APP + 1;
     static constexpr std::size_t kHistoryLength = 60;
@@ -73,20 +50,17 @@ public:
         gmlib::smart_ptr<gmlib::ISceneFactory> sceneFactory = gmlib::smart_ptr<gmlib::ISceneFactory>());
     ~GameThread() override;
 
-    virtual void Lock();
-    virtual void Unlock();
+    void Lock() override;
+    void Unlock() override;
+    bool IsActive() const override { return gmlib::CThread::IsActive(); }
     // Input thread: offline (or online before the network battle) queues {buttons, extra}; in a
     // network battle sends the pad word to the server at once.
     virtual void PushInput(std::uint32_t buttons, std::uint32_t extra, std::uint32_t unused);
-    // Game thread: sends `length` bytes when connected (nothing for 0), under the lock so that the
-    // input thread's sends do not interleave.
-    virtual void Send(const void* bytes, std::uint32_t length);
     virtual void MainLoop();
     // After each drawn frame; changes nothing visible.
     virtual void UpdateCaption(DWORD frameMs, DWORD pingMs);
-    // Called while a socket is held, under the lock: sends the keep-alive, handles the server's whole
-    // messages and, when the connection is gone, releases it and opens the error dialog.
-    virtual void NetworkStep();
+    // Called while a socket is held, under the lock: the network client's step.
+    virtual void NetworkStep() { network.Step(); }
     // The game's fixed device states (dxlib::GameDeviceStates), after the device is made and reset.
     virtual void RecreateDeviceResources();
     // Releases the captured-screen texture.
@@ -99,6 +73,7 @@ public:
     gmlib::smart_ptr<dxlib::Texture> GetCapturedScreen() const { return capturedScreen; }
     // The dialog background: the picture taken last.
     void ReleaseCapturedScreen() { capturedScreen.Release(); }
+    void RetakeDialogBackground() override;
 
     // The menu sounds of "common/", each played from the start by the scenes; null when missing.
     enum CursorSound { kCursorMove = 0, kCursorDecide = 1, kCursorCancel = 2, kCursorSoundCount = 3 };
@@ -109,16 +84,6 @@ public:
     void LoadNetworkShutdownTexture();
     void ReleaseNetworkShutdownTexture() { networkShutdown.Release(); }
 
-    // Builds a client message with the next serial and sends it (flushed), under the lock; the serial
-    // is taken also when nothing is connected. Every scene's send goes through here.
-    template <class M>
-    void SendWithSerial(const M& message) {
-        Lock();
-        const MatchServerProtocol::Message built =
-            MatchServerProtocol::Build(networkState.messageSerial++, message);
-        Send(built.data(), static_cast<std::uint32_t>(built.size));
-        Unlock();
-    }
     // Under the lock, drops the inputs that wait to be played.
     void ClearInputQueue();
 
@@ -131,9 +96,9 @@ public:
     // Input history entry `age` (0 the newest, up to kHistoryLength - 1).
     const InputEntry& GetHistoryEntry(std::size_t age) const { return history[age]; }
 
-    gmlib::ISceneManager* GetSceneManager() { return sceneManager.get(); }
+    gmlib::ISceneManager* GetSceneManager() override { return sceneManager.get(); }
     // The match description that the scenes fill before a match.
-    BattleInfo& GetBattleInfo() { return battleInfo; }
+    BattleInfo& GetBattleInfo() override { return battleInfo; }
     // The title menu's cursor, kept here so that it survives a return to the title.
     int GetTitleCursor() const { return titleCursor; }
     void SetTitleCursor(int cursor) { titleCursor = cursor; }
@@ -146,7 +111,7 @@ public:
     // The battle of the match: held from the loading scene until a scene after the match releases
     // it. Set and released on the game thread; the watchdog reads it under the lock.
     void SetBattle(const gmlib::smart_ptr<IBattle>& held);
-    gmlib::smart_ptr<IBattle> GetBattle();
+    gmlib::smart_ptr<IBattle> GetBattle() override;
     // Stops its loading (waiting for the thread) and lets go of it; the last holder destroys it.
     void ReleaseBattle();
 
@@ -155,23 +120,10 @@ public:
     bool IsFirstStart() const { return firstStart; }
     void ClearFirstStart() { firstStart = false; }
 
-    // Network play, on the game thread.
-    ClientNetworkState& GetNetworkState() { return networkState; }
-    gmlib::smart_ptr<CClientGameCenter> GetClientGameCenter() const { return clientGameCenter; }
-    void SetClientGameCenter(const gmlib::smart_ptr<CClientGameCenter>& center) { clientGameCenter = center; }
-    // The frames of the watched match, taken from the front by the loading and battle scenes.
-    std::deque<WatchFrame>& GetWatchFrames() { return watchFrames; }
-    // 0 none, 1 the opponent was lost, 2 the connection was lost, 3 the login was refused.
-    int GetErrorKind() const { return errorKind; }
-    void SetErrorKind(int kind) { errorKind = kind; }
-    // The round trip of the last keep-alive in ms; -1 before the first answer.
-    int GetPing() const { return ping; }
-    // 0 outside a match, 1 relayed frames are taken, 2 watching a battle.
-    int GetRelayPhase() const { return relayPhase; }
-    void SetRelayPhase(int phase) { relayPhase = phase; }
-    // Under the lock: the connection that Send and the network step use (the one held before is
-    // released), relay phase 0.
-    void SetSocket(const gmlib::smart_ptr<gmlib::ISocket>& connection);
+    // Network play: the connection and all that the server says, on the game thread.
+    CNetworkClient& GetNetwork() { return network; }
+    const CNetworkClient& GetNetwork() const { return network; }
+    std::deque<InputEntry>& InputQueue() override { return inputQueue; }
 
     // The replay browser's folder stack, kept while a replay plays.
     std::vector<ReplayFolder>& GetReplayFolders() { return replayFolders; }
@@ -186,9 +138,6 @@ public:
 
     // For tests.
     std::size_t InputQueueSize();
-    const std::deque<ServerFrame>& GetServerFrames() const { return serverFrames; }
-    const std::deque<DWORD>& GetArrivalTimes() const { return arrivalTimes; }
-    bool HoldsSocket() const { return !socket.IsEmpty(); }
     // One pass of the frame loop; false when it would end the loop.
     bool RunFramePass() { return FramePass() == Step::Go; }
     const std::deque<InputEntry>& GetHistory() const { return history; }
@@ -218,19 +167,9 @@ private:
     Step FramePass();
     void DrawFrame(gmlib::IScene& scene);
     void CleanUp();
-    bool HasConnection() const;
-    enum class Handled { Next, Stop, Error };
-    Handled HandleMessage(std::uint32_t id, std::span<const std::uint8_t> message);
-    // Sets the error kind and takes a new dialog background.
-    void OpenErrorDialog(int kind);
-    // The same, then the stack becomes title and dialog.
-    void OpenErrorDialogOverTitle(int kind);
-    void CheckConnection();
 
     CRITICAL_SECTION lock;
-    gmlib::smart_ptr<gmlib::ISocket> socket;
     std::deque<InputEntry> inputQueue;
-    std::deque<ServerFrame> serverFrames;
     std::deque<InputEntry> history;
     HWND mainWindow;
     HWND screenWindow;
@@ -241,22 +180,14 @@ private:
     gmlib::smart_ptr<dxlib::ISoundBuffer> cursorSounds[kCursorSoundCount];
     gmlib::smart_ptr<dxlib::Texture> networkShutdown;
     gmlib::smart_ptr<dxlib::Texture> capturedScreen;
-    int ping = -1;
-    int errorKind = 0;
-    bool framesArrived = false;  // a relayed frame was queued in this network step
-    int relayPhase = 0;
-    ClientNetworkState networkState;
-    gmlib::smart_ptr<CClientGameCenter> clientGameCenter;
-    std::deque<WatchFrame> watchFrames;
+    CNetworkClient network{*this};
     std::vector<ReplayFolder> replayFolders;
     int recordedReplays = 0;
     int recordedFrames = 0;
-    std::deque<DWORD> arrivalTimes;  // the two newest server receptions, newest first
     std::atomic<DWORD> frameStamp{0};
     bool firstStart = false;
     BattleInfo battleInfo;
     int titleCursor = 0;
-    ServerFrameScheduler scheduler;
     int undrawnFrames = 0;
     int exitStatus = 0;  // 1 after a failure that showed its message
     std::vector<std::string> commandLineFiles;

@@ -1,13 +1,13 @@
 // The frame loop: inputs in, scene changes, update and drawing.
 #include "game/app/Config.h"
 #include "game/app/GameThread.h"
+#include "game/app/SceneId.h"
 #include "platform/win32/Time.h"
 
 namespace game {
 
 namespace {
 
-constexpr int kBattleScene = 10;
 // Drawing is skipped at most this many frames in a row while inputs pile up.
 constexpr int kMaxUndrawnFrames = 29;
 
@@ -22,12 +22,11 @@ GameThread::Step GameThread::FramePass() {
     Lock();
     // While a socket is held, not only while connected: the input thread's receive can be first to
     // see the connection end, and only the network step releases it and opens the dialog.
-    if (!socket.IsEmpty()) NetworkStep();
-    if (HasConnection()) {
+    if (network.HoldsSocket()) NetworkStep();
+    if (network.HasConnection()) {
         CNetworkReportFile report("network_report.txt");
         const bool battleOnTop = sceneManager->GetTopSceneId() == kBattleScene;
-        scheduler.Schedule(serverFrames, inputQueue, config.InputDelay, config.NetworkReport, battleOnTop,
-                           arrivalTimes, report);
+        network.ScheduleFrames(inputQueue, config.InputDelay, config.NetworkReport, battleOnTop, report);
     }
     if (!inputQueue.empty()) {
         drawAllowed = inputQueue.size() == 1 || undrawnFrames >= kMaxUndrawnFrames;
@@ -67,7 +66,7 @@ void GameThread::DrawFrame(gmlib::IScene& scene) {
         // The lost-device recovery tries again on the next failed frame.
         (void)dxlib::Direct3D::GetInstance()->ResetDevice();
     }
-    UpdateCaption(timeGetTime() - start, static_cast<DWORD>(ping));
+    UpdateCaption(timeGetTime() - start, static_cast<DWORD>(network.GetPing()));
     Sleep(0);
     undrawnFrames = 0;
 }

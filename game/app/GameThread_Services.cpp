@@ -18,46 +18,15 @@ void GameThread::Unlock() {
     LeaveCriticalSection(&lock);
 }
 
-bool GameThread::HasConnection() const {
-    return !socket.IsEmpty() && socket->GetStatus() == gmlib::SocketStatus::Connected;
-}
-
 void GameThread::PushInput(std::uint32_t buttons, std::uint32_t extra, std::uint32_t) {
     Lock();
-    const bool connected = HasConnection();
-    if (connected && relayPhase == 1) {
-        const MatchServerProtocol::Message message = MatchServerProtocol::Build(
-            networkState.messageSerial++,
-            MatchServerProtocol::C2S_Input{.pad = buttons, .clientTime = timeGetTime()});
-        socket->Send(message.data(), static_cast<int>(message.size));
-    } else {
-        inputQueue.push_back({buttons, extra});
-    }
-    if (connected) socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
-    Unlock();
-}
-
-void GameThread::Send(const void* bytes, std::uint32_t length) {
-    Lock();
-    if (length != 0 && HasConnection()) {
-        socket->Send(bytes, static_cast<int>(length));
-        socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
-    }
+    if (!network.PushInput(buttons)) inputQueue.push_back({buttons, extra});
     Unlock();
 }
 
 void GameThread::ClearInputQueue() {
     Lock();
     inputQueue.clear();
-    Unlock();
-}
-
-void GameThread::SetSocket(const gmlib::smart_ptr<gmlib::ISocket>& connection) {
-    gmlib::smart_ptr<gmlib::ISocket> previous;
-    Lock();
-    previous = socket;
-    socket = connection;
-    relayPhase = 0;
     Unlock();
 }
 
@@ -134,6 +103,11 @@ void GameThread::RecreateDeviceResources() {
     if (device == nullptr) return;
     // Kept as is: a state the device refuses leaves its default, as each single call did.
     static_cast<void>(dxlib::SetGameDeviceStates(device));
+}
+
+void GameThread::RetakeDialogBackground() {
+    capturedScreen.Release();
+    CaptureScreen();
 }
 
 void GameThread::OnLostDevice() {

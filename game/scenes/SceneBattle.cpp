@@ -18,10 +18,10 @@ constexpr int kArcadeOpponents = 8;
 
 // The current table's result of a network match; -1 while there is none (no center, no table).
 int TableResult(GameThread* context) {
-    const gmlib::smart_ptr<CClientGameCenter> center = context->GetClientGameCenter();
+    const gmlib::smart_ptr<CClientGameCenter> center = context->GetNetwork().GetClientGameCenter();
     if (center.IsEmpty()) return -1;
     const gmlib::smart_ptr<CClientGameTable> table =
-        center->FindTable(context->GetNetworkState().currentTable);
+        center->FindTable(context->GetNetwork().GetNetworkState().currentTable);
     return table.IsEmpty() ? -1 : table->lastWinner;
 }
 
@@ -45,7 +45,7 @@ int MatchWinner(int wins0, int wins1) {
 int CSceneBattle::Init(GameThread* context) {
     const gmlib::smart_ptr<IBattle> battle = context->GetBattle();
     if (!battle.IsEmpty() && battle->GetMode() == 3 && !battle->IsBgmEnabled()) {
-        std::deque<WatchFrame>& frames = context->GetWatchFrames();
+        std::deque<WatchFrame>& frames = context->GetNetwork().GetWatchFrames();
         while (!frames.empty()) {
             battle->Step(frames.front().pad0, frames.front().pad1);
             frames.pop_front();
@@ -63,9 +63,10 @@ void CSceneBattle::Update(GameThread* context) {
         context->GetSceneManager()->PopScene();
         return;
     }
-    // A finished match whose result has come is left before the frame steps it: the relayed frames
-    // have run out, and the frame's word is the local pad, not the seats' pair.
-    if (battle->GetMode() == 2 && TableResult(context) != -1 && battle->IsFinished()) {
+    // The server's result ends a network match, finished here or not (a forced draw, a desync): the
+    // relayed frames queued before it run first, and the first frame after them, a local pad word
+    // and not the seats' pair, is not stepped.
+    if (battle->GetMode() == 2 && TableResult(context) != -1 && !context->GetNetwork().TakeRelayedFrame()) {
         LeaveNetworkMatch(context);
         return;
     }
@@ -115,17 +116,17 @@ bool CSceneBattle::StepBattle(GameThread* context, IBattle& battle) {
 }
 
 void CSceneBattle::StepWatched(GameThread* context, IBattle& battle) {
-    std::deque<WatchFrame>& frames = context->GetWatchFrames();
+    std::deque<WatchFrame>& frames = context->GetNetwork().GetWatchFrames();
     if (!frames.empty()) {
         battle.Step(frames.front().pad0, frames.front().pad1);
         frames.pop_front();
     }
-    ClientNetworkState& network = context->GetNetworkState();
+    ClientNetworkState& network = context->GetNetwork().GetNetworkState();
     if (Triggered(context, kPadRightWeapon)) {
         if (battle.GetState() == 0 || battle.GetState() == 1) battle.SetLocalSide(1 - battle.GetLocalSide());
     } else if (Triggered(context, kPadDash) && !network.requestPending) {
         PlayCursorSound(context, GameThread::kCursorCancel);
-        context->SendWithSerial(MatchServerProtocol::C2S_StopWatching{});
+        context->GetNetwork().SendWithSerial(MatchServerProtocol::C2S_StopWatching{});
         network.requestPending = true;
     }
 }
@@ -176,13 +177,10 @@ bool CSceneBattle::StepOffline(GameThread* context, IBattle& battle) {
 }
 
 void CSceneBattle::EndNetworkMatch(GameThread* context, IBattle& battle) {
-    // The result may come before this seat has stepped the match's last relayed frames: they run
-    // first.
-    if (TableResult(context) != -1 && battle.IsFinished()) {
-        LeaveNetworkMatch(context);
-    } else if (battle.IsFinished() && !resultSent) {
+    // Once the server's result has come, the frames left only catch up with it (above).
+    if (TableResult(context) == -1 && battle.IsFinished() && !resultSent) {
         const int winner = MatchWinner(battle.GetRoundWins(0), battle.GetRoundWins(1));
-        context->SendWithSerial(MatchServerProtocol::C2S_MatchResult{
+        context->GetNetwork().SendWithSerial(MatchServerProtocol::C2S_MatchResult{
             .winner = static_cast<std::uint32_t>(winner),
             .matchId = static_cast<std::uint32_t>(context->GetBattleInfo().matchNumber)});
         resultSent = true;

@@ -167,7 +167,7 @@ void CSceneCharacterSelect::Finish(GameThread* context) {
         info.characterId[1] = CheckedIndex(opponent, characterCount);
         info.stageId = CheckedIndex(opponent, kStageCount);
     }
-    context->GetSceneManager()->PushScene(9);
+    context->GetSceneManager()->PushScene(kLoadingScene);
 }
 
 void CSceneCharacterSelect::Draw(GameThread*) {

@@ -37,7 +37,7 @@ void CSceneContinue::Update(GameThread* context) {
         if (choice == 1)
             scenes->PopScene();
         else
-            scenes->PushScene(9);
+            scenes->PushScene(kLoadingScene);
     }
     ++frameCount;
 }

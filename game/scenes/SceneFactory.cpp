@@ -1,5 +1,6 @@
 #include "game/scenes/SceneFactory.h"
 
+#include "game/app/SceneId.h"
 #include "game/scenes/SceneBattle.h"
 #include "game/scenes/SceneCharacterSelect.h"
 #include "game/scenes/SceneContinue.h"
@@ -22,49 +23,49 @@ gmlib::smart_ptr<gmlib::IScene>& CSceneFactory::Create(gmlib::smart_ptr<gmlib::I
     scene.Release();
     gmlib::IScene* made = nullptr;
     switch (id) {
-        case 0:
+        case kTitleScene:
             made = new CSceneTitle;
             break;
-        case 1:
+        case kCharacterSelectScene:
             made = new CSceneCharacterSelect;
             break;
-        case 2:
+        case kStageSelectScene:
             made = new CSceneStageSelect;
             break;
-        case 3:
+        case kNetworkScene:
             made = new CSceneNetwork;
             break;
-        case 4:
+        case kNetworkGameCenterScene:
             made = new CSceneNetworkGameCenter;
             break;
-        case 5:
+        case kNetworkMatchingScene:
             made = new CSceneNetworkMatching;
             break;
-        case 6:
+        case kNetworkCharacterSelectScene:
             made = new CSceneNetworkCharacterSelect;
             break;
-        case 7:
+        case kNetworkErrorDialogScene:
             made = new CSceneNetworkErrorDialog;
             break;
-        case 9:
+        case kLoadingScene:
             made = new CSceneLoading;
             break;
-        case 10:
+        case kBattleScene:
             made = new CSceneBattle;
             break;
-        case 11:
+        case kPauseScene:
             made = new CScenePause;
             break;
-        case 12:
+        case kVideoSelectScene:
             made = new CSceneVideoSelect;
             break;
-        case 13:
+        case kPauseVideoScene:
             made = new CScenePauseVideo;
             break;
-        case 14:
+        case kEndingScene:
             made = new CSceneEnding;
             break;
-        case 15:
+        case kContinueScene:
             made = new CSceneContinue;
             break;
         // TODO(network play): the network scenes (3-7) join as their classes land. Until then they

@@ -155,17 +155,17 @@ void CSceneNetwork::Update(GameThread* context) {
 
 void CSceneNetwork::LogIn(GameThread* context) {
     socket->SetReceiveTimeout(kReceiveTimeout);
-    context->SetClientGameCenter(gmlib::smart_ptr<CClientGameCenter>(new CClientGameCenter));
-    context->GetNetworkState() = ClientNetworkState{};
+    context->GetNetwork().SetClientGameCenter(gmlib::smart_ptr<CClientGameCenter>(new CClientGameCenter));
+    context->GetNetwork().GetNetworkState() = ClientNetworkState{};
 
     MatchServerProtocol::C2S_Login login;
     login.version = MatchServerProtocol::kProtocolVersion;
     std::copy_n(name.begin(), kNameLength, login.name.begin());
     login.controlType = CConfig::GetInstance().twinStick ? 1 : 0;
     context->Lock();
-    context->SetSocket(socket);
+    context->GetNetwork().SetSocket(socket);
     socket.Release();
-    context->SendWithSerial(login);
+    context->GetNetwork().SendWithSerial(login);
     context->Unlock();
 
     ShowMessage(kConnecting);

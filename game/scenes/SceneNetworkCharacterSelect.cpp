@@ -75,7 +75,7 @@ void CSceneNetworkCharacterSelect::Update(GameThread* context) {
     }
     if (endCounter == kSendFrame) {
         const int local = context->GetBattleInfo().localSide == 1 ? 1 : 0;
-        context->SendWithSerial(
+        context->GetNetwork().SendWithSerial(
             MatchServerProtocol::C2S_SelectCharacter{.character = static_cast<std::uint32_t>(cursor[local])});
     }
     ++frameCount;
@@ -102,7 +102,7 @@ void CSceneNetworkCharacterSelect::Draw(GameThread* context) {
     DrawCursors(g);
 
     g.primitiveColor = kTextColor;
-    g.DrawText(font, 16, 24, 456, 464, PingText(context->GetPing()).c_str(), 0);
+    g.DrawText(font, 16, 24, 456, 464, PingText(context->GetNetwork().GetPing()).c_str(), 0);
 
     DrawSelectFade(g, frameCount, endCounter);
 }

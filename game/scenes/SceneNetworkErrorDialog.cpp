@@ -18,13 +18,13 @@ bool BattleLoading(GameThread* context) {
 int CSceneNetworkErrorDialog::Init(GameThread* context) {
     const gmlib::smart_ptr<IBattle> battle = context->GetBattle();
     if (!battle.IsEmpty() && battle->IsLoading()) battle->StopLoading(false);
-    context->SetRelayPhase(0);
+    context->GetNetwork().SetRelayPhase(0);
     return 0;
 }
 
 void CSceneNetworkErrorDialog::Update(GameThread* context) {
     if (frameCount >= kShownFrames && !BattleLoading(context)) {
-        context->SetErrorKind(0);
+        context->GetNetwork().SetErrorKind(0);
         context->ReleaseBattle();
         context->ReleaseCapturedScreen();
         context->GetSceneManager()->PopScene();
@@ -37,7 +37,7 @@ void CSceneNetworkErrorDialog::Draw(GameThread* context) {
     g.Begin();
     scenes::DrawDialogBackground(g, context);
     static constexpr int kStripY[] = {-1, 0, 64, 192};
-    const int kind = context->GetErrorKind();
+    const int kind = context->GetNetwork().GetErrorKind();
     if (kind >= 1 && kind <= 3) {
         g.DrawTexture(context->GetNetworkShutdownTexture(), 320, 240, 512, 64, 0, kStripY[kind], 512, 64,
                       dxlib::kAnchorCenterX | dxlib::kAnchorCenterY);

@@ -13,15 +13,8 @@ namespace game {
 using namespace scenes;
 namespace P = MatchServerProtocol;
 
-namespace {
-
-// Lobby states of the client network state.
-enum LobbyState { kBrowsing = 0, kMenuOpen = 1, kQueued = 2, kWatching = 3, kWatchingQueued = 4 };
-
-}  // namespace
-
 int CSceneNetworkGameCenter::TableCount(const GameThread* context) {
-    const gmlib::smart_ptr<CClientGameCenter> center = context->GetClientGameCenter();
+    const gmlib::smart_ptr<CClientGameCenter> center = context->GetNetwork().GetClientGameCenter();
     return center.IsEmpty() ? 0 : static_cast<int>(center->tables.size());
 }
 
@@ -31,7 +24,7 @@ bool CSceneNetworkGameCenter::IsWatchOption(int lobbyState, int option) {
 
 int CSceneNetworkGameCenter::Init(GameThread* context) {
     context->ReleaseBattle();
-    context->SendWithSerial(P::C2S_Ready{});
+    context->GetNetwork().SendWithSerial(P::C2S_Ready{});
     FileLoader& files = FileLoader::GetInstance();
     files.Push(L"gamecenter/");
     backgroundTexture = LoadPicture(L"gamecenter_all.png");
@@ -54,8 +47,8 @@ int CSceneNetworkGameCenter::Init(GameThread* context) {
     menuHidden = false;
     context->GetBattleInfo() = BattleInfo();
     context->GetBattleInfo().mode = 2;
-    context->SetRelayPhase(0);
-    ClientNetworkState& state = context->GetNetworkState();
+    context->GetNetwork().SetRelayPhase(0);
+    ClientNetworkState& state = context->GetNetwork().GetNetworkState();
     state.firstRowShown =
         gamecenter::ClampAroundTable(state.firstRowShown, state.currentTable, TableCount(context));
     return 0;
@@ -74,12 +67,12 @@ CSceneNetworkGameCenter::Inputs CSceneNetworkGameCenter::ReadInputs(const GameTh
 void CSceneNetworkGameCenter::Update(GameThread* context) {
     Inputs in = ReadInputs(context);
     ++frameCount;
-    ClientNetworkState& state = context->GetNetworkState();
+    ClientNetworkState& state = context->GetNetwork().GetNetworkState();
     if (state.requestPending) in = Inputs();
 
     if (in.back && state.lobbyState == kBrowsing) {
         PlayCursorSound(context, GameThread::kCursorCancel);
-        context->SetSocket(gmlib::smart_ptr<gmlib::ISocket>());
+        context->GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>());
         context->GetSceneManager()->PopScene();
         return;
     }
@@ -101,7 +94,7 @@ void CSceneNetworkGameCenter::Update(GameThread* context) {
 }
 
 void CSceneNetworkGameCenter::UpdateHiddenMenu(GameThread* context, const Inputs& in, int tables) {
-    ClientNetworkState& state = context->GetNetworkState();
+    ClientNetworkState& state = context->GetNetwork().GetNetworkState();
     if (in.confirm || in.back) {
         PlayCursorSound(context, GameThread::kCursorCancel);
         menuHidden = false;
@@ -119,7 +112,7 @@ void CSceneNetworkGameCenter::UpdateHiddenMenu(GameThread* context, const Inputs
 void CSceneNetworkGameCenter::Move(GameThread* context, const Inputs& in, int tables) {
     const int step = (in.down ? 1 : 0) - (in.up ? 1 : 0);
     if (step == 0) return;
-    ClientNetworkState& state = context->GetNetworkState();
+    ClientNetworkState& state = context->GetNetwork().GetNetworkState();
     if (state.lobbyState == kBrowsing) {
         const int table = state.currentTable + step;
         if (table < 0 || table >= tables) return;
@@ -138,12 +131,12 @@ void CSceneNetworkGameCenter::Move(GameThread* context, const Inputs& in, int ta
 }
 
 void CSceneNetworkGameCenter::Confirm(GameThread* context) {
-    ClientNetworkState& state = context->GetNetworkState();
+    ClientNetworkState& state = context->GetNetwork().GetNetworkState();
     const auto table = static_cast<std::uint32_t>(state.currentTable);
     auto request = [&](auto message, GameThread::CursorSound sound) {
         PlayCursorSound(context, sound);
         menuCursor = 0;
-        context->SendWithSerial(message);
+        context->GetNetwork().SendWithSerial(message);
         state.requestPending = true;
     };
     auto hide = [&] {
@@ -213,9 +206,9 @@ void CSceneNetworkGameCenter::StartPractice(GameThread* context) {
 }
 
 gmlib::smart_ptr<CClientGameTable> CSceneNetworkGameCenter::CurrentTable(GameThread* context) const {
-    const gmlib::smart_ptr<CClientGameCenter> center = context->GetClientGameCenter();
+    const gmlib::smart_ptr<CClientGameCenter> center = context->GetNetwork().GetClientGameCenter();
     if (center.IsEmpty()) return {};
-    return center->FindTable(context->GetNetworkState().currentTable);
+    return center->FindTable(context->GetNetwork().GetNetworkState().currentTable);
 }
 
 bool CSceneNetworkGameCenter::CurrentTableWatchable(GameThread* context) const {

@@ -68,8 +68,8 @@ void CSceneNetworkGameCenter::Draw(GameThread* context) {
     const dxlib::Texture* sheet = backgroundTexture.get();
     g.DrawTextureRect(sheet, 0, 0, Part(0, 0, 640, 480), 0);
 
-    const ClientNetworkState& state = context->GetNetworkState();
-    const gmlib::smart_ptr<CClientGameCenter> center = context->GetClientGameCenter();
+    const ClientNetworkState& state = context->GetNetwork().GetNetworkState();
+    const gmlib::smart_ptr<CClientGameCenter> center = context->GetNetwork().GetClientGameCenter();
     const int tables = TableCount(context);
     if (!state.mirror) {
         for (int row = 0; row < gamecenter::kVisibleRows && state.firstRowShown + row < tables; ++row)
@@ -92,17 +92,18 @@ void CSceneNetworkGameCenter::Draw(GameThread* context) {
         g.DrawTexture(mirror, 0, 0, 640, 480, 0, 0, static_cast<int>(mirror->levelDesc.Width),
                       static_cast<int>(mirror->levelDesc.Height), 0);
     }
-    if (state.lobbyState != 0 && !menuHidden) DrawMenu(g, context);
+    if (state.lobbyState != kBrowsing && !menuHidden) DrawMenu(g, context);
 }
 
 void CSceneNetworkGameCenter::DrawRow(dxlib::Graphics2D& g, GameThread* context, int row, int index) const {
     const dxlib::Texture* sheet = backgroundTexture.get();
-    const ClientNetworkState& state = context->GetNetworkState();
+    const ClientNetworkState& state = context->GetNetwork().GetNetworkState();
     const int top = kRowTop + kRowPitch * row;
     int bannerY = 481;
-    if (index == state.currentTable) bannerY = state.lobbyState <= 1 ? 737 : 833;
+    if (index == state.currentTable) bannerY = state.lobbyState <= kMenuOpen ? 737 : 833;
     g.DrawTexture(sheet, 0, top, 640, kRowHeight, 0, bannerY, 640, kRowHeight, 0);
-    const gmlib::smart_ptr<CClientGameTable> table = context->GetClientGameCenter()->FindTable(index);
+    const gmlib::smart_ptr<CClientGameTable> table =
+        context->GetNetwork().GetClientGameCenter()->FindTable(index);
     // An index the server has not described yet: only its banner.
     if (table.IsEmpty()) return;
 
@@ -137,7 +138,8 @@ void CSceneNetworkGameCenter::DrawRow(dxlib::Graphics2D& g, GameThread* context,
 
     const int queueY = top + 37;
     g.DrawTextureRect(sheet, 478, queueY, Part(641, 64, 31, 64), 0);
-    const bool queuedHere = index == state.currentTable && (state.lobbyState == 2 || state.lobbyState == 4) &&
+    const bool queuedHere = index == state.currentTable &&
+                            (state.lobbyState == kQueued || state.lobbyState == kWatchingQueued) &&
                             state.queuePosition >= 0;
     const gamecenter::QueueLayout queue =
         gamecenter::LayoutQueue(table->queueLength, queuedHere ? state.queuePosition : -1);
@@ -172,8 +174,8 @@ void CSceneNetworkGameCenter::DrawScrolling(dxlib::Graphics2D& g, int tables, in
 void CSceneNetworkGameCenter::DrawMenu(dxlib::Graphics2D& g, GameThread* context) const {
     g.primitiveColor = 0x80000000;
     g.FillRect(0, 0, 640, 480);
-    const ClientNetworkState& state = context->GetNetworkState();
-    if (state.requestPending || state.lobbyState < 1 || state.lobbyState > 4) return;
+    const ClientNetworkState& state = context->GetNetwork().GetNetworkState();
+    if (state.requestPending || state.lobbyState < kMenuOpen || state.lobbyState > kWatchingQueued) return;
     const std::vector<std::string> lines = TitleLines(menuTitles[state.lobbyState]);
     const std::vector<std::string>& options = menuOptions[state.lobbyState];
     const int count = static_cast<int>(lines.size() + options.size());

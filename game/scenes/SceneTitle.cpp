@@ -63,7 +63,7 @@ void CSceneTitle::Choose(GameThread* context, int cursor) {
             info.mode = 0;
             info.inputFlag[0] = config.twinStick ? 1 : 0;  // the player's side; the CPU's keeps its own
             info.localSide = 0;
-            scenes->PushScene(1);
+            scenes->PushScene(kCharacterSelectScene);
             break;
         case kPractice:
             PlayCursorSound(context, GameThread::kCursorDecide);
@@ -71,12 +71,12 @@ void CSceneTitle::Choose(GameThread* context, int cursor) {
             info.inputFlag[0] = config.twinStick ? 1 : 0;
             info.inputFlag[1] = config.twinStick ? 1 : 0;
             info.localSide = 0;
-            scenes->PushScene(1);
+            scenes->PushScene(kCharacterSelectScene);
             break;
         case kNetwork:
             PlayCursorSound(context, GameThread::kCursorDecide);
             info.mode = 2;
-            scenes->PushScene(3);
+            scenes->PushScene(kNetworkScene);
             break;
         case kReplay:
             PlayCursorSound(context, GameThread::kCursorDecide);
@@ -84,7 +84,7 @@ void CSceneTitle::Choose(GameThread* context, int cursor) {
             info.recordReplay = false;
             info.localSide = 0;
             context->GetReplayFolders().clear();
-            scenes->PushScene(12);
+            scenes->PushScene(kVideoSelectScene);
             break;
         default:
             PlayCursorSound(context, GameThread::kCursorCancel);

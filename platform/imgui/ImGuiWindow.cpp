@@ -15,6 +15,12 @@ namespace platform::imgui {
 
 namespace {
 
+// Frames drawn after the last event: ImGui spreads a burst of input over several frames, and hover
+// and press states show a frame late.
+constexpr int kFramesAfterInput = 3;
+// With no input at all the window is still drawn this often.
+constexpr int kIdleRedrawMs = 500;
+
 // One window with its GL context and ImGui context; everything made on the main thread.
 class Session {
 public:
@@ -75,12 +81,14 @@ public:
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    // Reads the window's events; true when its close button was pressed.
-    bool PumpEvents() {
+    // Reads the window's events; true when its close button was pressed. `received`: whether there
+    // were any.
+    bool PumpEvents(bool* received = nullptr) {
         bool close = false;
         SDL_Event event;
         const Uint32 id = SDL_GetWindowID(window);
         while (SDL_PollEvent(&event) != 0) {
+            if (received != nullptr) *received = true;
             if (event.type == SDL_QUIT) {
                 close = true;
                 platform::winui::AcceptQuitRequest();
@@ -189,8 +197,13 @@ bool RunWindow(const WindowOptions& options, const std::function<bool(const Fram
         Session session;
         if (!session.Open(options, false)) return;
         opened = true;
+        int quietFrames = 0;
         for (;;) {
-            const bool close = session.PumpEvents();
+            // Idle, the window waits for input instead of drawing the same frame again and again.
+            if (quietFrames >= kFramesAfterInput) platform::winui::WaitForEvents(kIdleRedrawMs);
+            bool received = false;
+            const bool close = session.PumpEvents(&received);
+            quietFrames = received ? 0 : quietFrames + 1;
             session.BeginFrame();
             FrameInput input = session.Pointer();
             input.closeRequested = close;

@@ -347,7 +347,14 @@ int Poll(std::span<PollEntry> entries, int timeoutMs) {
     }
     const int ready = poll(fds, entries.size(), timeoutMs);
     if (ready < 0) return errno == EINTR ? 0 : Fail();
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].ready = fds[i].revents != 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const short revents = fds[i].revents;
+        entries[i].ready = revents != 0;
+        entries[i].readable = (revents & POLLIN) != 0;
+        entries[i].writable = (revents & POLLOUT) != 0;
+        entries[i].hungUp = (revents & POLLHUP) != 0;
+        entries[i].failed = (revents & (POLLERR | POLLNVAL)) != 0;
+    }
     return ready;
 }
 

@@ -75,7 +75,11 @@ struct PollEntry {
     int fd = -1;
     bool wantRead = false;
     bool wantWrite = false;
-    bool ready = false;  // out: readable, writable, or in error/hang-up
+    bool ready = false;     // out: readable, writable, or in error/hang-up
+    bool readable = false;  // out: bytes (or the peer's end, or a listener's connection) wait
+    bool writable = false;  // out
+    bool hungUp = false;    // out: both directions ended
+    bool failed = false;    // out: an error is pending
 };
 // Poll's time-out for a wait of `milliseconds`, negative for no limit. poll takes an int, so waits
 // longer than about 24 days are cut to that instead of turning negative (no limit).

@@ -319,3 +319,43 @@ void SetOutgoingLocalAddress(ULONG address) {
 }
 
 }  // namespace platform
+
+int WSAPoll(LPWSAPOLLFD fdArray, ULONG fds, INT timeout) {
+    if (fdArray == nullptr && fds > 0) return Fail(WSAEFAULT);
+    constexpr short kAsked = POLLIN | POLLOUT;
+    std::vector<SocketRef> records;  // keep the descriptors open through the wait
+    std::vector<platform::posix::PollEntry> entries;
+    std::vector<ULONG> positions;
+    int answered = 0;
+    for (ULONG i = 0; i < fds; ++i) {
+        WSAPOLLFD& entry = fdArray[i];
+        entry.revents = 0;
+        if ((entry.events & ~kAsked) != 0) return Fail(WSAEINVAL);
+    }
+    for (ULONG i = 0; i < fds; ++i) {
+        WSAPOLLFD& entry = fdArray[i];
+        if (entry.fd == INVALID_SOCKET) continue;
+        SocketRef record = Find(entry.fd);
+        if (!record) {
+            entry.revents = POLLNVAL;
+            ++answered;
+            continue;
+        }
+        entries.push_back({record->fd, (entry.events & POLLIN) != 0, (entry.events & POLLOUT) != 0});
+        positions.push_back(i);
+        records.push_back(std::move(record));
+    }
+    const int wait = answered > 0 ? 0 : platform::posix::PollTimeout(timeout < 0 ? -1 : timeout);
+    if (const int polled = platform::posix::Poll(entries, wait); polled < 0) return Fail(-polled);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const platform::posix::PollEntry& ready = entries[k];
+        WSAPOLLFD& entry = fdArray[positions[k]];
+        int revents = ready.hungUp ? POLLHUP : 0;
+        if (ready.failed) revents |= POLLERR;
+        if (ready.readable && (entry.events & POLLIN) != 0) revents |= POLLRDNORM;
+        if (ready.writable && (entry.events & POLLOUT) != 0) revents |= POLLWRNORM;
+        entry.revents = static_cast<short>(revents);
+        answered += entry.revents != 0 ? 1 : 0;
+    }
+    return answered;
+}

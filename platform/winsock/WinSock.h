@@ -53,6 +53,18 @@ constexpr LONG FD_CLOSE = 0x20;
 constexpr int FD_CONNECT_BIT = 4;
 constexpr int FD_MAX_EVENTS = 10;
 
+// WSAPoll's event bits.
+constexpr short POLLERR = 0x0001;
+constexpr short POLLHUP = 0x0002;
+constexpr short POLLNVAL = 0x0004;
+constexpr short POLLWRNORM = 0x0010;
+constexpr short POLLWRBAND = 0x0020;
+constexpr short POLLRDNORM = 0x0100;
+constexpr short POLLRDBAND = 0x0200;
+constexpr short POLLPRI = 0x0400;
+constexpr short POLLIN = POLLRDNORM | POLLRDBAND;
+constexpr short POLLOUT = POLLWRNORM;
+
 inline const WSAEVENT WSA_INVALID_EVENT = nullptr;
 constexpr DWORD WSA_INFINITE = INFINITE;
 constexpr DWORD WSA_WAIT_EVENT_0 = WAIT_OBJECT_0;
@@ -106,6 +118,13 @@ struct WSANETWORKEVENTS {
     int iErrorCode[FD_MAX_EVENTS];
 };
 using LPWSANETWORKEVENTS = WSANETWORKEVENTS*;
+
+struct WSAPOLLFD {
+    SOCKET fd;
+    short events;
+    short revents;
+};
+using LPWSAPOLLFD = WSAPOLLFD*;
 
 constexpr u_short htons(u_short v) {
     return std::endian::native == std::endian::little ? static_cast<u_short>((v >> 8) | (v << 8)) : v;
@@ -166,6 +185,13 @@ DWORD WSAWaitForMultipleEvents(DWORD cEvents, const WSAEVENT* lphEvents, BOOL fW
                                BOOL fAlertable);
 // Reports and clears the socket's recorded events, and resets hEventObject when it is given.
 int WSAEnumNetworkEvents(SOCKET s, WSAEVENT hEventObject, LPWSANETWORKEVENTS lpNetworkEvents);
+// Waits up to `timeout` ms (negative: no limit, 0: not at all) until one of the sockets is ready, in
+// one wait for all. events may ask for POLLRDNORM, POLLRDBAND (POLLIN) and POLLWRNORM (POLLOUT);
+// revents reports those that hold, and always POLLHUP (the connection ended both ways), POLLERR (an
+// error waits) and POLLNVAL (not an open socket; the call then does not wait). An entry whose fd is
+// INVALID_SOCKET is skipped and gets revents 0. Returns the number of entries with revents set, 0 on
+// time-out, or SOCKET_ERROR (WSAEINVAL for other event bits, WSAEFAULT for a null array).
+int WSAPoll(LPWSAPOLLFD fdArray, ULONG fds, INT timeout);
 
 namespace platform {
 

@@ -1,6 +1,9 @@
 #include "platform/winui/SdlWindows.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,13 @@
 namespace platform::winui {
 
 namespace {
+
+// How often a waiting thread looks for window-system events: input reaches the window this much
+// later at most, well under a frame. SDL_WaitEventTimeout is not used: on X it waits on the display
+// connection, which the rendering thread's OpenGL shares. Every reply to that thread wakes the wait,
+// the rendering thread reads it, and SDL polls again at once for as long as the reply lies unread: a
+// spinning core whenever frames are drawn (and the offscreen driver's wait polls every millisecond).
+constexpr DWORD kEventPollMs = 8;
 
 struct NativeWindow {
     SDL_Window* window = nullptr;
@@ -48,19 +58,26 @@ bool Contains(std::deque<std::pair<int, int>>& requested, std::pair<int, int> va
 
 class SdlBackend : public WindowBackend {
 public:
-    SdlBackend(bool headless, bool openGl)
-        : headless(headless), openGl(openGl), wakeEvent(SDL_RegisterEvents(1)) {}
+    SdlBackend(bool headless, bool openGl) : headless(headless), openGl(openGl) {}
 
     void Created(HWND hwnd) override;
     void Changed(HWND hwnd) override;
     void Destroyed(HWND hwnd) override;
     void Pump() override;
-    void Wait(DWORD milliseconds) override { SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds)); }
+    // Not SDL_WaitEventTimeout (see kEventPollMs): window-system events are read by the pump every
+    // kEventPollMs; messages posted to the queue end the wait at once through Wake.
+    void Wait(DWORD milliseconds) override {
+        std::unique_lock lock(wakeMutex);
+        woken.wait_for(lock, std::chrono::milliseconds(std::min<DWORD>(milliseconds, kEventPollMs)),
+                       [&] { return wakePending; });
+        wakePending = false;
+    }
     void Wake() override {
-        if (wakePending.exchange(true)) return;
-        SDL_Event event{};
-        event.type = wakeEvent;
-        SDL_PushEvent(&event);
+        {
+            std::lock_guard lock(wakeMutex);
+            wakePending = true;
+        }
+        woken.notify_one();
     }
 
     // Any thread.
@@ -86,8 +103,9 @@ private:
     void OnKey(const SDL_KeyboardEvent& event);
     void OnQuit();
 
-    const Uint32 wakeEvent;
-    std::atomic<bool> wakePending{false};
+    std::mutex wakeMutex;
+    std::condition_variable woken;
+    bool wakePending = false;
     // Changed on the main thread only, under mapMutex so that Find can look up from anywhere.
     std::mutex mapMutex;
     std::unordered_map<HWND, NativeWindow> windows;
@@ -239,7 +257,6 @@ void SdlBackend::OnQuit() {
 }
 
 void SdlBackend::Pump() {
-    wakePending = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -337,6 +354,17 @@ void RunOnMainThread(const std::function<void()>& call) {
         call();
         return 0;
     });
+}
+
+bool WaitForEvents(int milliseconds) {
+    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(milliseconds, 0));
+    for (;;) {
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+        const Uint64 now = SDL_GetTicks64();
+        if (now >= end) return false;
+        SDL_Delay(static_cast<Uint32>(std::min<Uint64>(kEventPollMs, end - now)));
+    }
 }
 
 void AcceptQuitRequest() {

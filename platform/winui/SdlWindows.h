@@ -41,6 +41,10 @@ bool IsHeadless();
 // rendering thread is allowed).
 SDL_Window* GetSdlWindow(HWND hwnd);
 
+// Main thread: waits up to `milliseconds` until SDL has events queued (true), looking every few
+// milliseconds instead of waiting on the display connection, which a rendering thread may share.
+bool WaitForEvents(int milliseconds);
+
 // A quit request is being honoured: SIGINT and SIGTERM get their default action back, so that a
 // second one ends the program at once even when its shutdown hangs. Signals the program was started
 // with ignored stay ignored.

@@ -16,11 +16,7 @@ bool RecentAccepts::Admit(DWORD now, std::uint32_t addressKey) {
 }
 
 bool SameAddressLimitReached(const CServerGameCenter& center, std::uint32_t addressKey, std::uint32_t limit) {
-    std::uint32_t count = 0;
-    for (const auto& [socket, user] : center.GetUsers()) {
-        if (user->AddressKey() == addressKey) ++count;
-    }
-    return count >= std::max<std::uint32_t>(limit, 1);
+    return center.CountFrom(addressKey) >= std::max<std::uint32_t>(limit, 1);
 }
 
 }  // namespace game

@@ -26,8 +26,8 @@ private:
     std::deque<std::pair<DWORD, std::uint32_t>> entries;
 };
 
-// True when the users connected from the address have reached the limit (a limit of 0 counts as 1).
-// Call under the application lock.
+// True when the connections from the address, logged in or not, have reached the limit (a limit of 0
+// counts as 1). Call under the application lock.
 bool SameAddressLimitReached(const CServerGameCenter& center, std::uint32_t addressKey, std::uint32_t limit);
 
 }  // namespace game

@@ -50,8 +50,6 @@ public:
     // Lock ids of the program's call sites (the ids name call sites for the freeze report).
     static constexpr int kLockIdStartUp = 1;
     static constexpr int kLockIdAccept = 982;
-    static constexpr int kLockIdCloseEvent = 1033;
-    static constexpr int kLockIdReceiveEvent = 1046;
     static constexpr int kLockIdStart = 1121;
     static constexpr int kLockIdStop = 1138;
     static constexpr int kLockIdTableSelection = 1163;

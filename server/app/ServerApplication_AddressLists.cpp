@@ -8,9 +8,9 @@ namespace game {
 void CServerApplication::CloseUsersWhere(const std::function<bool(std::uint32_t)>& refused) {
     CServerGameCenter* center = core.GetGameCenter();
     if (!center->IsRunning()) return;
-    for (const auto& [socket, user] : center->GetUsers()) {
+    center->ForEachConnection([&](const UserPtr& user) {
         if (refused(user->AddressKey())) user->Disconnect();
-    }
+    });
 }
 
 void CServerApplication::AddNgAddress(std::uint32_t key) {

@@ -38,16 +38,8 @@ std::string AddressText(const LogText& text, std::uint32_t key) {
 }  // namespace
 
 void CServerApplication::OnSocketEvent(SOCKET s, WORD event) {
-    if (event == FD_ACCEPT) return OnAccept();
-    if (event == FD_READ) {
-        ScopedLock lock(*this, kLockIdReceiveEvent);
-        core.OnReceiveEvent(s);
-    } else if (event == FD_CLOSE) {
-        ScopedLock lock(*this, kLockIdCloseEvent);
-        if (CServerGameCenter* center = core.GetGameCenter()) {
-            if (UserPtr user = center->FindUser(s); !user.IsEmpty()) user->Disconnect();
-        }
-    }
+    // Only the listener is selected: the frame itself reads the connections (see OnAccept).
+    if (s == listenSocket && event == FD_ACCEPT) OnAccept();
 }
 
 void CServerApplication::OnAccept() {
@@ -62,6 +54,10 @@ void CServerApplication::OnAccept() {
         return;
     }
     acceptFailing = false;
+    // The connection inherited the listener's selection. Its bytes and its end are the frame's to
+    // find, all connections at once in one wait at its tick; as window messages they would wake this
+    // thread, and take the lock from the frame, once for every message that arrives.
+    WSAAsyncSelect(s, mainWindow, 0, 0);
     const DWORD now = timeGetTime();
     const std::uint32_t key = ntohl(peer.sin_addr.s_addr);
 
@@ -92,12 +88,9 @@ void CServerApplication::OnAccept() {
     user->socket->SetReceiveTimeout(7000);
     CApplication::PrepareSocket(*user->socket);
     user->address = peer;
-    if (center->AddUser(user)) {
-        ::WriteLog(AddressText(kLogConnected, key));
-    } else {
-        user->socket->Close();
-        ::WriteLog(AddressText(kLogUserLimit, key));
-    }
+    // Held apart from the users until it logs in (the user limit is applied then); a socket already
+    // closed by a failed handshake is dropped.
+    if (center->AddConnection(user, now)) ::WriteLog(AddressText(kLogConnected, key));
 }
 
 void CServerApplication::PauseAccepting(int error) {

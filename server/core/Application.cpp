@@ -28,11 +28,23 @@ enum Step : int {
     kStepCenterPass = 9,
     kStepPosts = 10,
     kStepDone = 11,
+    kStepReceivePass = 12,
+    kStepPendingSweep = 13,
+    kStepSendOutput = 14,
 };
+
+// The frame's readiness check: one WSAPoll over all connections, without waiting.
+void PollReadiness(std::vector<WSAPOLLFD>& entries) {
+    if (WSAPoll(entries.data(), static_cast<ULONG>(entries.size()), 0) == SOCKET_ERROR) {
+        // Nothing tells which are ready: every connection is read (a receive that finds nothing
+        // costs only itself).
+        for (WSAPOLLFD& entry : entries) entry.revents = POLLRDNORM;
+    }
+}
 
 }  // namespace
 
-CApplication::CApplication(IServerLog& log) : log(log) {
+CApplication::CApplication(IServerLog& log) : log(log), readiness(PollReadiness) {
     InitializeCriticalSection(&lock);
 }
 
@@ -104,10 +116,19 @@ int CApplication::Update() {
 }
 
 void CApplication::RunFrame() {
+    step = kStepSendOutput;
+    SendOutput();
+    step = kStepReceivePass;
+    ReceivePass();
+
     step = kStepMessagePass;
     // The pass adds and removes no users (only the center's pass below does), so the map can be
-    // walked directly.
+    // walked directly. Logins then add users, but to the map that is no longer walked.
     for (const auto& [socket, user] : gameCenter->GetUsers()) ReadMessages(user);
+    PendingConnections& pending = gameCenter->GetPending();
+    for (const auto& [socket, entry] : pending.Entries()) ReadMessages(entry.user);
+    step = kStepPendingSweep;
+    pending.Sweep(timeGetTime());
 
     step = kStepFlushPass;
     FlushSockets();
@@ -162,17 +183,32 @@ void CApplication::PrepareSocket(gmlib::ISocket& socket) {
     socket.SetInputLimit(kInputCap);
 }
 
-void CApplication::OnReceiveEvent(SOCKET s) {
-    if (gameCenter.get() == nullptr) return;
-    const UserPtr user = gameCenter->FindUser(s);
-    if (user.IsEmpty() || user->socket.IsEmpty()) return;
-    user->socket->Update(gmlib::SocketUpdateFlags::Receive);
-    EnforceInputCap(*user);
+void CApplication::ReceivePass() {
+    // One wait for the readiness of every connection, at the frame's tick: the bytes that came since
+    // the last frame are read here, before the messages are handled, and the thread wakes once a
+    // frame rather than once for every message that comes.
+    polled.clear();
+    polledUsers.clear();
+    gameCenter->ForEachConnection([this](const UserPtr& user) {
+        if (user->IsClosed()) return;
+        polled.push_back({user->socket->GetSocket(), POLLRDNORM, 0});
+        polledUsers.push_back(user.get());
+    });
+    if (polled.empty()) return;
+    readiness(polled);
+    for (std::size_t i = 0; i < polled.size(); ++i) {
+        if (polled[i].revents == 0) continue;
+        polledUsers[i]->socket->Update(gmlib::SocketUpdateFlags::Receive);
+        // A flood is closed here, logged in or not, before any of it is handled.
+        EnforceInputCap(*polledUsers[i]);
+    }
 }
 
 void CApplication::EnforceInputCap(const UserData& user) {
-    if (!user.IsClosed() && user.socket->GetInputBuffer().size() > kInputCap)
-        DisconnectWithReason(user, kLogInputOverflow);
+    if (user.IsClosed() || user.socket->GetInputBuffer().size() <= kInputCap) return;
+    DisconnectWithReason(user, kLogInputOverflow);
+    // Nothing of a flood is handled.
+    user.socket->GetInputBuffer().clear();
 }
 
 bool CApplication::IsHeldBack(const UserData& user) const {
@@ -183,13 +219,23 @@ bool CApplication::IsHeldBack(const UserData& user) const {
     return !(frames >= watchingDelay + 10 && (frames - 10) % watchingDelay == 0);
 }
 
+void CApplication::SendOutput() {
+    // What the last frame's table pass left for each user (the frames it relays) goes out first, at
+    // the tick itself, so that the frames leave one tick apart whatever this frame then reads and
+    // handles. It is what the flush pass below would send first; that pass then sends only what the
+    // messages of this frame added (the same bytes, in the same order).
+    gameCenter->ForEachConnection([this](const UserPtr& user) {
+        if (!user->IsClosed() && user->socket->GetOutputSize() != 0 && !IsHeldBack(*user))
+            user->socket->Update(gmlib::SocketUpdateFlags::Flush);
+    });
+}
+
 void CApplication::FlushSockets() {
-    // No receive here: every socket that the system reports readable is read by its receive event
-    // (OnReceiveEvent), at once, so a receive here would only find the rest empty. The time-out of
-    // a silent connection is judged as a receive here would have judged it.
+    // No receive here: the receive pass read every socket that had bytes waiting. The time-out of a
+    // silent connection is judged as a receive here would have judged it.
     constexpr auto kFlags = gmlib::SocketUpdateFlags::Flush | gmlib::SocketUpdateFlags::CheckTimeout;
-    for (const auto& [socket, user] : gameCenter->GetUsers()) {
-        if (user->socket.IsEmpty()) continue;
+    gameCenter->ForEachConnection([this](const UserPtr& user) {
+        if (user->socket.IsEmpty()) return;
         if (!IsHeldBack(*user)) user->socket->Update(kFlags);
         step = kStepInputCap;
         EnforceInputCap(*user);
@@ -197,7 +243,7 @@ void CApplication::FlushSockets() {
         if (!user->IsClosed() && user->socket->GetOutputSize() > kOutputCap)
             DisconnectWithReason(*user, kLogOutputOverflow);
         step = kStepFlushPass;
-    }
+    });
 }
 
 void CApplication::DisconnectWithReason(const UserData& user, const char* format) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/win32/Sync.h"
 #include "platform/win32/WinTypes.h"
 #include "platform/win32/Window.h"
+#include "platform/winsock/WinSock.h"
 #include "server/core/ServerGameCenter.h"
 #include "server/core/ServerLog.h"
 #include "server/core/UserData.h"
@@ -58,11 +60,13 @@ public:
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;
 
-    // One server frame: reads every user's messages in serial order and handles them, enforces the
-    // PING time-out and the buffer caps, flushes the sockets (spectators of a running match in
-    // batches of WatchingDelay frames) and judges their receive time-out, runs the game center's
-    // pass and posts what changed. It reads from no socket: the receive events do. Takes
-    // the application lock itself. Returns 0, also after a fault, which goes to the log's
+    // One server frame: sends what the last frame's table pass left (the relayed frames leave at
+    // the tick), receives on every connection that has bytes waiting (or has ended), reads
+    // every user's messages in serial order and handles them, then those of the connections that
+    // have not logged in, closing those past their login deadline; enforces the PING time-out and the
+    // buffer caps, flushes the sockets (spectators of a running match in batches of WatchingDelay
+    // frames) and judges their receive time-out, runs the game center's pass and posts what changed.
+    // Takes the application lock itself. Returns 0, also after a fault, which goes to the log's
     // ReportUpdateFault.
     int Update();
 
@@ -75,10 +79,11 @@ public:
     // Readies a new connection's socket for the core: one receive reads little more than kInputCap,
     // so that no read runs unbounded under the lock. Call before the user is added.
     static void PrepareSocket(gmlib::ISocket& socket);
-    // A receive event of the connection `s` (FD_READ): its socket reads what has arrived, and a
-    // connection whose unconsumed input has passed kInputCap is closed at once with its log line,
-    // logged in or not. Nothing for a socket that no user holds. Call under the lock.
-    void OnReceiveEvent(SOCKET s);
+    // Tells which of the frame's connections to receive on: sets revents of each entry (one per open
+    // connection, asking POLLRDNORM). By default one WSAPoll over all of them that does not wait;
+    // tests whose sockets have no system behind them mark every entry.
+    using ReadinessCheck = std::function<void(std::vector<WSAPOLLFD>&)>;
+    void SetReadinessCheck(ReadinessCheck check) { readiness = std::move(check); }
 
     // Makes the game center with its tables (numbered from 0); the caller then sets each table's
     // settings. Call under the lock.
@@ -107,7 +112,9 @@ public:
 
 private:
     void RunFrame();
+    void ReceivePass();
     void ReadMessages(const UserPtr& user);
+    void SendOutput();
     void FlushSockets();
     // Closes the user's connection when its unconsumed input has passed kInputCap.
     void EnforceInputCap(const UserData& user);
@@ -132,6 +139,10 @@ private:
     bool noticeOn = false;
     gmlib::CRandomMT random{0};
     std::vector<PostedMessage> posted;
+    ReadinessCheck readiness;
+    // The receive pass's entries and their users, kept from frame to frame.
+    std::vector<WSAPOLLFD> polled;
+    std::vector<UserData*> polledUsers;
     // Where Update was, for the fault report: a step marker and the id of the last message that
     // passed the serial check in this frame.
     int step = 0;

@@ -77,19 +77,15 @@ void CApplication::HandleLogin(const UserPtr& user, const std::uint8_t* message)
         return;
     }
     name.resize(kNameLength, ' ');
-    user->name = name;
-    user->loggedIn = true;
-    user->controlType = login.controlType;
-    user->mirror = login.mirror != 0;
-
-    if (user->mirror) {
+    const bool mirror = login.mirror != 0;
+    CServerGameTable* mirrorTable = nullptr;
+    if (mirror) {
+        const auto a = user->AddressBytes();
         if (mirrorIpList.count(user->AddressKey()) == 0) {
-            const auto a = user->AddressBytes();
             log.WriteLog(FormatString(kLogMirrorRefused, a[0], a[1], a[2], a[3]));
             user->Disconnect();
             return;
         }
-        CServerGameTable* mirrorTable = nullptr;
         for (std::uint32_t i = 0; i < gameCenter->GetTableCount() && mirrorTable == nullptr; ++i) {
             if (gameCenter->GetTable(i).Settings().mirror) mirrorTable = &gameCenter->GetTable(i);
         }
@@ -97,8 +93,19 @@ void CApplication::HandleLogin(const UserPtr& user, const std::uint8_t* message)
             user->Disconnect();
             return;
         }
-        mirrorTable->AddSpectator(user);
     }
+    // Only a login takes one of the seats that the user limit counts; a connection never did.
+    if (!gameCenter->AddUser(user)) {
+        const auto a = user->AddressBytes();
+        log.WriteLog(FormatString(kLogUserLimit, a[0], a[1]));
+        Refuse(*user);
+        return;
+    }
+    user->name = name;
+    user->loggedIn = true;
+    user->controlType = login.controlType;
+    user->mirror = mirror;
+    if (mirrorTable != nullptr) mirrorTable->AddSpectator(user);
 
     SendLoginBurst(*user);
     linesToAdd.push_back(FormatUserLine(*user));

@@ -17,6 +17,12 @@ CServerGameCenter::CServerGameCenter(std::uint32_t tableCount, std::uint32_t use
     for (std::uint32_t i = 0; i < tableCount; ++i) tables.emplace_back(new CServerGameTable(i, *this));
 }
 
+bool CServerGameCenter::AddConnection(const UserPtr& user, std::uint32_t now) {
+    if (user->IsClosed()) return false;
+    pending.Add(user, now);
+    return true;
+}
+
 bool CServerGameCenter::AddUser(const UserPtr& user) {
     if (user->IsClosed() || users.size() >= userLimit) return false;
     user->id = static_cast<std::int32_t>(nextUserId++);
@@ -27,7 +33,13 @@ bool CServerGameCenter::AddUser(const UserPtr& user) {
 
 UserPtr CServerGameCenter::FindUser(SOCKET socket) const {
     const auto it = users.find(socket);
-    return it != users.end() ? it->second : UserPtr();
+    return it != users.end() ? it->second : pending.Find(socket);
+}
+
+std::size_t CServerGameCenter::CountFrom(std::uint32_t addressKey) const {
+    std::size_t count = 0;
+    ForEachConnection([&](const UserPtr& user) { count += user->AddressKey() == addressKey ? 1 : 0; });
+    return count;
 }
 
 void CServerGameCenter::Update(std::vector<std::string>& removedLines,
@@ -84,6 +96,7 @@ void CServerGameCenter::Reset() {
         table = fresh;
     }
     users.clear();
+    pending.Clear();
 }
 
 void CServerGameCenter::StopWatching(UserData& user) {

@@ -10,6 +10,7 @@
 
 #include "framework/Random.h"
 #include "framework/SmartPtr.h"
+#include "server/core/PendingConnections.h"
 #include "server/core/ServerGameTable.h"
 #include "server/core/ServerLog.h"
 #include "server/core/UserData.h"
@@ -28,12 +29,24 @@ public:
     CServerGameCenter(std::uint32_t tableCount, std::uint32_t userLimit, IServerLog& log,
                       gmlib::IRandom& random);
 
-    // Registers a new connection under its socket handle and gives it the next user number. False,
-    // leaving the user unregistered, when its socket is already closed or the user limit is reached;
-    // the caller then closes the connection.
+    // Holds a new connection accepted at `now` among those that have not logged in (see
+    // PendingConnections), apart from the users. False when its socket is already closed.
+    [[nodiscard]] bool AddConnection(const UserPtr& user, std::uint32_t now);
+    // Registers a connection that is logging in as a user under its socket handle and gives it the
+    // next user number. False, leaving it unregistered, when its socket is already closed or the user
+    // limit is reached; the caller then refuses the login.
     [[nodiscard]] bool AddUser(const UserPtr& user);
-    // The user registered under the socket handle, or an empty pointer.
+    // The user or the connection waiting to log in that is held under the socket handle, or an empty
+    // pointer.
     UserPtr FindUser(SOCKET socket) const;
+    // Connections from the address, users and those waiting to log in.
+    std::size_t CountFrom(std::uint32_t addressKey) const;
+    // Calls `visit` with every user, in map order, then every connection waiting to log in.
+    template <class Visit>
+    void ForEachConnection(Visit visit) const {
+        for (const auto& [socket, user] : users) visit(user);
+        for (const auto& [socket, entry] : pending.Entries()) visit(entry.user);
+    }
     // The per-frame pass: drops users whose connection is gone (their list lines go to
     // `removedLines`), runs every table's Update and broadcasts what changed; the index of every table
     // whose seats or queue changed goes to `changedTables`.
@@ -45,7 +58,7 @@ public:
         Broadcast(MatchServerProtocol::Build(message));
     }
     // The operator stopped the server: not running, user numbers from 0 again, fresh tables with the
-    // old settings (speed kept within 30..60), and no users.
+    // old settings (speed kept within 30..60), and no users or connections.
     void Reset();
     // Takes the user out of the spectators of the table it watches, whichever that is.
     void StopWatching(UserData& user);
@@ -53,6 +66,8 @@ public:
     bool IsRunning() const { return running; }
     void SetRunning(bool value) { running = value; }
     const UserMap& GetUsers() const { return users; }
+    PendingConnections& GetPending() { return pending; }
+    const PendingConnections& GetPending() const { return pending; }
     std::uint32_t GetTableCount() const { return static_cast<std::uint32_t>(tables.size()); }
     // `index` must be below GetTableCount().
     CServerGameTable& GetTable(std::uint32_t index) { return *tables[index]; }
@@ -69,6 +84,7 @@ private:
     std::uint32_t userLimit;
     std::vector<gmlib::smart_ptr<CServerGameTable>> tables;
     UserMap users;
+    PendingConnections pending;
     bool running = false;
     bool usersChanged = false;
 };

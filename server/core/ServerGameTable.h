@@ -42,10 +42,9 @@ public:
     static constexpr std::uint32_t kReadyTimeout = 8000;
     static constexpr std::uint32_t kCharacterSelectTimeout = 25000;
     static constexpr std::uint32_t kLoadingTimeout = 20000;
-    // Bound of the frame record. A network match is at most three rounds of 120 + 4800 + 120 + 240 +
-    // 180 frames plus a 240-frame ending (16620 frames); a match still running at about twice that is
-    // ended as a draw. Its catch-up (12 bytes a frame) stays well below the output cap.
-    static constexpr std::uint32_t kMaxMatchFrames = 36000;
+    // Bound of the frame record: a match that reaches it is ended as a draw. Its catch-up (12 bytes a
+    // frame) stays well below the output cap.
+    static constexpr std::uint32_t kMaxMatchFrames = MatchServerProtocol::kMaxMatchFrames;
 
     // `center` gives the log, the shared random generator and the other tables (a player who is seated
     // stops watching whichever table it watches); it outlives the table.

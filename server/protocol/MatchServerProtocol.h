@@ -67,6 +67,10 @@ constexpr std::size_t kClientHeaderSize = 8;         // serial + id
 constexpr std::size_t kTrailerSize = 4;              // CRC of a server message
 constexpr std::size_t kRecordSize = 104;             // the three records, id included, trailer not
 constexpr std::size_t kMaxMessageSize = 108;
+// The most frames a match runs: a network match is at most three rounds of 120 + 4800 + 120 + 240 +
+// 180 frames plus a 240-frame ending (16620 frames); the server ends one still running at about twice
+// that as a draw. A late spectator's catch-up is at most this many watch frames.
+constexpr std::uint32_t kMaxMatchFrames = 36000;
 
 // Whole size of the message with this id (client header or server trailer included), or 0 for an id
 // that is not part of the protocol.

@@ -17,19 +17,17 @@ protocol::TableInfoRecord Record(std::uint32_t speed, const char* title, std::ui
     return record;
 }
 
-// The speed is kept within 30..60; the title is read up to its first zero or all 48 bytes; any
-// setting off its default shows the settings icon.
+// The speed is kept within 30..60; the title is read up to its first zero or all 48 bytes.
 TEST(ClientGameCenter, TableInfoSetsTheSettingsAndKeepsTheRest) {
     const std::string title48(48, 'T');
     struct Case {
         protocol::TableInfoRecord record;
         int speed;
         std::string title;
-        bool custom;
     } cases[] = {
-        {Record(10, "slow"), 30, "slow", true}, {Record(200, "fast"), 60, "fast", false},
-        {Record(50, ""), 50, "", true},         {Record(60, title48.c_str()), 60, title48, false},
-        {Record(60, "hp", 99), 60, "hp", true},
+        {Record(10, "slow"), 30, "slow"}, {Record(200, "fast"), 60, "fast"},
+        {Record(50, ""), 50, ""},         {Record(60, title48.c_str()), 60, title48},
+        {Record(60, "hp", 99), 60, "hp"},
     };
     for (const Case& c : cases) {
         game::CClientGameTable table;
@@ -38,7 +36,6 @@ TEST(ClientGameCenter, TableInfoSetsTheSettingsAndKeepsTheRest) {
         table.SetInfo(c.record);
         EXPECT_EQ(c.speed, table.speed);
         EXPECT_EQ(c.title, table.title);
-        EXPECT_EQ(c.custom, table.HasCustomSettings()) << c.title;
         EXPECT_TRUE(table.watchingAllowed);
         EXPECT_EQ(1, table.lastWinner);
         EXPECT_EQ(3, table.queueLength);
@@ -58,7 +55,6 @@ TEST(ClientGameCenter, TablesAreMadeOnFirstMentionWithinSixtyFour) {
     EXPECT_EQ(100, table->lifePercent[1]);
     EXPECT_TRUE(table->meter[0]);
     EXPECT_EQ(-1, table->lastWinner);
-    EXPECT_FALSE(table->HasCustomSettings());
     EXPECT_EQ(6u, center.tables.size());
     EXPECT_TRUE(center.FindTable(4).IsEmpty());
     EXPECT_EQ(table.get(), center.FindTable(5).get());
@@ -76,3 +72,26 @@ TEST(ClientGameCenter, TablesAreMadeOnFirstMentionWithinSixtyFour) {
 }
 
 }  // namespace
+
+// Server text is shown up to its last whole character: a double-byte character cut by the end of its
+// field (title, seat name, notice) is left out, so that its lead byte pairs with nothing drawn after.
+TEST(ClientGameCenter, ShownText_EndsOnAWholeCharacter) {
+    struct Case {
+        std::string text, shown;
+    } const cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"ab\x82\xa0", "ab\x82\xa0"},  // a whole double-byte character
+        {"ab\x82", "ab"},              // its lead byte alone at the end
+        {"\x82\xa0\x82", "\x82\xa0"},
+        {"\xa0\xdf", "\xa0\xdf"},  // single-byte katakana
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.shown, game::ShownText(c.text)) << c.text;
+
+    protocol::NameField name;
+    name.fill('n');
+    name[11] = '\x82';
+    game::CClientGameTable table;
+    table.SetSeatNames({name, name});
+    EXPECT_EQ(std::string(11, 'n'), table.seatNames[1]);
+}

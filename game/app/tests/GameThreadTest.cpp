@@ -56,8 +56,8 @@ TEST(GameThread, OfflinePushInput_QueuesAndSendSendsNothing) {
     game::GameThread thread(nullptr, nullptr);
     thread.PushInput(0x10, 0, 0);
     thread.PushInput(0x20, 0, 0);
-    thread.Send("abc", 3);
-    thread.Send("", 0);
+    thread.GetNetwork().Send("abc", 3);
+    thread.GetNetwork().Send("", 0);
     EXPECT_EQ(2u, thread.InputQueueSize());
 }
 
@@ -65,14 +65,14 @@ TEST(GameThread, OfflinePushInput_QueuesAndSendSendsNothing) {
 // afterwards starts outside a match (relay phase 0) and receives the messages flushed.
 TEST(GameThread, SendWithSerial_NumbersEachMessageAndSetSocketResetsTheRelayPhase) {
     game::GameThread thread(nullptr, nullptr);
-    thread.SendWithSerial(game::MatchServerProtocol::C2S_LoadingDone{});
-    EXPECT_EQ(1u, thread.GetNetworkState().messageSerial);
-    thread.SetRelayPhase(1);
+    thread.GetNetwork().SendWithSerial(game::MatchServerProtocol::C2S_LoadingDone{});
+    EXPECT_EQ(1u, thread.GetNetwork().GetNetworkState().messageSerial);
+    thread.GetNetwork().SetRelayPhase(1);
     auto* socket = new game::testing::FakeSocket(1);
-    thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
-    EXPECT_EQ(0, thread.GetRelayPhase());
-    thread.SendWithSerial(game::MatchServerProtocol::C2S_StopWatching{});
-    thread.SendWithSerial(game::MatchServerProtocol::C2S_MatchResult{.winner = 2, .matchId = 9});
+    thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
+    EXPECT_EQ(0, thread.GetNetwork().GetRelayPhase());
+    thread.GetNetwork().SendWithSerial(game::MatchServerProtocol::C2S_StopWatching{});
+    thread.GetNetwork().SendWithSerial(game::MatchServerProtocol::C2S_MatchResult{.winner = 2, .matchId = 9});
     const std::vector<std::uint8_t> sent = socket->TakeSent();
     ASSERT_EQ(24u, sent.size());
     std::uint32_t words[6];
@@ -84,8 +84,8 @@ TEST(GameThread, SendWithSerial_NumbersEachMessageAndSetSocketResetsTheRelayPhas
     EXPECT_EQ(1u, thread.InputQueueSize());
     thread.ClearInputQueue();
     EXPECT_EQ(0u, thread.InputQueueSize());
-    thread.SetSocket({});
-    EXPECT_EQ(3u, thread.GetNetworkState().messageSerial);
+    thread.GetNetwork().SetSocket({});
+    EXPECT_EQ(3u, thread.GetNetwork().GetNetworkState().messageSerial);
 }
 
 TEST(GameThread, SaveNetworkSettings_WritesBesideTheProgram) {

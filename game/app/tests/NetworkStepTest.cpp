@@ -1,187 +1,94 @@
 // The network step on a game thread that never runs: the server's bytes go into a fake socket.
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <vector>
-
-#include "framework/testing/FakeSocket.h"
-#include "game/app/Config.h"
-#include "game/app/GameThread.h"
-#include "game/app/SceneManager.h"
-#include "game/battle/testing/FakeBattle.h"
-#include "platform/win32/Time.h"
+#include "game/app/tests/NetworkStepFixture.h"
 
 namespace {
 
-namespace P = game::MatchServerProtocol;
-using Bytes = std::vector<std::uint8_t>;
-
-template <class M>
-Bytes Wire(const M& message) {
-    const P::Message built = P::Build(message);
-    return Bytes(built.data(), built.data() + built.size);
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-P::S2C_CharacterSelectStart SelectRecord(std::uint32_t table = 0) {
-    P::S2C_CharacterSelectStart m;
-    m.players.seat = 1;
-    m.players.names = {P::MakeTextField<12>("alice"), P::MakeTextField<12>("twelve_bytes")};
-    m.players.characters = {-1, 3};
-    m.controlTypes = {0, 1};
-    m.selectStartTime = 4321;
-    m.table = table;
-    m.terms.matchId = 17;
-    m.terms.rec = 1;
-    m.terms.roundsToWin = 3;
-    m.terms.settings.speed = 50;
-    m.terms.settings.hp = {80, 120};
-    m.terms.settings.weaponRecovery = {90, 110};
-    m.terms.settings.meter = {0, 1};
-    return m;
-}
-
-P::S2C_MatchStart MatchRecord(std::uint32_t seat, std::uint32_t table = 0) {
-    P::S2C_MatchStart m;
-    m.players.seat = seat;
-    m.players.names = {P::MakeTextField<12>("alice"), P::MakeTextField<12>("bob")};
-    m.players.characters = {2, 7};
-    m.stage = 5;
-    m.controlTypes = {1, 0};
-    m.loadStartTime = 999;
-    m.table = table;
-    m.terms.matchId = 8;
-    m.terms.roundsToWin = 2;
-    return m;
-}
-
-P::S2C_TableInfo TableInfo(std::uint32_t table) {
-    P::S2C_TableInfo info;
-    info.table = table;
-    return info;
-}
-
-class NetworkStepTest : public ::testing::Test {
-protected:
-    NetworkStepTest() {
-        thread.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(scenes));
-        thread.SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(center));
-        center->MakeTable(0);
-        thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
-        SetStack({0, 4});
-        // The keep-alive clock is the program's: one step here moves it to now.
-        thread.NetworkStep();
-        socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
-        socket->TakeSent();
-    }
-
-    void SetStack(std::initializer_list<int> ids) {
-        scenes->ClearScenes();
-        for (int id : ids) scenes->PushScene(id);
-    }
-    std::vector<int> Stack() const { return {scenes->GetIds().begin(), scenes->GetIds().end()}; }
-    void Step(const Bytes& bytes) {
-        socket->Deliver(bytes.data(), bytes.size());
-        thread.NetworkStep();
-    }
-    std::size_t Buffered() const { return thread.HoldsSocket() ? socket->GetInputBuffer().size() : 0; }
-
-    platform::ScopedFakeClock clock{50000};
-    game::GameThread thread{nullptr, nullptr};
-    game::CSceneManager* scenes = new game::CSceneManager;
-    game::CClientGameCenter* center = new game::CClientGameCenter;
-    game::testing::FakeSocket* socket = new game::testing::FakeSocket(1);
-};
+using namespace networktest;
 
 // Every server id: how many bytes it waits for, and whether the loop goes on to the next message.
 TEST_F(NetworkStepTest, EveryServerId_WaitsForItsSizeAndStopsOrGoesOn) {
+    // What brings the client to where the server sends the message.
+    const std::vector<Bytes> none,
+        player = {Wire(SelectRecord(0))}, loading = {Wire(SelectRecord(0)), Wire(MatchRecord(0))},
+        playing = {Wire(SelectRecord(0)), Wire(MatchRecord(0)), Wire(P::S2C_BattleStart{})},
+        watching = {Wire(MatchRecord(2)), Wire(P::S2C_BattleStart{})};
     struct Case {
         Bytes message;
         std::size_t size;
         bool next;
         bool keepsSocket;
+        const std::vector<Bytes>& before;
     } const cases[] = {
-        {Wire(P::S2C_Pong{.clientTime = 1}), 12, true, true},
-        {Wire(P::S2C_LoginRefused{}), 8, false, false},
-        {Wire(P::S2C_Disconnect{}), 4, false, false},
-        {Wire(P::S2C_TableInfo{}), 108, true, true},
-        {Wire(P::S2C_SeatNames{}), 36, true, true},
-        {Wire(P::S2C_QueueLength{}), 16, true, true},
-        {Wire(P::S2C_WinStreaks{}), 20, true, true},
-        {Wire(SelectRecord()), 108, false, true},
-        {Wire(MatchRecord(0)), 108, false, true},
-        {Wire(P::S2C_BattleStart{}), 8, false, true},
-        {Wire(P::S2C_QueuePosition{}), 16, true, true},
-        {Wire(P::S2C_SeatLost{}), 8, true, true},
-        {Wire(P::S2C_TableJoined{}), 16, true, true},
-        {Wire(P::S2C_TableLeft{}), 8, true, true},
-        {Wire(P::S2C_WatchStarted{}), 8, true, true},
-        {Wire(P::S2C_WatchEnded{}), 8, false, true},
-        {Wire(P::S2C_OpponentLost{}), 8, false, true},
-        {Wire(P::S2C_MatchResult{.winner = 1}), 16, true, true},
-        {Wire(P::S2C_Notice{}), 72, true, true},
-        {Wire(P::S2C_NoticeOff{}), 8, true, true},
-        {Wire(P::S2C_InputFrame{}), 16, true, true},
-        {Wire(P::S2C_UserCount{.count = 5}), 12, true, true},
-        {Wire(P::S2C_LeaveRefused{}), 8, true, true},
-        {Wire(P::S2C_MirrorMode{}), 8, true, true},
-        {Wire(P::S2C_WatchFrame{}), 12, true, true},
+        {Wire(P::S2C_Pong{.clientTime = 1}), 12, true, true, none},
+        {Wire(P::S2C_LoginRefused{}), 8, false, false, none},
+        {Wire(P::S2C_Disconnect{}), 4, false, false, none},
+        {Wire(P::S2C_TableInfo{}), 108, true, true, none},
+        {Wire(P::S2C_SeatNames{}), 36, true, true, none},
+        {Wire(P::S2C_QueueLength{}), 16, true, true, none},
+        {Wire(P::S2C_WinStreaks{}), 20, true, true, none},
+        {Wire(SelectRecord()), 108, false, true, none},
+        {Wire(MatchRecord(0)), 108, false, true, player},
+        {Wire(P::S2C_BattleStart{}), 8, false, true, loading},
+        {Wire(P::S2C_QueuePosition{}), 16, true, true, none},
+        {Wire(P::S2C_SeatLost{}), 8, true, true, none},
+        {Wire(P::S2C_TableJoined{}), 16, true, true, none},
+        {Wire(P::S2C_TableLeft{}), 8, true, true, none},
+        {Wire(P::S2C_WatchStarted{}), 8, true, true, none},
+        {Wire(P::S2C_WatchEnded{}), 8, false, true, none},
+        {Wire(P::S2C_OpponentLost{}), 8, false, true, player},
+        {Wire(P::S2C_MatchResult{.winner = 1}), 16, true, true, playing},
+        {Wire(P::S2C_Notice{}), 72, true, true, none},
+        {Wire(P::S2C_NoticeOff{}), 8, true, true, none},
+        {Wire(P::S2C_InputFrame{}), 16, true, true, player},
+        {Wire(P::S2C_UserCount{.count = 5}), 12, true, true, none},
+        {Wire(P::S2C_LeaveRefused{}), 8, true, true, none},
+        {Wire(P::S2C_MirrorMode{}), 8, true, true, none},
+        {Wire(P::S2C_WatchFrame{}), 12, true, true, watching},
     };
     const Bytes marker = Wire(P::S2C_UserCount{.count = 77});
     for (const Case& c : cases) {
         const std::uint32_t id = P::ReadU32(c.message.data());
         SCOPED_TRACE(::testing::Message() << std::hex << id);
-        game::GameThread t(nullptr, nullptr);
-        auto* s = new game::CSceneManager;
-        s->PushScene(0);
-        s->PushScene(4);
-        t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
-        auto* c2 = new game::CClientGameCenter;
-        c2->MakeTable(0);
-        t.SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(c2));
-        auto* sock = new game::testing::FakeSocket(1);
-        t.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
+        game::testing::FakeNetworkHost t;
+        game::testing::FakeSocket* sock = &t.ConnectInGameCenter();
+        game::CClientGameCenter* c2 = t.GetNetwork().GetClientGameCenter().get();
         ASSERT_EQ(c.size, c.message.size());
+        for (const Bytes& message : c.before) {
+            sock->Deliver(message.data(), message.size());
+            t.NetworkStep();
+        }
+        ASSERT_TRUE(t.GetNetwork().HoldsSocket());
 
         // One byte short: nothing is taken.
         sock->Deliver(c.message.data(), c.size - 1);
         t.NetworkStep();
-        ASSERT_TRUE(t.HoldsSocket());
+        ASSERT_TRUE(t.GetNetwork().HoldsSocket());
         EXPECT_EQ(c.size - 1, sock->GetInputBuffer().size());
 
         sock->Deliver(c.message.data() + c.size - 1, 1);
         sock->Deliver(marker.data(), marker.size());
         t.NetworkStep();
-        EXPECT_EQ(c.keepsSocket, t.HoldsSocket());
+        EXPECT_EQ(c.keepsSocket, t.GetNetwork().HoldsSocket());
         EXPECT_EQ(c.next ? 77 : 0, c2->userCount);
         if (c.keepsSocket) {
             EXPECT_EQ(c.next ? 0u : marker.size(), sock->GetInputBuffer().size());
         }
         EXPECT_EQ(c.keepsSocket ? (id == 0x80000010u ? 1 : 0) : (id == 0x80000001u ? 3 : 2),
-                  t.GetErrorKind());
+                  t.GetNetwork().GetErrorKind());
     }
 }
 
 TEST_F(NetworkStepTest, UnknownOrClientId_ReleasesAndOpensTheDialogWithKind2) {
     for (std::uint32_t id : {0x80000019u, 0x81000000u, 0x12345678u}) {
-        game::GameThread t(nullptr, nullptr);
-        auto* s = new game::CSceneManager;
-        s->PushScene(0);
-        s->PushScene(4);
-        t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
-        auto* sock = new game::testing::FakeSocket(1);
-        t.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
+        game::testing::FakeNetworkHost t;
+        game::testing::FakeSocket* sock = &t.ConnectInGameCenter();
+        game::CSceneManager* s = t.manager;
         Bytes bytes(4);
         P::WriteU32(bytes.data(), id);
         sock->Deliver(bytes.data(), bytes.size());
         t.NetworkStep();
-        EXPECT_FALSE(t.HoldsSocket());
-        EXPECT_EQ(2, t.GetErrorKind());
+        EXPECT_FALSE(t.GetNetwork().HoldsSocket());
+        EXPECT_EQ(2, t.GetNetwork().GetErrorKind());
         EXPECT_EQ((std::deque<int>{0, 7}), s->GetIds());
     }
 }
@@ -193,7 +100,7 @@ TEST_F(NetworkStepTest, ThreeWholeMessagesAndAPartialFourth_TheFourthWaits) {
               Wire(P::S2C_QueueLength{.table = 0, .length = 4}), Bytes(fourth.begin(), fourth.begin() + 5)});
     Step(all);
     EXPECT_EQ(3, center->userCount);
-    EXPECT_TRUE(thread.GetNetworkState().mirror);
+    EXPECT_TRUE(thread.GetNetwork().GetNetworkState().mirror);
     EXPECT_EQ(4, center->FindTable(0)->queueLength);
     EXPECT_EQ(5u, Buffered());
     Step(Bytes(fourth.begin() + 5, fourth.end()));
@@ -203,37 +110,38 @@ TEST_F(NetworkStepTest, ThreeWholeMessagesAndAPartialFourth_TheFourthWaits) {
 
 TEST_F(NetworkStepTest, SelectStartAndAFrameInOneRead_TheFrameIsQueuedByTheNextCall) {
     Step(Join({Wire(SelectRecord()), Wire(P::S2C_InputFrame{.packedPad = P::PackPadWords(0x12, 0x34)})}));
-    EXPECT_EQ(1, thread.GetRelayPhase());
-    EXPECT_EQ(0u, thread.GetServerFrames().size());
+    EXPECT_EQ(1, thread.GetNetwork().GetRelayPhase());
+    EXPECT_EQ(0u, thread.GetNetwork().GetServerFrames().size());
     EXPECT_EQ((std::vector<int>{0, 4, 6, 5}), Stack());
     clock.Advance(7);
     thread.NetworkStep();
-    ASSERT_EQ(1u, thread.GetServerFrames().size());
-    EXPECT_EQ(0x12u, thread.GetServerFrames()[0].input.buttons);
-    EXPECT_EQ(0x34u, thread.GetServerFrames()[0].input.extra);
-    EXPECT_EQ((std::deque<DWORD>{50007}), thread.GetArrivalTimes());
+    ASSERT_EQ(1u, thread.GetNetwork().GetServerFrames().size());
+    EXPECT_EQ(0x12u, thread.GetNetwork().GetServerFrames()[0].input.buttons);
+    EXPECT_EQ(0x34u, thread.GetNetwork().GetServerFrames()[0].input.extra);
+    EXPECT_EQ((std::deque<DWORD>{50007}), thread.GetNetwork().GetArrivalTimes());
 }
 
+// Frames come only in their match (the sequence tests): there, a relayed frame outside relay phase 1
+// and a watch frame outside mode 3 are dropped.
 TEST_F(NetworkStepTest, FramesOutsideTheirPhaseOrMode_AreDropped) {
-    const Bytes input = Wire(P::S2C_InputFrame{.packedPad = 0x00020001});
+    Step(Wire(SelectRecord(0)));
+    thread.GetNetwork().SetRelayPhase(2);
+    Step(Wire(P::S2C_InputFrame{.packedPad = 0x00020001}));
+    EXPECT_EQ(0u, thread.GetNetwork().GetServerFrames().size());
+    EXPECT_TRUE(thread.GetNetwork().GetArrivalTimes().empty());
+
+    Reconnect();
+    Play({Wire(MatchRecord(2)), Wire(P::S2C_BattleStart{})});
     const Bytes watch = Wire(P::S2C_WatchFrame{.packedPad = 0x00020001});
-    for (int phase : {0, 2}) {
-        thread.SetRelayPhase(phase);
-        Step(input);
-        EXPECT_EQ(0u, thread.GetServerFrames().size()) << phase;
-    }
-    EXPECT_TRUE(thread.GetArrivalTimes().empty());
-    for (int mode : {-1, 2, 4}) {
-        thread.GetBattleInfo().mode = mode;
-        Step(watch);
-        EXPECT_EQ(0u, thread.GetWatchFrames().size()) << mode;
-    }
+    thread.GetBattleInfo().mode = 4;
+    Step(watch);
+    EXPECT_EQ(0u, thread.GetNetwork().GetWatchFrames().size());
     thread.GetBattleInfo().mode = 3;
     Step(watch);
-    ASSERT_EQ(1u, thread.GetWatchFrames().size());
-    EXPECT_EQ(1u, thread.GetWatchFrames()[0].pad0);
-    EXPECT_EQ(2u, thread.GetWatchFrames()[0].pad1);
-    EXPECT_TRUE(thread.HoldsSocket());
+    ASSERT_EQ(1u, thread.GetNetwork().GetWatchFrames().size());
+    EXPECT_EQ(1u, thread.GetNetwork().GetWatchFrames()[0].pad0);
+    EXPECT_EQ(2u, thread.GetNetwork().GetWatchFrames()[0].pad1);
+    EXPECT_TRUE(thread.GetNetwork().HoldsSocket());
 }
 
 // A one-bit change anywhere after the id fails the check: the bytes are gone and the dialog opens.
@@ -246,20 +154,16 @@ TEST_F(NetworkStepTest, OneBitChangedInAnyMessage_ReleasesWithKind2) {
         for (std::size_t at : {std::size_t{4}, message.size() / 2, message.size() - 1}) {
             if (at < 4) continue;
             SCOPED_TRACE(::testing::Message() << std::hex << P::ReadU32(message.data()) << " byte " << at);
-            game::GameThread t(nullptr, nullptr);
-            auto* s = new game::CSceneManager;
-            s->PushScene(0);
-            s->PushScene(4);
+            game::testing::FakeNetworkHost t;
+            game::testing::FakeSocket* sock = &t.ConnectInGameCenter();
+            game::CSceneManager* s = t.manager;
             s->PushScene(9);
-            t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
-            auto* sock = new game::testing::FakeSocket(1);
-            t.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
             Bytes broken = message;
             broken[at] ^= 0x10;
             sock->Deliver(broken.data(), broken.size());
             t.NetworkStep();
-            EXPECT_FALSE(t.HoldsSocket());
-            EXPECT_EQ(2, t.GetErrorKind());
+            EXPECT_FALSE(t.GetNetwork().HoldsSocket());
+            EXPECT_EQ(2, t.GetNetwork().GetErrorKind());
             EXPECT_EQ((std::deque<int>{0, 7}), s->GetIds());
         }
     }
@@ -269,31 +173,34 @@ TEST_F(NetworkStepTest, ErrorKinds_RefusalIsKeptAndALaterLossAfterOpponentLostBe
     // A bare disconnect.
     SetStack({0, 4, 10});
     Step(Wire(P::S2C_Disconnect{}));
-    EXPECT_FALSE(thread.HoldsSocket());
-    EXPECT_EQ(2, thread.GetErrorKind());
+    EXPECT_FALSE(thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(2, thread.GetNetwork().GetErrorKind());
     EXPECT_EQ((std::vector<int>{0, 7}), Stack());
 
     // A refused login: kind 3, which the connection check keeps.
-    thread.SetErrorKind(0);
-    thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(2)));
+    thread.GetNetwork().SetErrorKind(0);
+    thread.GetNetwork().SetSocket(
+        gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(2)));
     SetStack({0, 3});
     Step(Wire(P::S2C_LoginRefused{}));
-    EXPECT_FALSE(thread.HoldsSocket());
-    EXPECT_EQ(3, thread.GetErrorKind());
+    EXPECT_FALSE(thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(3, thread.GetNetwork().GetErrorKind());
     EXPECT_EQ((std::vector<int>{0, 7}), Stack());
 
     // The opponent lost: the dialog over the game center, still connected; then the connection ends.
-    thread.SetErrorKind(0);
-    thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(3)));
-    SetStack({0, 4, 6, 5});
+    thread.GetNetwork().SetErrorKind(0);
+    thread.GetNetwork().SetSocket(
+        gmlib::smart_ptr<gmlib::ISocket>(socket = new game::testing::FakeSocket(3)));
+    SetStack({0, 4});
+    Step(Wire(SelectRecord()));
     Step(Wire(P::S2C_OpponentLost{}));
-    EXPECT_TRUE(thread.HoldsSocket());
-    EXPECT_EQ(1, thread.GetErrorKind());
+    EXPECT_TRUE(thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(1, thread.GetNetwork().GetErrorKind());
     EXPECT_EQ((std::vector<int>{0, 4, 7}), Stack());
     socket->TimeOut();
     thread.NetworkStep();
-    EXPECT_FALSE(thread.HoldsSocket());
-    EXPECT_EQ(2, thread.GetErrorKind());
+    EXPECT_FALSE(thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(2, thread.GetNetwork().GetErrorKind());
     EXPECT_EQ((std::vector<int>{0, 7}), Stack());
 }
 
@@ -303,7 +210,7 @@ TEST_F(NetworkStepTest, KeepAlive_PingsOnlyAfterMoreThan1000msAndPongSetsThePing
     EXPECT_TRUE(socket->TakeSent().empty());
     clock.Advance(1);
     thread.NetworkStep();
-    thread.SendWithSerial(P::C2S_Ready{});  // flushes
+    thread.GetNetwork().SendWithSerial(P::C2S_Ready{});  // flushes
     const Bytes sent = socket->TakeSent();
     ASSERT_EQ(12u + 8u, sent.size());
     EXPECT_EQ(0x81000000u, P::ReadU32(sent.data() + 4));
@@ -312,7 +219,7 @@ TEST_F(NetworkStepTest, KeepAlive_PingsOnlyAfterMoreThan1000msAndPongSetsThePing
 
     clock.Advance(35);
     Step(Wire(P::S2C_Pong{.clientTime = 51001}));
-    EXPECT_EQ(35, thread.GetPing());
+    EXPECT_EQ(35, thread.GetNetwork().GetPing());
 }
 
 TEST_F(NetworkStepTest, LobbyState_FollowsTheMessagesFromEachState) {
@@ -327,14 +234,16 @@ TEST_F(NetworkStepTest, LobbyState_FollowsTheMessagesFromEachState) {
     };
     for (int from = 0; from < 5; ++from) {
         for (int m = 0; m < 6; ++m) {
-            thread.GetNetworkState().lobbyState = from;
-            thread.GetNetworkState().requestPending = true;
+            Reconnect();
+            thread.GetNetwork().GetNetworkState().lobbyState = static_cast<game::LobbyState>(from);
+            thread.GetNetwork().GetNetworkState().requestPending = true;
             SetStack({0, 4});
             Step(messages[m]);
-            EXPECT_EQ(expected[from][m], thread.GetNetworkState().lobbyState) << from << " " << m;
+            EXPECT_EQ(expected[from][m], thread.GetNetwork().GetNetworkState().lobbyState)
+                << from << " " << m;
         }
     }
-    EXPECT_TRUE(thread.HoldsSocket());
+    EXPECT_TRUE(thread.GetNetwork().HoldsSocket());
 }
 
 TEST_F(NetworkStepTest, Records_FillTheBattleInfo) {
@@ -366,6 +275,8 @@ TEST_F(NetworkStepTest, Records_FillTheBattleInfo) {
         int mode, localSide;
     } const cases[] = {{0, 2, 0}, {1, 2, 1}, {2, 3, 0}};
     for (const Case& c : cases) {
+        Reconnect();
+        if (c.seat < 2) Step(Wire(SelectRecord()));
         center->FindTable(0)->lastWinner = 1;
         SetStack({0, 4, 6, 5});
         Step(Wire(MatchRecord(c.seat)));
@@ -398,52 +309,68 @@ TEST_F(NetworkStepTest, NoticeWithoutAZeroByte_Shows63Bytes) {
     notice.text.fill('n');
     Step(Wire(notice));
     EXPECT_EQ(std::string(63, 'n'), center->notice);
+    notice.text[62] = '\x82';  // a double-byte character cut by the 63rd byte is left out
+    Step(Wire(notice));
+    EXPECT_EQ(std::string(62, 'n'), center->notice);
     Step(Wire(P::S2C_NoticeOff{}));
     EXPECT_EQ("", center->notice);
 }
 
+// The count shows at most four digits, the most its box holds; 2^31 and more is no negative count.
+TEST_F(NetworkStepTest, UserCount_IsClampedToWhatItsBoxShows) {
+    for (const auto& [count, shown] : {std::pair<std::uint32_t, int>{0, 0},
+                                       {17, 17},
+                                       {9999, 9999},
+                                       {10000, 9999},
+                                       {0x80000000u, 9999},
+                                       {0xFFFFFFFFu, 9999}}) {
+        Step(Wire(P::S2C_UserCount{.count = count}));
+        EXPECT_EQ(shown, center->userCount) << count;
+    }
+}
+
 TEST_F(NetworkStepTest, BattleStart_EmptiesTheQueuesSetsTheFlagsAndLeavesTheStack) {
     for (std::uint32_t seat : {0u, 2u}) {
+        Reconnect();
         SetStack({0, 4});
-        Step(Wire(SelectRecord()));
-        Step(Wire(P::S2C_InputFrame{.packedPad = 1}));
+        if (seat < 2) Play({Wire(SelectRecord()), Wire(P::S2C_InputFrame{.packedPad = 1})});
         Step(Wire(MatchRecord(seat)));
-        thread.GetWatchFrames().push_back({1, 2});
-        ASSERT_EQ(1u, thread.GetServerFrames().size());
+        thread.GetNetwork().GetWatchFrames().push_back({1, 2});
+        ASSERT_EQ(seat < 2 ? 1u : 0u, thread.GetNetwork().GetServerFrames().size());
         Step(Wire(P::S2C_BattleStart{}));
         const game::BattleInfo& info = thread.GetBattleInfo();
         EXPECT_TRUE(info.loadingDone);
         EXPECT_TRUE(info.startAllowed);
-        EXPECT_EQ(0u, thread.GetServerFrames().size());
-        EXPECT_EQ(0u, thread.GetWatchFrames().size());
+        EXPECT_EQ(0u, thread.GetNetwork().GetServerFrames().size());
+        EXPECT_EQ(0u, thread.GetNetwork().GetWatchFrames().size());
         EXPECT_EQ((std::vector<int>{0, 4, 9}), Stack());
         // One pass for the loading scene, players and spectators alike.
         EXPECT_EQ(1u, thread.InputQueueSize()) << seat;
-        EXPECT_EQ(seat == 2 ? 2 : 1, thread.GetRelayPhase()) << seat;
+        EXPECT_EQ(seat == 2 ? 2 : 1, thread.GetNetwork().GetRelayPhase()) << seat;
     }
 }
 
 // The relayed frames still waiting when the result comes are the match's last: they run next, ahead of
 // the player's own words, which are queued again from then on.
-TEST_F(NetworkStepTest, MatchResult_PutsTheWaitingRelayedFramesAheadOfTheLocalWords) {
+TEST_F(NetworkLoopTest, MatchResult_PutsTheWaitingRelayedFramesAheadOfTheLocalWords) {
     game::CConfig& config = game::CConfig::GetInstance();
     const game::CConfig saved = config;
     config.InputDelay = 11;  // every queued frame runs at once
     config.NetworkReport = false;
     thread.SetHistory(std::deque<game::InputEntry>(game::GameThread::kHistoryLength));
+    Play({Wire(SelectRecord()), Wire(MatchRecord(0)), Wire(P::S2C_BattleStart{})});
     SetStack({0, 4, 10});
-    Step(Wire(SelectRecord()));
-    SetStack({0, 4, 10});
+    thread.ClearInputQueue();
     for (std::uint32_t pad : {1u, 2u, 3u}) Step(Wire(P::S2C_InputFrame{.packedPad = pad}));
     thread.RunFramePass();  // one of the three runs, two wait in the input queue
     for (std::uint32_t pad : {4u, 5u}) Step(Wire(P::S2C_InputFrame{.packedPad = pad}));
     config = saved;
     ASSERT_EQ(2u, thread.InputQueueSize());
-    ASSERT_EQ(2u, thread.GetServerFrames().size());
+    ASSERT_EQ(2u, thread.GetNetwork().GetServerFrames().size());
 
     Step(Wire(P::S2C_MatchResult{.winner = 0}));
-    EXPECT_EQ(0, thread.GetRelayPhase());
-    EXPECT_EQ(0u, thread.GetServerFrames().size());
+    EXPECT_EQ(0, thread.GetNetwork().GetRelayPhase());
+    EXPECT_EQ(0u, thread.GetNetwork().GetServerFrames().size());
     thread.PushInput(0x20, 0, 0);
     std::vector<std::uint32_t> order;
     for (int i = 0; i < 5; ++i) {
@@ -486,20 +413,14 @@ TEST_F(NetworkStepTest, ProtocolErrors_ReleaseWithKind2) {
     for (const Bytes& message : cases) {
         SCOPED_TRACE(::testing::Message()
                      << std::hex << P::ReadU32(message.data()) << " " << ::testing::PrintToString(message));
-        game::GameThread t(nullptr, nullptr);
-        auto* s = new game::CSceneManager;
-        s->PushScene(0);
-        s->PushScene(4);
-        t.SetSceneManager(gmlib::smart_ptr<gmlib::ISceneManager>(s));
-        auto* c2 = new game::CClientGameCenter;
-        c2->MakeTable(0);
-        t.SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(c2));
-        auto* sock = new game::testing::FakeSocket(1);
-        t.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(sock));
+        game::testing::FakeNetworkHost t;
+        game::testing::FakeSocket* sock = &t.ConnectInGameCenter();
+        game::CClientGameCenter* c2 = t.GetNetwork().GetClientGameCenter().get();
+        game::CSceneManager* s = t.manager;
         sock->Deliver(message.data(), message.size());
         t.NetworkStep();
-        EXPECT_FALSE(t.HoldsSocket());
-        EXPECT_EQ(2, t.GetErrorKind());
+        EXPECT_FALSE(t.GetNetwork().HoldsSocket());
+        EXPECT_EQ(2, t.GetNetwork().GetErrorKind());
         EXPECT_EQ((std::deque<int>{0, 7}), s->GetIds());
         EXPECT_LE(c2->tables.size(), 1u);
     }
@@ -523,6 +444,7 @@ TEST_F(NetworkStepTest, RecordSettings_AreClampedAsTheServerMakesThem) {
     EXPECT_EQ(150, info.secondPercent[1]);
     m.terms.roundsToWin = 40;
     m.terms.settings.speed = 0xFFFFFFFF;
+    Reconnect();
     SetStack({0, 4});
     Step(Wire(m));
     EXPECT_EQ(9, info.roundsToWin);
@@ -531,24 +453,41 @@ TEST_F(NetworkStepTest, RecordSettings_AreClampedAsTheServerMakesThem) {
 
 TEST_F(NetworkStepTest, CurrentTableOfAnAbsentEntry_IsKept) {
     Step(Wire(P::S2C_TableJoined{.table = 63, .position = 2}));
-    EXPECT_TRUE(thread.HoldsSocket());
-    EXPECT_EQ(63, thread.GetNetworkState().currentTable);
-    EXPECT_EQ(2, thread.GetNetworkState().queuePosition);
+    EXPECT_TRUE(thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(63, thread.GetNetwork().GetNetworkState().currentTable);
+    EXPECT_EQ(2, thread.GetNetwork().GetNetworkState().queuePosition);
     EXPECT_EQ(1u, center->tables.size());
 }
 
-TEST_F(NetworkStepTest, FrameQueues_OverflowPast65536IsAProtocolError) {
-    thread.SetRelayPhase(1);
-    Bytes many;
-    const Bytes frame = Wire(P::S2C_InputFrame{.packedPad = 1});
-    for (int i = 0; i < 65536; ++i) many.insert(many.end(), frame.begin(), frame.end());
-    Step(many);
-    EXPECT_TRUE(thread.HoldsSocket());
-    EXPECT_EQ(65536u, thread.GetServerFrames().size());
-    Step(frame);
-    EXPECT_FALSE(thread.HoldsSocket());
-    EXPECT_EQ(65536u, thread.GetServerFrames().size());
-    EXPECT_EQ(2, thread.GetErrorKind());
+// Each frame queue holds two whole matches; one frame more is a protocol error.
+TEST_F(NetworkStepTest, FrameQueues_OverflowPastTwoMatchesIsAProtocolError) {
+    constexpr std::size_t kMax = game::CNetworkClient::kMaxQueuedFrames;
+    static_assert(kMax >= 2 * 36000);
+    struct Case {
+        Bytes frame;
+        std::vector<Bytes> before;
+        std::size_t (*queued)(game::CNetworkClient&);
+    } const cases[] = {
+        {Wire(P::S2C_InputFrame{.packedPad = 1}),
+         {Wire(SelectRecord())},
+         [](game::CNetworkClient& c) { return c.GetServerFrames().size(); }},
+        {Wire(P::S2C_WatchFrame{.packedPad = 1}),
+         {Wire(MatchRecord(2)), Wire(P::S2C_BattleStart{})},
+         [](game::CNetworkClient& c) { return c.GetWatchFrames().size(); }},
+    };
+    for (const Case& c : cases) {
+        Reconnect();
+        for (const Bytes& message : c.before) Step(message);
+        Bytes many;
+        for (std::size_t i = 0; i < kMax; ++i) many.insert(many.end(), c.frame.begin(), c.frame.end());
+        Step(many);
+        EXPECT_TRUE(thread.GetNetwork().HoldsSocket());
+        EXPECT_EQ(kMax, c.queued(thread.GetNetwork()));
+        Step(c.frame);
+        EXPECT_FALSE(thread.GetNetwork().HoldsSocket());
+        EXPECT_EQ(kMax, c.queued(thread.GetNetwork()));
+        EXPECT_EQ(2, thread.GetNetwork().GetErrorKind());
+    }
 }
 
 TEST_F(NetworkStepTest, ConnectionLostWhileTheBattleLoads_StopsItsLoading) {
@@ -564,13 +503,14 @@ TEST_F(NetworkStepTest, ConnectionLostWhileTheBattleLoads_StopsItsLoading) {
 }
 
 // A relayed frame reaches the history as {seat 0, seat 1}, so that seat 1's presses are read in `extra`.
-TEST_F(NetworkStepTest, RelayedFrame_AfterTheLoopsSchedulingIsSeat0AndSeat1InTheHistory) {
+TEST_F(NetworkLoopTest, RelayedFrame_AfterTheLoopsSchedulingIsSeat0AndSeat1InTheHistory) {
     game::CConfig& config = game::CConfig::GetInstance();
     const game::CConfig saved = config;
     config.InputDelay = 11;  // every queued frame runs at once
     config.NetworkReport = false;
     thread.SetHistory(std::deque<game::InputEntry>(game::GameThread::kHistoryLength));
-    thread.SetRelayPhase(1);
+    Step(Wire(SelectRecord()));
+    SetStack({0, 4, 6, 5});
     socket->Deliver(Wire(P::S2C_InputFrame{.packedPad = P::PackPadWords(0x0010, 0x8004)}).data(), 16);
     thread.RunFramePass();
     config = saved;
@@ -581,14 +521,14 @@ TEST_F(NetworkStepTest, RelayedFrame_AfterTheLoopsSchedulingIsSeat0AndSeat1InThe
 
 // The input thread's receive sees the close first: the next pass of the frame loop still runs the
 // step, which releases the socket and opens the dialog.
-TEST_F(NetworkStepTest, ConnectionLostWhilePushInputReceives_TheNextPassOpensTheDialog) {
+TEST_F(NetworkLoopTest, ConnectionLostWhilePushInputReceives_TheNextPassOpensTheDialog) {
     SetStack({0, 4, 10});
-    thread.SetRelayPhase(1);
+    thread.GetNetwork().SetRelayPhase(1);
     socket->TimeOut();
     thread.PushInput(0x10, 0, 0);
     thread.RunFramePass();
-    EXPECT_FALSE(thread.HoldsSocket());
-    EXPECT_EQ(2, thread.GetErrorKind());
+    EXPECT_FALSE(thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(2, thread.GetNetwork().GetErrorKind());
     EXPECT_EQ((std::vector<int>{0, 7}), Stack());
 }
 

@@ -138,7 +138,7 @@ TEST_F(BattleScenesFrame, BattleFirstFightFrame) {
     game::CSceneLoading loading;
     InitAtFixedTime(loading);
     while (!loading.IsLoaded()) driver.Step(loading, 0);
-    ASSERT_EQ(game::scenes::kBattleScene, driver.manager->GetTopSceneId());
+    ASSERT_EQ(game::kBattleScene, driver.manager->GetTopSceneId());
     EXPECT_EQ(0u, device->UploadPendingResources(0));
     game::CSceneBattle battle;
     ASSERT_EQ(0, battle.Init(&driver.thread));

@@ -49,7 +49,7 @@ TEST_F(NetworkErrorDialogFrame, EachKindOverTheCapturedPicture) {
                  {2, "network_error_connection_lost"},
                  {3, "network_error_login_refused"}};
     for (const auto& c : cases) {
-        driver.thread.SetErrorKind(c.kind);
+        driver.thread.GetNetwork().SetErrorKind(c.kind);
         CSceneNetworkErrorDialog scene;
         Check(
             scene, [](gmlib::IScene&) {}, c.reference);
@@ -58,7 +58,7 @@ TEST_F(NetworkErrorDialogFrame, EachKindOverTheCapturedPicture) {
 
 // Half way through the fade (16 of its 32 frames) the picture is half black.
 TEST_F(NetworkErrorDialogFrame, HalfWayThroughTheFade) {
-    driver.thread.SetErrorKind(2);
+    driver.thread.GetNetwork().SetErrorKind(2);
     CSceneNetworkErrorDialog scene;
     Check(
         scene, [this](gmlib::IScene& s) { driver.Idle(s, CSceneNetworkErrorDialog::kFadeStart + 16); },

@@ -16,7 +16,7 @@ protected:
     // Six tables: settings, names, streaks and queues of every kind on the rows.
     void FillCenter() {
         auto* center = new game::CClientGameCenter;
-        driver.thread.SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(center));
+        driver.thread.GetNetwork().SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(center));
         center->userCount = 17;
         center->notice = "TONIGHT: DOUBLES CUP AT 21:00";
         const char* titles[] = {"FREE PLAY", "EVENT: SLOW HANDICAP", "MIRRORED CABINET", "BEGINNERS", "",
@@ -59,8 +59,8 @@ protected:
 
 TEST_F(NetworkFrame, GameCenterQueuedWithTheMenuOpen) {
     FillCenter();
-    game::ClientNetworkState& state = driver.thread.GetNetworkState();
-    state.lobbyState = 2;
+    game::ClientNetworkState& state = driver.thread.GetNetwork().GetNetworkState();
+    state.lobbyState = game::kQueued;
     state.currentTable = 2;
     state.queuePosition = 1;
     state.firstRowShown = 1;
@@ -77,7 +77,7 @@ TEST_F(NetworkFrame, GameCenterQueuedWithTheMenuOpen) {
 // Three tables fit the screen: no arrows and no scroll bar; the cursor's banner is the browsing one.
 TEST_F(NetworkFrame, GameCenterBrowsingThreeTables) {
     FillCenter();
-    driver.thread.GetClientGameCenter()->tables.resize(3);
+    driver.thread.GetNetwork().GetClientGameCenter()->tables.resize(3);
     game::CSceneNetworkGameCenter scene;
     Check(
         scene,
@@ -90,7 +90,7 @@ TEST_F(NetworkFrame, GameCenterBrowsingThreeTables) {
 
 TEST_F(NetworkFrame, GameCenterMirrorView) {
     FillCenter();
-    driver.thread.GetNetworkState().mirror = true;
+    driver.thread.GetNetwork().GetNetworkState().mirror = true;
     game::CSceneNetworkGameCenter scene;
     Check(
         scene, [this](gmlib::IScene& s) { driver.Idle(s, 2); }, "gamecenter_mirror");
@@ -98,7 +98,7 @@ TEST_F(NetworkFrame, GameCenterMirrorView) {
 
 TEST_F(NetworkFrame, MatchingOverTheGameCenter) {
     FillCenter();
-    driver.thread.GetNetworkState().currentTable = 1;
+    driver.thread.GetNetwork().GetNetworkState().currentTable = 1;
     game::CSceneNetworkGameCenter center;
     ASSERT_EQ(0, center.Init(&driver.thread));
     driver.Idle(center, 10);

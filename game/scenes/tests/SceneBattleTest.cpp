@@ -35,7 +35,7 @@ std::vector<std::uint32_t> Words(const std::vector<std::uint8_t>& bytes) {
 
 game::testing::FakeSocket& Connect(SceneDriver& driver) {
     auto* socket = new game::testing::FakeSocket(1);
-    driver.thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
+    driver.thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
     return *socket;
 }
 
@@ -61,7 +61,8 @@ TEST(SceneBattle, EachModeStepsWithItsPadSource) {
         SceneDriver driver({0, 1, 9});
         FakeBattle& battle = HoldBattle(driver, c.mode);
         battle.state = 1;
-        for (std::uint32_t pad : {7u, 8u, 9u}) driver.thread.GetWatchFrames().push_back({pad, pad * 10});
+        for (std::uint32_t pad : {7u, 8u, 9u})
+            driver.thread.GetNetwork().GetWatchFrames().push_back({pad, pad * 10});
         game::CSceneBattle scene;
         ASSERT_EQ(0, scene.Init(&driver.thread));
         // Words 1..8: direction bits, which only paused playback would read.
@@ -199,8 +200,8 @@ TEST(SceneBattle, NetworkPlayerSendsItsResultOnceAndWaitsForTheServer) {
     for (const Case& c : cases) {
         SceneDriver driver({0, 3, 4, 5, 6, 10});
         game::testing::FakeSocket& socket = Connect(driver);
-        driver.thread.GetNetworkState().messageSerial = 41;
-        driver.thread.GetNetworkState().currentTable = 2;
+        driver.thread.GetNetwork().GetNetworkState().messageSerial = 41;
+        driver.thread.GetNetwork().GetNetworkState().currentTable = 2;
         driver.thread.GetBattleInfo().matchNumber = 77;
         FakeBattle& battle = HoldBattle(driver, 2);
         game::CSceneBattle scene;
@@ -214,7 +215,7 @@ TEST(SceneBattle, NetworkPlayerSendsItsResultOnceAndWaitsForTheServer) {
         EXPECT_EQ((std::vector<std::uint32_t>{41, 0x81000007, c.winner, 77}), Words(socket.TakeSent()));
         // The center, then the table, then its result.
         gmlib::smart_ptr<game::CClientGameCenter> center(new game::CClientGameCenter);
-        driver.thread.SetClientGameCenter(center);
+        driver.thread.GetNetwork().SetClientGameCenter(center);
         driver.Idle(scene, 2);
         center->MakeTable(2);
         driver.Idle(scene, 2);
@@ -231,31 +232,61 @@ TEST(SceneBattle, NetworkPlayerSendsItsResultOnceAndWaitsForTheServer) {
         EXPECT_EQ(0u, driver.thread.InputQueueSize());
         EXPECT_TRUE(driver.thread.GetBattle().IsEmpty());
         EXPECT_TRUE(socket.TakeSent().empty());
-        EXPECT_EQ(42u, driver.thread.GetNetworkState().messageSerial);
+        EXPECT_EQ(42u, driver.thread.GetNetwork().GetNetworkState().messageSerial);
         EXPECT_EQ((std::vector<int>{0, 3, 4}), driver.TakeStack());
     }
 }
 
-// A seat that is behind when the result comes steps on to the end of the match, then leaves on the
-// frame that finished it.
-TEST(SceneBattle, NetworkPlayerBehindTheResultStepsToTheEndFirst) {
-    SceneDriver driver({0, 3, 4, 5, 6, 10});
-    gmlib::smart_ptr<game::CClientGameCenter> center(new game::CClientGameCenter);
-    driver.thread.SetClientGameCenter(center);
-    driver.thread.GetNetworkState().currentTable = 0;
-    center->MakeTable(0)->lastWinner = 1;
-    FakeBattle* battle = &HoldBattle(driver, 2);
-    battle->finishAtStep = 3;
-    const gmlib::smart_ptr<game::IBattle> kept = driver.thread.GetBattle();
-    game::CSceneBattle scene;
-    scene.Init(&driver.thread);
-    driver.Step(scene, 0x1, 0x2);
-    driver.Step(scene, 0x3, 0x4);
-    EXPECT_EQ(10, driver.manager->GetTopSceneId());
-    driver.Step(scene, 0x5, 0x6);
-    EXPECT_EQ((std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 2}, {3, 4}, {5, 6}}), battle->steps);
-    EXPECT_TRUE(driver.thread.GetBattle().IsEmpty());
-    EXPECT_EQ((std::vector<int>{0, 3, 4}), driver.TakeStack());
+namespace P = game::MatchServerProtocol;
+
+// The server's side of a player's match up to its battle, through the game thread's network step.
+void PlayIntoTheBattle(SceneDriver& driver, game::testing::FakeSocket& socket) {
+    driver.thread.GetNetwork().SetClientGameCenter(
+        gmlib::smart_ptr<game::CClientGameCenter>(new game::CClientGameCenter));
+    driver.thread.GetNetwork().GetClientGameCenter()->MakeTable(0);
+    P::S2C_CharacterSelectStart select;
+    select.players.characters = {2, 3};
+    P::S2C_MatchStart start;
+    start.players.characters = {2, 3};
+    for (const P::Message& message : {P::Build(select), P::Build(start), P::Build(P::S2C_BattleStart{})}) {
+        socket.Deliver(message.data(), message.size);
+        driver.thread.NetworkStep();
+    }
+    ASSERT_TRUE(driver.thread.GetNetwork().HoldsSocket());
+    driver.thread.ClearInputQueue();  // the loading scene's pass has taken its entry
+    driver.TakeStack();
+    for (int id : {0, 3, 4, 10}) driver.manager->PushScene(id);
+}
+
+// The server's result ends the match whether the battle finished here or not (a forced draw, a
+// desync): the relayed frames queued before it are stepped first, then the scene leaves without
+// stepping the local pad word that comes after them.
+TEST(SceneBattle, NetworkPlayerLeavesOnTheResultAfterTheFramesQueuedBeforeIt) {
+    for (const bool finishes : {true, false}) {
+        SCOPED_TRACE(finishes);
+        SceneDriver driver({0, 3, 4, 10});
+        game::testing::FakeSocket& socket = Connect(driver);
+        PlayIntoTheBattle(driver, socket);
+        FakeBattle* battle = &HoldBattle(driver, 2);
+        if (finishes) battle->finishAtStep = 2;
+        const gmlib::smart_ptr<game::IBattle> kept = driver.thread.GetBattle();
+        game::CSceneBattle scene;
+        scene.Init(&driver.thread);
+        for (std::uint32_t pad : {1u, 2u, 3u}) {
+            const P::Message frame = P::Build(P::S2C_InputFrame{.packedPad = pad});
+            socket.Deliver(frame.data(), frame.size);
+        }
+        const P::Message result = P::Build(P::S2C_MatchResult{.winner = 2, .table = 0});
+        socket.Deliver(result.data(), result.size);
+        driver.thread.NetworkStep();
+        ASSERT_EQ(3u, driver.thread.InputQueueSize());
+        for (std::uint32_t pad : {1u, 2u, 3u}) driver.Step(scene, pad);
+        EXPECT_EQ(10, driver.manager->GetTopSceneId());
+        driver.Step(scene, 0x10);
+        EXPECT_EQ((Pads{{1, 0}, {2, 0}, {3, 0}}), battle->steps);
+        EXPECT_TRUE(driver.thread.GetBattle().IsEmpty());
+        EXPECT_EQ((std::vector<int>{0, 3, 4}), driver.TakeStack());
+    }
 }
 
 // A spectator's Battle scene steps what the catch-up left before the music starts again; the side
@@ -265,11 +296,12 @@ TEST(SceneBattle, SpectatorCatchesUpSwitchesSidesAndStopsWatchingOnce) {
     game::testing::FakeSocket& socket = Connect(driver);
     FakeBattle& battle = HoldBattle(driver, 3);
     battle.bgmEnabled = false;
-    for (std::uint32_t pad = 1; pad <= 25; ++pad) driver.thread.GetWatchFrames().push_back({pad, 0});
+    for (std::uint32_t pad = 1; pad <= 25; ++pad)
+        driver.thread.GetNetwork().GetWatchFrames().push_back({pad, 0});
     game::CSceneBattle scene;
     scene.Init(&driver.thread);
     EXPECT_EQ(25u, battle.steps.size());
-    EXPECT_TRUE(driver.thread.GetWatchFrames().empty());
+    EXPECT_TRUE(driver.thread.GetNetwork().GetWatchFrames().empty());
     EXPECT_TRUE(battle.bgmEnabled);
     EXPECT_EQ(1, battle.resumeBgmCalls);
 
@@ -281,7 +313,7 @@ TEST(SceneBattle, SpectatorCatchesUpSwitchesSidesAndStopsWatchingOnce) {
     }
     driver.Presses(scene, {X, X});
     EXPECT_EQ((std::vector<std::uint32_t>{0, 0x8100000A}), Words(socket.TakeSent()));
-    EXPECT_TRUE(driver.thread.GetNetworkState().requestPending);
+    EXPECT_TRUE(driver.thread.GetNetwork().GetNetworkState().requestPending);
     EXPECT_EQ(10, driver.manager->GetTopSceneId());
 }
 

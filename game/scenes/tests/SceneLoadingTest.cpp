@@ -140,8 +140,8 @@ TEST(SceneLoading, NetworkPlayerReportsAndSpectatorCatchesUp) {
     {
         SceneDriver driver({0, 3, 4, 9});
         auto* socket = new game::testing::FakeSocket(1);
-        driver.thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
-        driver.thread.GetNetworkState().messageSerial = 7;
+        driver.thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
+        driver.thread.GetNetwork().GetNetworkState().messageSerial = 7;
         Describe(driver.thread.GetBattleInfo(), 2, 0, 6);
         game::CSceneLoading scene;
         scene.Init(&driver.thread);
@@ -163,7 +163,7 @@ TEST(SceneLoading, NetworkPlayerReportsAndSpectatorCatchesUp) {
         const gmlib::smart_ptr<game::IBattle> battle = driver.thread.GetBattle();
         EXPECT_FALSE(battle->IsBgmEnabled());
         StepUntilLoaded(driver, scene);
-        for (std::uint32_t n = 0; n < 25; ++n) driver.thread.GetWatchFrames().push_back({0, 0});
+        for (std::uint32_t n = 0; n < 25; ++n) driver.thread.GetNetwork().GetWatchFrames().push_back({0, 0});
         // Each reading of the clock 4 ms later: two groups of 10 fit into a frame.
         class SteppingClock : public platform::ITimeSource {
         public:
@@ -174,11 +174,11 @@ TEST(SceneLoading, NetworkPlayerReportsAndSpectatorCatchesUp) {
         game::BattleInfo& info = driver.thread.GetBattleInfo();
         info.loadingDone = info.startAllowed = true;
         driver.Step(scene, 0);
-        EXPECT_EQ(5u, driver.thread.GetWatchFrames().size());
+        EXPECT_EQ(5u, driver.thread.GetNetwork().GetWatchFrames().size());
         EXPECT_EQ(9, driver.manager->GetTopSceneId());
         driver.Step(scene, 0);
         platform::SetTimeSource(previous);
-        EXPECT_TRUE(driver.thread.GetWatchFrames().empty());
+        EXPECT_TRUE(driver.thread.GetNetwork().GetWatchFrames().empty());
         EXPECT_EQ(25u, dynamic_cast<game::CBattle&>(*battle).GetStepCount());
         EXPECT_EQ((std::vector<int>{0, 3, 4, 10}), driver.TakeStack());
     }
@@ -205,7 +205,7 @@ TEST(SceneLoading, ACharacterWithoutAClassIsNamedAndNotLoaded) {
         for (std::size_t i = 1; i < c.below.size(); ++i) driver.manager->PushScene(c.below[i]);
         driver.manager->PushScene(9);
         auto* socket = new game::testing::FakeSocket(1);
-        driver.thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
+        driver.thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
         Describe(driver.thread.GetBattleInfo(), c.mode, c.c0, c.c1);
         game::CSceneLoading scene;
         ASSERT_EQ(0, scene.Init(&driver.thread));

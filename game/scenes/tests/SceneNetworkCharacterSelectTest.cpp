@@ -21,8 +21,8 @@ protected:
         info.characterId[0] = character0;
         info.characterId[1] = character1;
         socket = new FakeSocket(5);
-        driver.thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
-        driver.thread.GetNetworkState().messageSerial = 7;
+        driver.thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
+        driver.thread.GetNetwork().GetNetworkState().messageSerial = 7;
         ASSERT_EQ(0, scene.Init(&driver.thread));
     }
     // One frame with side 0's and side 1's pad words.
@@ -58,7 +58,7 @@ TEST_F(NetworkSelectTest, NobodyPresses_BothDecideAt900AndTheLocalChoiceGoesOut1
     EXPECT_EQ(12u, sent.size());
     EXPECT_EQ(7u, P::ReadU32(sent.data()));
     EXPECT_EQ(7u, choice.character);
-    EXPECT_EQ(8u, driver.thread.GetNetworkState().messageSerial);
+    EXPECT_EQ(8u, driver.thread.GetNetwork().GetNetworkState().messageSerial);
     driver.Idle(scene, 200);
     EXPECT_TRUE(socket->TakeSent().empty());
     EXPECT_EQ((std::vector<int>{0, 4, 6}), driver.TakeStack());  // the server's match start moves on

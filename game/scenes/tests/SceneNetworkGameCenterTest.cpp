@@ -53,8 +53,8 @@ std::ostream& operator<<(std::ostream& out, const Sent& s) {
 // A game center scene on a game thread that holds a fake connection and logs the menu sounds.
 struct GameCenter {
     GameCenter() {
-        driver.thread.SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
-        driver.thread.SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(center));
+        driver.thread.GetNetwork().SetSocket(gmlib::smart_ptr<gmlib::ISocket>(socket));
+        driver.thread.GetNetwork().SetClientGameCenter(gmlib::smart_ptr<game::CClientGameCenter>(center));
         const char* names[] = {"move", "decide", "cancel"};
         for (int i = 0; i < GameThread::kCursorSoundCount; ++i)
             driver.thread.SetCursorSound(
@@ -65,7 +65,7 @@ struct GameCenter {
     void MakeTables(int count, bool watchable = true) {
         for (int i = 0; i < count; ++i) center->MakeTable(i)->watchingAllowed = watchable;
     }
-    game::ClientNetworkState& State() { return driver.thread.GetNetworkState(); }
+    game::ClientNetworkState& State() { return driver.thread.GetNetwork().GetNetworkState(); }
     // The scene ids of the test's stack, bottom first, left in place.
     std::vector<int> Stack() const {
         const std::deque<int>& ids = driver.manager->GetIds();
@@ -105,7 +105,7 @@ TEST(SceneNetworkGameCenter, Init_SendsReadyAndStartsANetworkMatchDescription) {
     h.State().messageSerial = 7;
     h.State().currentTable = 2;
     h.State().firstRowShown = 9;
-    h.driver.thread.SetRelayPhase(1);
+    h.driver.thread.GetNetwork().SetRelayPhase(1);
     h.driver.thread.GetBattleInfo().stageId = 4;
     h.driver.thread.SetBattle(gmlib::smart_ptr<game::IBattle>(new game::testing::FakeBattle));
     ASSERT_EQ(0, h.scene.Init(&h.driver.thread));
@@ -114,7 +114,7 @@ TEST(SceneNetworkGameCenter, Init_SendsReadyAndStartsANetworkMatchDescription) {
     EXPECT_TRUE(h.driver.thread.GetBattle().IsEmpty());
     EXPECT_EQ(2, h.driver.thread.GetBattleInfo().mode);
     EXPECT_EQ(-1, h.driver.thread.GetBattleInfo().stageId);
-    EXPECT_EQ(0, h.driver.thread.GetRelayPhase());
+    EXPECT_EQ(0, h.driver.thread.GetNetwork().GetRelayPhase());
     EXPECT_EQ(0, h.State().firstRowShown);
 }
 
@@ -185,7 +185,7 @@ TEST(SceneNetworkGameCenter, EachChoice_SendsItsRequestAndWaitsForTheAnswer) {
         GameCenter t;
         t.MakeTables(4, c.watchable);
         t.State().currentTable = 2;
-        t.State().lobbyState = c.state;
+        t.State().lobbyState = static_cast<game::LobbyState>(c.state);
         t.State().queuePosition = 1;
         t.Start();
         t.State().messageSerial = 20;
@@ -208,30 +208,30 @@ TEST(SceneNetworkGameCenter, EachChoice_SendsItsRequestAndWaitsForTheAnswer) {
 TEST(SceneNetworkGameCenter, WhileARequestIsPending_NoInputIsTaken) {
     GameCenter h;
     h.MakeTables(4);
-    h.State().lobbyState = 2;
+    h.State().lobbyState = game::kQueued;
     h.Start();
     h.State().requestPending = true;
     h.driver.Presses(h.scene, {D, U, A, X});
     EXPECT_TRUE(h.TakeSent().empty());
     EXPECT_TRUE(h.sounds.empty());
     EXPECT_EQ(0, h.scene.GetMenuCursor());
-    EXPECT_TRUE(h.driver.thread.HoldsSocket());
+    EXPECT_TRUE(h.driver.thread.GetNetwork().HoldsSocket());
     EXPECT_EQ((std::vector<int>{0, 3, 4}), h.driver.TakeStack());
 }
 
 TEST(SceneNetworkGameCenter, Back_LeavesOnlyWhileBrowsing) {
     GameCenter h;
     h.MakeTables(3);
-    h.State().lobbyState = 1;
+    h.State().lobbyState = game::kMenuOpen;
     h.Start();
     h.driver.Presses(h.scene, {X});
     EXPECT_EQ(1, h.State().lobbyState);
     EXPECT_TRUE(h.sounds.empty());
-    EXPECT_TRUE(h.driver.thread.HoldsSocket());
+    EXPECT_TRUE(h.driver.thread.GetNetwork().HoldsSocket());
 
     h.driver.Presses(h.scene, {D, D, A});  // cancel closes the menu
     h.driver.Step(h.scene, X);
-    EXPECT_FALSE(h.driver.thread.HoldsSocket());
+    EXPECT_FALSE(h.driver.thread.GetNetwork().HoldsSocket());
     EXPECT_EQ((std::vector<std::string>{"move", "move", "cancel", "cancel"}), h.sounds);
     EXPECT_EQ((std::vector<int>{0, 3}), h.driver.TakeStack());
 }
@@ -291,7 +291,7 @@ TEST(SceneNetworkGameCenter, HiddenMenu_ScrollsWithinTheListAndComesBackAroundTh
         SCOPED_TRACE(c.tables);
         GameCenter t;
         t.MakeTables(c.tables);
-        t.State().lobbyState = 2;
+        t.State().lobbyState = game::kQueued;
         t.State().currentTable = 1;
         t.Start();
         t.driver.Presses(t.scene, {A});
@@ -314,7 +314,7 @@ TEST(SceneNetworkGameCenter, PracticeWhileQueued_PlaysPracticeUntilCharacterSele
     game::CConfig::GetInstance().CpuLevel = 2;
     game::CConfig::GetInstance().twinStick = true;
     h.MakeTables(2);
-    h.State().lobbyState = 2;
+    h.State().lobbyState = game::kQueued;
     h.State().queuePosition = 0;
     h.Start();
     h.driver.Presses(h.scene, {D, D, D, A});
@@ -356,7 +356,7 @@ TEST(SceneNetworkGameCenter, MirrorView_TakesOnlyBackWhileBrowsing) {
     EXPECT_EQ(0, h.State().lobbyState);
     EXPECT_TRUE(h.sounds.empty());
     h.driver.Step(h.scene, X);
-    EXPECT_FALSE(h.driver.thread.HoldsSocket());
+    EXPECT_FALSE(h.driver.thread.GetNetwork().HoldsSocket());
     EXPECT_EQ((std::vector<int>{0, 3}), h.driver.TakeStack());
 }
 

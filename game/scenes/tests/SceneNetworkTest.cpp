@@ -297,29 +297,30 @@ TEST_F(SceneNetworkTest, Connected_ResetsTheClientStateHandsOverTheSocketAndLogs
     game::CConfig::GetInstance().twinStick = true;
     nextStatus = SocketStatus::Connected;
     auto scene = Make("[USER]\nname=alice\n");
-    driver.thread.GetNetworkState() = game::ClientNetworkState{true, 41, 3, 5, 2, 1, true};
+    driver.thread.GetNetwork().GetNetworkState() =
+        game::ClientNetworkState{true, 41, game::kWatching, 5, 2, 1, true};
     const auto oldCenter = gmlib::smart_ptr<game::CClientGameCenter>(new game::CClientGameCenter);
-    driver.thread.SetClientGameCenter(oldCenter);
-    driver.thread.SetRelayPhase(1);
+    driver.thread.GetNetwork().SetClientGameCenter(oldCenter);
+    driver.thread.GetNetwork().SetRelayPhase(1);
     Open(*scene, 0);
     driver.Step(*scene, A);
     FakeSocket* connection = socket;
-    EXPECT_FALSE(driver.thread.HoldsSocket());
+    EXPECT_FALSE(driver.thread.GetNetwork().HoldsSocket());
     driver.Step(*scene, 0);
 
     EXPECT_FALSE(scene->IsConnecting());
-    EXPECT_TRUE(driver.thread.HoldsSocket());
-    EXPECT_EQ(0, driver.thread.GetRelayPhase());
+    EXPECT_TRUE(driver.thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(0, driver.thread.GetNetwork().GetRelayPhase());
     EXPECT_EQ(CSceneNetwork::kReceiveTimeout, connection->GetReceiveTimeout());
-    const game::ClientNetworkState& state = driver.thread.GetNetworkState();
+    const game::ClientNetworkState& state = driver.thread.GetNetwork().GetNetworkState();
     EXPECT_EQ(1u, state.messageSerial);
     EXPECT_EQ(0, state.lobbyState);
     EXPECT_EQ(0, state.currentTable);
     EXPECT_EQ(-1, state.queuePosition);
     EXPECT_FALSE(state.requestPending || state.mirror);
-    EXPECT_FALSE(driver.thread.GetClientGameCenter().IsEmpty());
-    EXPECT_NE(oldCenter.get(), driver.thread.GetClientGameCenter().get());
-    EXPECT_TRUE(driver.thread.GetClientGameCenter()->tables.empty());
+    EXPECT_FALSE(driver.thread.GetNetwork().GetClientGameCenter().IsEmpty());
+    EXPECT_NE(oldCenter.get(), driver.thread.GetNetwork().GetClientGameCenter().get());
+    EXPECT_TRUE(driver.thread.GetNetwork().GetClientGameCenter()->tables.empty());
 
     const std::vector<std::uint8_t> sent = connection->TakeSent();
     ASSERT_EQ(36u, sent.size());
@@ -418,6 +419,9 @@ TEST_F(SceneNetworkTest, AgainstTheServer_LogsInAndOpensTheGameCenter) {
         "[CONNECT]\nAutoStart=1\n[ERROR]\nAutoReport=0\n[Table0]\nTitle=First\n");
     ASSERT_NE("", server.WaitForLine("log The server is running."));
     WriteIni("[LOCALHOST]\nport=" + std::to_string(server.Port()) + "\n[USER]\nname=alice\n");
+    // Taken before connecting: the login may be out, and the server's line written, as soon as the
+    // scene hands the socket over.
+    const std::size_t mark = server.Mark();
     CSceneNetwork scene;
     scene.Init(&driver.thread);
     driver.Idle(scene, 5);
@@ -426,10 +430,9 @@ TEST_F(SceneNetworkTest, AgainstTheServer_LogsInAndOpensTheGameCenter) {
         driver.Step(scene, 0);
         return driver.manager->GetTopSceneId() == 4;
     }));
-    EXPECT_TRUE(driver.thread.HoldsSocket());
-    EXPECT_EQ(1u, driver.thread.GetNetworkState().messageSerial);
+    EXPECT_TRUE(driver.thread.GetNetwork().HoldsSocket());
+    EXPECT_EQ(1u, driver.thread.GetNetwork().GetNetworkState().messageSerial);
     // The input thread's polls carry the login out once the server's seed has come in.
-    const std::size_t mark = server.Mark();
     ASSERT_TRUE(platform::test::WaitUntil([&] {
         driver.thread.PushInput(0, 0, 0);
         return !server.WaitForLine("user-add", mark, 10).empty();

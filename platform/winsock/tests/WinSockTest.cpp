@@ -345,3 +345,62 @@ TEST(WinSock, UnsupportedSelections_FailInsteadOfPretending) {
 }
 
 }  // namespace
+
+namespace {
+
+// One wait over several connections: each entry reports what holds for its own socket, entries for
+// no socket are skipped or marked, and the wait ends when bytes come from another thread.
+TEST(WinSock, Poll_ReportsEachSocketInOneWait) {
+    loopback::WinSockSession session;
+    loopback::Listener listener;
+    loopback::ConnectedPair quiet(listener), talking(listener), ending(listener);
+    ASSERT_EQ(1, send(talking.client, "x", 1, 0));
+    ASSERT_EQ(0, shutdown(ending.client, SD_SEND));
+    WSAPOLLFD entries[] = {{quiet.server, POLLRDNORM, 7},
+                           {talking.server, POLLRDNORM, 0},
+                           {ending.server, POLLIN, 0},
+                           {INVALID_SOCKET, POLLRDNORM, 7},
+                           {quiet.client, POLLOUT, 0}};
+    ASSERT_TRUE(loopback::WaitUntil([&] { return WSAPoll(entries, 5, 0) == 3 && entries[2].revents != 0; }));
+    EXPECT_EQ(0, entries[0].revents);
+    EXPECT_EQ(POLLRDNORM, entries[1].revents);
+    EXPECT_EQ(POLLRDNORM, entries[2].revents & POLLRDNORM);  // the peer's end reads as 0 bytes
+    EXPECT_EQ(0, entries[3].revents);
+    EXPECT_EQ(POLLWRNORM, entries[4].revents);
+    char byte = 0;
+    EXPECT_EQ(0, recv(ending.server, &byte, 1, 0));
+
+    WSAPOLLFD waiting = {quiet.server, POLLRDNORM, 0};
+    std::atomic<int> result{1234};
+    std::atomic<pid_t> pollerId{0};
+    std::thread poller([&] {
+        pollerId = gettid();
+        result = WSAPoll(&waiting, 1, -1);
+    });
+    EXPECT_TRUE(loopback::WaitUntil([&] { return pollerId != 0; }));
+    EXPECT_TRUE(WaitUntilAsleep(pollerId));
+    send(quiet.client, "y", 1, 0);
+    poller.join();
+    EXPECT_EQ(1, result.load());
+    EXPECT_EQ(POLLRDNORM, waiting.revents);
+}
+
+TEST(WinSock, Poll_MarksUnknownHandlesAndRefusesOtherEvents) {
+    loopback::WinSockSession session;
+    loopback::Listener listener;
+    loopback::ConnectedPair pair(listener);
+    WSAPOLLFD unknown[] = {{pair.server, POLLRDNORM, 0}, {0x7FFFFFF0, POLLRDNORM, 0}};
+    // A handle that is no socket ends the wait at once, even one without a limit.
+    EXPECT_EQ(1, WSAPoll(unknown, 2, -1));
+    EXPECT_EQ(0, unknown[0].revents);
+    EXPECT_EQ(POLLNVAL, unknown[1].revents);
+
+    WSAPOLLFD odd = {pair.server, POLLPRI, 0};
+    EXPECT_EQ(SOCKET_ERROR, WSAPoll(&odd, 1, 0));
+    EXPECT_EQ(WSAEINVAL, WSAGetLastError());
+    EXPECT_EQ(SOCKET_ERROR, WSAPoll(nullptr, 1, 0));
+    EXPECT_EQ(WSAEFAULT, WSAGetLastError());
+    EXPECT_EQ(0, WSAPoll(nullptr, 0, 0));
+}
+
+}  // namespace

@@ -23,7 +23,9 @@ TEST(RecentAccepts, Admit_RefusesTheSameAddressWithin3Seconds) {
     EXPECT_EQ(2u, accepts.Size());  // the first entry of a was dropped
 }
 
-TEST(Admission, SameAddressLimitReached_CountsUsersOfTheAddress) {
+// Users and connections that have not logged in count alike: the limit bounds the connections of an
+// address either way.
+TEST(Admission, SameAddressLimitReached_CountsUsersAndWaitingConnectionsOfTheAddress) {
     game::testing::RecordingLog log;
     gmlib::CRandomMT random(0);
     game::CServerGameCenter center(1, 64, log, random);
@@ -33,7 +35,7 @@ TEST(Admission, SameAddressLimitReached_CountsUsersOfTheAddress) {
         game::UserPtr user(new game::UserData);
         user->socket = gmlib::smart_ptr<gmlib::ISocket>(new game::testing::FakeSocket(100 + i));
         user->address.sin_addr.s_addr = 0x0500007F;  // 127.0.0.5 in network order
-        ASSERT_TRUE(center.AddUser(user));
+        ASSERT_TRUE(i == 0 ? center.AddUser(user) : center.AddConnection(user, 0));
     }
     EXPECT_TRUE(game::SameAddressLimitReached(center, key, 3));
     EXPECT_FALSE(game::SameAddressLimitReached(center, key, 4));

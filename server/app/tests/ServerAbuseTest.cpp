@@ -1,11 +1,14 @@
 // The real server program against hostile or careless clients over loopback: a flood of bytes before
-// login, a burst of simultaneous connects, and a start on a port that is taken.
+// login, idle connections from many addresses, a burst of simultaneous connects, and a start on a
+// port that is taken.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "framework/EncryptedSocket.h"
 #include "platform/win32/Time.h"
@@ -33,10 +36,9 @@ std::string Dump(ServerProcess& server) {
     return all;
 }
 
-// A non-blocking TCP connection from 127.0.0.<last> to the server, connecting in the background.
-SOCKET StartConnect(BYTE last, u_short port) {
+// A non-blocking TCP connection from `local` to the server, connecting in the background.
+SOCKET StartConnect(const sockaddr_in& local, u_short port) {
     const SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in local = loopback::Endpoint(0, last);
     EXPECT_EQ(0, ::bind(s, loopback::AsSockaddr(local), sizeof local));
     u_long nonBlocking = 1;
     ::ioctlsocket(s, FIONBIO, &nonBlocking);
@@ -102,7 +104,7 @@ FloodResult Flood(u_short port, DWORD durationMs, const Bystander& bystander,
         const DWORD start = timeGetTime();
         // Addresses come round again: one used less than 3 s before is refused at once.
         for (BYTE last = 100; timeGetTime() - start < durationMs; last = last == 249 ? 100 : last + 1) {
-            const SOCKET s = StartConnect(last, port);
+            const SOCKET s = StartConnect(loopback::Endpoint(0, last), port);
             ++result.flooders;
             std::uint64_t sent = 0;
             bool closed = false;
@@ -219,6 +221,90 @@ TEST(ServerAbuse, FloodBeforeLogin_LeavesAMatchBesideItRunning) {
     }
 }
 
+// Keeps `count` connections open to the server on a thread of its own, none of which ever sends a
+// byte, each from its own address in 127.1.0.0 and up: a connection that the server closes is
+// replaced at once from a fresh address (an address used again within 3 s would be refused as too
+// soon).
+class IdleHolder {
+public:
+    IdleHolder(u_short port, int count) : slots(static_cast<std::size_t>(count)) {
+        thread = std::thread([this, port] {
+            while (!stop) {
+                int held = 0;
+                for (Slot& slot : slots) {
+                    if (slot.s == INVALID_SOCKET) slot = Slot{StartConnect(NextAddress(), port), 0};
+                    char bytes[16];
+                    const int n = ::recv(slot.s, bytes, sizeof bytes, 0);
+                    const int error = n < 0 ? WSAGetLastError() : 0;
+                    if (n == 0 || (n < 0 && error != WSAEWOULDBLOCK && error != WSAENOTCONN)) {
+                        ::closesocket(slot.s);
+                        slot.s = INVALID_SOCKET;
+                        continue;
+                    }
+                    slot.seeded += n > 0 ? n : 0;
+                    held += slot.seeded >= static_cast<int>(gmlib::EncryptedStream::kSeedSize) ? 1 : 0;
+                }
+                heldNow = held;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            for (const Slot& slot : slots) ::closesocket(slot.s);
+        });
+    }
+    ~IdleHolder() {
+        stop = true;
+        thread.join();
+    }
+    // Connections that the server accepted (their seed came) and has not closed, as of the last pass.
+    int Held() const { return heldNow; }
+    int Opened() const { return opened; }
+
+private:
+    struct Slot {
+        SOCKET s = INVALID_SOCKET;
+        int seeded = 0;
+    };
+    sockaddr_in NextAddress() {
+        const int n = opened++;
+        sockaddr_in local = loopback::Endpoint(0);
+        local.sin_addr.s_addr =
+            htonl(0x7F000000u | static_cast<ULONG>(1 + n / 250) << 16 | static_cast<ULONG>(1 + n % 250));
+        return local;
+    }
+
+    std::vector<Slot> slots;
+    std::atomic<bool> stop{false};
+    std::atomic<int> heldNow{0};
+    std::atomic<int> opened{0};
+    std::thread thread;
+};
+
+// Hundreds of connections that never log in, each from its own address and more than the server
+// keeps waiting, held open for as long as it lets them: every client that logs in at once still gets
+// in, and none of them took a seat of the user limit.
+TEST(ServerAbuse, IdleConnectionsFromManyAddresses_LeaveTheLoginOpen) {
+    ServerProcess server(Ini("AutoStart=1\n"));
+    ASSERT_NE("", server.WaitForLine("log The server is running.")) << Dump(server);
+    loopback::WinSockSession session;
+    IdleHolder holder(server.Port(), 320);
+    // The server keeps PendingConnections::kCapacity (256) of them; the rest come and go.
+    ASSERT_TRUE(loopback::WaitUntil([&] { return holder.Held() >= 200; }, std::chrono::milliseconds(kWait)))
+        << holder.Held() << " held of " << holder.Opened() << " opened";
+    std::vector<std::unique_ptr<LoopbackClient>> probes;
+    for (std::uint8_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(static_cast<int>(i));
+        probes.push_back(std::make_unique<LoopbackClient>(10 + i, server.Port()));
+        probes.back()->Login("probe");
+        Received count;
+        ASSERT_TRUE(probes.back()->WaitFor(P::MessageId::S2C_UserCount, kWait, &count));
+        EXPECT_GE(holder.Held(), 150);
+        EXPECT_EQ(i + 1u, count.As<P::S2C_UserCount>().count);
+    }
+    for (const auto& probe : probes) {
+        probe->Take();
+        EXPECT_FALSE(probe->IsClosed());
+    }
+}
+
 // Connections that come all at once are each accepted and sent the seed: a short listen queue would
 // leave some connected at the TCP level but never accepted.
 TEST(ServerAbuse, BurstOfConnects_EachReceivesTheSeed) {
@@ -228,7 +314,7 @@ TEST(ServerAbuse, BurstOfConnects_EachReceivesTheSeed) {
     constexpr int kClients = 100;
     std::vector<SOCKET> sockets;
     for (int i = 0; i < kClients; ++i)
-        sockets.push_back(StartConnect(static_cast<BYTE>(2 + i), server.Port()));
+        sockets.push_back(StartConnect(loopback::Endpoint(0, static_cast<BYTE>(2 + i)), server.Port()));
     std::vector<int> received(kClients, 0);
     const auto seeded = [&] {
         return std::count(received.begin(), received.end(),

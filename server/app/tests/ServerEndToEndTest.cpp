@@ -300,7 +300,7 @@ TEST_F(EndToEnd, SerialSkip_DisconnectsWithALogLine) {
 }
 
 // The 3-second rule and the same-address limit, both from 127.0.0.20, then the user limit, which is
-// checked last and logs only the first two numbers of the address.
+// checked at the login and logs only the first two numbers of the address.
 TEST_F(EndToEnd, OneAddress_IsRefusedWhenTooSoonAndOverTheLimit) {
     Start(Ini("SameAddressUserLimit=1\nUserLimit=2\n"));
     auto first = Login(20, "first");
@@ -315,6 +315,8 @@ TEST_F(EndToEnd, OneAddress_IsRefusedWhenTooSoonAndOverTheLimit) {
     EXPECT_TRUE(LogHas(L"127.0.0.20 : 同IPからの同時接続数制限にひっかかったため拒否しました。"));
     auto second = Login(21, "second");
     LoopbackClient overUserLimit(22, server->Port());
+    overUserLimit.Login("third");
+    EXPECT_TRUE(overUserLimit.WaitFor(P::MessageId::S2C_LoginRefused, kWait));
     EXPECT_TRUE(overUserLimit.WaitClosed(kWait));
     EXPECT_TRUE(LogHas(L"127.0.*.* : ユーザー数制限にひっかかったため拒否しました。"));
     first->Take();

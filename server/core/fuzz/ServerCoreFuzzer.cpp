@@ -138,6 +138,10 @@ void CheckAfterFrame(TestServer& server) {
                   CApplication::kOutputCap + CServerGameTable::kMaxMatchFrames * 12 + 64 * 1024,
               "output past its cap");
     }
+    Check(center.GetPending().Size() <= game::PendingConnections::kCapacity,
+          "more connections waiting than the pool holds");
+    for (const auto& [socket, entry] : center.GetPending().Entries())
+        Check(!entry.user->loggedIn, "a logged-in user still waits to log in");
     for (auto& client : server.Clients()) {
         const auto received = client.Receive();
         Check(!client.Malformed(), "a client received bytes that are no server message");

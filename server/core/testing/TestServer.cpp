@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/win32/Time.h"
+
 namespace game::testing {
 
 namespace P = MatchServerProtocol;
@@ -47,6 +49,10 @@ TestServer::TestServer(std::uint32_t tableCount, std::uint32_t userLimit, std::u
     }
     center.SetRunning(true);
     app.SetWatchingDelay(watchingDelay);
+    // No system stands behind the fake sockets: every frame receives on all of them.
+    app.SetReadinessCheck([](std::vector<WSAPOLLFD>& entries) {
+        for (WSAPOLLFD& entry : entries) entry.revents = POLLRDNORM;
+    });
     app.Unlock();
 }
 
@@ -61,7 +67,7 @@ TestClient* TestServer::Connect(std::uint32_t addressKey) {
         static_cast<std::uint8_t>(addressKey >> 8), static_cast<std::uint8_t>(addressKey)};
     std::copy_n(bytes, 4, reinterpret_cast<std::uint8_t*>(&user->address.sin_addr.s_addr));
     app.Lock(0);
-    const bool added = Center().AddUser(user);
+    const bool added = Center().AddConnection(user, timeGetTime());
     app.Unlock();
     if (!added) return nullptr;
     clients.emplace_back(user, socket);

@@ -68,7 +68,8 @@ public:
                         std::uint32_t watchingDelay = 30);
 
     // A new connection from the IPv4 address a.b.c.d given as the key a << 24 | b << 16 | c << 8 | d,
-    // registered with the game center. Null when the center refused it.
+    // held by the game center as the accept path holds it, waiting to log in. Null when the center
+    // refused it.
     TestClient* Connect(std::uint32_t addressKey = 0x7F000001);
     // Runs `count` server frames.
     void Frame(int count = 1);

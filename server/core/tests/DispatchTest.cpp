@@ -245,8 +245,9 @@ TEST(CApplicationDispatch, InputCap_ClosesAClientThatSendsFasterThanItIsRead) {
         std::uint32_t pings;
         bool closed;
     };
-    // 12 bytes a ping, 10 read per frame: the rest stays buffered.
-    for (const Case c : {Case{5471, false}, Case{5472, true}}) {
+    // 12 bytes a ping, 10 read per frame: the rest stays buffered. The cap holds from the moment the
+    // bytes come in, before the frame handles any.
+    for (const Case c : {Case{5461, false}, Case{5462, true}}) {
         SCOPED_TRACE(c.pings);
         platform::ScopedFakeClock clock(1000);
         TestServer server;
@@ -260,38 +261,36 @@ TEST(CApplicationDispatch, InputCap_ClosesAClientThatSendsFasterThanItIsRead) {
     }
 }
 
-// The cap is applied where the bytes come in: a flood closes its connection at the receive event
-// itself, logged in or not, without waiting for a frame.
-TEST(CApplicationDispatch, ReceiveEvent_ClosesAConnectionPastTheInputCapAtOnce) {
+// The cap is applied where the bytes come in: a flood closes its connection in the frame's receive
+// pass, logged in or not, before any of it is handled; one byte less is handled (and here refused as
+// out of order).
+TEST(CApplicationDispatch, ReceivePass_ClosesAConnectionPastTheInputCapBeforeHandlingIt) {
     struct Case {
         bool loggedIn;
         std::size_t bytes;
-        bool closed;
+        const char* reason;
     };
-    for (const Case c :
-         {Case{false, CApplication::kInputCap, false}, Case{false, CApplication::kInputCap + 1, true},
-          Case{true, CApplication::kInputCap + 1, true}}) {
+    for (const Case c : {Case{false, CApplication::kInputCap, kLogSerialError},
+                         Case{false, CApplication::kInputCap + 1, kLogInputOverflow},
+                         Case{true, CApplication::kInputCap + 1, kLogInputOverflow}}) {
         SCOPED_TRACE(::testing::Message() << c.loggedIn << " " << c.bytes);
         platform::ScopedFakeClock clock(1000);
         TestServer server;
         TestClient* client = c.loggedIn ? LoggedIn(server, "alice") : server.Connect();
         EXPECT_EQ(CApplication::kInputCap, client->Socket().GetInputLimit());
         server.Log().entries.clear();
-        client->SendRaw(std::vector<std::uint8_t>(c.bytes, 0xA5));
-        server.App().Lock(0);
-        server.App().OnReceiveEvent(client->Socket().GetSocket());
-        server.App().OnReceiveEvent(9999);  // no user holds it
-        server.App().Unlock();
-        EXPECT_EQ(c.closed, client->IsClosed());
-        const std::vector<std::string> expected{FormatString(kLogInputOverflow, client->User().name.c_str())};
-        EXPECT_EQ(c.closed ? expected : std::vector<std::string>{}, server.Log().entries);
+        const std::vector<std::uint8_t> flood(c.bytes, 0xA5);
+        client->Socket().Arrive(flood.data(), flood.size());
+        server.Frame();
+        EXPECT_TRUE(client->IsClosed());
+        EXPECT_EQ(server.Log().entries,
+                  (std::vector<std::string>{FormatString(c.reason, client->User().name.c_str())}));
     }
 }
 
-// The frame reads from no socket: bytes waiting in the system stay there, frame after frame, until
-// a receive event takes them in. What the events take in is handled whole and in order, however the
-// stream was split between them.
-TEST(CApplicationDispatch, Frame_ReadsNothingThatNoReceiveEventTookIn) {
+// The frame receives once, before it handles messages, on the connections that its readiness check
+// reports; what it took in is handled whole and in order, however the stream was split.
+TEST(CApplicationDispatch, Frame_ReceivesWhereTheReadinessCheckReportsAndHandlesWholeMessages) {
     platform::ScopedFakeClock clock(1000);
     TestServer server;
     TestClient* client = LoggedIn(server, "alice");
@@ -303,24 +302,22 @@ TEST(CApplicationDispatch, Frame_ReadsNothingThatNoReceiveEventTookIn) {
         stream.insert(stream.end(), ping.data(), ping.data() + ping.size);
     }
     FakeSocket& socket = client->Socket();
-    const auto receiveEvent = [&] {
-        server.App().Lock(0);
-        server.App().OnReceiveEvent(socket.GetSocket());
-        server.App().Unlock();
-    };
+    bool ready = false;
+    server.App().SetReadinessCheck([&](std::vector<WSAPOLLFD>& entries) {
+        for (WSAPOLLFD& entry : entries)
+            entry.revents = ready && entry.fd == socket.GetSocket() ? POLLRDNORM : 0;
+    });
     const std::size_t split = 5;  // inside the first message's header
     socket.Arrive(stream.data(), split);
     server.Frame(3);
     EXPECT_EQ(split, socket.Waiting());
     EXPECT_TRUE(socket.GetInputBuffer().empty());
 
-    receiveEvent();
-    socket.Arrive(stream.data() + split, stream.size() - split);
+    ready = true;
     server.Frame();
+    EXPECT_EQ(0u, socket.Waiting());
     EXPECT_TRUE(client->Receive().empty());  // the first message is not whole yet
-    EXPECT_EQ(stream.size() - split, socket.Waiting());
-
-    receiveEvent();
+    socket.Arrive(stream.data() + split, stream.size() - split);
     server.Frame();
     std::vector<std::uint32_t> times;
     for (const ReceivedMessage& pong : client->Receive()) times.push_back(pong.As<P::S2C_Pong>().clientTime);
@@ -355,7 +352,10 @@ TEST(CApplicationDispatch, OutputCap_ClosesAClientThatNeverReads) {
 class ThrowingSocket : public FakeSocket {
 public:
     using FakeSocket::FakeSocket;
-    void Update(gmlib::SocketUpdateFlags) override { throw std::runtime_error("fault"); }
+    void Update(gmlib::SocketUpdateFlags flags) override {
+        if (flags & gmlib::SocketUpdateFlags::Flush) throw std::runtime_error("fault");
+        FakeSocket::Update(flags);
+    }
 };
 
 TEST(CApplicationDispatch, FaultInUpdate_ReportedWithStepAndMessageIdAndLockReleased) {
@@ -363,7 +363,7 @@ TEST(CApplicationDispatch, FaultInUpdate_ReportedWithStepAndMessageIdAndLockRele
     TestServer server;
     UserPtr user(new UserData);
     user->socket = gmlib::smart_ptr<gmlib::ISocket>(new ThrowingSocket(7));
-    ASSERT_TRUE(server.Center().AddUser(user));
+    ASSERT_TRUE(server.Center().AddConnection(user, timeGetTime()));
     // A ping, then the header of a watch request whose table word has not arrived yet.
     const auto ping = P::Build(0, P::C2S_Ping{});
     const auto watch = P::Build(1, P::C2S_Watch{0});

@@ -72,19 +72,25 @@ TEST(CApplicationLogin, MessageBeforeLogin_AnsweredWithLoginRefusedAndClosed) {
     }
 }
 
+// The ping is answered and renews the PING clock, which the login then keeps: 11 s after the accept
+// and 6.5 s after the ping, the user is still there.
 TEST(CApplicationLogin, PingBeforeLogin_AnsweredAndRenewsThePingClock) {
     platform::ScopedFakeClock clock(1000);
     TestServer server;
     TestClient* client = server.Connect();
-    clock.Advance(6000);
+    clock.Advance(4500);
     client->Send(P::C2S_Ping{1234});
     server.Frame();
-    clock.Advance(6000);
-    server.Frame();
-    EXPECT_FALSE(client->IsClosed());
     const auto messages = client->Receive();
     ASSERT_EQ(Ids(messages), (std::vector<Id>{Id::S2C_Pong}));
     EXPECT_EQ(messages[0].As<P::S2C_Pong>().clientTime, 1234u);
+    clock.Advance(400);
+    client->Login("alice");
+    server.Frame();
+    ASSERT_TRUE(client->User().loggedIn);
+    clock.Advance(6100);
+    server.Frame();
+    EXPECT_FALSE(client->IsClosed());
 }
 
 TEST(CApplicationLogin, Version_AcceptedOnlyFrom0x20400To0x204FF) {

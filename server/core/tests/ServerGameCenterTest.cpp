@@ -7,27 +7,82 @@
 namespace game::testing {
 namespace {
 
-TEST(CServerGameCenter, AddUser_RefusesAtTheLimitAndClosedSockets) {
+// Connections wait apart from the users: however many there are, none takes a seat of the user limit
+// until it logs in, and a login past the limit is refused and logged.
+TEST(CServerGameCenter, Connections_TakeASeatOfTheUserLimitOnlyByLoggingIn) {
     platform::ScopedFakeClock clock(1000);
     TestServer server(1, 2);
-    TestClient* first = server.Connect();
-    TestClient* second = server.Connect();
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(first->User().id, 0);
-    EXPECT_EQ(second->User().id, 1);
-    EXPECT_EQ(server.Connect(), nullptr);
-    EXPECT_EQ(server.Center().FindUser(first->Socket().GetSocket()).get(), &first->User());
+    std::vector<TestClient*> clients;
+    for (std::uint32_t i = 0; i < 5; ++i) clients.push_back(server.Connect(0x0A000001 + i));
+    for (TestClient* client : clients) ASSERT_NE(client, nullptr);
+    EXPECT_TRUE(server.Center().GetUsers().empty());
+    EXPECT_EQ(server.Center().GetPending().Size(), 5u);
+    EXPECT_EQ(server.Center().FindUser(clients[4]->Socket().GetSocket()).get(), &clients[4]->User());
     EXPECT_TRUE(server.Center().FindUser(12345).IsEmpty());
 
-    TestServer other(1, 2);
+    // Logins in the order of the connections' handles.
+    for (int i : {2, 3, 4}) clients[i]->Login("user" + std::to_string(i));
+    server.Frame();
+    EXPECT_EQ(clients[2]->User().id, 0);
+    EXPECT_EQ(clients[3]->User().id, 1);
+    EXPECT_EQ(server.Center().GetUsers().size(), 2u);
+    EXPECT_EQ(Ids(clients[4]->Receive()), (std::vector<Id>{Id::S2C_LoginRefused}));
+    EXPECT_TRUE(clients[4]->IsClosed());
+    EXPECT_EQ(clients[4]->User().id, -1);
+    EXPECT_EQ(server.Log().entries, (std::vector<std::string>{FormatString(kLogUserLimit, 10, 0)}));
+    // The two that have not logged in still wait, and get in once a seat is free.
+    EXPECT_EQ(server.Center().GetPending().Size(), 2u);
+    clients[2]->Socket().Close();
+    server.Frame();
+    clients[0]->Login("late");
+    server.Frame();
+    EXPECT_TRUE(clients[0]->User().loggedIn);
+    EXPECT_FALSE(clients[1]->IsClosed());
+    EXPECT_EQ(server.Center().GetPending().Size(), 1u);
+
     UserPtr closed(new UserData);
     auto* socket = new FakeSocket(9);
     socket->Close();
     closed->socket = gmlib::smart_ptr<gmlib::ISocket>(socket);
-    EXPECT_FALSE(other.Center().AddUser(closed));
+    EXPECT_FALSE(server.Center().AddConnection(closed, timeGetTime()));
+    EXPECT_FALSE(server.Center().AddUser(closed));
     EXPECT_EQ(closed->id, -1);
-    EXPECT_TRUE(other.Center().GetUsers().empty());
+}
+
+// A connection has kLoginDeadline from its accept to log in, pings or not; a full pool closes the
+// connection that has waited longest to take a new one.
+TEST(CServerGameCenter, WaitingConnections_CutOffAtTheDeadlineAndWhenThePoolIsFull) {
+    platform::ScopedFakeClock clock(1000);
+    TestServer server(1);
+    TestClient* pinger = server.Connect(0x0A000001);
+    clock.Advance(1);
+    TestClient* late = server.Connect(0x0A000002);
+    clock.Advance(PendingConnections::kLoginDeadline - 1);
+    pinger->Send(P::C2S_Ping{7});
+    late->Login("late");
+    server.Frame();
+    EXPECT_TRUE(late->User().loggedIn);
+    EXPECT_FALSE(pinger->IsClosed());
+    EXPECT_EQ(Ids(pinger->Receive()), (std::vector<Id>{Id::S2C_Pong}));
+    clock.Advance(1);
+    server.Frame();
+    EXPECT_TRUE(pinger->IsClosed());
+    EXPECT_TRUE(server.Center().GetPending().Entries().empty());
+    EXPECT_TRUE(server.Log().entries.empty());
+
+    std::vector<TestClient*> waiting;
+    for (std::size_t i = 0; i < PendingConnections::kCapacity; ++i) {
+        waiting.push_back(server.Connect(0x0B000000 + static_cast<std::uint32_t>(i)));
+        clock.Advance(1);
+    }
+    TestClient* newcomer = server.Connect(0x0C000001);
+    ASSERT_NE(newcomer, nullptr);
+    EXPECT_TRUE(waiting[0]->IsClosed());
+    for (std::size_t i = 1; i < waiting.size(); ++i) EXPECT_FALSE(waiting[i]->IsClosed()) << i;
+    EXPECT_EQ(server.Center().GetPending().Size(), PendingConnections::kCapacity);
+    newcomer->Login("newcomer");
+    server.Frame();
+    EXPECT_TRUE(newcomer->User().loggedIn);
 }
 
 TEST(CServerGameCenter, ClosedUser_RemovedWithItsLineAndCountBroadcast) {
@@ -74,6 +129,7 @@ TEST(CServerGameCenter, Reset_DropsUsersAndKeepsTableSettingsWithSpeedClamped) {
     platform::ScopedFakeClock clock(1000);
     TestServer server(3);
     ToMatch(server, clock);
+    TestClient* waiting = server.Connect(0x0A000001);
     server.Table(0).Settings().speed = 25;
     server.Table(1).Settings().speed = 50;
     server.Table(2).Settings().speed = 75;
@@ -82,6 +138,8 @@ TEST(CServerGameCenter, Reset_DropsUsersAndKeepsTableSettingsWithSpeedClamped) {
     server.Center().Reset();
     EXPECT_FALSE(server.Center().IsRunning());
     EXPECT_TRUE(server.Center().GetUsers().empty());
+    EXPECT_EQ(server.Center().GetPending().Size(), 0u);
+    EXPECT_TRUE(server.Center().FindUser(waiting->Socket().GetSocket()).IsEmpty());
     EXPECT_EQ(server.Table(0).Settings().speed, 30u);
     EXPECT_EQ(server.Table(1).Settings().speed, 50u);
     EXPECT_EQ(server.Table(2).Settings().speed, 60u);
@@ -91,7 +149,7 @@ TEST(CServerGameCenter, Reset_DropsUsersAndKeepsTableSettingsWithSpeedClamped) {
     EXPECT_EQ(server.Table(0).CountSeated(), 0);
     EXPECT_EQ(server.Table(0).GetMatchId(), 0u);
     server.Center().SetRunning(true);
-    EXPECT_EQ(server.Connect()->User().id, 0);
+    EXPECT_EQ(LoggedIn(server, "carol")->User().id, 0);
 }
 
 TEST(CServerGameTable, HasHandicap_UnlessAllPercentagesAre100AndMetersOn) {

@@ -9,10 +9,10 @@ namespace game::testing {
 void ClientTrace::Update(GameThread* context) {
     const std::lock_guard<std::mutex> guard(lock);
     FlushLocked();
-    const int lobby = context->GetNetworkState().lobbyState;
+    const int lobby = context->GetNetwork().GetNetworkState().lobbyState;
     if (lobby != lobbyState && out != nullptr) std::fprintf(out, "lobby %d\n", lobby);
     lobbyState = lobby;
-    if (context->GetErrorKind() != 0) errorKinds.insert(context->GetErrorKind());
+    if (context->GetNetwork().GetErrorKind() != 0) errorKinds.insert(context->GetNetwork().GetErrorKind());
 }
 
 void ClientTrace::Flush() {

@@ -3,6 +3,7 @@
 //   --script FILE             the pad's script (ClientScript), required
 //   --trace FILE              where the record goes
 //   --local-address A.B.C.D   the local address every connection is made from
+//   --real-characters         the game's own characters instead of the stand-ins
 // then the game's (--run-dir DIR, replay files). At exit it prints the trace's end line.
 #include <algorithm>
 #include <atomic>
@@ -29,7 +30,7 @@ namespace {
 int Usage(const std::string& why) {
     std::fprintf(stderr,
                  "tornelix_test_client: %s\nusage: tornelix_test_client --script FILE [--trace FILE] "
-                 "[--local-address A.B.C.D] [--run-dir DIR] [REPLAY...]\n",
+                 "[--local-address A.B.C.D] [--real-characters] [--run-dir DIR] [REPLAY...]\n",
                  why.c_str());
     return 2;
 }
@@ -55,8 +56,13 @@ bool IsDottedQuad(const std::string& text) {
 int main(int argc, char** argv) {
     std::string scriptPath, tracePath, localAddress;
     std::vector<std::string> rest;
+    bool standIns = true;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--real-characters") {
+            standIns = false;
+            continue;
+        }
         std::string* value = option == "--script"          ? &scriptPath
                              : option == "--trace"         ? &tracePath
                              : option == "--local-address" ? &localAddress
@@ -85,13 +91,15 @@ int main(int argc, char** argv) {
     if (!tracePath.empty() && (trace = std::fopen(tracePath.c_str(), "w")) == nullptr)
         return Usage("cannot write " + tracePath);
 
-    game::SetPlayerCreatorForTests(
-        [](int, int side) -> game::IPlayer* {
-            auto* player = new game::testing::ScriptedPlayer(side);
-            player->chase = true;
-            return player;
-        },
-        true);
+    if (standIns) {
+        game::SetPlayerCreatorForTests(
+            [](int, int side) -> game::IPlayer* {
+                auto* player = new game::testing::ScriptedPlayer(side);
+                player->chase = true;
+                return player;
+            },
+            true);
+    }
     game::testing::ClientTrace record(trace);
     auto* factory = new game::testing::RecordingSceneFactory(
         [&record](game::GameThread* context, int, gmlib::IScene&) { record.Update(context); });

@@ -43,10 +43,11 @@ constexpr char kToGameCenter[] =
 // time for the driver to look at the server, then the end.
 constexpr char kEnding[] = "4 2 600- end\n0 2 60- end\n";
 
-// alice joins first and takes seat 0; bob joins about 3 s later.
-std::string PlayerScript(bool alice) {
-    return std::string(kToGameCenter) + (alice ? "4 1 70 A\n10 * * A\n" : "4 1 250 A\n") + "6 1 20 A\n" +
-           kEnding;
+// alice joins first and takes seat 0; bob joins about 3 s later. `choice` goes before the confirm of
+// character select (nothing keeps the first character).
+std::string PlayerScript(bool alice, const std::string& choice = "") {
+    return std::string(kToGameCenter) + (alice ? "4 1 70 A\n10 * * A\n" : "4 1 250 A\n") + choice +
+           "6 1 20 A\n" + kEnding;
 }
 
 std::string WatcherScript() {
@@ -91,6 +92,17 @@ std::string CompareShared(const StepMap& a, const StepMap& b, std::size_t* share
     return {};
 }
 
+// Pads and state hashes agree on every step that two of the three traces share, and each two share
+// more than 1000 steps.
+void ExpectSameSteps(const Trace& a, const Trace& b, const Trace& c) {
+    const StepMap as = ByStep(a), bs = ByStep(b), cs = ByStep(c);
+    for (const auto& [x, y] : {std::pair{&as, &bs}, std::pair{&as, &cs}, std::pair{&bs, &cs}}) {
+        std::size_t shared = 0;
+        EXPECT_EQ("", CompareShared(*x, *y, &shared));
+        EXPECT_GT(shared, 1000u);
+    }
+}
+
 std::vector<path> Replays(const path& folder) {
     std::vector<path> files;
     if (!clienttest::fs::exists(folder)) return files;
@@ -116,9 +128,11 @@ protected:
         if (server) kill(server->Pid(), SIGCONT);     // a stopped server can still be told to quit
     }
 
-    ClientProcess& Start(const std::string& name, int address, const std::string& script) {
+    ClientProcess& Start(const std::string& name, int address, const std::string& script,
+                         bool realCharacters = false) {
         const path folder = clienttest::MakeRunFolder(name, NetworkIni(server->Port(), name), script);
-        clients.push_back(std::make_unique<ClientProcess>(folder, "127.0.0." + std::to_string(address)));
+        clients.push_back(
+            std::make_unique<ClientProcess>(folder, "127.0.0." + std::to_string(address), realCharacters));
         return *clients.back();
     }
     static bool Shows(const ClientProcess& client, int scene, int times = 1) {
@@ -153,6 +167,25 @@ protected:
         } while (streaks.As<P::S2C_WinStreaks>().table != 0);
         const auto s = streaks.As<P::S2C_WinStreaks>().streaks;
         return {s[0], s[1]};
+    }
+    // Waits for each client to end by itself, with status 0; false when one is still running.
+    bool AllEnded(std::initializer_list<ClientProcess*> ending, std::chrono::seconds timeout) {
+        for (ClientProcess* client : ending) {
+            const int status = client->Wait(timeout);
+            if (status == -1) {
+                ADD_FAILURE() << client->Folder() << " still runs\n" << Dump();
+                return false;
+            }
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << client->Errors();
+        }
+        return true;
+    }
+    // Both players through matching, character select, loading and the battle back to the game
+    // center; the spectator from the game center straight to loading.
+    static void ExpectWholeMatchScenes(const Trace& alice, const Trace& bob, const Trace& carol) {
+        EXPECT_EQ((std::vector<int>{0, 3, 4, 5, 6, 9, 10, 4}), alice.scenes);
+        EXPECT_EQ((std::vector<int>{0, 3, 4, 5, 6, 9, 10, 4}), bob.scenes);
+        EXPECT_EQ((std::vector<int>{0, 3, 4, 9, 10, 4}), carol.scenes);
     }
     bool LogHasDisconnect() {
         return server->ReadFile("Log.txt").find(ToSjis(L"を切断しました")) != std::string::npos;
@@ -191,31 +224,20 @@ TEST_F(NetworkMatch, AWholeMatchWithASpectator) {
         EXPECT_TRUE(AnyHas(users, "user ", name)) << name;
     EXPECT_FALSE(LogHasDisconnect()) << server->ReadFile("Log.txt");
 
-    for (ClientProcess* client : {&alice, &bob, &carol}) {
-        const int status = client->Wait(60s);
-        ASSERT_NE(-1, status) << client->Folder() << Dump();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << client->Errors();
-    }
+    ASSERT_TRUE(AllEnded({&alice, &bob, &carol}, 60s));
     EXPECT_EQ("scene 4 lobby 2 errors -", alice.EndLine());
     EXPECT_EQ("scene 4 lobby 0 errors -", bob.EndLine());
     EXPECT_EQ("scene 4 lobby 1 errors -", carol.EndLine());
 
     const Trace a = alice.ReadTrace(), b = bob.ReadTrace(), c = carol.ReadTrace();
-    EXPECT_EQ((std::vector<int>{0, 3, 4, 5, 6, 9, 10, 4}), a.scenes);
-    EXPECT_EQ((std::vector<int>{0, 3, 4, 5, 6, 9, 10, 4}), b.scenes);
-    EXPECT_EQ((std::vector<int>{0, 3, 4, 9, 10, 4}), c.scenes);
+    ExpectWholeMatchScenes(a, b, c);
 
-    // Pads and state agree wherever both seats stepped, the end of the match included.
-    const StepMap as = ByStep(a), bs = ByStep(b), cs = ByStep(c);
-    std::size_t shared = 0;
-    EXPECT_EQ("", CompareShared(as, bs, &shared));
-    EXPECT_GT(shared, 1000u);
+    // Pads and state agree wherever two of them stepped, the end of the match included.
+    ExpectSameSteps(a, b, c);
     const auto end = FirstFinished(a);
     ASSERT_NE(-1, end.first);
     EXPECT_EQ(end, FirstFinished(b));
     EXPECT_EQ(1, end.first);  // two rounds, both alice's
-    EXPECT_EQ("", CompareShared(as, cs, &shared));
-    EXPECT_GT(shared, 1000u);
     ASSERT_FALSE(c.steps.empty());
     const TraceStep watchedLast = c.steps.back();
     // alice's held attack is in her seat's pad; bob pressed nothing in the battle.
@@ -242,6 +264,40 @@ TEST_F(NetworkMatch, AWholeMatchWithASpectator) {
     ASSERT_NE(std::string::npos, frames) << info;
     EXPECT_EQ(1, watchedLast.round);
     EXPECT_GT(watchedLast.steps, static_cast<std::uint32_t>(std::stoul(info.substr(frames + 8))));
+}
+
+// The same with two of the game's own characters, different ones (alice keeps the first, bob steps
+// down to the second): the state hash agrees on every frame that two of the three stepped, and the
+// three replays written play back to the recorded ends.
+TEST_F(NetworkMatch, AWholeMatchOfTwoRealCharactersWithASpectator) {
+    ClientProcess& alice = Start("alice", 2, PlayerScript(true), true);
+    ClientProcess& bob = Start("bob", 3, PlayerScript(false, "6 1 10 D\n"), true);
+    ClientProcess& carol = Start("carol", 4, WatcherScript(), true);
+    ASSERT_TRUE(AllEnded({&alice, &bob, &carol}, 600s));
+    EXPECT_EQ("scene 4 lobby 1 errors -", carol.EndLine());
+    const Trace a = alice.ReadTrace(), b = bob.ReadTrace(), c = carol.ReadTrace();
+    ExpectWholeMatchScenes(a, b, c);
+    ExpectSameSteps(a, b, c);
+    EXPECT_NE(-1, FirstFinished(a).first);
+    EXPECT_EQ(FirstFinished(a), FirstFinished(b));
+
+    const std::vector<path> replays[] = {Replays(alice.Folder() / "replay" / "NETWORK"),
+                                         Replays(bob.Folder() / "replay" / "NETWORK"),
+                                         Replays(carol.Folder() / "replay" / "WATCH")};
+    for (const std::vector<path>& files : replays) ASSERT_EQ(1u, files.size());
+    const std::string info = Info(replays[0][0]);
+    EXPECT_NE(std::string::npos, info.find("character0 0\n")) << info;
+    EXPECT_NE(std::string::npos, info.find("character1 1\n")) << info;
+    for (const std::vector<path>& files : replays) {
+        EXPECT_EQ(info, Info(files[0]));
+        std::ostringstream out, err;
+        EXPECT_EQ(0, replaytool::Run(
+                         {"verify", "--run-dir", files[0].parent_path().parent_path().parent_path().string(),
+                          files[0].string()},
+                         out, err))
+            << files[0] << "\n"
+            << out.str() << err.str();
+    }
 }
 
 // bob's program dies in the first round: alice and carol are told that the opponent was lost and go

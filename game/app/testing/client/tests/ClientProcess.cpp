@@ -59,13 +59,15 @@ Trace ReadTrace(const fs::path& file) {
     return trace;
 }
 
-ClientProcess::ClientProcess(const fs::path& folder, const std::string& localAddress) : folder(folder) {
+ClientProcess::ClientProcess(const fs::path& folder, const std::string& localAddress, bool realCharacters)
+    : folder(folder) {
     std::vector<std::string> args = {TEST_CLIENT_EXE, "--script", (folder / "script.txt").string(), "--trace",
                                      (folder / "trace.txt").string()};
     if (!localAddress.empty()) {
         args.push_back("--local-address");
         args.push_back(localAddress);
     }
+    if (realCharacters) args.push_back("--real-characters");
     args.push_back("--run-dir");
     args.push_back(folder.string());
     std::vector<std::string> env;

@@ -42,8 +42,10 @@ Trace ReadTrace(const fs::path& file);
 class ClientProcess {
 public:
     // Starts the client on `folder` (from MakeRunFolder) with "script.txt", writing "trace.txt",
-    // "stdout.txt" and "stderr.txt" there; `localAddress` empty for none.
-    ClientProcess(const fs::path& folder, const std::string& localAddress = {});
+    // "stdout.txt" and "stderr.txt" there; `localAddress` empty for none. `realCharacters` plays the
+    // game's own characters instead of the stand-ins.
+    explicit ClientProcess(const fs::path& folder, const std::string& localAddress = {},
+                           bool realCharacters = false);
     ~ClientProcess();
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;

@@ -1,9 +1,12 @@
-// The client's receiving side of the match protocol: keep-alive, server messages, connection check.
+// The receiving side: keep-alive, server messages in their sequences, connection check; and the
+// sending side that the scenes and the input thread share.
+#include "game/app/NetworkClient.h"
+
 #include <algorithm>
 #include <atomic>
 #include <vector>
 
-#include "game/app/GameThread.h"
+#include "game/app/SceneId.h"
 #include "game/app/SceneManager.h"
 #include "platform/win32/Time.h"
 
@@ -13,15 +16,8 @@ namespace P = MatchServerProtocol;
 
 namespace {
 
-constexpr int kTitleScene = 0;
-constexpr int kGameCenterScene = 4;
-constexpr int kMatchingScene = 5;
-constexpr int kCharacterSelectScene = 6;
-constexpr int kErrorDialogScene = 7;
-constexpr int kLoadingScene = 9;
 constexpr DWORD kKeepAliveMs = 1000;
-// A network match is at most about 16,500 frames: more is a broken or hostile server.
-constexpr std::size_t kMaxQueuedFrames = 65536;
+constexpr std::size_t kMessagesPerActivityCheck = 1024;
 
 // One for the whole program, never reset by a new connection.
 std::atomic<DWORD> keepAliveClock{0};
@@ -62,20 +58,20 @@ void FillBattleInfo(BattleInfo& info, const P::MatchPlayers& players,
 
 }  // namespace
 
-void GameThread::OpenErrorDialog(int kind) {
+void CNetworkClient::OpenErrorDialog(int kind) {
     errorKind = kind;
-    capturedScreen.Release();
-    CaptureScreen();
+    host.RetakeDialogBackground();
 }
 
-void GameThread::OpenErrorDialogOverTitle(int kind) {
+void CNetworkClient::OpenErrorDialogOverTitle(int kind) {
     OpenErrorDialog(kind);
-    sceneManager->ClearScenes();
-    sceneManager->PushScene(kTitleScene);
-    sceneManager->PushScene(kErrorDialogScene);
+    gmlib::ISceneManager* scenes = host.GetSceneManager();
+    scenes->ClearScenes();
+    scenes->PushScene(kTitleScene);
+    scenes->PushScene(kNetworkErrorDialogScene);
 }
 
-void GameThread::NetworkStep() {
+void CNetworkClient::Step() {
     if (socket.IsEmpty()) return;
 
     const DWORD now = timeGetTime();
@@ -88,55 +84,86 @@ void GameThread::NetworkStep() {
 
     socket->Update(gmlib::SocketUpdateFlags::Receive);
     framesArrived = false;
-    while (!socket.IsEmpty() && IsActive()) {
-        std::vector<std::uint8_t>& buffer = socket->GetInputBuffer();
-        if (buffer.size() < 4) break;
-        const std::uint32_t id = P::ReadU32(buffer.data());
+    // Held for the pass: a message's action may release the socket, and its buffer with it. The
+    // handled bytes leave the front of the buffer once, after the loop, so that a burst costs the
+    // same per message as a single one.
+    const gmlib::smart_ptr<gmlib::ISocket> held = socket;
+    std::vector<std::uint8_t>& buffer = held->GetInputBuffer();
+    std::size_t at = 0;
+    std::size_t handled = 0;
+    while (!socket.IsEmpty() && buffer.size() - at >= 4) {
+        // The thread's state is a system call: asked once per batch of messages, not per message.
+        if (handled++ % kMessagesPerActivityCheck == 0 && !host.IsActive()) break;
+        const std::uint8_t* front = buffer.data() + at;
+        const std::uint32_t id = P::ReadU32(front);
         const std::size_t size = P::IsServerId(id) ? P::MessageSize(id) : 0;
         if (size == 0) {
             socket.Release();
             break;
         }
-        if (buffer.size() < size) break;
+        if (buffer.size() - at < size) break;
         if (id == static_cast<std::uint32_t>(P::MessageId::S2C_Disconnect)) {
-            // Neither erased nor checked: the release below drops the buffer with it.
+            // Neither taken nor checked: the release drops the buffer with it.
             OpenErrorDialogOverTitle(2);
             socket.Release();
             break;
         }
-        P::Message message;
-        message.size = size;
-        std::copy_n(buffer.begin(), size, message.bytes.begin());
-        // Erased before the check, so that a message that fails it is gone too.
-        buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size));
-        if (!P::HasValidTrailer(message.span())) {
+        // Taken before the check, so that a message that fails it is gone too.
+        at += size;
+        const std::span<const std::uint8_t> message(front, size);
+        if (!P::HasValidTrailer(message)) {
             socket.Release();
             break;
         }
-        const Handled handled = HandleMessage(id, message.span());
-        if (handled == Handled::Error) {
+        const Handled result = HandleMessage(id, message);
+        if (result == Handled::Error) {
             socket.Release();
             break;
         }
-        if (handled == Handled::Stop) break;
+        if (result == Handled::Stop) break;
     }
+    if (!socket.IsEmpty()) buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(at));
     if (framesArrived) {
         arrivalTimes.push_front(timeGetTime());
         if (arrivalTimes.size() > 2) arrivalTimes.pop_back();
     }
+    CheckRelayedFrames();
     CheckConnection();
 }
 
-void GameThread::CheckConnection() {
+void CNetworkClient::CheckConnection() {
     if (socket.IsEmpty() || socket->GetStatus() != gmlib::SocketStatus::Connected) {
         socket.Release();
         if (errorKind == 0 || errorKind == 1) OpenErrorDialogOverTitle(2);
     }
-    if (socket.IsEmpty() && !battle.IsEmpty() && battle->IsLoading()) battle->StopLoading(false);
+    if (socket.IsEmpty()) {
+        const gmlib::smart_ptr<IBattle> battle = host.GetBattle();
+        if (!battle.IsEmpty() && battle->IsLoading()) battle->StopLoading(false);
+    }
 }
 
-GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const std::uint8_t> bytes) {
+bool CNetworkClient::EnterMatchPhase(std::uint32_t id, bool spectatorRecord) {
+    const std::optional<MatchPhase> next = NextMatchPhase(matchPhase, id, spectatorRecord);
+    if (!next) return false;
+    // The relayed frames' time-out counts from the moment they become due.
+    if (!RelayedFramesDue(matchPhase) && RelayedFramesDue(*next)) lastRelayedFrame = timeGetTime();
+    matchPhase = *next;
+    return true;
+}
+
+void CNetworkClient::CheckRelayedFrames() {
+    // A server that answers the keep-alive but relays nothing while frames are due would leave the
+    // picture frozen for ever: the socket's receive time-out applies to the relayed frames too.
+    if (socket.IsEmpty() || !RelayedFramesDue(matchPhase)) return;
+    const std::uint32_t timeout = socket->GetReceiveTimeout();
+    if (timeout != 0 && timeGetTime() - lastRelayedFrame >= timeout) socket.Release();
+}
+
+CNetworkClient::Handled CNetworkClient::HandleMessage(std::uint32_t id, std::span<const std::uint8_t> bytes) {
     CClientGameCenter* center = clientGameCenter.get();
+    BattleInfo& battleInfo = host.GetBattleInfo();
+    gmlib::ISceneManager& scenes = *host.GetSceneManager();
+    std::deque<InputEntry>& inputQueue = host.InputQueue();
     // A table named by a message that expects it: absent (or no center) is a protocol error.
     auto existingTable = [center](std::uint32_t table) -> CClientGameTable* {
         if (center == nullptr || !IsTableIndex(table)) return nullptr;
@@ -196,22 +223,23 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             if (!P::Parse(bytes, m)) return Handled::Error;
             CClientGameTable* table = existingTable(m.table);
             if (table == nullptr || m.players.seat > 1 || !IsCharacter(m.players.characters[0], true) ||
-                !IsCharacter(m.players.characters[1], true))
+                !IsCharacter(m.players.characters[1], true) || !EnterMatchPhase(id, false))
                 return Handled::Error;
+            matchTable = static_cast<int>(m.table);
+            relayedFramesToRun = 0;
             battleInfo = BattleInfo();
             battleInfo.mode = 2;
             FillBattleInfo(battleInfo, m.players, m.controlTypes, m.selectStartTime, m.terms);
             battleInfo.localSide = static_cast<int>(m.players.seat);
-            capturedScreen.Release();
-            CaptureScreen();
-            PopScenesDownTo(*sceneManager, kGameCenterScene);
-            sceneManager->PushScene(kCharacterSelectScene);
-            sceneManager->PushScene(kMatchingScene);
+            host.RetakeDialogBackground();
+            PopScenesDownTo(scenes, kNetworkGameCenterScene);
+            scenes.PushScene(kNetworkCharacterSelectScene);
+            scenes.PushScene(kNetworkMatchingScene);
             table->lastWinner = -1;
             relayPhase = 1;
             inputQueue.clear();
             arrivalTimes.clear();
-            if (networkState.lobbyState == 4) networkState.lobbyState = 2;
+            if (networkState.lobbyState == kWatchingQueued) networkState.lobbyState = kQueued;
             return Handled::Stop;
         }
         case P::MessageId::S2C_MatchStart: {
@@ -221,17 +249,23 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             if (table == nullptr || m.players.seat > 2 || m.stage > 7 ||
                 !IsCharacter(m.players.characters[0], false) || !IsCharacter(m.players.characters[1], false))
                 return Handled::Error;
+            const bool spectator = m.players.seat >= 2;
+            // A player's match start belongs to the table of its character select.
+            if ((!spectator && static_cast<int>(m.table) != matchTable) || !EnterMatchPhase(id, spectator))
+                return Handled::Error;
+            matchTable = static_cast<int>(m.table);
             battleInfo = BattleInfo();
             battleInfo.mode = m.players.seat >= 2 ? 3 : 2;
             FillBattleInfo(battleInfo, m.players, m.controlTypes, m.loadStartTime, m.terms);
             battleInfo.stageId = static_cast<int>(m.stage);
             battleInfo.localSide = m.players.seat == 1 ? 1 : 0;
             table->lastWinner = -1;
-            PopScenesDownTo(*sceneManager, kGameCenterScene);
-            sceneManager->PushScene(kLoadingScene);
+            PopScenesDownTo(scenes, kNetworkGameCenterScene);
+            scenes.PushScene(kLoadingScene);
             return Handled::Stop;
         }
         case P::MessageId::S2C_BattleStart:
+            if (!EnterMatchPhase(id, false)) return Handled::Error;
             // The loading scene moves on by itself once loaded; the step changes no scene.
             battleInfo.loadingDone = true;
             battleInfo.startAllowed = true;
@@ -251,54 +285,60 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             return Handled::Next;
         }
         case P::MessageId::S2C_SeatLost:
-            networkState.lobbyState = 0;
+            networkState.lobbyState = kBrowsing;
             networkState.queuePosition = -1;
             return Handled::Next;
         case P::MessageId::S2C_TableJoined: {
             P::S2C_TableJoined m;
             if (!P::Parse(bytes, m) || !IsTableIndex(m.table)) return Handled::Error;
-            networkState.lobbyState = 2;
+            networkState.lobbyState = kQueued;
             networkState.currentTable = static_cast<int>(m.table);
             networkState.queuePosition = static_cast<int>(m.position);
             networkState.requestPending = false;
             return Handled::Next;
         }
         case P::MessageId::S2C_TableLeft:
-            networkState.lobbyState = 0;
+            networkState.lobbyState = kBrowsing;
             networkState.queuePosition = -1;
             networkState.requestPending = false;
             return Handled::Next;
         case P::MessageId::S2C_WatchStarted:
-            if (networkState.lobbyState == 2) networkState.lobbyState = 4;
-            if (networkState.lobbyState == 1) networkState.lobbyState = 3;
+            if (networkState.lobbyState == kQueued) networkState.lobbyState = kWatchingQueued;
+            if (networkState.lobbyState == kMenuOpen) networkState.lobbyState = kWatching;
             networkState.requestPending = false;
             return Handled::Next;
         case P::MessageId::S2C_WatchEnded: {
-            if (networkState.lobbyState == 3) networkState.lobbyState = 1;
-            if (networkState.lobbyState == 4) networkState.lobbyState = 2;
+            if (!EnterMatchPhase(id, false)) return Handled::Error;
+            if (networkState.lobbyState == kWatching) networkState.lobbyState = kMenuOpen;
+            if (networkState.lobbyState == kWatchingQueued) networkState.lobbyState = kQueued;
             networkState.requestPending = false;
-            const int top = sceneManager->GetTopSceneId();
-            if (top != kErrorDialogScene && top != kGameCenterScene)
-                PopScenesDownTo(*sceneManager, kGameCenterScene);
+            const int top = scenes.GetTopSceneId();
+            if (top != kNetworkErrorDialogScene && top != kNetworkGameCenterScene)
+                PopScenesDownTo(scenes, kNetworkGameCenterScene);
             return Handled::Stop;
         }
         case P::MessageId::S2C_OpponentLost:
-            PopScenesDownTo(*sceneManager, kGameCenterScene);
+            if (!EnterMatchPhase(id, false)) return Handled::Error;
+            PopScenesDownTo(scenes, kNetworkGameCenterScene);
             OpenErrorDialog(1);
-            sceneManager->PushScene(kErrorDialogScene);
+            scenes.PushScene(kNetworkErrorDialogScene);
             return Handled::Stop;
         case P::MessageId::S2C_MatchResult: {
             P::S2C_MatchResult m;
             if (!P::Parse(bytes, m)) return Handled::Error;
             CClientGameTable* table = existingTable(m.table);
             // "No result" would leave the battle scene waiting for ever.
-            if (table == nullptr || m.winner == 0xFFFFFFFFu) return Handled::Error;
+            if (table == nullptr || m.winner == 0xFFFFFFFFu || static_cast<int>(m.table) != matchTable ||
+                !EnterMatchPhase(id, false))
+                return Handled::Error;
             table->lastWinner = static_cast<int>(m.winner);
             if (relayPhase == 1) {
                 // The relayed frames that wait are the match's last: they run next, ahead of the
-                // local words that are queued from now on, so that the battle ends on them.
+                // local words that are queued from now on, and the battle scene steps them all
+                // before it leaves on the result.
                 for (const ServerFrame& frame : serverFrames) inputQueue.push_back(frame.input);
                 serverFrames.clear();
+                relayedFramesToRun = inputQueue.size();
             }
             relayPhase = 0;
             return Handled::Next;
@@ -306,7 +346,7 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
         case P::MessageId::S2C_Notice: {
             P::S2C_Notice m;
             if (!P::Parse(bytes, m)) return Handled::Error;
-            if (center != nullptr) center->notice = P::FieldText(m.text, 63);
+            if (center != nullptr) center->notice = ShownText(P::FieldText(m.text, 63));
             return Handled::Next;
         }
         case P::MessageId::S2C_NoticeOff:
@@ -314,18 +354,21 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             return Handled::Next;
         case P::MessageId::S2C_InputFrame: {
             P::S2C_InputFrame m;
-            if (!P::Parse(bytes, m)) return Handled::Error;
+            if (!P::Parse(bytes, m) || !EnterMatchPhase(id, false)) return Handled::Error;
             if (relayPhase != 1) return Handled::Next;
             if (serverFrames.size() >= kMaxQueuedFrames) return Handled::Error;
+            lastRelayedFrame = timeGetTime();
             serverFrames.push_back(
-                {{P::UnpackPadWord(m.packedPad, 0), P::UnpackPadWord(m.packedPad, 1)}, timeGetTime()});
+                {{P::UnpackPadWord(m.packedPad, 0), P::UnpackPadWord(m.packedPad, 1)}, lastRelayedFrame});
             framesArrived = true;
             return Handled::Next;
         }
         case P::MessageId::S2C_UserCount: {
             P::S2C_UserCount m;
             if (!P::Parse(bytes, m)) return Handled::Error;
-            if (center != nullptr) center->userCount = static_cast<int>(m.count);
+            if (center != nullptr)
+                center->userCount =
+                    static_cast<int>(std::min<std::uint32_t>(m.count, CClientGameCenter::kMaxShownUsers));
             return Handled::Next;
         }
         case P::MessageId::S2C_LeaveRefused:
@@ -336,15 +379,67 @@ GameThread::Handled GameThread::HandleMessage(std::uint32_t id, std::span<const 
             return Handled::Next;
         case P::MessageId::S2C_WatchFrame: {
             P::S2C_WatchFrame m;
-            if (!P::Parse(bytes, m)) return Handled::Error;
+            if (!P::Parse(bytes, m) || !EnterMatchPhase(id, false)) return Handled::Error;
             if (battleInfo.mode != 3) return Handled::Next;
             if (watchFrames.size() >= kMaxQueuedFrames) return Handled::Error;
+            lastRelayedFrame = timeGetTime();
             watchFrames.push_back({P::UnpackPadWord(m.packedPad, 0), P::UnpackPadWord(m.packedPad, 1)});
             return Handled::Next;
         }
         default:
             return Handled::Error;
     }
+}
+
+void CNetworkClient::ScheduleFrames(std::deque<InputEntry>& inputs, int delay, bool reportOn,
+                                    bool battleOnTop, INetworkReport& report) {
+    scheduler.Schedule(serverFrames, inputs, delay, reportOn, battleOnTop, arrivalTimes, report);
+}
+
+bool CNetworkClient::TakeRelayedFrame() {
+    if (relayedFramesToRun == 0) return false;
+    --relayedFramesToRun;
+    return true;
+}
+
+bool CNetworkClient::HasConnection() const {
+    return !socket.IsEmpty() && socket->GetStatus() == gmlib::SocketStatus::Connected;
+}
+
+bool CNetworkClient::PushInput(std::uint32_t pad) {
+    host.Lock();
+    const bool connected = HasConnection();
+    const bool sent = connected && relayPhase == 1;
+    if (sent) {
+        const P::Message message =
+            P::Build(networkState.messageSerial++, P::C2S_Input{.pad = pad, .clientTime = timeGetTime()});
+        socket->Send(message.data(), static_cast<int>(message.size));
+    }
+    if (connected) socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
+    host.Unlock();
+    return sent;
+}
+
+void CNetworkClient::Send(const void* bytes, std::uint32_t length) {
+    host.Lock();
+    if (length != 0 && HasConnection()) {
+        socket->Send(bytes, static_cast<int>(length));
+        socket->Update(gmlib::SocketUpdateFlags::FlushAndReceive);
+    }
+    host.Unlock();
+}
+
+void CNetworkClient::SetSocket(const gmlib::smart_ptr<gmlib::ISocket>& connection) {
+    gmlib::smart_ptr<gmlib::ISocket> previous;  // released outside the lock
+    if (!connection.IsEmpty()) connection->SetInputCapacity(kReceiveCapacity);
+    host.Lock();
+    previous = socket;
+    socket = connection;
+    relayPhase = 0;
+    matchPhase = MatchPhase::None;
+    matchTable = -1;
+    relayedFramesToRun = 0;
+    host.Unlock();
 }
 
 }  // namespace game
