@@ -74,7 +74,7 @@ bool BattleLoading::Pause(int number) {
         const std::lock_guard<std::mutex> guard(HookLock());
         if (Hook()) Hook()(battle, number);
     }
-    static_cast<void>(WaitStop(20));
+    if (GetBattleSettings().loadingPauses) static_cast<void>(WaitStop(20));
     if (IsActive()) return true;
     cancelled = true;
     return false;

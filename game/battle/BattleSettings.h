@@ -12,6 +12,7 @@ struct BattleSettings {
     // The loading.
     int threadPriority = 0;      // below 2: the loading thread runs at the lowest priority
     bool replayModeBgm = false;  // replay playback loads the stage music too
+    bool loadingPauses = true;   // the loading thread pauses between its steps for the loading screen
 };
 void SetBattleSettings(const BattleSettings& settings);
 const BattleSettings& GetBattleSettings();

@@ -176,62 +176,62 @@ void ChainPhysics::Carry(const Vector3& rootPos, const Vector3& rootDir) {
     rootDirection = rootDir;
 }
 
-void ChainPhysics::ComputeForces(std::vector<ChainNode>& list) const {
+void ChainPhysics::ComputeForces(std::vector<Motion>& list) {
     const int n = nodeCount;
-    // The segment from node i-1 to node i serves node i's first spring and bend (w) and node i+1's
-    // bend (u): its length and direction are computed once, with the same operations each use had.
-    Vector3 u = Normalized(rootDirection);
-    Vector3 d = Sub(list[1].position, list[0].position);
-    float length = Length(d);
-    Vector3 w = Normalized(d);
+    // First every segment's length and direction, then every bend's direction: the normalisations
+    // depend on none of each other, so they overlap. Each has the operations its one use had: the
+    // segment from node i-1 to node i serves node i's first spring and bend (w), node i-1's second
+    // spring and node i+1's bend (u).
+    for (int i = 0; i + 1 < n; ++i) {
+        const Vector3 d = Sub(list[i + 1].position, list[i].position);
+        segmentLengths[i] = Length(d);
+        segmentDirections[i] = Normalized(d);
+    }
     for (int i = 1; i < n; ++i) {
-        const ChainNode& node = list[i];
+        const Vector3& u = i == 1 ? rootUnit : segmentDirections[i - 2];
+        bendDirections[i - 1] = Normalized(Sub(u, segmentDirections[i - 1]));
+    }
+    for (int i = 1; i < n; ++i) {
+        const Motion& node = list[i];
+        const Vector3& u = i == 1 ? rootUnit : segmentDirections[i - 2];
+        const Vector3& w = segmentDirections[i - 1];
         Vector3 f(0.0f, 0.0f, 0.0f);
         f.y -= node.mass * gravity;
         f = Sub(f, Mul(damping, node.velocity));
-        f = Add(f, Mul((restLengths[i - 1] - length) * springConstant, w));
-
-        Vector3 nextW(0.0f, 0.0f, 0.0f);
-        float nextLength = 0.0f;
+        f = Add(f, Mul((restLengths[i - 1] - segmentLengths[i - 1]) * springConstant, w));
         if (i <= n - 2) {
-            const Vector3 next = Sub(list[i + 1].position, node.position);
-            nextLength = Length(next);
-            nextW = Normalized(next);
-            // The second spring pulls along node - next: the next segment's length, its own direction.
-            f = Add(f, Mul((restLengths[i] - nextLength) * springConstant,
-                           Normalized(Sub(node.position, list[i + 1].position))));
+            // The second spring pulls along node - next, the next segment's direction negated: the
+            // same bits, since a difference and a normalisation only change sign with their input's
+            // (a zero component can turn -0, which adds to f as +0 does, f's own being +0 or not 0).
+            f = Add(f, Mul((restLengths[i] - segmentLengths[i]) * springConstant,
+                           Mul(-1.0f, segmentDirections[i])));
         }
-
-        const Vector3 g = Normalized(Sub(u, w));
-        f = Add(f, Mul(bendStiffness[i - 1] * (1.0f - Dot(u, w)) * 0.5f, g));
+        f = Add(f, Mul(bendStiffness[i - 1] * (1.0f - Dot(u, w)) * 0.5f, bendDirections[i - 1]));
         list[i].force = f;
-        u = w;
-        w = nextW;
-        length = nextLength;
     }
 }
 
 void ChainPhysics::Integrate() {
-    if (!IsUsable()) return;
     const float h = timeStep;
     const float half = 0.5f * h;
+    std::vector<Motion>& nodes = motion;
     ComputeForces(nodes);
 
     // The three intermediate states reuse their buffers from sub-step to sub-step.
-    std::vector<ChainNode>& t1 = stages[0];
+    std::vector<Motion>& t1 = stages[0];
     t1 = nodes;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const ChainNode& n = nodes[i];
+        const Motion& n = nodes[i];
         t1[i].position = Add(n.position, Mul(half, n.velocity));
         t1[i].velocity = Add(n.velocity, Vector3(half * n.force.x / n.mass, half * n.force.y / n.mass,
                                                  half * n.force.z / n.mass));
     }
     ComputeForces(t1);
 
-    std::vector<ChainNode>& t2 = stages[1];
+    std::vector<Motion>& t2 = stages[1];
     t2 = t1;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const ChainNode& n = nodes[i];
+        const Motion& n = nodes[i];
         const Vector3& f1 = t1[i].force;
         t2[i].position = Add(n.position, Mul(half, t1[i].velocity));
         t2[i].velocity =
@@ -239,10 +239,10 @@ void ChainPhysics::Integrate() {
     }
     ComputeForces(t2);
 
-    std::vector<ChainNode>& t3 = stages[2];
+    std::vector<Motion>& t3 = stages[2];
     t3 = t2;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const ChainNode& n = nodes[i];
+        const Motion& n = nodes[i];
         const Vector3& f2 = t2[i].force;
         t3[i].position = Add(n.position, Mul(h, t2[i].velocity));
         t3[i].velocity = Add(n.velocity, Vector3(h * f2.x / n.mass, h * f2.y / n.mass, h * f2.z / n.mass));
@@ -251,7 +251,7 @@ void ChainPhysics::Integrate() {
 
     constexpr float kSixth = 0.16666667f;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        ChainNode& n = nodes[i];
+        Motion& n = nodes[i];
         const Vector3& v1 = t1[i].velocity;
         const Vector3& v2 = t2[i].velocity;
         const Vector3& v3 = t3[i].velocity;
@@ -274,12 +274,12 @@ void ChainPhysics::Integrate() {
 void ChainPhysics::ConstrainSegments() {
     // The direction of segment i-1 as it stands, which is u of segment i: kept from the previous
     // segment unless that one was bent into place.
-    Vector3 u = Normalized(rootDirection);
+    Vector3 u = rootUnit;
     for (int i = 0; i + 1 < nodeCount; ++i) {
         const float a = maxAngles[i] * kDegreesToRadians;
-        const float c = std::cos(a);
-        const Vector3 pi = nodes[i].position;
-        Vector3& next = nodes[i + 1].position;
+        const float c = cosines[i];
+        const Vector3 pi = motion[i].position;
+        Vector3& next = motion[i + 1].position;
 
         const Vector3 d = Sub(next, pi);
         const float length = std::sqrt(Dot(d, d));
@@ -332,10 +332,33 @@ void ChainPhysics::Step() {
     const float ratio = frameTime / timeStep;
     // A ratio beyond int's range would never end the loop.
     if (!(ratio < 1.0e6f)) return;
+    motion.resize(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        motion[i] = Motion{nodes[i].mass, nodes[i].position, nodes[i].velocity, nodes[i].force};
+    // What every sub-step reads and nothing in them changes: the root's direction and the limits.
+    rootUnit = Normalized(rootDirection);
+    const auto segments = static_cast<std::size_t>(nodeCount - 1);
+    cosines.resize(segments);
+    for (std::size_t i = 0; i < segments; ++i) cosines[i] = std::cos(maxAngles[i] * kDegreesToRadians);
+    segmentLengths.resize(segments);
+    segmentDirections.resize(segments);
+    bendDirections.resize(segments);
     for (int k = 0; static_cast<float>(k) < ratio; ++k) {
         Integrate();
         ConstrainSegments();
     }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        nodes[i].position = motion[i].position;
+        nodes[i].velocity = motion[i].velocity;
+        nodes[i].force = motion[i].force;
+    }
+    posePending = true;
+}
+
+void ChainPhysics::Pose() {
+    // A chain changed from outside since (its nodes replaced) keeps the matrices it was given.
+    if (!posePending || !IsUsable()) return;
+    posePending = false;
     BuildMatrices();
 }
 

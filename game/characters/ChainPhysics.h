@@ -20,7 +20,8 @@ struct ChainNode {
     dxlib::Vector3 position{0.0f, 0.0f, 0.0f};  // in the root's (world) space
     dxlib::Vector3 velocity{0.0f, 0.0f, 0.0f};  // per unit of simulated time
     dxlib::Vector3 force{0.0f, 0.0f, 0.0f};     // from the last force evaluation
-    // Orientation of the segment that starts here, relative to the previous node's frame.
+    // Orientation of the segment that starts here, relative to the previous node's frame (built by
+    // ChainPhysics::Pose, as is the world matrix).
     dxlib::Matrix localMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // That segment in world space: z axis toward the next node, translation at this node.
     dxlib::Matrix worldMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -54,13 +55,12 @@ public:
     void Follow(const dxlib::Vector3& rootPos, const dxlib::Vector3& rootDir);
     // Moves the whole chain rigidly from the old root frame into the new one.
     void Carry(const dxlib::Vector3& rootPos, const dxlib::Vector3& rootDir);
-    // Advances by frameTime in ceil(frameTime / timeStep) sub-steps, then rebuilds the matrices of
-    // nodes 0 to n-2.
+    // Advances by frameTime in ceil(frameTime / timeStep) sub-steps, each a Runge-Kutta step of
+    // length timeStep and the segments' limits. The matrices wait for Pose.
     void Step();
-    // One Runge-Kutta sub-step of length timeStep.
-    void Integrate();
-    // Writes `force` of nodes 1 to n-1 of `list` (the chain's own nodes or a copy).
-    void ComputeForces(std::vector<ChainNode>& list) const;
+    // Rebuilds the matrices of nodes 0 to n-2 from the nodes as the last Step left them, once after
+    // each Step: only drawing reads them, so whoever reads them calls this first.
+    void Pose();
 
     // True when the chain can be simulated: at least two nodes, a positive time step and every list
     // as long as the node count needs. Every operation above leaves an unusable chain untouched.
@@ -81,9 +81,30 @@ public:
     dxlib::Vector3 rootDirection{0.0f, 0.0f, 1.0f};  // not necessarily of unit length
 
 private:
+    // What the sub-steps read and write of a node, packed: the matrices wait for the last one.
+    struct Motion {
+        float mass;
+        dxlib::Vector3 position;
+        dxlib::Vector3 velocity;
+        dxlib::Vector3 force;
+    };
+    // Writes `force` of nodes 1 to n-1 of `list`.
+    void ComputeForces(std::vector<Motion>& list);
+    // One Runge-Kutta sub-step of length timeStep on `motion`.
+    void Integrate();
     void ConstrainSegments();
-    std::vector<ChainNode> stages[3];  // Integrate's intermediate states
     void BuildMatrices();
+
+    std::vector<Motion> motion;     // the nodes during Step
+    std::vector<Motion> stages[3];  // Integrate's intermediate states
+    // During Step: the root direction normalised, the cosines of maxAngles; ComputeForces' segments
+    // (node i to i+1) and bends (at node i+1).
+    dxlib::Vector3 rootUnit{0.0f, 0.0f, 1.0f};
+    std::vector<float> cosines;
+    std::vector<float> segmentLengths;
+    std::vector<dxlib::Vector3> segmentDirections;
+    std::vector<dxlib::Vector3> bendDirections;
+    bool posePending = false;  // a Step came after the matrices were built
 };
 
 // Spherical interpolation of two directions; t = 0 gives a and t = 1 gives b unchanged, anything

@@ -164,6 +164,19 @@ protected:
     CPlayerBase& operator=(const CPlayerBase&) = default;
 
 private:
+    // UpdateChains' look-ups, the same on every frame for one figure and one param set: the anchor
+    // bone's offset and combined matrices (where they stay) and each chain's mount, its angles and
+    // offset from the chain keys.
+    struct ChainMounts {
+        const PlayerFigure* figure = nullptr;
+        const gmlib::IParam* param = nullptr;
+        const dxlib::Matrix* boneOffset = nullptr;
+        const dxlib::Matrix* frame = nullptr;
+        std::vector<dxlib::Matrix> mounts;
+    };
+    const ChainMounts& GetChainMounts();
+    ChainMounts chainMounts;
+
     void PlaceOnStage();
     // Rest pose, then SetMotion: a hit's motion change.
     void KnockTo(std::uint32_t motion);

@@ -176,22 +176,21 @@ void CPlayerBase::GetOpponentOffset(IBattle* battle) {
         ++outOfViewFrames;
 }
 
-void CPlayerBase::UpdateChains(int mode) {
-    if (chains.empty()) return;
+const CPlayerBase::ChainMounts& CPlayerBase::GetChainMounts() {
+    PlayerFigure* body = GetFigure();
+    ChainMounts& m = chainMounts;
+    if (m.figure == body && m.param == param.get() && m.mounts.size() == chains.size() && m.frame != nullptr)
+        return m;
+    m.figure = body;
+    m.param = param.get();
     const std::string& bone = ParamString(kKeyChainBone);
-    // The anchor bone's skinning matrix in the world.
-    dxlib::Matrix anchor(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-    if (PlayerFigure* body = GetFigure()) {
-        if (const dxlib::Matrix* offset = body->GetBoneOffsetMatrix(bone)) anchor = *offset;
-    }
-    dxlib::MatrixMultiplyInPlace(&anchor, GetFrameMatrix(bone));
-    const dxlib::Matrix bodyMatrix = BodyMatrix();
-    dxlib::MatrixMultiplyInPlace(&anchor, &bodyMatrix);
-
+    m.boneOffset = body != nullptr ? body->GetBoneOffsetMatrix(bone) : nullptr;
+    m.frame = GetFrameMatrix(bone);
+    m.mounts.resize(chains.size());
     for (std::size_t i = 0; i < chains.size(); ++i) {
         // The second and later chains hang mirrored.
         const float s = i == 0 ? 1.0f : -1.0f;
-        dxlib::Matrix root;
+        dxlib::Matrix& root = m.mounts[i];
         dxlib::MatrixRotationYawPitchRoll(&root, ParamElement(kKeyChainAngles, 1) * s * kDegreesToRadians,
                                           ParamElement(kKeyChainAngles, 0) * kDegreesToRadians,
                                           ParamElement(kKeyChainAngles, 2) * kDegreesToRadians);
@@ -200,6 +199,22 @@ void CPlayerBase::UpdateChains(int mode) {
         offset._42 = ParamElement(kKeyChainOffset, 1);
         offset._43 = ParamElement(kKeyChainOffset, 2);
         dxlib::MatrixMultiplyInPlace(&root, &offset);
+    }
+    return m;
+}
+
+void CPlayerBase::UpdateChains(int mode) {
+    if (chains.empty()) return;
+    const ChainMounts& mounts = GetChainMounts();
+    // The anchor bone's skinning matrix in the world.
+    dxlib::Matrix anchor(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    if (mounts.boneOffset != nullptr) anchor = *mounts.boneOffset;
+    dxlib::MatrixMultiplyInPlace(&anchor, mounts.frame);
+    const dxlib::Matrix bodyMatrix = BodyMatrix();
+    dxlib::MatrixMultiplyInPlace(&anchor, &bodyMatrix);
+
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        dxlib::Matrix root = mounts.mounts[i];
         dxlib::MatrixMultiplyInPlace(&root, &anchor);
         const dxlib::Vector3 rootPos = Translation(root);
         const dxlib::Vector3 rootDir(root._31, root._32, root._33);

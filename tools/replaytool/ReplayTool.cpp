@@ -6,6 +6,7 @@
 #include "framework/PathUtil.h"
 #include "framework/StringUtil.h"
 #include "game/app/BattleLifecycleLoaders.h"
+#include "game/battle/BattleSettings.h"
 #include "game/battle/ReplayFile.h"
 #include "graphics/D3DComPtr.h"
 #include "graphics/Direct3D.h"
@@ -49,6 +50,26 @@ private:
     game::IBattleFiles* previousFiles;
     game::IGameResourceLoader* previousResources;
     dxlib::D3DComPtr<IDirect3DDevice9> device;
+};
+
+// The battle's settings while a verify plays: the loading goes on without the pauses that let the
+// game draw its loading screen, and the mirror battle stands still, since only the instant replay
+// draws it and the main battle's state, which verify prints, never reads it. The earlier settings
+// come back at the end.
+class VerifySettings {
+public:
+    VerifySettings() : previous(game::GetBattleSettings()) {
+        game::BattleSettings settings = previous;
+        settings.loadingPauses = false;
+        settings.instantReplay = false;
+        game::SetBattleSettings(settings);
+    }
+    ~VerifySettings() { game::SetBattleSettings(previous); }
+    VerifySettings(const VerifySettings&) = delete;
+    VerifySettings& operator=(const VerifySettings&) = delete;
+
+private:
+    game::BattleSettings previous;
 };
 
 // A name from code page 932 in UTF-8. Control characters become "?", so a name can neither end its
@@ -127,6 +148,7 @@ int Verify(const std::string& path, const std::string& runDir, const game::Repla
         runDir.empty() ? gmlib::GetCurrentDirectoryString() : platform::FromHostPath(runDir);
     std::unique_ptr<LoadingServices> services;
     if (!cast.character && !cast.field) services = std::make_unique<LoadingServices>(folder);
+    const VerifySettings settings;
     const game::ReplayCheck check = game::PlayBackReplay(gamePath, cast);
     for (std::size_t k = 0; k < check.rounds.size(); ++k) {
         const game::PlayedRound& round = check.rounds[k];

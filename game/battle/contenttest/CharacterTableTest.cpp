@@ -3,13 +3,16 @@
 // CPU matches that hash the same frame by frame in two runs. Each character's match against the
 // test character is held to the hash list beside its own tests (the test character's beside the
 // framework's tests); TORNELIX_WRITE_CHARACTER_HASHES=1 rewrites those lists from this build. A
-// recorded match passes `replaytool verify`. Adding a character needs no line here.
+// recorded match passes `replaytool verify`. What the state hash leaves out, the dangling chains and
+// the mirror battle that the instant replay draws, is held to a list of its own. Adding a character
+// needs no line here.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/Crc32.h"
 #include "framework/StringUtil.h"
 #include "game/app/testing/BuiltArchives.h"
 #include "game/battle/BattleHash.h"
@@ -17,6 +20,7 @@
 #include "game/battle/testing/HashList.h"
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/battle/testing/replay/RecordedMatch.h"
+#include "game/characters/PlayerBase.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/tests/NullDevice.h"
@@ -35,6 +39,41 @@ std::vector<int> CreatableNumbers() {
     for (int number = 0; number < 8; ++number)
         if (!CreatePlayer(number, 0).IsEmpty()) numbers.push_back(number);
     return numbers;
+}
+
+// Every chain node of both sides (where it is, how fast it goes, the matrix it is drawn with), as
+// bytes; a side without chains adds nothing.
+void AppendChains(CBattle& battle, std::vector<std::uint8_t>& bytes) {
+    const auto append = [&bytes](const auto& value) {
+        const auto* first = reinterpret_cast<const std::uint8_t*>(&value);
+        bytes.insert(bytes.end(), first, first + sizeof value);
+    };
+    for (int side = 0; side < 2; ++side) {
+        auto* player = dynamic_cast<CPlayerBase*>(battle.GetPlayer(side));
+        if (player == nullptr) continue;
+        for (ChainPhysics& chain : player->chains) {
+            chain.Pose();
+            for (const ChainNode& node : chain.nodes) {
+                append(node.position);
+                append(node.velocity);
+                append(node.worldMatrix);
+            }
+        }
+    }
+}
+
+// One frame of what the state hash leaves out: the high word the main battle's chains, the low word
+// the mirror's state with its chains (what the instant replay draws).
+std::uint64_t UnhashedState(CBattle& battle) {
+    std::vector<std::uint8_t> main, mirror;
+    AppendChains(battle, main);
+    CBattle& other = *battle.GetMirror();
+    AppendChains(other, mirror);
+    const std::uint64_t state = HashBattleState(other);
+    const auto* first = reinterpret_cast<const std::uint8_t*>(&state);
+    mirror.insert(mirror.end(), first, first + sizeof state);
+    return static_cast<std::uint64_t>(gmlib::Crc32(main.data(), main.size())) << 32 |
+           gmlib::Crc32(mirror.data(), mirror.size());
 }
 
 std::string HashListOf(int character) {
@@ -74,20 +113,28 @@ protected:
         return info;
     }
 
-    // A short match of computer players, the state hash of every frame.
-    std::vector<std::uint64_t> PlayShortMatch(int first, int second) {
-        HeadlessMatch match(LoadBattle(Description(first, second)));
+    // Loads the match `info` describes and gives both sides hard computer players; false when a
+    // side did not load.
+    static bool LoadCpuMatch(HeadlessMatch& match, const BattleInfo& info) {
+        match.battle = LoadBattle(info);
         for (int side = 0; side < 2; ++side) {
             IPlayer* player = match.battle->GetPlayer(side);
             if (player == nullptr) {
                 ADD_FAILURE() << "side " << side << " did not load";
-                return {};
+                return false;
             }
             gmlib::smart_ptr<ICpuThink> thinker = ICpuThink::Create(2);
             thinker->SetSeed(100u + static_cast<std::uint32_t>(side));
             SetCpuThink(player, thinker);
         }
         match.Begin();
+        return true;
+    }
+
+    // A short match of computer players, the state hash of every frame.
+    std::vector<std::uint64_t> PlayShortMatch(int first, int second) {
+        HeadlessMatch match(std::unique_ptr<CBattle>{});
+        if (!LoadCpuMatch(match, Description(first, second))) return {};
         const dxlib::Vector3 start[2] = {match.battle->GetPlayer(0)->position,
                                          match.battle->GetPlayer(1)->position};
         std::vector<std::uint64_t> hashes;
@@ -164,15 +211,7 @@ TEST_F(CharacterTable, MatchesAgainstTheTestCharacterHashAsCheckedIn) {
         SCOPED_TRACE(FormatString("character %02d against the test character", character));
         const std::vector<std::uint64_t> hashes = PlayTwice(character, kTestCharacter);
         EXPECT_TRUE(boxes.empty()) << boxes.front();
-        const std::string list = HashListOf(character);
-        if (RewriteHashLists("TORNELIX_WRITE_CHARACTER_HASHES")) {
-            EXPECT_TRUE(WriteHashList(list, hashes)) << list;
-            continue;
-        }
-        const std::vector<std::uint64_t> expected = ReadHashList(list);
-        ASSERT_FALSE(expected.empty())
-            << list << " is missing: record it with TORNELIX_WRITE_CHARACTER_HASHES=1";
-        EXPECT_EQ("", CompareHashes(expected, hashes)) << list;
+        EXPECT_EQ("", CheckHashList(HashListOf(character), hashes, "TORNELIX_WRITE_CHARACTER_HASHES"));
     }
 }
 
@@ -186,6 +225,34 @@ TEST_F(CharacterTable, PairsOfCharactersPlayTheSameTwice) {
         }
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A whole match at a tenth of the life, through its knock-out and instant replay: the chains of both
+// sides and the mirror battle frame by frame, as checked in (with the characters' lists).
+TEST_F(CharacterTable, ChainsAndTheInstantReplayPlayAsCheckedIn) {
+    const std::string list = TEST_FIXTURES_DIR "/chain_replay_hashes.txt";
+    const int pairs[][2] = {{2, 6}, {6, 2}, {7, kTestCharacter}};
+    std::vector<std::uint64_t> hashes;
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(FormatString("characters %02d and %02d", pair[0], pair[1]));
+        BattleInfo info = Description(pair[0], pair[1]);
+        info.lifePercent[0] = info.lifePercent[1] = 10;
+        HeadlessMatch match(std::unique_ptr<CBattle>{});
+        ASSERT_TRUE(LoadCpuMatch(match, info));
+        bool replayed = false;
+        ASSERT_GT(match.StepUntil([](int) { return std::make_pair(0u, 0u); },
+                                  [&] {
+                                      hashes.push_back(UnhashedState(*match.battle));
+                                      replayed = replayed || match.battle->GetState() == CBattle::kReplay;
+                                      return match.battle->IsFinished();
+                                  },
+                                  20000),
+                  0);
+        EXPECT_TRUE(match.battle->IsFinished());
+        EXPECT_TRUE(replayed) << "no instant replay was shown";
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ("", CheckHashList(list, hashes, "TORNELIX_WRITE_CHARACTER_HASHES"));
 }
 
 // A recorded match of the test character (a whole one-round match) passes `replaytool verify`,

@@ -44,4 +44,13 @@ std::string CompareHashes(const std::vector<std::uint64_t>& expected,
     return {};
 }
 
+std::string CheckHashList(const std::string& path, const std::vector<std::uint64_t>& hashes,
+                          const char* rewrite) {
+    if (RewriteHashLists(rewrite)) return WriteHashList(path, hashes) ? "" : path + " cannot be written";
+    const std::vector<std::uint64_t> expected = ReadHashList(path);
+    if (expected.empty()) return path + " is missing: record it with " + rewrite + "=1";
+    const std::string difference = CompareHashes(expected, hashes);
+    return difference.empty() ? "" : path + ": " + difference;
+}
+
 }  // namespace game::testing

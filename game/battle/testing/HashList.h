@@ -18,5 +18,9 @@ bool RewriteHashLists(const char* name);
 // Empty when the two agree, else where they first part.
 std::string CompareHashes(const std::vector<std::uint64_t>& expected,
                           const std::vector<std::uint64_t>& actual);
+// Holds `hashes` to the list at `path`, or rewrites the list from them when the environment variable
+// `rewrite` asks for it: empty when they agree (or the list was written), else what is wrong.
+std::string CheckHashList(const std::string& path, const std::vector<std::uint64_t>& hashes,
+                          const char* rewrite);
 
 }  // namespace game::testing

@@ -100,7 +100,8 @@ void CPlayer::DrawTails() {
     ponytailMesh->ResetPoseFromRoot();
     std::vector<d3dx::FRAME>& frames = ponytailMesh->GetFrames();
     std::vector<dxlib::Matrix>& combined = ponytailMesh->GetCombined();
-    for (const ChainPhysics& chain : chains) {
+    for (ChainPhysics& chain : chains) {
+        chain.Pose();
         // Node j poses frame j; frames past the chain's last segment take that segment's pose.
         const std::size_t segments = chain.nodes.size() > 1 ? chain.nodes.size() - 1 : 0;
         for (std::size_t j = 0; j < kTailFrames.size() && segments > 0; ++j) {

@@ -31,8 +31,9 @@ void CPlayer::PoseTail() {
     if (!param || tail->GetFrames().empty()) return;
     const std::vector<std::string>& names = param->GetStringArray(kKeyTailBones);
     std::vector<D3DXMATRIX>& combined = tail->GetCombined();
-    for (const ChainPhysics& chain : chains) {
+    for (ChainPhysics& chain : chains) {
         if (chain.nodes.empty()) continue;
+        chain.Pose();
         // The last node starts no segment: its matrix is never built.
         const std::size_t count = std::min(names.size(), chain.nodes.size() - 1);
         for (std::size_t i = 0; i < count; ++i) {

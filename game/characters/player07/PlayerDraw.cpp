@@ -29,8 +29,10 @@ void CPlayer::BindFrames() {
     // An empty tail model is neither posed nor drawn.
     if (tail.IsEmpty() || tail->GetFrames().empty() || tail->GetMeshes().empty()) return;
     SetOutline(*tail, battle);
-    for (const ChainPhysics& chain : chains)
+    for (ChainPhysics& chain : chains) {
+        chain.Pose();
         if (chain.nodes.size() > 1) DrawTail(chain);
+    }
 }
 
 void CPlayer::DrawTail(const ChainPhysics& chain) {

@@ -93,6 +93,7 @@ TEST(ChainPhysics, ReleasedFromHorizontal_SettlesBelowRootWithinLimits) {
             << "segment " << i;
 
     // Bone matrices: z axis along each segment, translation at its node.
+    chain.Pose();
     for (int i = 0; i + 1 < chain.nodeCount; ++i) {
         const dxlib::Matrix& m = chain.nodes[i].worldMatrix;
         const Vector3 z(m._31, m._32, m._33);
@@ -153,9 +154,37 @@ TEST(ChainPhysics, ZeroAngleLimit_ContinuesTheIncomingDirection) {
     }
 }
 
+// The matrices wait for Pose: posed once after many steps they are those of posing after each, and
+// they stand until the next step.
+TEST(ChainPhysics, Pose_BuildsTheLastStepsMatricesOnce) {
+    ChainPhysics eager = MakeChain();
+    ChainPhysics lazy = MakeChain();
+    for (ChainPhysics* chain : {&eager, &lazy}) chain->Reset({0, 1, 0}, {1, 0, 0});
+    for (int i = 0; i < 20; ++i) {
+        for (ChainPhysics* chain : {&eager, &lazy}) {
+            chain->Follow({0.01f * static_cast<float>(i), 1, 0}, {1, 0, 0.1f * static_cast<float>(i)});
+            chain->Step();
+        }
+        eager.Pose();
+    }
+    const dxlib::Matrix untouched = lazy.nodes[1].worldMatrix;
+    EXPECT_NE(0, std::memcmp(&untouched, &eager.nodes[1].worldMatrix, sizeof untouched));
+    lazy.Pose();
+    for (int i = 0; i + 1 < lazy.nodeCount; ++i) {
+        EXPECT_EQ(0, std::memcmp(&eager.nodes[i].worldMatrix, &lazy.nodes[i].worldMatrix, sizeof untouched))
+            << i;
+        EXPECT_EQ(0, std::memcmp(&eager.nodes[i].localMatrix, &lazy.nodes[i].localMatrix, sizeof untouched))
+            << i;
+    }
+    lazy.nodes[0].worldMatrix._41 = 42.0f;
+    lazy.Pose();
+    EXPECT_EQ(42.0f, lazy.nodes[0].worldMatrix._41);
+}
+
 TEST(ChainPhysics, HangingStraightDown_LooksAlongZUp) {
     ChainPhysics chain = MakeChain(3);
     chain.Reset({0, 5, 0}, {0, -1, 0});
+    chain.Pose();
     const dxlib::Matrix& m = chain.nodes[0].worldMatrix;
     // z axis down; with the up vector (0, 0, 1) the y axis is +z.
     EXPECT_NEAR(-1.0f, m._32, 1e-6);

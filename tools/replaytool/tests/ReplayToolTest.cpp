@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "game/battle/BattleSettings.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/ReplayFile.h"
 #include "game/battle/tests/RecordedMatch.h"
@@ -167,6 +168,9 @@ TEST_F(ReplayToolTest, Verify_PlaysEveryRoundAndPrintsFramesAndHashes) {
     std::ostringstream out, err;
     const int code = replaytool::Run({"verify", recorded.hostPath}, out, err, cast);
     game::SetPlayerCreatorForTests({});
+    // Played without the mirror and the loading pauses, which the game's settings keep.
+    EXPECT_TRUE(game::GetBattleSettings().instantReplay);
+    EXPECT_TRUE(game::GetBattleSettings().loadingPauses);
     EXPECT_EQ(0, code) << err.str();
     EXPECT_EQ("", err.str());
     EXPECT_EQ(FormatString(
