@@ -22,7 +22,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "framework/Param.h"
@@ -46,6 +45,11 @@ constexpr int kStages = 8;
 constexpr int kNormalLevel = 1;
 constexpr float kFramesASecond = 60.0f;
 constexpr std::uint32_t kWeaponPad[3] = {kPadRightWeapon, kPadLeftWeapon, kPadCenterWeapon};
+// How near a side walks to a still opponent before it fires.
+constexpr float kFiringRange = 6.0f;
+// How far off its facing (radians) a side lets the opponent be before it turns to it.
+constexpr float kAimSlack = 0.2f;
+constexpr float kRangeSlack = 0.75f;
 const char* const kCostKey[3] = {"rw_cost_hwwwnzm", "lw_cost_yondxpj", "cw_cost_vdcwqxfa"};
 
 int Jobs() {
@@ -140,6 +144,29 @@ std::unique_ptr<CBattle> Load(int first, int second, int stage, std::uint32_t se
     return LoadBattle(info);
 }
 
+// The direction pad nearest to the bearing `angle` (0 ahead, positive to the right).
+std::uint32_t Toward(float angle) {
+    constexpr std::uint32_t kDirectionPad[8] = {
+        kPadUp,   kPadRight | kPadUp,   kPadLeft | kPadUp,   kPadRight,
+        kPadLeft, kPadRight | kPadDown, kPadLeft | kPadDown, kPadDown};
+    int best = 0;
+    for (int d = 1; d < 8; ++d)
+        if (std::fabs(std::remainder(angle - kDirectionAngle[d], 6.2831855f)) <
+            std::fabs(std::remainder(angle - kDirectionAngle[best], 6.2831855f)))
+            best = d;
+    return kDirectionPad[best];
+}
+
+// The pads that bring a side between `nearest` and `range` of the opponent and turn it to face
+// it; 0 once it is there.
+std::uint32_t Approach(const OpponentView& view, float range, float nearest) {
+    // A side that walks keeps sliding a little: it walks only when clearly out of range.
+    if (view.dist > range + kRangeSlack) return Toward(view.angle);
+    if (view.dist < nearest) return Toward(view.angle + 3.1415927f);
+    if (std::fabs(view.angle) > kAimSlack) return view.angle > 0.0f ? kPadRotateRight : kPadRotateLeft;
+    return 0;
+}
+
 // --- One use of each weapon -------------------------------------------------------------------
 
 enum class Way { kStand, kDash, kJump, kGuard, kSide, kClose };
@@ -169,9 +196,9 @@ std::uint32_t UsePad(Way way, int weapon, int k) {
     return 0;
 }
 
-// The largest share (permille) of the still victim's full life that one use of a weapon of
-// `attacker` took, and which use: "permille way weapon".
-std::string LargestUse(int attacker, int victim) {
+// The share (permille) of the still victim's full life that each use of a weapon of `attacker`
+// took, way by way and weapon side by weapon side.
+std::string Uses(int attacker, int victim) {
     HeadlessMatch match(Load(attacker, victim, attacker, 1));
     if (match.battle->GetPlayer(0) == nullptr || match.battle->GetPlayer(1) == nullptr) return "failed";
     match.Begin();
@@ -180,30 +207,25 @@ std::string LargestUse(int attacker, int victim) {
     match.battle->SetEndlessMode();
     IPlayer& self = *match.battle->GetPlayer(0);
     IPlayer& other = *match.battle->GetPlayer(1);
-    int largest = 0, largestWay = 0, largestWeapon = 0;
+    std::string answer;
     for (int w = 0; w < static_cast<int>(std::size(kWays)); ++w) {
         for (int weapon = 0; weapon < 3; ++weapon) {
             const Way way = kWays[w];
-            // Stand in place (near for a strike, at the start distance otherwise) with full gauges.
+            // In place (near for a strike, at the firing range otherwise), aimed, with a full gauge.
+            const float range = way == Way::kClose ? 0.6f * self.GetSideParam(weapon) : kFiringRange;
+            const float nearest = way == Way::kClose ? 0.0f : kFiringRange - 1.5f;
             int waited = 0;
             match.StepUntil(
                 [&](int) {
                     const OpponentView view = ViewOpponent(self.position, self.facingAngles.y, &other);
-                    std::uint32_t pad = 0;
-                    if (way == Way::kClose && view.dist > 0.6f * self.GetSideParam(weapon)) pad = kPadUp;
-                    if (way != Way::kClose && view.dist < 1.5f * self.GetSideParam(3) + 1.0f) pad = kPadDown;
-                    return std::make_pair(pad, 0u);
+                    return std::make_pair(Approach(view, range, nearest), 0u);
                 },
                 [&] {
-                    ++waited;
                     const OpponentView view = ViewOpponent(self.position, self.facingAngles.y, &other);
-                    const bool near = view.dist <= 0.6f * self.GetSideParam(weapon);
-                    const bool placed =
-                        way == Way::kClose ? near : view.dist >= 1.5f * self.GetSideParam(3) + 1.0f;
-                    return waited > 900 ||
-                           (self.GetMotion() <= 10 && !self.IsAirborne() &&
-                            self.gauge[weapon] >= IPlayer::kGaugeFull && other.GetMotion() <= 10 &&
-                            match.battle->GetSideRecord(0)->empty() && placed);
+                    return ++waited > 900 ||
+                           (Approach(view, range, nearest) == 0u && self.GetMotion() <= 10 &&
+                            !self.IsAirborne() && self.gauge[weapon] >= IPlayer::kGaugeFull &&
+                            other.GetMotion() <= 10 && match.battle->GetSideRecord(0)->empty());
                 },
                 1000);
             std::uint32_t before = other.life;
@@ -219,19 +241,16 @@ std::string LargestUse(int attacker, int victim) {
                             600);
             const int permille =
                 static_cast<int>(1000LL * taken / std::max<std::uint32_t>(other.maxLife, 1u));
-            if (permille > largest) {
-                largest = permille;
-                largestWay = w;
-                largestWeapon = weapon;
-            }
+            answer += std::to_string(permille) + " ";
         }
     }
-    return FormatString("%d %d %d", largest, largestWay, largestWeapon);
+    return answer;
 }
 
 // --- Three weapons in turn against a still opponent -------------------------------------------
 
-// Fight frames until the still victim falls (or the round's clock runs out: then the limit).
+// Fight frames until the still victim falls, the attacker walking up to the firing range first;
+// negative when the round's clock ran out.
 std::string FramesToWin(int attacker, int victim) {
     HeadlessMatch match(Load(attacker, victim, attacker, 1));
     IPlayer* self = match.battle->GetPlayer(0);
@@ -246,7 +265,10 @@ std::string FramesToWin(int attacker, int victim) {
     match.StepUntil(
         [&](int) {
             std::uint32_t pad = 0;
-            if (self->GetMotion() <= 10 && self->gauge[next] >= static_cast<std::uint32_t>(cost[next])) {
+            const OpponentView view = ViewOpponent(self->position, self->facingAngles.y, other);
+            pad = Approach(view, kFiringRange, 0.0f);
+            if (pad == 0u && self->GetMotion() <= 10 &&
+                self->gauge[next] >= static_cast<std::uint32_t>(cost[next])) {
                 pad = kWeaponPad[next];
                 next = (next + 1) % 3;
             }
@@ -315,7 +337,7 @@ TEST(Balance, TheContentFollowsItsTuningRules) {
 
     // One use: every attacker against every still victim.
     const std::vector<std::string> uses = RunInProcesses(
-        kCharacters * kCharacters, [](int i) { return LargestUse(i / kCharacters, i % kCharacters); });
+        kCharacters * kCharacters, [](int i) { return Uses(i / kCharacters, i % kCharacters); });
     // Three weapons in turn.
     const std::vector<std::string> kills = RunInProcesses(
         kCharacters * kCharacters, [](int i) { return FramesToWin(i / kCharacters, i % kCharacters); });
@@ -357,36 +379,44 @@ TEST(Balance, TheContentFollowsItsTuningRules) {
         if (winner == 1) ++won[b][a];
     }
     for (int a = 0; a < kCharacters; ++a) {
-        int largest = 0, worstWay = 0, worstWeapon = 0;
+        // The largest share of a use over all victims, per way and weapon side.
+        std::vector<int> largest(std::size(kWays) * 3, 0);
         std::vector<int> seconds;
         for (int v = 0; v < kCharacters; ++v) {
-            int permille = 0, way = 0, weapon = 0;
-            ASSERT_EQ(3, std::sscanf(uses[static_cast<std::size_t>(a * kCharacters + v)].c_str(), "%d %d %d",
-                                     &permille, &way, &weapon))
-                << a << " on " << v;
-            if (permille > largest)
-                std::tie(largest, worstWay, worstWeapon) = std::tie(permille, way, weapon);
+            std::istringstream in(uses[static_cast<std::size_t>(a * kCharacters + v)]);
+            for (int& share : largest) {
+                int permille = 0;
+                ASSERT_TRUE(in >> permille) << a << " on " << v;
+                share = std::max(share, permille);
+            }
             seconds.push_back(std::atoi(kills[static_cast<std::size_t>(a * kCharacters + v)].c_str()));
         }
-        const auto [low, high] = std::minmax_element(seconds.begin(), seconds.end());
+        const std::size_t worst =
+            static_cast<std::size_t>(std::max_element(largest.begin(), largest.end()) - largest.begin());
+        int low = 1 << 30, high = 0, timedOut = 0;
+        for (int frames : seconds) {
+            low = std::min(low, std::abs(frames));
+            high = std::max(high, std::abs(frames));
+            timedOut += frames <= 0 ? 1 : 0;
+        }
         std::string rates;
         for (int b = 0; b < kCharacters; ++b) {
-            rates += b == a ? " -"
-                            : FormatString(" %d",
-                                           playedPairs[a][b] == 0 ? 0 : 100 * won[a][b] / playedPairs[a][b]);
-            if (b != a && playedPairs[a][b] != 0) {
+            rates += b == a ? " -" : FormatString(" %d", 100 * won[a][b] / std::max(playedPairs[a][b], 1));
+            if (b != a) {
                 EXPECT_LE(100 * won[a][b], 75 * playedPairs[a][b]) << a << " against " << b;
             }
         }
-        std::printf("| %02d | %.1f (%s %s) | %.0f to %.0f%s | %s |\n", a, largest / 10.0,
-                    weaponNames[worstWeapon], wayNames[worstWay], std::abs(*low) / kFramesASecond,
-                    std::abs(*high) / kFramesASecond, *low < 0 || *high < 0 ? " (time out)" : "",
-                    rates.c_str());
-        EXPECT_LE(largest, 160) << a;
-        for (int frames : seconds) {
-            EXPECT_GE(frames, 20 * 60) << a;
-            EXPECT_LE(frames, 60 * 60) << a;
-        }
+        std::printf("| %02d | %.1f (%s %s) | %.0f to %.0f%s | %s |\n", a, largest[worst] / 10.0,
+                    weaponNames[worst % 3], wayNames[worst / 3], low / kFramesASecond, high / kFramesASecond,
+                    timedOut != 0 ? FormatString(" (%d time out)", timedOut).c_str() : "", rates.c_str());
+        std::string detail;
+        for (std::size_t u = 0; u < largest.size(); ++u)
+            detail += FormatString(" %s-%s %.1f", weaponNames[u % 3], wayNames[u / 3], largest[u] / 10.0);
+        std::fprintf(stderr, "character %02d uses:%s\n", a, detail.c_str());
+        EXPECT_LE(largest[worst], 160) << a << " " << weaponNames[worst % 3] << " " << wayNames[worst / 3];
+        EXPECT_GE(low, 20 * 60) << a;
+        EXPECT_LE(high, 60 * 60) << a;
+        EXPECT_EQ(timedOut, 0) << a;
     }
     const double median = Median(roundFrames) / kFramesASecond;
     const double timeOutShare =
