@@ -155,7 +155,8 @@ TEST_F(WeaponIdTableTest, ProblemsNameTheFileAndLineAndEscapeDamagedBytes) {
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(Load());
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(std::string::npos, err.find("player/01/weapon/02.txt(4): 不明なWeaponID: \\x1b[2Jbad\\xff")) << err;
+    EXPECT_NE(std::string::npos, err.find("player/01/weapon/02.txt(4): 不明なWeaponID: \\x1b[2Jbad\\xff"))
+        << err;
     EXPECT_EQ(std::string::npos, err.find('\x1b')) << err;
     EXPECT_NE(boxes.end(), std::find(boxes.begin(), boxes.end(), Box{"\\x1b[2Jbad\\xff", kUnknown}));
 }
