@@ -3,7 +3,8 @@
 // is darker than time, and the pieces drift out along their normals and fade as time goes on. The
 // material's texture is on stage 0 when TextureEnable is set. Technique "Skin" for indexed-blended
 // vertices (a palette of 26 matrices), "NonSkin" for rigid meshes (mWorldMatrixArray[0]).
-// Blend indices arrive as a D3DCOLOR, normalised and in B, G, R, A order.
+// Blend indices arrive as a D3DCOLOR, normalised and in B, G, R, A order. The passes leave the
+// destination blend to the drawing code (a spark burst draws with destination alpha).
 
 float4x4 mViewProj;
 float4x4 mWorldMatrixArray[26];
@@ -20,7 +21,6 @@ technique Skin {
         ZWriteEnable = false;
         AlphaBlendEnable = true;
         SrcBlend = SrcAlpha;
-        DestBlend = One;
         vertex <%
             out vec2 uv;
             void VertexMain() {
@@ -60,7 +60,6 @@ technique NonSkin {
         ZWriteEnable = false;
         AlphaBlendEnable = true;
         SrcBlend = SrcAlpha;
-        DestBlend = One;
         vertex <%
             out vec2 uv;
             void VertexMain() {

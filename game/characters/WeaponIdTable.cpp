@@ -1,5 +1,6 @@
 #include "game/characters/WeaponIdTable.h"
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -7,13 +8,33 @@
 #include "framework/StringUtil.h"
 #include "game/characters/SystemText.h"
 #include "graphics/ErrorBox.h"
+#include "platform/win32/CodePage.h"
 
 namespace game {
 
 namespace {
 
-void Report(const std::string& text, const wchar_t* caption) {
-    dxlib::ShowErrorBox(text.c_str(), SystemText(caption).c_str());
+// A file's text with every byte outside printable ASCII written as \xNN (the tables are ASCII), so
+// that a damaged file cannot drive the terminal or a box.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f)
+            out += FormatString("\\x%02x", byte);
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The box, after a line on standard error that names the file in the archive and the line (0: the
+// whole file).
+void Report(const std::string& file, int line, const std::string& text, const wchar_t* caption) {
+    const std::string shown = Printable(text);
+    const std::string where = line > 0 ? FormatString("%s(%d)", file.c_str(), line) : file;
+    std::fprintf(stderr, "%s: %s: %s\n", where.c_str(), platform::WideToUtf8(caption).c_str(), shown.c_str());
+    dxlib::ShowErrorBox(shown.c_str(), SystemText(caption).c_str());
 }
 
 constexpr const wchar_t* kDuplicate = L"多重登録エラー";
@@ -21,20 +42,28 @@ constexpr const wchar_t* kUnknown = L"不明なWeaponID";
 constexpr const wchar_t* kUnset = L"未設定のWeaponIDがあります";
 constexpr const wchar_t* kUnreadable = L"ファイルが読めません";
 
+// A line of a table and its number in the file.
+struct Line {
+    int number;
+    std::string text;
+};
+
 // The file's lines, each cut at its first "/" and trimmed; blank results are left out. False when
 // the file is missing or empty (after a box naming it).
-bool ReadLines(common::IFileLoader* loader, const std::string& name, std::vector<std::string>& lines) {
+bool ReadLines(common::IFileLoader* loader, const std::string& name, std::vector<Line>& lines) {
     lines.clear();
     std::vector<std::uint8_t> bytes;
     const std::wstring wide(name.begin(), name.end());  // the names are ASCII
     if (loader == nullptr || loader->Load(bytes, wide, 0, 0) != 0 || bytes.empty()) {
-        Report(name, kUnreadable);
+        Report(name, 0, name, kUnreadable);
         return false;
     }
     const std::string text(bytes.begin(), bytes.end());
+    int number = 0;
     for (const std::string& raw : SplitString(text, '\n')) {
+        ++number;
         std::string line = TrimString(raw.substr(0, raw.find('/')));
-        if (!line.empty()) lines.push_back(std::move(line));
+        if (!line.empty()) lines.push_back({number, std::move(line)});
     }
     return true;
 }
@@ -46,10 +75,11 @@ struct Names {
 };
 
 bool ReadNames(common::IFileLoader* loader, int character, Names& names) {
-    std::vector<std::string> lines;
-    const bool read = ReadLines(loader, FormatString("player/%02d/weapon/wid.txt", character), lines);
-    for (const std::string& name : lines) {
-        if (!names.ids.emplace(name, names.count).second) Report(name, kDuplicate);
+    std::vector<Line> lines;
+    const std::string file = FormatString("player/%02d/weapon/wid.txt", character);
+    const bool read = ReadLines(loader, file, lines);
+    for (const auto& [number, name] : lines) {
+        if (!names.ids.emplace(name, names.count).second) Report(file, number, name, kDuplicate);
         ++names.count;
     }
     return read;
@@ -58,8 +88,9 @@ bool ReadNames(common::IFileLoader* loader, int character, Names& names) {
 bool ReadInteractions(common::IFileLoader* loader, int own, int other, const Names& ownNames,
                       const Names& otherNames, WeaponIdMatrix& matrix) {
     matrix.assign(ownNames.count, std::vector<int>(otherNames.count, 0));
-    std::vector<std::string> lines;
-    const bool read = ReadLines(loader, FormatString("player/%02d/weapon/%02d.txt", own, other), lines);
+    std::vector<Line> lines;
+    const std::string file = FormatString("player/%02d/weapon/%02d.txt", own, other);
+    const bool read = ReadLines(loader, file, lines);
 
     std::set<std::string> setNames;  // own weapons that a "$" line gave
     std::vector<int> rows;
@@ -71,7 +102,7 @@ bool ReadInteractions(common::IFileLoader* loader, int own, int other, const Nam
     // block that cannot be used.
     bool skipping = false;
 
-    for (const std::string& line : lines) {
+    for (const auto& [number, line] : lines) {
         if (line[0] == '$') {
             rows.clear();
             skipping = false;
@@ -79,7 +110,7 @@ bool ReadInteractions(common::IFileLoader* loader, int own, int other, const Nam
                 const std::string name = TrimString(part);
                 const auto found = ownNames.ids.find(name);
                 if (found == ownNames.ids.end()) {
-                    Report(line, kUnknown);
+                    Report(file, number, line, kUnknown);
                     skipping = true;
                     continue;
                 }
@@ -92,7 +123,7 @@ bool ReadInteractions(common::IFileLoader* loader, int own, int other, const Nam
         if (line[0] == '&') {
             const std::string name = TrimString(line.substr(1));
             auto [entry, added] = groups.try_emplace(name);
-            if (!added) Report(line, kDuplicate);
+            if (!added) Report(file, number, line, kDuplicate);
             rows.clear();
             skipping = false;
             group = &entry->second;
@@ -106,7 +137,7 @@ bool ReadInteractions(common::IFileLoader* loader, int own, int other, const Nam
         } else if (const auto named = groups.find(line); named != groups.end()) {
             ids.assign(named->second.begin(), named->second.end());
         } else {
-            Report(line, kUnknown);
+            Report(file, number, line, kUnknown);
             continue;
         }
         if (!rows.empty()) {
@@ -116,12 +147,13 @@ bool ReadInteractions(common::IFileLoader* loader, int own, int other, const Nam
             group->insert(ids.begin(), ids.end());
         } else {
             // Before any "$" or "&" line the name has nowhere to go.
-            Report(line, kUnknown);
+            Report(file, number, line, kUnknown);
         }
     }
 
     // Only known names count, so an unknown name in a "$" line cannot hide an unset weapon.
-    if (setNames.size() != ownNames.ids.size()) Report(FormatString("chrId=%d, %d", own, other), kUnset);
+    if (setNames.size() != ownNames.ids.size())
+        Report(file, 0, FormatString("chrId=%d, %d", own, other), kUnset);
     return read;
 }
 

@@ -3,9 +3,9 @@
 // CPU matches that hash the same frame by frame in two runs. Each character's match against the
 // test character is held to the hash list beside its own tests (the test character's beside the
 // framework's tests); TORNELIX_WRITE_CHARACTER_HASHES=1 rewrites those lists from this build. A
-// recorded match passes `replaytool verify`. What the state hash leaves out, the dangling chains and
-// the mirror battle that the instant replay draws, is held to a list of its own. Adding a character
-// needs no line here.
+// recorded match of each creatable character and of the test character passes `replaytool verify`.
+// What the state hash leaves out, the dangling chains and the mirror battle that the instant replay
+// draws, is held to a list of its own. Adding a character needs no line here.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -90,9 +90,10 @@ protected:
         archives.InstallAsBattleFiles();
         dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
             // The test character stands in under a number of the table, whose weapon-ID tables are
-            // that number's own.
-            if (text.find("/weapon/") == std::string::npos && caption.find("WeaponID") == std::string::npos)
-                boxes.push_back(caption + ": " + text);
+            // that number's own: only its matches may meet a box about them.
+            const bool weaponTable =
+                text.find("/weapon/") != std::string::npos || caption.find("WeaponID") != std::string::npos;
+            if (!weaponTable || !testCharacterPlays) boxes.push_back(caption + ": " + text);
         });
     }
     void TearDown() override {
@@ -104,6 +105,7 @@ protected:
     // the table's test seam (under number 0).
     BattleInfo Description(int first, int second) {
         const bool test[2] = {first == kTestCharacter, second == kTestCharacter};
+        testCharacterPlays = test[0] || test[1];
         SetPlayerCreatorForTests([test](int, int side) -> IPlayer* {
             return side >= 0 && side < 2 && test[side] ? new TestPlayer(side) : nullptr;
         });
@@ -161,6 +163,7 @@ protected:
 
     BuiltArchives archives{CONTENT_GAME_DIR};
     std::vector<std::string> boxes;
+    bool testCharacterPlays = false;
 };
 
 // The test character as the battle's loading thread loads it: its own files from "player/99/",
@@ -255,11 +258,18 @@ TEST_F(CharacterTable, ChainsAndTheInstantReplayPlayAsCheckedIn) {
     EXPECT_EQ("", CheckHashList(list, hashes, "TORNELIX_WRITE_CHARACTER_HASHES"));
 }
 
-// A recorded match of the test character (a whole one-round match) passes `replaytool verify`,
-// which loads it through the battle's loading from the same archives.
-TEST_F(CharacterTable, ARecordedMatchPassesReplaytoolVerify) {
-    const BattleInfo info = Description(kTestCharacter, kTestCharacter);
-    ExpectRecordedMatchVerifies(CONTENT_GAME_DIR, info.characterId[0], info.characterId[1], {1, 7u});
+// A recorded match of the test character and of every creatable character against itself (a whole
+// one-round match each) passes `replaytool verify`, which loads it through the battle's loading from
+// the same archives.
+TEST_F(CharacterTable, ARecordedMatchOfEveryCharacterPassesReplaytoolVerify) {
+    std::vector<int> characters = CreatableNumbers();
+    characters.push_back(kTestCharacter);
+    for (int character : characters) {
+        SCOPED_TRACE(FormatString("character %02d", character));
+        const BattleInfo info = Description(character, character);
+        ExpectRecordedMatchVerifies(CONTENT_GAME_DIR, info.characterId[0], info.characterId[1],
+                                    {2, 7u + static_cast<std::uint32_t>(character)});
+    }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

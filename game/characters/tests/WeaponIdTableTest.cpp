@@ -147,3 +147,16 @@ TEST_F(WeaponIdTableTest, MissingOrEmptyFile_ReportedWithFullSizedTables) {
 }
 
 }  // namespace
+
+// A content author learns the file and line on standard error; the damaged bytes of a line reach
+// neither the terminal nor the box as they are.
+TEST_F(WeaponIdTableTest, ProblemsNameTheFileAndLineAndEscapeDamagedBytes) {
+    loader.files[L"player/01/weapon/02.txt"] = "// header\n$shot_a, shot_b, shot_c\nx\n\x1b[2Jbad\xff\n";
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(Load());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, err.find("player/01/weapon/02.txt(4): 不明なWeaponID: \\x1b[2Jbad\\xff"))
+        << err;
+    EXPECT_EQ(std::string::npos, err.find('\x1b')) << err;
+    EXPECT_NE(boxes.end(), std::find(boxes.begin(), boxes.end(), Box{"\\x1b[2Jbad\\xff", kUnknown}));
+}

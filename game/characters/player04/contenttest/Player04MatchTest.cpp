@@ -30,9 +30,11 @@ protected:
         ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
         archives.InstallAsBattleFiles();
         dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            // The test character stands in under number 0, whose weapon tables are 00's.
-            if (text.find("/weapon/") == std::string::npos && caption.find("WeaponID") == std::string::npos)
-                boxes.push_back(caption + ": " + text);
+            // The test character stands in under number 0, whose weapon tables are 00's: only its
+            // matches may meet a box about them.
+            const bool weaponTable =
+                text.find("/weapon/") != std::string::npos || caption.find("WeaponID") != std::string::npos;
+            if (!weaponTable || !testCharacterPlays) boxes.push_back(caption + ": " + text);
         });
     }
     void TearDown() override {
@@ -49,6 +51,7 @@ protected:
         int returns[2] = {0, 0};
     };
     Trips Play(int other, std::uint32_t frames, bool longFight) {
+        testCharacterPlays = other < 0;
         game::SetPlayerCreatorForTests([other](int, int side) -> game::IPlayer* {
             return side == 1 && other < 0 ? new game::testing::TestPlayer(side) : nullptr;
         });
@@ -91,6 +94,7 @@ protected:
     game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     std::unique_ptr<game::testing::HeadlessMatch> match;
     std::vector<std::string> boxes;
+    bool testCharacterPlays = false;
 };
 
 TEST_F(Player04Match, BothSetsLeaveAndComeHomeSeveralTimesAgainstEveryone) {
