@@ -59,7 +59,9 @@ Trace ReadTrace(const fs::path& file) {
     return trace;
 }
 
-ClientProcess::ClientProcess(const fs::path& folder, const std::string& localAddress) : folder(folder) {
+namespace {
+
+std::vector<std::string> ClientCommandLine(const fs::path& folder, const std::string& localAddress) {
     std::vector<std::string> args = {TEST_CLIENT_EXE, "--script", (folder / "script.txt").string(), "--trace",
                                      (folder / "trace.txt").string()};
     if (!localAddress.empty()) {
@@ -68,6 +70,15 @@ ClientProcess::ClientProcess(const fs::path& folder, const std::string& localAdd
     }
     args.push_back("--run-dir");
     args.push_back(folder.string());
+    return args;
+}
+
+}  // namespace
+
+ClientProcess::ClientProcess(const fs::path& folder, const std::string& localAddress)
+    : ClientProcess(folder, ClientCommandLine(folder, localAddress)) {}
+
+ClientProcess::ClientProcess(const fs::path& folder, std::vector<std::string> args) : folder(folder) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;

@@ -44,6 +44,8 @@ public:
     // Starts the client on `folder` (from MakeRunFolder) with "script.txt", writing "trace.txt",
     // "stdout.txt" and "stderr.txt" there; `localAddress` empty for none.
     ClientProcess(const fs::path& folder, const std::string& localAddress = {});
+    // Starts `commandLine` (the program first) the same way, headless, in `folder`.
+    ClientProcess(const fs::path& folder, std::vector<std::string> commandLine);
     ~ClientProcess();
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;
