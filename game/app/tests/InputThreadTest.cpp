@@ -36,27 +36,27 @@ TEST(FreezeWatch, IsFrozen_ComparesTheTimeSinceTheStampAcrossTheClocksWrap) {
 // after a report gives up.
 TEST(FreezeWatch, Check_ReportsOnceThenSeesTheGameThreadBackOrGivesUp) {
     const struct Step {
+        DWORD restartAt;  // RestartFrom before the check when not 0
         DWORD now, stamp;
         Verdict verdict;
-        DWORD restartAfter = 0;  // RestartFrom(now) after the check when set
     } steps[] = {
-        {1000, 0, Verdict::Running},   // no frame yet, however long
-        {90000, 0, Verdict::Running},  //
-        {100000, 95000, Verdict::Running},
-        {100001, 95000, Verdict::Freeze, 1},  // the message stood open until the restart
-        {130000, 95000, Verdict::Frozen},
-        {130002, 95000, Verdict::GiveUp},  // 30 s after the restart
-        {130003, 130003, Verdict::Back},
-        {135003, 130003, Verdict::Running},     // a fresh count
-        {136000, 130003, Verdict::Running, 1},  // the process stood still until 136000
-        {141000, 130003, Verdict::Running},     // 5 s since the pause, not since the stamp
-        {141001, 130003, Verdict::Freeze},
-        {141002, 141002, Verdict::Back},
+        {0, 1000, 0, Verdict::Running},  // no frame yet, however long
+        {0, 90000, 0, Verdict::Running},
+        {0, 100000, 95000, Verdict::Running},
+        {0, 100001, 95000, Verdict::Freeze},
+        {100001, 130001, 95000, Verdict::Frozen},  // the message closed at 100001
+        {0, 130002, 95000, Verdict::GiveUp},       // 30 s after that
+        {0, 130003, 130003, Verdict::Back},
+        {0, 135003, 130003, Verdict::Running},
+        {136000, 136000, 130003, Verdict::Running},  // the process stood still until 136000
+        {0, 141000, 130003, Verdict::Running},       // 5 s since the pause, not since the stamp
+        {0, 141001, 130003, Verdict::Freeze},
+        {0, 141002, 141002, Verdict::Back},
     };
     game::FreezeWatch watch;
     for (const Step& step : steps) {
+        if (step.restartAt != 0) watch.RestartFrom(step.restartAt);
         EXPECT_EQ(step.verdict, watch.Check(step.now, step.stamp)) << step.now;
-        if (step.restartAfter != 0) watch.RestartFrom(step.now);
     }
 }
 
