@@ -20,6 +20,21 @@ build: configure
 run: build data
 	@GAME_RUN_DIR=$(RUN_DIR) tools/run.sh $(BUILD)
 
+.PHONY: pictures
+# Renders the menus' character and stage pictures into content/pictures/ from the built archives
+# (checked in; run again after a character's model or colours or a stage changes), and the roster
+# picture of content/README.md from the versus pictures made of them.
+pictures: configure
+	@cmake --build $(BUILD) --target databuild render_pictures texgen -j $(JOBS)
+	@$(BUILD)/tools/databuild/databuild content $(BUILD)/content/game --stage $(BUILD)/content/stage
+	@$(BUILD)/tools/pictures/render_pictures
+	@$(BUILD)/tools/databuild/databuild content $(BUILD)/content/game --stage $(BUILD)/content/stage
+	@cd $(BUILD)/content/stage/data/resource/versus/character && \
+	  for c in 0 1 2 3 4 5 6 7; do roster="$$roster image $$((c * 128)) 0 128 256 chr_0$${c}_00.png 0 0 128 256;"; \
+	    roster="$$roster image $$((c * 128)) 256 128 21 chr_0$${c}_00.png 128 0 192 32;"; done; \
+	  $(CURDIR)/$(BUILD)/tools/texgen/texgen $(CURDIR)/content/pictures/roster.png 1024 277 \
+	    fill 0 0 1024 277 303848ff\; $$roster
+
 # The game's archives, from content/manifest.txt into the game's run folder (incremental). The
 # test suite makes its own copy in $(BUILD)/content/game, so `make test` does not need this.
 .PHONY: data

@@ -1,6 +1,8 @@
 #include "graphics/Graphics2D.h"
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "graphics/Direct3D.h"
 #include "graphics/GraphicsFont.h"
@@ -26,6 +28,11 @@ void Anchor(T& x, T& y, T width, T height, int flags) {
         y -= height;
     else if ((flags & kAnchorCenterY) != 0)
         y -= height / 2;
+}
+
+std::function<void(const Drawn2D&)>& Drawn2DObserver() {
+    static std::function<void(const Drawn2D&)> observer;
+    return observer;
 }
 
 }  // namespace
@@ -123,10 +130,20 @@ void Graphics2D::FillRect(int x, int y, int width, int height) {
     DrawUntextured(D3DPT_TRIANGLEFAN, 2, quad, 4);
 }
 
+void SetDrawn2DObserver(std::function<void(const Drawn2D&)> observer) {
+    Drawn2DObserver() = std::move(observer);
+}
+
 void Graphics2D::DrawTexture(const Texture* texture, int x, int y, int width, int height, int sourceX,
                              int sourceY, int sourceWidth, int sourceHeight, int flags) {
     if (device == nullptr || texture == nullptr) return;
     Anchor(x, y, width, height, flags);
+    if (Drawn2DObserver())
+        Drawn2DObserver()({texture,
+                           {x, y, x + width, y + height},
+                           {sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight},
+                           {},
+                           textureColor});
     std::array<Vertex2D, 4> quad = BuildQuad(sourceX, sourceY, sourceWidth, sourceHeight,
                                              texture->levelDesc.Width, texture->levelDesc.Height);
     const auto stretchX = static_cast<float>(width - sourceWidth);
@@ -157,6 +174,15 @@ void Graphics2D::DrawText(const gmlib::smart_ptr<GraphicsFont>& font, float char
     float left = static_cast<float>(x);
     float top = static_cast<float>(y);
     Anchor(left, top, static_cast<float>(std::strlen(text)) * charWidth, lineHeight, flags);
+    if (Drawn2DObserver()) {
+        const auto at = [](float v) { return static_cast<LONG>(std::lround(v)); };
+        Drawn2DObserver()({nullptr,
+                           {at(left), at(top), at(left + static_cast<float>(std::strlen(text)) * charWidth),
+                            at(top + lineHeight)},
+                           {},
+                           text,
+                           primitiveColor});
+    }
     const float sx = viewport.Width / virtualWidth;
     const float sy = viewport.Height / virtualHeight;
     GraphicsFont::DrawText(font, text, left * sx + viewport.X, top * sy + viewport.Y, charWidth * sx,

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <string>
 
 #include "framework/SmartPtr.h"
 #include "graphics/D3DComPtr.h"
@@ -31,6 +33,18 @@ constexpr int kAnchorCenterX = 0x01;
 constexpr int kAnchorCenterY = 0x02;
 constexpr int kAnchorRight = 0x08;
 constexpr int kAnchorBottom = 0x20;
+
+// What a layout check sees of one textured rectangle or text: where it lands on the virtual screen
+// after anchoring (without `transform`), its colour, and the texture's source rectangle or the text.
+struct Drawn2D {
+    const Texture* texture = nullptr;  // null for text
+    RECT destination{};
+    RECT source{};
+    std::string text;
+    D3DCOLOR color = 0;
+};
+// Tests: called with every textured rectangle and text drawn while set; an empty function removes it.
+void SetDrawn2DObserver(std::function<void(const Drawn2D&)> observer);
 
 class Graphics2D {
 public:

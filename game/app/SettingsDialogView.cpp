@@ -7,12 +7,12 @@
 #include "framework/SmartPtr.h"
 #include "game/app/Config.h"
 #include "game/app/FileLoader.h"
-#include "game/app/LineBreak.h"
 #include "graphics/DirectSound.h"
 #include "graphics/SoundBuffer.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/win32/CodePage.h"
 #include "platform/winui/Desktop.h"
+#include "platform/winui/LineBreak.h"
 
 namespace game {
 
@@ -51,7 +51,7 @@ std::string Label(const DialogControl& control) {
 std::wstring WrapText(const std::wstring& text, float width) {
     const ImFont* font = ImGui::GetFont();
     const float scale = ImGui::GetFontSize() / font->FontSize;
-    const std::vector<std::wstring> lines = BreakLines(
+    const std::vector<std::wstring> lines = platform::winui::BreakLines(
         text, width, [&](wchar_t c) { return font->GetCharAdvance(static_cast<ImWchar>(c)) * scale; });
     std::wstring wrapped;
     for (std::size_t i = 0; i < lines.size(); ++i) wrapped += (i == 0 ? L"" : L"\n") + lines[i];

@@ -6,7 +6,6 @@
 #include "framework/StringUtil.h"
 #include "game/app/Config.h"
 #include "game/app/FileLoader.h"
-#include "game/app/GameTextureLoader.h"
 #include "game/app/GameThread.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/PlayerFactory.h"
@@ -36,9 +35,15 @@ RECT InformationRow(int row) {
 }
 constexpr RECT kOneRoundRow{640, 192, 960, 216};
 constexpr RECT kLoadingStrip{640, 224, 896, 256};
-// Regions of a character's versus picture: the figure and its name strip.
-constexpr RECT kCharacterFigure{0, 0, 256, 192};
-constexpr RECT kCharacterName{0, 192, 256, 224};
+// Where each side's figure and character name stand: beside the side's player name (placed at
+// (299, 22) and (155, 168)), side 0 at the top right, side 1 at the left.
+constexpr POINT kFigureAt[2] = {{496, 8}, {16, 120}};
+constexpr POINT kCharacterNameAt[2] = {{299, 58}, {155, 204}};
+// The stage's picture and name strip under side 1's name, clear of the information rows.
+constexpr POINT kStagePictureAt{160, 250};
+constexpr int kStageNameY = 380;
+constexpr int kBannerY = 448;
+constexpr POINT kLoadingAt{4, 4};
 
 int SlideX(int frame, int start) {
     return static_cast<int>(640.0 * std::pow(0.92, frame - start));
@@ -137,7 +142,7 @@ void CSceneLoading::LoadPictures(GameThread* context) {
     }
     files.Pop();
     files.Push(NumberedName(L"field/%02d/", shownStage));
-    stagePicture = gmlib::smart_ptr<dxlib::Texture>(GameTextureLoader().Load(L"versus.png", 0xFF000000));
+    stagePicture = LoadPicture(L"versus.png", 0xFF000000);
     files.Pop();
     for (int side = 0; side < 2; ++side) {
         files.Push(L"versus/character/");
@@ -214,15 +219,14 @@ void CSceneLoading::Draw(GameThread*) {
     g.DrawTextureRect(s, 0, 0, kBackground, 0);
 
     const int characterStart[2] = {60, 90};
-    const POINT characterAt[2] = {{16, 40}, {368, 40}};
     for (int side = 0; side < 2; ++side) {
         if (!FlickerShown(f, characterStart[side])) continue;
         const dxlib::Texture* picture = characterPictures[side].get();
-        g.DrawTextureRect(picture, characterAt[side].x, characterAt[side].y, kCharacterFigure, 0);
-        g.DrawTextureRect(picture, characterAt[side].x, characterAt[side].y + 192, kCharacterName, 0);
+        g.DrawTextureRect(picture, kFigureAt[side].x, kFigureAt[side].y, kVersusFigure, 0);
+        g.DrawTextureRect(picture, kCharacterNameAt[side].x, kCharacterNameAt[side].y, kVersusName, 0);
     }
-    if (f >= 30) g.DrawTextureRect(s, SlideX(f, 30), 448, kBanner, 0);
-    if (f >= 120) g.DrawTextureRect(s, SlideX(f, 120), 396, StageNameStrip(shownStage), 0);
+    if (f >= 30) g.DrawTextureRect(s, SlideX(f, 30), kBannerY, kBanner, 0);
+    if (f >= 120) g.DrawTextureRect(s, SlideX(f, 120), kStageNameY, StageNameStrip(shownStage), 0);
 
     if (FlickerShown(f, 30)) {
         const POINT nameAt[2] = {{299, 22}, {155, 168}};
@@ -241,7 +245,8 @@ void CSceneLoading::Draw(GameThread*) {
         const RECT source = row == 1 && ShowsOneRoundRow() ? kOneRoundRow : InformationRow(row);
         g.DrawTextureRect(s, 384, 288 + 24 * row, source, 0);
     }
-    if (FlickerShown(f, 180)) g.DrawTexture(stagePicture.get(), 16, 270, 213, 123, 0, 0, 213, 123, 0);
+    if (FlickerShown(f, 180))
+        g.DrawTexture(stagePicture.get(), kStagePictureAt.x, kStagePictureAt.y, 213, 123, 0, 0, 213, 123, 0);
     if (!topic.empty()) {
         const float w = std::min(12.0f, 640.0f / static_cast<float>(topic.size()));
         g.primitiveColor = 0xff70ffff;
@@ -255,7 +260,7 @@ void CSceneLoading::Draw(GameThread*) {
     } else {
         const double wave = (std::sin(2.0 * 3.14159265358979 * (f % 120) / 119.0) + 1.0) / 2.0;
         g.textureColor = static_cast<D3DCOLOR>(static_cast<int>(255.0 * wave)) << 24 | 0xffffff;
-        g.DrawTextureRect(s, 636, 4, kLoadingStrip, dxlib::kAnchorRight);
+        g.DrawTextureRect(s, kLoadingAt.x, kLoadingAt.y, kLoadingStrip, 0);
         g.textureColor = 0xffffffff;
     }
     if (f < 16) {

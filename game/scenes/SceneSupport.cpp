@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 #include "framework/StringUtil.h"
+#include "game/app/FileLoader.h"
 #include "game/app/GameTextureLoader.h"
 
 namespace game::scenes {
@@ -20,8 +22,27 @@ bool Repeated(const GameThread* context, std::uint32_t mask, int frame) {
     return Triggered(context, mask) || (context->GetButtonHoldFrames(mask) >= 20 && frame % 6 == 0);
 }
 
-gmlib::smart_ptr<dxlib::Texture> LoadPicture(const std::wstring& name) {
-    return gmlib::smart_ptr<dxlib::Texture>(GameTextureLoader().Load(name));
+namespace {
+
+std::function<void(const dxlib::Texture*, const std::string&)>& PictureLoadObserver() {
+    static std::function<void(const dxlib::Texture*, const std::string&)> observer;
+    return observer;
+}
+
+}  // namespace
+
+void SetPictureLoadObserver(std::function<void(const dxlib::Texture*, const std::string& path)> observer) {
+    PictureLoadObserver() = std::move(observer);
+}
+
+gmlib::smart_ptr<dxlib::Texture> LoadPicture(const std::wstring& name, D3DCOLOR colorKey) {
+    gmlib::smart_ptr<dxlib::Texture> picture(GameTextureLoader().Load(name, colorKey));
+    if (PictureLoadObserver() && !picture.IsEmpty()) {
+        std::wstring path = std::wstring(FileLoader::GetInstance().GetCurrent()) + name;
+        std::replace(path.begin(), path.end(), L'\\', L'/');
+        PictureLoadObserver()(picture.get(), std::string(path.begin(), path.end()));
+    }
+    return picture;
 }
 
 std::string ShiftJis(const wchar_t* text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "framework/SmartPtr.h"
@@ -31,6 +32,10 @@ enum SceneId {
 // Characters and stages the scenes can show.
 constexpr int kCharacterCount = 8;
 constexpr int kStageCount = 8;
+// Regions of a character's versus picture ("versus/character/chr_%02d_%02d.png"): the standing figure
+// and its name strip; the versus screen and the replay browser show them.
+constexpr RECT kVersusFigure{0, 0, 128, 256};
+constexpr RECT kVersusName{128, 0, 320, 32};
 
 // Plays one of the game thread's cursor sounds from the start; a missing sound is silent.
 void PlayCursorSound(GameThread* context, GameThread::CursorSound which);
@@ -39,8 +44,12 @@ bool Triggered(const GameThread* context, std::uint32_t mask);
 // Triggered, or held for at least 20 frames on a `frame` that is a multiple of 6 (menu repeat).
 bool Repeated(const GameThread* context, std::uint32_t mask, int frame);
 
-// A picture through the game's file loader (below the folders pushed on it); empty when missing.
-gmlib::smart_ptr<dxlib::Texture> LoadPicture(const std::wstring& name);
+// A picture through the game's file loader (below the folders pushed on it), `colorKey` becoming
+// transparent; empty when missing.
+gmlib::smart_ptr<dxlib::Texture> LoadPicture(const std::wstring& name, D3DCOLOR colorKey = 0);
+// Tests: told of every picture LoadPicture loads, with its name below the archives' root ("/"
+// between folders); an empty function removes it.
+void SetPictureLoadObserver(std::function<void(const dxlib::Texture*, const std::string& path)> observer);
 
 // A text of the program's own in the 8-bit code page (Shift-JIS) that the font and files use.
 std::string ShiftJis(const wchar_t* text);

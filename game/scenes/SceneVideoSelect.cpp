@@ -25,7 +25,7 @@ constexpr RECT kCursorRow{640, 0, 1024, 26};
 constexpr RECT kRow{640, 32, 1024, 58};
 constexpr RECT kScrollBar{640, 64, 656, 384};
 constexpr RECT kScrollThumb{656, 64, 672, 76};
-constexpr RECT kPanel{0, 480, 216, 880};
+constexpr RECT kPanel{0, 480, 216, 892};
 // Where the list, the scroll bar and the information panel are on the screen.
 constexpr int kListX = 16;
 constexpr int kListY = 64;
@@ -286,10 +286,15 @@ void CSceneVideoSelect::DrawInformation(dxlib::Graphics2D& g, bool namesHidden) 
     // A loaded header names characters and a stage within 0..7.
     const int stage = CheckedIndex(header.stageId, kStageCount);
     g.DrawTexture(stagePictures[stage].get(), kPanelX + 4, kPanelY + 8, 208, 120, 0, 0, 213, 123, 0);
+    // Each side's figure under the stage, and its character's name under its player's name.
+    const int characterNameY[2] = {370, 432};
     for (int side = 0; side < 2; ++side) {
         const int character = CheckedIndex(header.characterId[side], kCharacterCount);
-        g.DrawTexture(characterPictures[character][side].get(), kPanelX + 4 + 104 * side, kPanelY + 136, 100,
-                      100, 0, 0, 256, 192, 0);
+        const dxlib::Texture* picture = characterPictures[character][side].get();
+        const RECT& figure = kVersusFigure;
+        g.DrawTexture(picture, kPanelX + 20 + 108 * side, kPanelY + 136, 50, 100, figure.left, figure.top,
+                      figure.right - figure.left, figure.bottom - figure.top, 0);
+        g.DrawTextureRect(picture, kPanelX + 12, characterNameY[side], kVersusName, 0);
     }
     const std::string version =
         FormatString("Version %x.%02x", (header.version >> 16) & 0xff, (header.version >> 8) & 0xff);

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/win32/CodePage.h"
+#include "platform/winui/Desktop.h"
+#include "platform/winui/LineBreak.h"
 #include "platform/winui/SdlWindows.h"
 
 namespace {
@@ -44,6 +46,12 @@ std::wstring FromAnsi(LPCSTR text) {
     MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), count);
     wide.resize(static_cast<size_t>(count - 1));
     return wide;
+}
+
+// The widest text line a box may have: the screen less room for the box's frame and margins.
+int TextWidthLimit() {
+    const int screen = GetSystemMetrics(SM_CXSCREEN);
+    return std::max(screen > 0 ? screen - 80 : 560, 160);
 }
 
 // SDL shows a box with a display in a child process that it forks and waits for. That child is the
@@ -88,6 +96,14 @@ int ClosingAnswer(const std::vector<Button>& buttons) {
 
 namespace platform::winui {
 
+std::wstring WrapMessageText(const std::wstring& text, int widthPixels) {
+    const std::vector<std::wstring> lines = BreakLines(text, static_cast<float>(widthPixels),
+                                                       [](wchar_t c) { return c < 0x2E80 ? 8.0f : 16.0f; });
+    std::wstring wrapped;
+    for (std::size_t i = 0; i < lines.size(); ++i) wrapped += (i == 0 ? L"" : L"\n") + lines[i];
+    return wrapped;
+}
+
 void CloseMessageBoxes() {
     std::lock_guard lock(boxMutex);
     closingAll = true;
@@ -104,6 +120,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     if (platform::winui::MessageBoxHook hook = platform::winui::CurrentMessageBoxHook())
         return hook(owner, body, title, type);
     std::vector<Button> buttons = ButtonsOf(type);
+    if (!platform::winui::IsHeadless()) body = platform::winui::WrapMessageText(body, TextWidthLimit());
     std::string utf8Body = platform::WideToUtf8(body), utf8Title = platform::WideToUtf8(title);
     if (platform::winui::IsHeadless()) {
         std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Body.c_str());

@@ -1,6 +1,8 @@
 // Modal message boxes. Headless (see platform/winui/SdlWindows.h) they print "caption: text" to
-// standard error and return the first button at once.
+// standard error and return the first button at once. A box's text is wrapped to fit the screen.
 #pragma once
+
+#include <string>
 
 #include "platform/win32/Window.h"
 
@@ -22,3 +24,10 @@ constexpr int IDNO = 7;
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 // The same for 8-bit text in the ANSI code page (932).
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+namespace platform::winui {
+// `text` with line breaks added so that no line is wider than `widthPixels` in the box's font
+// (its own "\n" kept), reckoned at 8 pixels a narrow character and 16 a wide one, which is no
+// less than the window system's message box font takes.
+std::wstring WrapMessageText(const std::wstring& text, int widthPixels);
+}  // namespace platform::winui

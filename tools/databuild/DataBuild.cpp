@@ -42,8 +42,8 @@ std::string Hex(std::uint32_t v) {
 
 // Makes one entry's file at `target`; `scratch` is a folder of its own for work files. Returns an
 // empty string or the error (without the place).
-std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path& target,
-                 const fs::path& scratch) {
+std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path& content,
+                 const fs::path& target, const fs::path& scratch) {
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     if (e.kind == "param") {
@@ -74,8 +74,19 @@ std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path&
         } catch (const std::exception&) {
             return "png takes W H first";
         }
+        // Pictures that the commands draw in come from the content folder (checked in Build).
+        std::map<std::string, texgen::Image> pictures;
+        const texgen::ImageSource images = [&](const std::string& name) -> const texgen::Image* {
+            auto it = pictures.find(name);
+            if (it == pictures.end()) {
+                texgen::Image picture;
+                if (!texgen::ReadPng((content / name).string(), picture)) return nullptr;
+                it = pictures.emplace(name, std::move(picture)).first;
+            }
+            return &it->second;
+        };
         const std::string error =
-            texgen::Draw(w, h, texgen::SplitCommands({e.args.begin() + 2, e.args.end()}), image);
+            texgen::Draw(w, h, texgen::SplitCommands({e.args.begin() + 2, e.args.end()}), image, images);
         if (!error.empty()) return "png: " + error;
         return texgen::WritePng(image, target.string()) ? "" : "cannot write " + target.string();
     }
@@ -156,6 +167,16 @@ std::string Build(const Options& options, std::ostream& log) {
             if (const int read =
                     e.source.empty() ? 0 : platform::ReadWholeFile(content / e.source, sourceBytes))
                 return where + platform::DescribeReadError(e.source, read);
+            if (e.kind == "png") {
+                // Stamped with the pictures it draws in, so that a new rendering makes it again.
+                for (const std::string& name :
+                     texgen::ImageNames(texgen::SplitCommands({e.args.begin() + 2, e.args.end()}))) {
+                    std::string picture;
+                    if (const int read = platform::ReadWholeFile(content / name, picture))
+                        return where + platform::DescribeReadError(name, read);
+                    sourceBytes += picture;
+                }
+            }
             if (e.kind == "fxc") {
                 // Stamped with its includes, so that a changed include makes it again.
                 std::string expanded;
@@ -172,7 +193,7 @@ std::string Build(const Options& options, std::ostream& log) {
             stamps[e.name] = stamp;
             const auto old = oldStamps.find(e.name);
             if (old != oldStamps.end() && old->second == stamp && fs::is_regular_file(target, ec)) continue;
-            error = Make(e, sourceBytes, target, stage / "work" / archive / e.name);
+            error = Make(e, sourceBytes, content, target, stage / "work" / archive / e.name);
             if (!error.empty()) return where + error;
             ++made;
             changed = true;

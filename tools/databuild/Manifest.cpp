@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "game/services/GameArchives.h"
+#include "tools/texgen/TexGen.h"
 
 namespace databuild {
 
@@ -153,6 +154,9 @@ std::string ParseManifest(const std::string& text, const std::string& file, std:
             e.source = e.args[0];
         } else if (e.kind == "png") {
             if (e.args.size() < 2) return where + "png takes W H and commands";
+            for (const std::string& name :
+                 texgen::ImageNames(texgen::SplitCommands({e.args.begin() + 2, e.args.end()})))
+                if (!IsSafeName(name)) return where + "not a picture below the content folder: " + name;
         } else if (e.kind == "wav") {
             if (e.args.empty()) return where + "wav takes a command";
         } else {

@@ -1,11 +1,14 @@
 #include "tools/texgen/TexGen.h"
 
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 
@@ -124,6 +127,36 @@ public:
         }
     }
 
+    // The source rectangle (sx, sy, sw, sh) of `picture` scaled over (x, y, w, h): each pixel is
+    // the alpha-weighted mean of the source pixels it covers (at least the nearest one).
+    void Blit(int x, int y, int w, int h, const Image& picture, int sx, int sy, int sw, int sh) {
+        for (int j = std::max(0, -y); j < std::min(h, image.height - y); ++j) {
+            const int y0 = sy + j * sh / h, y1 = std::max(y0 + 1, sy + (j + 1) * sh / h);
+            for (int i = std::max(0, -x); i < std::min(w, image.width - x); ++i) {
+                const int x0 = sx + i * sw / w, x1 = std::max(x0 + 1, sx + (i + 1) * sw / w);
+                double sum[4] = {0, 0, 0, 0};
+                for (int v = y0; v < y1; ++v) {
+                    for (int u = x0; u < x1; ++u) {
+                        const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(v) *
+                                                                   static_cast<std::size_t>(picture.width) +
+                                                               static_cast<std::size_t>(u)) *
+                                                              4];
+                        for (int k = 0; k < 3; ++k) sum[k] += p[k] * p[3];
+                        sum[3] += p[3];
+                    }
+                }
+                if (sum[3] <= 0) continue;
+                const auto channel = [&](int k) {
+                    return static_cast<std::uint8_t>(std::lround(sum[k] / sum[3]));
+                };
+                const double count = static_cast<double>((x1 - x0) * (y1 - y0));
+                Plot(x + i, y + j,
+                     {channel(0), channel(1), channel(2),
+                      static_cast<std::uint8_t>(std::lround(sum[3] / count))});
+            }
+        }
+    }
+
     int Width() const { return image.width; }
     int Height() const { return image.height; }
 
@@ -159,8 +192,25 @@ Color ParseColor(const std::vector<std::string>& words, std::size_t i) {
             static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
 }
 
-void Run(Canvas& canvas, const std::vector<std::string>& w) {
+void Run(Canvas& canvas, const std::vector<std::string>& w, const ImageSource& images) {
     const std::string& op = w[0];
+    if (op == "image") {
+        const int x = Int(w, 1), y = Int(w, 2), width = Int(w, 3), height = Int(w, 4);
+        if (w.size() < 6) throw std::runtime_error("missing picture name");
+        const Image* picture = images ? images(w[5]) : nullptr;
+        if (picture == nullptr) throw std::runtime_error("no picture " + w[5]);
+        int sx = 0, sy = 0, sw = picture->width, sh = picture->height;
+        if (w.size() > 6) {
+            sx = Int(w, 6);
+            sy = Int(w, 7);
+            sw = Int(w, 8);
+            sh = Int(w, 9);
+        }
+        if (sx < 0 || sy < 0 || sw <= 0 || sh <= 0 || sx + sw > picture->width || sy + sh > picture->height)
+            throw std::runtime_error("rectangle outside " + w[5]);
+        if (width > 0 && height > 0) canvas.Blit(x, y, width, height, *picture, sx, sy, sw, sh);
+        return;
+    }
     if (op == "circle") {
         const int cx = Int(w, 1), cy = Int(w, 2), r = Int(w, 3);
         const Color c = ParseColor(w, 4);
@@ -219,7 +269,8 @@ void Run(Canvas& canvas, const std::vector<std::string>& w) {
 
 }  // namespace
 
-std::string Draw(int width, int height, const std::vector<std::vector<std::string>>& commands, Image& out) {
+std::string Draw(int width, int height, const std::vector<std::vector<std::string>>& commands, Image& out,
+                 const ImageSource& images) {
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return "size out of range";
     out.width = width;
     out.height = height;
@@ -228,7 +279,7 @@ std::string Draw(int width, int height, const std::vector<std::vector<std::strin
     for (std::size_t i = 0; i < commands.size(); ++i) {
         if (commands[i].empty()) continue;
         try {
-            Run(canvas, commands[i]);
+            Run(canvas, commands[i], images);
         } catch (const std::exception& e) {
             return "command " + std::to_string(i + 1) + ": " + e.what();
         }
@@ -246,6 +297,29 @@ std::vector<std::vector<std::string>> SplitCommands(const std::vector<std::strin
     }
     if (commands.back().empty()) commands.pop_back();
     return commands;
+}
+
+std::vector<std::string> ImageNames(const std::vector<std::vector<std::string>>& commands) {
+    std::vector<std::string> names;
+    for (const auto& command : commands)
+        if (command.size() > 5 && command[0] == "image") names.push_back(command[5]);
+    return names;
+}
+
+bool ReadPng(const std::string& path, Image& out) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return false;
+    if (bytes.empty() || bytes.size() > 64u << 20) return false;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                            static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (pixels == nullptr) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(pixels);
+    return true;
 }
 
 bool WritePng(const Image& image, const std::string& path) {

@@ -7,10 +7,13 @@
 //   digits X Y CELLW CELLH COLOR             "0123456789", one digit centred per cell
 //   text X Y SCALE COLOR WORD...             words in a 5x7 pixel font, each pixel SCALE x SCALE
 //   circle CX CY R COLOR [THICKNESS]         a ring, or a disc when THICKNESS is 0
+//   image X Y W H NAME [SX SY SW SH]         the picture NAME (or its rectangle SX SY SW SH) scaled
+//                                            into the rectangle, each pixel the mean of those it covers
 // The text font holds digits, A-Z (lower case is drawn as upper case), space and . : - ! ? / ( ) %.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,14 +25,24 @@ struct Image {
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, rows from the top
 };
 
-// Draws `commands` (each one command, already split into words) on a transparent W x H canvas.
-// Returns an empty string on success, else what is wrong ("command N: ...").
-std::string Draw(int width, int height, const std::vector<std::vector<std::string>>& commands, Image& out);
+// The picture an "image" command names, or null when there is none.
+using ImageSource = std::function<const Image*(const std::string& name)>;
+
+// Draws `commands` (each one command, already split into words) on a transparent W x H canvas;
+// "image" commands take their pictures from `images`. Returns an empty string on success, else
+// what is wrong ("command N: ...").
+std::string Draw(int width, int height, const std::vector<std::vector<std::string>>& commands, Image& out,
+                 const ImageSource& images = {});
+
+// The names that the "image" commands of `commands` draw, in order.
+std::vector<std::string> ImageNames(const std::vector<std::vector<std::string>>& commands);
 
 // Splits words into commands at ";" (a word of its own, or the end of a word).
 std::vector<std::vector<std::string>> SplitCommands(const std::vector<std::string>& words);
 
 // Writes `image` as PNG. Returns false when the file cannot be written.
 bool WritePng(const Image& image, const std::string& path);
+// Reads a PNG (or another picture stb_image knows) as RGBA. Returns false when it cannot.
+bool ReadPng(const std::string& path, Image& out);
 
 }  // namespace texgen

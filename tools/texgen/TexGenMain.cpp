@@ -1,5 +1,7 @@
-// texgen OUT.png W H COMMAND [; COMMAND ...]: draws a placeholder picture (commands in TexGen.h).
+// texgen OUT.png W H COMMAND [; COMMAND ...]: draws a placeholder picture (commands in TexGen.h);
+// "image" commands name pictures relative to the current folder.
 #include <iostream>
+#include <map>
 
 #include "tools/texgen/TexGen.h"
 
@@ -10,8 +12,14 @@ int main(int argc, char** argv) {
     }
     texgen::Image image;
     const std::vector<std::string> words(argv + 4, argv + argc);
+    std::map<std::string, texgen::Image> pictures;
+    const texgen::ImageSource images = [&](const std::string& name) -> const texgen::Image* {
+        texgen::Image picture;
+        if (!texgen::ReadPng(name, picture)) return nullptr;
+        return &(pictures[name] = std::move(picture));
+    };
     const std::string error =
-        texgen::Draw(std::atoi(argv[2]), std::atoi(argv[3]), texgen::SplitCommands(words), image);
+        texgen::Draw(std::atoi(argv[2]), std::atoi(argv[3]), texgen::SplitCommands(words), image, images);
     if (!error.empty()) {
         std::cerr << "texgen: " << error << '\n';
         return 1;

@@ -175,7 +175,8 @@ private:
         while (bearing < -pi) bearing += 2.0f * pi;
         int best = 0;
         for (int d = 1; d < 8; ++d)
-            if (std::fabs(AngleGap(bearing, kDirectionAngle[d])) < std::fabs(AngleGap(bearing, kDirectionAngle[best])))
+            if (std::fabs(AngleGap(bearing, kDirectionAngle[d])) <
+                std::fabs(AngleGap(bearing, kDirectionAngle[best])))
                 best = d;
         return kDirectionPad[best];
     }
@@ -255,9 +256,8 @@ protected:
     // Character `number` on side 0 against the test character on side 1 (through the table's
     // test seam, under number 0), in endless mode once the fight begins; side 1 stands.
     void Play(int number) {
-        SetPlayerCreatorForTests([](int, int side) -> IPlayer* {
-            return side == 1 ? new TestPlayer(side) : nullptr;
-        });
+        SetPlayerCreatorForTests(
+            [](int, int side) -> IPlayer* { return side == 1 ? new TestPlayer(side) : nullptr; });
         BattleInfo info = HeadlessMatch::Description(1);
         info.characterId[0] = number;
         info.characterId[1] = 0;
@@ -276,10 +276,13 @@ protected:
         match.battle->SetEndlessMode();
         EveryWeaponScript script(*match.battle);
         const auto pads = [&](int) { return std::make_pair(script.Pad(), 0u); };
-        ASSERT_GT(match.StepUntil(pads, [&] { return record() || script.Done(); }, 20000), 0)
+        ASSERT_GT(match.StepUntil(
+                      pads, [&] { return record() || script.Done(); }, 20000),
+                  0)
             << "the script did not end";
         // The last weapons play out (the script notes them and presses nothing more).
-        match.StepUntil(pads, [&] { return record(); }, 120);
+        match.StepUntil(
+            pads, [&] { return record(); }, 120);
 
         // Each move reached its motion and created weapons, and together they created every weapon
         // state's code (0-6 right, 7-13 left, 14-20 center; -1 is a strike's one-frame weapon).
@@ -303,7 +306,8 @@ protected:
             return;
         }
         const std::vector<std::uint64_t> expected = ReadHashList(list);
-        ASSERT_FALSE(expected.empty()) << list << " is missing: record it with TORNELIX_WRITE_CHARACTER_HASHES=1";
+        ASSERT_FALSE(expected.empty())
+            << list << " is missing: record it with TORNELIX_WRITE_CHARACTER_HASHES=1";
         EXPECT_EQ("", CompareHashes(expected, hashes)) << list;
     }
 

@@ -1,14 +1,20 @@
 // The frame tests' fixture: a gl device at half size made the stored device, the built archives
 // mounted, and a driver whose game thread the scene runs on; Check draws one frame of a scene after
-// a script and compares it with a reference picture in tests/fixtures/references/.
+// a script, compares it with a reference picture in tests/fixtures/references/ and checks that its
+// texts neither overlap nor leave the screen (ReadableLayout.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "game/app/FileLoader.h"
+#include "game/scenes/SceneSupport.h"
+#include "game/scenes/contenttest/ReadableLayout.h"
 #include "game/scenes/tests/SceneDriver.h"
 #include "graphics/DeviceStates.h"
 #include "graphics/Direct3D.h"
@@ -38,15 +44,54 @@ protected:
         script(scene);
         DrawAndCompare(scene, reference);
     }
-    // Draws one frame of a running scene and compares it with `reference`.
+    // Draws one frame of a running scene, compares it with `reference` and checks its layout.
     void DrawAndCompare(gmlib::IScene& scene, const char* reference) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        layout.StartFrame();
         device->BeginScene();
         scene.Draw(&driver.thread);
         device->EndScene();
         EXPECT_TRUE(MatchesReference(ReadBack(), reference));
+        std::vector<std::string> cut;
+        const std::vector<TextBox> texts = layout.Texts(cut);
+        EXPECT_TRUE(ReadableLayout(texts, cut, LayoutAllowances(reference))) << reference;
     }
 
+    // What the screens place over each other or past the edge on purpose, on every screen and on
+    // the one of `reference`.
+    static std::vector<LayoutAllowance> LayoutAllowances(const std::string& reference) {
+        const auto Sjis = [](const wchar_t* text) { return game::scenes::ShiftJis(text); };
+        std::vector<LayoutAllowance> allowed = {
+            {"ping ", ""},  // the network select's ping line, 24 high at y 464
+        };
+        const std::map<std::string, std::vector<LayoutAllowance>> screens = {
+            // The information picture covers the title.
+            {"title_information", {{"title/info.png", "title/title_all.png"}}},
+            // The stage grid and its random cells lie over the character icons.
+            {"character_select_stage_grid",
+             {{"field/", "character_select/character_select.png"},
+              {"character_select.png: ?", "character_select.png: "}}},
+            // The play menu is drawn over the list.
+            {"replay_browser_play_menu", {{".rep", "*"}}},
+            // The game center's menu is drawn over the tables.
+            {"gamecenter_queued_menu",
+             {{Sjis(L"対戦待ちしています"), "*"},
+              {Sjis(L"メニューを隠す"), "*"},
+              {Sjis(L"筐体から離れる"), "*"},
+              {Sjis(L"並びながら試合を観戦する"), "*"},
+              {Sjis(L"対戦相手を待ちながら練習モードで遊ぶ"), "*"}}},
+            // The message box stands in the middle of the screen, over the address row.
+            {"network",
+             {{"network_all.png: CONNECTING", "*"},
+              {"network_all.png: CONNECTION FAILED", "*"},
+              {"network_all.png: INVALID ADDRESS", "*"}}},
+        };
+        const auto own = screens.find(reference);
+        if (own != screens.end()) allowed.insert(allowed.end(), own->second.begin(), own->second.end());
+        return allowed;
+    }
+
+    LayoutRecorder layout;  // from the start, so that it sees every picture the scenes load
     ConfigGuard guard;
     SceneDriver driver{0};
 };

@@ -87,7 +87,45 @@ TEST(TexGen, WritePng_ReadsBackTheSamePixels) {
     EXPECT_EQ(h, 3);
     EXPECT_EQ(std::vector<std::uint8_t>(data, data + 60), image.rgba);
     stbi_image_free(data);
+    texgen::Image back;
+    ASSERT_TRUE(texgen::ReadPng(path.string(), back));
+    EXPECT_EQ(back.rgba, image.rgba);
     std::filesystem::remove(path);
+    EXPECT_FALSE(texgen::ReadPng(path.string(), back));
+}
+
+// A picture drawn in: scaled up pixel by pixel, averaged down (transparent pixels add no colour),
+// or a rectangle of it; a missing picture or a rectangle past its edge names the command.
+TEST(TexGen, Image_ScalesAPictureOrItsRectangleIn) {
+    texgen::Image picture{2, 2, {255, 0, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255, 0, 0, 0, 0}};
+    const texgen::ImageSource images = [&](const std::string& name) {
+        return name == "pictures/p.png" ? &picture : nullptr;
+    };
+    const auto draw = [&](std::vector<std::string> words, int w, int h) {
+        texgen::Image image;
+        EXPECT_EQ("", texgen::Draw(w, h, texgen::SplitCommands(words), image, images));
+        return image;
+    };
+    const auto up = draw({"image", "0", "0", "4", "4", "pictures/p.png"}, 4, 4);
+    EXPECT_EQ(Pixel(up, 1, 1), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(Pixel(up, 2, 1), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(Pixel(up, 3, 3), (std::array<int, 4>{0, 0, 0, 0}));
+    const auto down = draw({"image", "0", "0", "1", "1", "pictures/p.png"}, 1, 1);
+    EXPECT_EQ(Pixel(down, 0, 0), (std::array<int, 4>{85, 85, 85, 191}));
+    const auto part = draw({"image", "1", "0", "1", "1", "pictures/p.png", "0", "1", "1", "1"}, 2, 1);
+    EXPECT_EQ(Pixel(part, 1, 0), (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(texgen::ImageNames(texgen::SplitCommands(
+                  {"fill", "0", "0", "1", "1", "ffffffff;", "image", "0", "0", "1", "1", "pictures/p.png"})),
+              std::vector<std::string>{"pictures/p.png"});
+    texgen::Image image;
+    EXPECT_EQ(
+        "command 1: no picture q.png",
+        texgen::Draw(2, 2, texgen::SplitCommands({"image", "0", "0", "1", "1", "q.png"}), image, images));
+    EXPECT_EQ(
+        "command 1: rectangle outside pictures/p.png",
+        texgen::Draw(
+            2, 2, texgen::SplitCommands({"image", "0", "0", "1", "1", "pictures/p.png", "1", "1", "2", "1"}),
+            image, images));
 }
 
 }  // namespace

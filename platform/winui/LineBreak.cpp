@@ -1,8 +1,8 @@
-#include "game/app/LineBreak.h"
+#include "platform/winui/LineBreak.h"
 
 #include <cwchar>
 
-namespace game {
+namespace platform::winui {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::vector<std::wstring> BreakLines(const std::wstring& text, float width,
     return lines;
 }
 
-}  // namespace game
+}  // namespace platform::winui

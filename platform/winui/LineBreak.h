@@ -1,13 +1,13 @@
-// Line breaking for the dialog's wrapped texts: Japanese breaks between any two characters, a run
-// of ASCII letters, digits and signs (a word, a file name) only at a space, and a line never starts
-// with closing punctuation: the character before it goes down with it.
+// Line breaking for wrapped texts (the settings dialog's, message boxes'): Japanese breaks between
+// any two characters, a run of ASCII letters, digits and signs (a word, a file name) only at a
+// space, and a line never starts with closing punctuation: the character before it goes down with it.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace game {
+namespace platform::winui {
 
 // Whether a line may not start with `c` (。、，．」』）】！？ー).
 bool IsClosingPunctuation(wchar_t c);
@@ -17,4 +17,4 @@ bool IsClosingPunctuation(wchar_t c);
 std::vector<std::wstring> BreakLines(const std::wstring& text, float width,
                                      const std::function<float(wchar_t)>& advance);
 
-}  // namespace game
+}  // namespace platform::winui

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "game/app/LineBreak.h"
+#include "platform/winui/LineBreak.h"
+#include "platform/winui/MessageBox.h"
 
 namespace {
 
 std::vector<std::wstring> Break(const std::wstring& text, float width) {
-    return game::BreakLines(text, width, [](wchar_t) { return 1.0f; });
+    return platform::winui::BreakLines(text, width, [](wchar_t) { return 1.0f; });
 }
 
 TEST(LineBreak, Table) {
@@ -39,7 +40,7 @@ TEST(LineBreak, Table) {
 
 TEST(LineBreak, NoLineStartsWithClosingPunctuation) {
     for (const wchar_t closer : std::wstring(L"。、，．」』）】！？ー")) {
-        EXPECT_TRUE(game::IsClosingPunctuation(closer));
+        EXPECT_TRUE(platform::winui::IsClosingPunctuation(closer));
         const std::wstring text = std::wstring(L"あいう") + closer + L"えおか" + closer;
         EXPECT_EQ((std::vector<std::wstring>{L"あい", std::wstring(L"う") + closer + L"え",
                                              L"おか" + std::wstring(1, closer)}),
@@ -47,7 +48,33 @@ TEST(LineBreak, NoLineStartsWithClosingPunctuation) {
             << static_cast<int>(closer);
     }
     for (const wchar_t other : std::wstring(L"あ「（Aa1 \0", 8))
-        EXPECT_FALSE(game::IsClosingPunctuation(other));
+        EXPECT_FALSE(platform::winui::IsClosingPunctuation(other));
 }
 
 }  // namespace
+
+// A message box's text: wide characters count 16 pixels, others 8; the text is unchanged but for
+// the breaks, and a line of its own stays one.
+TEST(LineBreak, MessageTextFitsTheWidth) {
+    const std::wstring freeze =
+        L"ゲームスレッドが5秒以上停止しました。何かエラーが起きたと考えられます。対戦中だった場合はリプレイフ"
+        L"ァ"
+        L"イルが生成されました。開発元へ報告をいただけると幸いです。";
+    const std::wstring wrapped = platform::winui::WrapMessageText(freeze, 560);
+    std::wstring joined;
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start <= wrapped.size(); ++lines) {
+        const std::size_t end = std::min(wrapped.find(L'\n', start), wrapped.size());
+        const std::wstring line = wrapped.substr(start, end - start);
+        int pixels = 0;
+        for (wchar_t c : line) pixels += c < 0x2E80 ? 8 : 16;
+        EXPECT_LE(pixels, 560) << lines;
+        joined += line;
+        start = end + 1;
+    }
+    EXPECT_EQ(freeze, joined);
+    EXPECT_EQ(3u, lines);
+    EXPECT_EQ(L"short\nlines", platform::winui::WrapMessageText(L"short\nlines", 560));
+    EXPECT_EQ(L"player/00/output.x\nwas not found",
+              platform::winui::WrapMessageText(L"player/00/output.x was not found", 160));
+}
