@@ -3,6 +3,8 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CTEST_ARGS ?=
+# The game's run folder for `make run` and `make data`; a second player on this machine takes another.
+RUN_DIR    ?= run/game
 
 .PHONY: deps configure build run server test test-asan test-slow update-references bench fuzz clean
 
@@ -16,7 +18,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build data
-	@tools/run.sh $(BUILD)
+	@GAME_RUN_DIR=$(RUN_DIR) tools/run.sh $(BUILD)
 
 .PHONY: pictures
 # Renders the menus' character and stage pictures into content/pictures/ from the built archives
@@ -33,13 +35,13 @@ pictures: configure
 	  $(CURDIR)/$(BUILD)/tools/texgen/texgen $(CURDIR)/content/pictures/roster.png 1024 277 \
 	    fill 0 0 1024 277 303848ff\; $$roster
 
-# The game's archives, from content/manifest.txt into the game's working folder (incremental). The
+# The game's archives, from content/manifest.txt into the game's run folder (incremental). The
 # test suite makes its own copy in $(BUILD)/content/game, so `make test` does not need this.
 .PHONY: data
 data: configure
 	@cmake --build $(BUILD) --target databuild arctool -j $(JOBS)
-	@$(BUILD)/tools/databuild/databuild content run/game
-	@mkdir -p run/game/lang && cp -u content/lang/tornelix_lang.ini run/game/lang/  # loose beside config.ini
+	@$(BUILD)/tools/databuild/databuild content $(RUN_DIR)
+	@mkdir -p $(RUN_DIR)/lang && cp -u content/lang/tornelix_lang.ini $(RUN_DIR)/lang/  # loose beside config.ini
 
 server: build
 	@tools/run-server.sh $(BUILD)

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -104,9 +106,11 @@ public:
     void SetTitleCursor(int cursor) { titleCursor = cursor; }
     // timeGetTime of the current pass, 0 until the loop runs.
     DWORD GetFrameStamp() const { return frameStamp.load(); }
-    // The watchdog's hand-over: under the lock, when a battle runs, closes its round record and
-    // writes its replay. True when a replay was written.
+    // The watchdog's hand-over: under the lock, when a battle runs, writes its freeze replay
+    // (IBattle::SaveFreezeReplay, into "replay/FREEZE/", made when missing). It first waits up to
+    // kSceneWaitMs for a frame's scenes to end. True when a battle was there to write.
     bool WriteRunningBattleReplay();
+    static constexpr int kSceneWaitMs = 1000;
 
     // The battle of the match: held from the loading scene until a scene after the match releases
     // it. Set and released on the game thread; the watchdog reads it under the lock.
@@ -185,6 +189,7 @@ private:
     int recordedReplays = 0;
     int recordedFrames = 0;
     std::atomic<DWORD> frameStamp{0};
+    std::timed_mutex sceneWork;  // held while a frame pass runs the scenes
     bool firstStart = false;
     BattleInfo battleInfo;
     int titleCursor = 0;

@@ -37,6 +37,7 @@ GameThread::Step GameThread::FramePass() {
     }
     Unlock();
 
+    const std::lock_guard<std::timed_mutex> scenesRun(sceneWork);
     if (ApplySceneChanges() == Step::End) return Step::End;
     gmlib::smart_ptr<gmlib::IScene> scene = sceneManager->GetCurrentScene();
     if (scene.IsEmpty()) return Step::End;

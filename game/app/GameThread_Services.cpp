@@ -3,7 +3,9 @@
 
 #include "game/app/Config.h"
 #include "game/app/GameThread.h"
+#include "game/battle/ReplayFile.h"
 #include "graphics/DeviceStates.h"
+#include "platform/win32/Directory.h"
 #include "platform/win32/Profile.h"
 #include "platform/win32/Time.h"
 #include "server/protocol/MatchServerProtocol.h"
@@ -40,12 +42,19 @@ std::size_t GameThread::InputQueueSize() {
 void GameThread::UpdateCaption(DWORD, DWORD) {}
 
 bool GameThread::WriteRunningBattleReplay() {
+    // The scenes step the battle outside the lock. A game thread that stood still while holding the
+    // lock goes on into its scenes once it lets go: waiting for their end keeps the battle from
+    // changing while it is read. One stuck inside its scenes would never end them; then the battle is
+    // read as it stands.
+    std::unique_lock<std::timed_mutex> scenesStill(sceneWork, std::defer_lock);
+    (void)scenesStill.try_lock_for(std::chrono::milliseconds(kSceneWaitMs));
     Lock();
     // Reached only here, under the lock, never through a copied pointer. A battle still loading has
     // no round to close and its members are being filled.
     bool written = false;
     if (!battle.IsEmpty() && !battle->IsLoading()) {
-        battle->AddRoundRecord(nullptr);
+        CreateDirectoryA(ReplayFile::kFreezeFolder, nullptr);
+        battle->SaveFreezeReplay();
         written = true;
     }
     Unlock();

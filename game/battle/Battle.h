@@ -54,6 +54,10 @@ public:
     // Appends a record of the round in progress, then writes the replay to `path` (null: the
     // automatic path).
     virtual void AddRoundRecord(const char* path) = 0;
+    // The freeze report's replay: the rounds so far and the round in progress, closed as
+    // AddRoundRecord would close it, written to ReplayFile::BuildFreezePath. The battle keeps its
+    // records as they were, so a match that goes on writes its own replay unchanged.
+    virtual void SaveFreezeReplay() = 0;
     // The match description shared by the battle and its mirror.
     virtual BattleInfo* GetBattleInfo() = 0;
     virtual int GetMode() = 0;

@@ -229,6 +229,19 @@ void CBattle::AddRoundRecord(const char* path) {
 }
 
 void CBattle::SaveReplay(const char* path) {
+    SaveReplay(path, roundRecords);
+}
+
+void CBattle::SaveFreezeReplay() {
+    if (IsMirror() || info.IsEmpty()) return;
+    std::vector<RoundRecord> rounds = roundRecords;
+    rounds.push_back(TakeRoundRecord());
+    const std::string path =
+        ReplayFile::BuildFreezePath(info->mode, matchStart, info->characterId[0], info->characterId[1]);
+    if (!path.empty()) SaveReplay(path.c_str(), rounds);
+}
+
+void CBattle::SaveReplay(const char* path, const std::vector<RoundRecord>& rounds) {
     if (IsMirror() || info.IsEmpty() || info->mode == kPlaybackMode) return;
     ReplayMatch match;
     match.seed = seed;
@@ -236,7 +249,7 @@ void CBattle::SaveReplay(const char* path) {
     match.roundWins[0] = roundWins[0];
     match.roundWins[1] = roundWins[1];
     match.start = matchStart;
-    static_cast<void>(ReplayFile::Save(path, *info, match, roundRecords));
+    static_cast<void>(ReplayFile::Save(path, *info, match, rounds));
 }
 
 bool CBattle::LoadReplay(const std::string& path) {

@@ -121,6 +121,7 @@ public:
     dxlib::Vector3* MoveWithinStage(dxlib::Vector3* out, const dxlib::Vector3* position,
                                     const dxlib::Vector3* move, float radius, bool airborne) override;
     void AddRoundRecord(const char* path) override;
+    void SaveFreezeReplay() override;
     BattleInfo* GetBattleInfo() override { return info.get(); }
     int GetMode() override;
     void SetGameSpeed(int speed) override;
@@ -182,6 +183,7 @@ public:
     int GetStateFrame() const { return stateFrame; }
     // Writes the match as a replay (null: the automatic path); nothing on the mirror or in playback.
     void SaveReplay(const char* path);
+    void SaveReplay(const char* path, const std::vector<RoundRecord>& rounds);
     // Reads a replay for playback: the description's names, characters, stage, input flags and
     // rules, and the rounds to play back. False when the file cannot be read.
     bool LoadReplay(const std::string& path);

@@ -137,6 +137,11 @@ public:
     // for a mode outside 0-3. The codes pass through SanitizeFileNamePart, so the name stays one file
     // inside the mode folder.
     static std::string BuildPath(int mode, const ReplayTime& start, int character0, int character1);
+    // The freeze report's replay, out of the finished matches' folders: the same name in
+    // "replay/FREEZE/" (its last round stops where the game thread stood still, so it does not play
+    // back as recorded). Empty for a mode outside 0-3.
+    static std::string BuildFreezePath(int mode, const ReplayTime& start, int character0, int character1);
+    static constexpr const char* kFreezeFolder = "replay/FREEZE";
 
     // The header lines "#game=tornelix" through "<EOH>", each ending in LF.
     static std::string FormatHeaderText(const BattleInfo& info, const ReplayMatch& match);

@@ -218,13 +218,19 @@ int ReplayFile::LoadBytes(const std::vector<std::uint8_t>& file, ReplayHeader& h
     SetHeaderDefaults(header);
     std::string headerText;
     std::vector<std::uint8_t> binary;
-    if (const int result = ReadTextHeaderText(FromTextMode(file), headerText, binary); result != 0) {
+    const std::string text = FromTextMode(file);
+    if (const int result = ReadTextHeaderText(text, headerText, binary); result != 0) {
         Fail(reason, TextLayerReason(result));
         return 1;
     }
     ReplayHeader parsed = header;
     if (const int result = ParseHeader(binary, parsed); result != 0) {
-        Fail(reason, HeaderReason(result));
+        // Text after the header that decodes to nothing is not Base64 any more (a damaged copy or an
+        // edit), which says more than the size of what it decoded to.
+        const bool damaged =
+            binary.empty() && text.find_first_not_of('\n', headerText.size()) != std::string::npos;
+        Fail(reason, damaged ? "the Base64 text after \"<EOH>\" is damaged: it does not decode"
+                             : HeaderReason(result));
         return 2;
     }
     ScrambleReplay(binary, parsed.seed);

@@ -43,6 +43,12 @@ std::string ReplayFile::BuildPath(int mode, const ReplayTime& start, int charact
                         SanitizeFileNamePart(GetReplayCharacterCode(character1)).c_str());
 }
 
+std::string ReplayFile::BuildFreezePath(int mode, const ReplayTime& start, int character0, int character1) {
+    const std::string path = BuildPath(mode, start, character0, character1);
+    if (path.empty()) return path;
+    return std::string(kFreezeFolder) + path.substr(path.find_last_of('/'));
+}
+
 std::string ReplayFile::FormatHeaderText(const BattleInfo& info, const ReplayMatch& match) {
     const std::string names[2] = {TextName(info, 0), TextName(info, 1)};
     const ReplayTime& t = match.start;

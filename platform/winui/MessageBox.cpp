@@ -1,7 +1,15 @@
 #include "platform/winui/MessageBox.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,6 +54,44 @@ int TextWidthLimit() {
     return std::max(screen > 0 ? screen - 80 : 560, 160);
 }
 
+// SDL shows a box with a display in a child process that it forks and waits for. That child is the
+// only process the program makes there; a quit request must be able to end it, and it must never
+// outlive the program. The fork happens inside SDL, so the child is reached through a fork handler:
+// a child forked by a thread that is showing a box writes its id into that box's pipe and asks to be
+// killed when the thread that forked it ends.
+struct OpenBox {
+    int pipe[2] = {-1, -1};
+    pid_t child = 0;  // 0 until read from the pipe
+};
+
+std::mutex boxMutex;
+std::vector<OpenBox*> openBoxes;
+bool closingAll = false;
+thread_local int childIdPipe = -1;
+
+void InChildAfterFork() {
+    if (childIdPipe < 0) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const pid_t self = getpid();
+    if (write(childIdPipe, &self, sizeof self) != sizeof self) _exit(1);
+}
+
+// The box's child, once it has said who it is (up to `waitMs` for it to be made); 0 when none.
+pid_t ChildOf(OpenBox& box, int waitMs) {
+    if (box.child == 0) {
+        pollfd readable{box.pipe[0], POLLIN, 0};
+        pid_t id = 0;
+        if (poll(&readable, 1, waitMs) == 1 && read(box.pipe[0], &id, sizeof id) == sizeof id) box.child = id;
+    }
+    return box.child;
+}
+
+int ClosingAnswer(const std::vector<Button>& buttons) {
+    for (const Button& button : buttons)
+        if (button.id == IDCANCEL) return IDCANCEL;
+    return buttons.back().id;
+}
+
 }  // namespace
 
 namespace platform::winui {
@@ -56,6 +102,14 @@ std::wstring WrapMessageText(const std::wstring& text, int widthPixels) {
     std::wstring wrapped;
     for (std::size_t i = 0; i < lines.size(); ++i) wrapped += (i == 0 ? L"" : L"\n") + lines[i];
     return wrapped;
+}
+
+void CloseMessageBoxes() {
+    std::lock_guard lock(boxMutex);
+    closingAll = true;
+    // A box that has only just opened gets a moment to make its child.
+    for (OpenBox* box : openBoxes)
+        if (const pid_t child = ChildOf(*box, 500); child > 0) kill(child, SIGKILL);
 }
 
 }  // namespace platform::winui
@@ -82,15 +136,35 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     SDL_MessageBoxData box{
         flags,       nullptr, utf8Title.c_str(), utf8Body.c_str(), static_cast<int>(data.size()),
         data.data(), nullptr};
+    static std::once_flag handlerInstalled;
+    std::call_once(handlerInstalled, [] { pthread_atfork(nullptr, nullptr, &InChildAfterFork); });
+    OpenBox open;
+    {
+        std::lock_guard lock(boxMutex);
+        if (closingAll || pipe2(open.pipe, O_CLOEXEC) != 0) {
+            std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Body.c_str());
+            return ClosingAnswer(buttons);
+        }
+        openBoxes.push_back(&open);
+    }
+    childIdPipe = open.pipe[1];
     int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    const int shown = SDL_ShowMessageBox(&box, &pressed);
+    childIdPipe = -1;
+    bool closed;
+    {
+        std::lock_guard lock(boxMutex);
+        openBoxes.erase(std::find(openBoxes.begin(), openBoxes.end(), &open));
+        closed = closingAll;
+    }
+    close(open.pipe[0]);
+    close(open.pipe[1]);
+    if (closed) return ClosingAnswer(buttons);
+    if (shown != 0) {
         std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Body.c_str());
         return buttons.front().id;
     }
-    if (pressed >= 0) return pressed;
-    for (const Button& button : buttons)
-        if (button.id == IDCANCEL) return IDCANCEL;
-    return buttons.back().id;
+    return pressed >= 0 ? pressed : ClosingAnswer(buttons);
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {

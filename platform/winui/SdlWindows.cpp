@@ -248,6 +248,7 @@ void SdlBackend::OnKey(const SDL_KeyboardEvent& event) {
 // Every top-level window is closed as its close button would.
 void SdlBackend::OnQuit() {
     AcceptQuitRequest();
+    CloseMessageBoxes();
     std::vector<HWND> topLevel;
     {
         std::lock_guard lock(mapMutex);

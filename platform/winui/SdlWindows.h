@@ -50,6 +50,10 @@ bool WaitForEvents(int milliseconds);
 // with ignored stay ignored.
 void AcceptQuitRequest();
 
+// For a quit request: closes every open message box (its process ends), which then answers as its
+// close button would, and answers every later box so at once (its text goes to standard error).
+void CloseMessageBoxes();
+
 // Runs `call` on the main thread after each event pump (used to read joysticks there).
 void AddPumpHook(std::function<void()> call);
 // Runs `call` on the main thread and waits for it; runs it here when this is the main thread or when

@@ -7,8 +7,8 @@
 
 namespace {
 
-// The watchdog closes the held battle's round and writes its replay; with no battle it writes
-// nothing. Releasing lets go of the battle.
+// The watchdog writes the held battle's freeze replay, leaving its round records alone; with no
+// battle it writes nothing. Releasing lets go of the battle.
 TEST(GameThreadBattle, TheWatchdogWritesTheHeldBattlesReplay) {
     game::GameThread thread(nullptr, nullptr);
     EXPECT_FALSE(thread.WriteRunningBattleReplay());
@@ -17,12 +17,12 @@ TEST(GameThreadBattle, TheWatchdogWritesTheHeldBattlesReplay) {
     thread.SetBattle(battle);
     EXPECT_EQ(thread.GetBattle().get(), fake);
     EXPECT_TRUE(thread.WriteRunningBattleReplay());
-    ASSERT_EQ(fake->roundRecordPaths.size(), 1u);
-    EXPECT_EQ(fake->roundRecordPaths[0], "");  // the automatic path
+    EXPECT_EQ(fake->freezeReplays, 1);
+    EXPECT_TRUE(fake->roundRecordPaths.empty());
     thread.ReleaseBattle();
     EXPECT_TRUE(thread.GetBattle().IsEmpty());
     EXPECT_FALSE(thread.WriteRunningBattleReplay());
-    EXPECT_EQ(fake->roundRecordPaths.size(), 1u);
+    EXPECT_EQ(fake->freezeReplays, 1);
 }
 
 TEST(BattleServices, SettingsComeFromTheSettingsObject) {

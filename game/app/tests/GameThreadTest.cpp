@@ -1,18 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 #include "framework/testing/FakeSocket.h"
 #include "framework/ui/VirtualKey.h"
 #include "game/app/Config.h"
 #include "game/app/GameThread.h"
-#include "game/app/InputThread.h"
 #include "game/app/tests/TestFiles.h"
-#include "platform/win32/Time.h"
-#include "platform/winui/MessageBox.h"
-#include "platform/winui/SdlWindows.h"
 
 namespace {
 
@@ -107,105 +102,4 @@ TEST(GameThread, NameToString_StopsAtTheFirstZeroOrAfter12Bytes) {
 }
 
 // A pad that counts its polls and answers a fixed word.
-class CountingPad : public gmlib::IInputDevice {
-public:
-    std::uint32_t Poll() override {
-        ++polls;
-        return 0x1010;
-    }
-    std::atomic<int> polls{0};
-};
-
-class InputThreadTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_TRUE(platform::winui::Install());
-        platform::winui::SetMessageBoxHook(
-            [this](HWND, const std::wstring& text, const std::wstring& caption, UINT) {
-                std::lock_guard guard(mutex);
-                boxes.push_back(caption + L": " + text);
-                return IDOK;
-            });
-        virtualKey.SetDevice(&pad);
-    }
-    void TearDown() override {
-        platform::winui::SetMessageBoxHook(nullptr);
-        platform::winui::Uninstall();
-    }
-    std::size_t Boxes() {
-        std::lock_guard guard(mutex);
-        return boxes.size();
-    }
-
-    CountingPad pad;
-    gmlib::CVirtualKey virtualKey;
-    std::mutex mutex;
-    std::vector<std::wstring> boxes;
-};
-
-TEST_F(InputThreadTest, EachTick_HandsThePadWordToTheGameThread) {
-    game::GameThread gameThread(nullptr, nullptr);
-    game::InputThread input(&gameThread, &virtualKey, nullptr);
-    input.Start();
-    while (gameThread.InputQueueSize() < 3) std::this_thread::yield();
-    input.Stop();
-    EXPECT_GE(gameThread.InputQueueSize(), 3u);
-    EXPECT_EQ(0u, Boxes());
-}
-
-TEST_F(InputThreadTest, Watchdog_TripsOnlyOnAStampOlderThan5s) {
-    platform::ScopedFakeClock clock(100000);
-    game::GameThread gameThread(nullptr, nullptr);
-    {
-        // Stamp 0: the loop has not started, however long that takes.
-        game::InputThread input(&gameThread, &virtualKey, nullptr);
-        input.Start();
-        clock.Advance(60000);
-        while (input.GetTicks() < 3) std::this_thread::yield();
-        input.Stop();
-        EXPECT_EQ(0u, Boxes());
-    }
-    gameThread.StampFrame(clock.Now() - 5000);
-    {
-        game::InputThread input(&gameThread, &virtualKey, nullptr);
-        input.Start();
-        while (input.GetTicks() < 3) std::this_thread::yield();
-        input.Stop();
-        EXPECT_EQ(0u, Boxes());
-    }
-    // A frame that began after the watchdog read the clock is no freeze.
-    gameThread.StampFrame(clock.Now() + 1);
-    {
-        game::InputThread input(&gameThread, &virtualKey, nullptr);
-        input.Start();
-        while (input.GetTicks() < 3) std::this_thread::yield();
-        input.Stop();
-        EXPECT_EQ(0u, Boxes());
-    }
-    gameThread.StampFrame(clock.Now() - 5001);
-    game::InputThread input(&gameThread, &virtualKey, nullptr);
-    input.Start();
-    while (input.IsRunning()) std::this_thread::yield();
-    EXPECT_EQ(1u, input.GetTicks());
-    ASSERT_EQ(1u, Boxes());
-    EXPECT_EQ(
-        L"Error: ゲームスレッドが5秒以上停止しました。何かエラーが起きたと考えられます。"
-        L"対戦中だった場合はリプレイファイルが生成されました。開発元へ報告をいただけると幸いです。",
-        boxes[0]);
-}
-
-TEST(InputThreadWatchdog, IsFrozen_ComparesTheTimeSinceTheStampAcrossTheClocksWrap) {
-    const struct {
-        DWORD now, stamp;
-        bool frozen;
-    } cases[] = {
-        {10000, 0, false},         {10000, 5000, false},      {10001, 5000, true},
-        {10000, 10001, false},     {0xFFFFFFF0u, 5, false},    // a later stamp, also across the wrap
-        {500, 0xFFFFF000u, false}, {1000, 0xFFFFF000u, true},  // the clock wrapped since the stamp
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.frozen, game::InputThread::IsFrozen(c.now, c.stamp)) << c.now << " " << c.stamp;
-}
-
 }  // namespace

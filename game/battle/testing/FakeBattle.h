@@ -40,6 +40,7 @@ public:
     // The rest of the interface answers from the public fields below; weapons
     // and effects are kept in per-side lists; Step, BeginMatch and StartRound are recorded.
     void AddRoundRecord(const char* path) override { roundRecordPaths.emplace_back(path ? path : ""); }
+    void SaveFreezeReplay() override { ++freezeReplays; }
     BattleInfo* GetBattleInfo() override { return &info; }
     int GetMode() override { return info.mode; }
     void SetGameSpeed(int speed) override { info.gameSpeed = speed; }
@@ -106,6 +107,7 @@ public:
     std::vector<gmlib::smart_ptr<IWeapon>> weapons2[2];
     std::vector<gmlib::smart_ptr<IExtra>> extras[2];
     std::vector<std::string> roundRecordPaths;
+    int freezeReplays = 0;
     int beginMatchCalls = 0;
     std::vector<int> startedRounds;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> steps;

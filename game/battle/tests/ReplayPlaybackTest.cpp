@@ -258,5 +258,62 @@ TEST_F(ReplayPlaybackTest, ALifePercentOfZeroPlaysThrough_ItsReplayIsRefused) {
         << check.reason;
 }
 
+// The freeze report's replay holds the rounds so far and the round in progress, in a folder of its
+// own. The match goes on untouched: it ends with the records it would have had without the report, and
+// its replay plays back as recorded. The report's does not (its last round stops at the freeze), which
+// is why it is kept apart from the finished matches.
+TEST_F(ReplayPlaybackTest, FreezeReplay_IsKeptApartAndLeavesTheMatchAsItWas) {
+    const RecordedMatch plain = RecordMatch(dir / "plain.rep", RecordedDescription());
+    ASSERT_EQ(plain.records.size(), 2u);
+    constexpr std::size_t kFrozenFrames = 100;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    fs::create_directories(dir / "replay" / "FREEZE");
+    HeadlessMatch match(RecordedDescription());
+    match.Begin();
+    bool reported = false;
+    match.StepUntil(Wandering, [&] {
+        CBattle& battle = *match.battle;
+        if (!reported && battle.GetRoundRecords().size() == 1 &&
+            battle.GetPlayer(0)->padHistory.size() == kFrozenFrames) {
+            battle.SaveFreezeReplay();
+            reported = true;
+        }
+        return battle.IsFinished();
+    });
+    fs::current_path(before);
+    ASSERT_TRUE(reported);
+
+    const std::vector<RoundRecord>& records = match.battle->GetRoundRecords();
+    ASSERT_EQ(records.size(), plain.records.size());
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        EXPECT_EQ(records[k].frameCount, plain.records[k].frameCount) << k;
+        EXPECT_EQ(records[k].result, plain.records[k].result) << k;
+        EXPECT_EQ(records[k].padLog[0], plain.records[k].padLog[0]) << k;
+        EXPECT_EQ(records[k].padLog[1], plain.records[k].padLog[1]) << k;
+    }
+    std::string after;
+    ASSERT_EQ(0, gmlib::ToNarrow(platform::FromHostPath((dir / "after.rep").string()).c_str(), after));
+    match.battle->SaveReplay(after.c_str());
+    const ReplayCheck check = PlayBackReplay(after, ScriptedCast());
+    EXPECT_EQ(check.status, ReplayCheck::kAsRecorded) << check.reason;
+
+    std::vector<fs::path> frozen;
+    for (const auto& entry : fs::directory_iterator(dir / "replay" / "FREEZE"))
+        frozen.push_back(entry.path());
+    ASSERT_EQ(frozen.size(), 1u);
+    EXPECT_EQ(frozen[0].filename().string(),
+              fs::path(ReplayFile::BuildPath(2, match.battle->GetMatchStart(), 3, 5)).filename().string());
+    std::string frozenPath;
+    ASSERT_EQ(0, gmlib::ToNarrow(platform::FromHostPath(frozen[0].string()).c_str(), frozenPath));
+    ReplayHeader header;
+    std::vector<RoundRecord> rounds;
+    ASSERT_EQ(0, ReplayFile::Load(frozenPath, header, rounds));
+    ASSERT_EQ(rounds.size(), 2u);
+    EXPECT_EQ(rounds[0].frameCount, plain.records[0].frameCount);
+    EXPECT_EQ(rounds[1].frameCount, static_cast<int>(kFrozenFrames));
+    EXPECT_EQ(PlayBackReplay(frozenPath, ScriptedCast()).status, ReplayCheck::kDiffers);
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -140,6 +140,8 @@ TEST(ReplayReader, Load_RejectsEachMalformedPart) {
     const Case cases[] = {
         {"no rounds", MakeFile(kHeaderText, ValidHeader(0), {}), 0, ""},
         {"binary shorter than 16", tiny, 2, "binary part shorter than 16 bytes"},
+        {"Base64 damaged", ToDisk(kHeaderText + "AAAA\nAA\n"), 2,
+         "the Base64 text after \"<EOH>\" is damaged: it does not decode"},
         {"magic", withHeader([](ReplayHeader& h) { h.magic = 0x50455201; }), 2, "wrong magic"},
         {"header size 109", withHeader([](ReplayHeader& h) { h.headerSize = 109; }), 2, "bad header size"},
         {"header size 15", withHeader([](ReplayHeader& h) { h.headerSize = 15; }), 2, "bad header size"},

@@ -278,6 +278,10 @@ TEST(ReplayWriter, BuildPath_ModeFoldersAndCodes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.path, ReplayFile::BuildPath(c.mode, t, c.character0, c.character1)) << c.mode;
+    // The freeze report's replay: the same name, every mode in one folder of its own.
+    EXPECT_EQ("replay/FREEZE/2026-01-02 03-04-05(MA vs AY).rep", ReplayFile::BuildFreezePath(2, t, 4, 5));
+    EXPECT_EQ("replay/FREEZE/2026-01-02 03-04-05(AI vs NA).rep", ReplayFile::BuildFreezePath(0, t, 0, 1));
+    EXPECT_EQ("", ReplayFile::BuildFreezePath(4, t, 0, 1));
 }
 
 TEST(ReplayWriter, SanitizeFileNamePart_StaysOneName) {

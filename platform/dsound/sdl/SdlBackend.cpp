@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/dsound/sdl/QuietAlsa.h"
 
@@ -20,6 +21,31 @@ public:
     bool Open(std::shared_ptr<dsound::Mixer> mixerToPull) override {
         if (device != 0) return false;
         mixer = std::move(mixerToPull);
+        // SDL keeps its error text per thread and releases it only for threads it made itself; a
+        // failed open would leave it on the caller's thread for good. The start-up runs on a thread
+        // of its own that releases it on the way out.
+        bool opened = false;
+        std::thread([&] {
+            opened = Start();
+            SDL_TLSCleanup();
+        }).join();
+        if (!opened) return false;
+        const char* driver = SDL_GetCurrentAudioDriver();
+        driverName = driver != nullptr ? driver : "";
+        SDL_PauseAudioDevice(device, 0);
+        return true;
+    }
+
+    void Close() override {
+        if (device == 0) return;
+        SDL_CloseAudioDevice(device);  // waits for the audio thread to leave the callback
+        device = 0;
+        Quit();
+    }
+
+private:
+    // Opens the first usable device, else the dummy driver's; false (and all released) when neither.
+    bool Start() {
         std::string failure;
         {
             const QuietAlsa quiet;
@@ -42,20 +68,9 @@ public:
             Quit();
             return false;
         }
-        const char* driver = SDL_GetCurrentAudioDriver();
-        driverName = driver != nullptr ? driver : "";
-        SDL_PauseAudioDevice(device, 0);
         return true;
     }
 
-    void Close() override {
-        if (device == 0) return;
-        SDL_CloseAudioDevice(device);  // waits for the audio thread to leave the callback
-        device = 0;
-        Quit();
-    }
-
-private:
     SDL_AudioDeviceID OpenDevice() {
         SDL_AudioSpec wanted{};
         wanted.freq = static_cast<int>(dsound::kMixRate);

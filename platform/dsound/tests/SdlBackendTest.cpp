@@ -1,4 +1,5 @@
 // The SDL back end on SDL's dummy driver, which consumes sound in real time and plays nothing.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -48,14 +49,17 @@ TEST(SdlBackend, NoUsableOutput_FallsBackToTheDummyDriver) {
 }
 
 // No sound card: ALSA asked for a card that no machine has. The audio library's own messages stay off
-// standard error; one line says that the game runs without sound.
+// standard error; one line says that the game runs without sound. SDL's error text stays off the
+// caller's thread, where nothing would release it (a leak once the game thread ends).
 TEST(SdlBackend, NoSoundCard_SaysSoInOneLine) {
     ASSERT_EQ(setenv("SDL_AUDIODRIVER", "alsa", 1), 0);
     ASSERT_EQ(setenv("AUDIODEV", "hw:99", 1), 0);
     IDirectSound8* device = new IDirectSound8(dsoundsdl::MakeSdlBackend());
+    SDL_ClearError();
     ::testing::internal::CaptureStderr();
     const HRESULT result = device->Initialize(nullptr);
     const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_STREQ("", SDL_GetError());
     EXPECT_EQ(result, DS_OK);
     EXPECT_EQ(std::string(dsoundsdl::CurrentDriver()), "dummy");
     EXPECT_EQ(0u, errors.find("sound: no audio device could be opened (")) << errors;

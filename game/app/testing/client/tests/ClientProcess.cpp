@@ -59,8 +59,10 @@ Trace ReadTrace(const fs::path& file) {
     return trace;
 }
 
-ClientProcess::ClientProcess(const fs::path& folder, const std::string& localAddress, bool realCharacters)
-    : folder(folder) {
+namespace {
+
+std::vector<std::string> ClientCommandLine(const fs::path& folder, const std::string& localAddress,
+                                           bool realCharacters) {
     std::vector<std::string> args = {TEST_CLIENT_EXE, "--script", (folder / "script.txt").string(), "--trace",
                                      (folder / "trace.txt").string()};
     if (!localAddress.empty()) {
@@ -70,6 +72,15 @@ ClientProcess::ClientProcess(const fs::path& folder, const std::string& localAdd
     if (realCharacters) args.push_back("--real-characters");
     args.push_back("--run-dir");
     args.push_back(folder.string());
+    return args;
+}
+
+}  // namespace
+
+ClientProcess::ClientProcess(const fs::path& folder, const std::string& localAddress, bool realCharacters)
+    : ClientProcess(folder, ClientCommandLine(folder, localAddress, realCharacters)) {}
+
+ClientProcess::ClientProcess(const fs::path& folder, std::vector<std::string> args) : folder(folder) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;

@@ -46,6 +46,8 @@ public:
     // game's own characters instead of the stand-ins.
     explicit ClientProcess(const fs::path& folder, const std::string& localAddress = {},
                            bool realCharacters = false);
+    // Starts `commandLine` (the program first) the same way, headless, in `folder`.
+    ClientProcess(const fs::path& folder, std::vector<std::string> commandLine);
     ~ClientProcess();
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;
