@@ -66,7 +66,8 @@ void CSceneBattle::Update(GameThread* context) {
     // The server's result ends a network match, finished here or not (a forced draw, a desync): the
     // relayed frames queued before it run first, and the first frame after them, a local pad word
     // and not the seats' pair, is not stepped.
-    if (battle->GetMode() == kNetworkMode && TableResult(context) != -1 && !context->GetNetwork().TakeRelayedFrame()) {
+    if (battle->GetMode() == kNetworkMode && TableResult(context) != -1 &&
+        !context->GetNetwork().TakeRelayedFrame()) {
         LeaveNetworkMatch(context);
         return;
     }
