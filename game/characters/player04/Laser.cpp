@@ -4,17 +4,6 @@
 
 namespace game::player04 {
 
-namespace {
-
-float Distance(const dxlib::Vector3& a, const dxlib::Vector3& b) {
-    const float dx = b.x - a.x;
-    const float dy = b.y - a.y;
-    const float dz = b.z - a.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-}  // namespace
-
 void Laser::Initialize(int side, const dxlib::Vector3* at, float launchYaw, int sound) {
     NormalShot::Initialize(side, at, 4, sound, launchYaw);
     growthFrames = static_cast<std::int32_t>(FramesOf(SectionFloat(weapons::kKeyGrowthFrames)));
@@ -43,7 +32,7 @@ void Laser::Update(IBattle* battle) {
         record.from = tail;
         record.to = AdvanceHead(head);
         position = tail;
-        length = Distance(record.from, record.to);
+        length = weapons::Distance(record.from, record.to);
         return;
     }
     if (speed * 1.5f > length) Vanish();
@@ -59,7 +48,7 @@ void Laser::Update(IBattle* battle) {
     record.from = tail;
     record.to = AdvanceHead(head);
     position = tail;
-    length = Distance(record.from, record.to);
+    length = weapons::Distance(record.from, record.to);
 }
 
 }  // namespace game::player04

@@ -16,14 +16,14 @@ namespace {
 
 constexpr int kCircleMesh = 6;
 
+}  // namespace
+
 float Distance(const dxlib::Vector3& a, const dxlib::Vector3& b) {
     const float dx = b.x - a.x;
     const float dy = b.y - a.y;
     const float dz = b.z - a.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
-
-}  // namespace
 
 void Laser::Initialize(int side, const dxlib::Vector3* at, float launchYaw) {
     NormalShot::Initialize(side, at, 5, 7, launchYaw);

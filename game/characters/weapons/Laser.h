@@ -57,4 +57,7 @@ public:
     std::int32_t growthFrames = 0;
 };
 
+// The straight-line length between two points, as the lasers measure their beams.
+float Distance(const dxlib::Vector3& a, const dxlib::Vector3& b);
+
 }  // namespace game::weapons
