@@ -9,35 +9,54 @@
 
 namespace game::testing {
 
-ContentTest::ContentTest() : archives(CONTENT_GAME_DIR) {}
+BuiltContent::BuiltContent() : archives(CONTENT_GAME_DIR) {}
 
-void ContentTest::SetUp() {
-    GraphicsDeviceTest::SetUp();
+void BuiltContent::Install() {
     soundtest::NullSound();
     dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
         const bool weaponTable =
             text.find("/weapon/") != std::string::npos || caption.find("WeaponID") != std::string::npos;
         if (!weaponTable || !testCharacterPlays) boxes.push_back(caption + ": " + text);
     });
+    // Body models are kept per process, on the device that made them: this test's are made anew.
+    GetCharacterMeshCache().clear();
     ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
     archives.InstallAsBattleFiles();
     InstallCharacterTable();
 }
 
-void ContentTest::TearDown() {
+void BuiltContent::Remove() {
     SetPlayerCreatorForTests({});
     dxlib::SetErrorBoxHook(nullptr);
-    // Body models are kept per process, on the device that made them.
     GetCharacterMeshCache().clear();
-    GraphicsDeviceTest::TearDown();
 }
 
-void ContentTest::TestCharacterOn(bool side0, bool side1) {
+void BuiltContent::TestCharacterOn(bool side0, bool side1) {
     const bool test[2] = {side0, side1};
     testCharacterPlays = side0 || side1;
     SetPlayerCreatorForTests([test](int, int side) -> IPlayer* {
         return side >= 0 && side < 2 && test[side] ? new TestPlayer(side) : nullptr;
     });
+}
+
+void ContentTest::SetUp() {
+    GraphicsDeviceTest::SetUp();
+    Install();
+}
+
+void ContentTest::TearDown() {
+    Remove();
+    GraphicsDeviceTest::TearDown();
+}
+
+void ContentFrameTest::OpenFrame(UINT width, UINT height) {
+    CreateGameDevice(width, height);
+    Install();
+}
+
+void ContentFrameTest::TearDown() {
+    Remove();
+    GameFrameTest::TearDown();
 }
 
 }  // namespace game::testing

@@ -1,23 +1,27 @@
-// The content tests' fixture: real characters from the archives that the content build made. Each
-// test gets the null device (GraphicsDeviceTest), null sound, the archives (CONTENT_GAME_DIR of this
-// library) read as the battle's files and through `files`, the character table installed, and the
-// message boxes collected in `boxes` instead of shown. TearDown leaves the process as it found it:
-// no box hook, no test creator, no body model cached on this test's device.
+// The content tests' fixtures: real characters from the archives that the content build made. A
+// test gets null sound, the archives (CONTENT_GAME_DIR of this library) read as the battle's files
+// and through `files`, the character table installed, and the message boxes collected in `boxes`
+// instead of shown; ContentTest on the null device (GraphicsDeviceTest), ContentFrameTest on the
+// game's OpenGL device (OpenFrame). TearDown leaves the process as it found it: no box hook, no
+// test creator, no body model cached on this test's device.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "game/app/testing/BuiltArchives.h"
+#include "graphics/testing/GameFrameTest.h"
 #include "graphics/tests/NullDevice.h"
 
 namespace game::testing {
 
-class ContentTest : public GraphicsDeviceTest {
+// What both fixtures install around a test and take away after it.
+class BuiltContent {
 protected:
-    ContentTest();
-    void SetUp() override;
-    void TearDown() override;
+    BuiltContent();
+    // Fails the test fatally (in this call) when the archives are missing.
+    void Install();
+    void Remove();
 
     // The test character plays the sides marked (through the table's test seam, under whatever
     // number the match names); the others are the numbers' own. While it plays, boxes about weapon
@@ -30,6 +34,19 @@ protected:
 
 private:
     bool testCharacterPlays = false;
+};
+
+class ContentTest : public GraphicsDeviceTest, protected BuiltContent {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+class ContentFrameTest : public dxlib::testing::GameFrameTest, protected BuiltContent {
+protected:
+    // The game's device of width x height, then the content installed.
+    void OpenFrame(UINT width, UINT height);
+    void TearDown() override;
 };
 
 }  // namespace game::testing
