@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,23 +13,11 @@
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/player03/Player.h"
 #include "game/characters/table/testing/ContentTest.h"
-#include "graphics/EffectLoader.h"
+#include "game/stages/tests/FieldContent.h"
 #include "graphics/StandardEffect.h"
 #include "platform/d3d9/null/NullDriver.h"
 
 namespace {
-
-// The shared standard effect from its source.
-class StandardSource : public dxlib::INamedEffectLoader {
-public:
-    dxlib::Effect LoadByName(const std::wstring&, common::IFileLoader*) override {
-        std::ifstream in(std::string(CONTENT_DIR) + "/effects/standard.fx", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string source = text.str();
-        return dxlib::EffectLoader().Load(source.data(), static_cast<UINT>(source.size()), nullptr);
-    }
-};
 
 class Player03Content : public game::testing::ContentTest {
 protected:
@@ -112,7 +98,7 @@ TEST_F(Player03Content, TranslucentPartDrawsBoosterAndBladesByMotion) {
     game::testing::FakeBattle battle;
     battle.players[0] = player;
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    StandardSource source;
+    fieldtest::StandardSource source;
     ASSERT_EQ(0, standard->Load(source, nullptr));
     const dxlib::Matrix identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
     standard->viewProjection = identity;

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "game/battle/Battle.h"
 #include "game/battle/testing/HeadlessMatch.h"
@@ -16,43 +14,26 @@
 #include "game/characters/player03/GroundBombs.h"
 #include "game/characters/player03/Lasers.h"
 #include "game/characters/table/testing/ContentTest.h"
+#include "game/stages/tests/FieldContent.h"
 #include "graphics/DeviceStates.h"
-#include "graphics/EffectLoader.h"
 #include "graphics/StandardEffect.h"
 
 namespace {
-
-class StandardSource : public dxlib::INamedEffectLoader {
-public:
-    dxlib::Effect LoadByName(const std::wstring&, common::IFileLoader*) override {
-        std::ifstream in(std::string(CONTENT_DIR) + "/effects/standard.fx", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string source = text.str();
-        return dxlib::EffectLoader().Load(source.data(), static_cast<UINT>(source.size()), nullptr);
-    }
-};
 
 class Player03Frame : public game::testing::ContentFrameTest {
 protected:
     void SetUp() override {
         GameFrameTest::SetUp();
         OpenFrame(320, 240);
-        StandardSource source;
+        fieldtest::StandardSource source;
         ASSERT_EQ(0, standard->Load(source, nullptr));
     }
     void TearDown() override {
-        match.reset();
-        game::SetRunningBattle(nullptr);
         standard->ReleaseEffect();
         ContentFrameTest::TearDown();
     }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) match->battle->Step(0, 0);
-    }
 
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    std::unique_ptr<game::testing::HeadlessMatch> match;
 };
 
 TEST_F(Player03Frame, FiringEveryWeaponSide) {

@@ -25,17 +25,11 @@ protected:
         ASSERT_EQ(0, standard->Load(effects, &archives.Loader()));
     }
     void TearDown() override {
-        match.reset();
-        game::SetRunningBattle(nullptr);
         standard->ReleaseEffect();
         ContentFrameTest::TearDown();
     }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) match->battle->Step(0, 0);
-    }
 
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    std::unique_ptr<game::testing::HeadlessMatch> match;
 };
 
 }  // namespace player04test

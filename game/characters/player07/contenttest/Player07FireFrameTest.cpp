@@ -28,12 +28,10 @@ protected:
         ASSERT_EQ(0, standard->Load(effects, &archives.Loader()));
     }
     void TearDown() override {
-        match.reset();
         standard->ReleaseEffect();
         ContentFrameTest::TearDown();
     }
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    std::unique_ptr<game::testing::HeadlessMatch> match;
 };
 
 constexpr int kCaptureFrame = 66;

@@ -1,5 +1,6 @@
 #include "game/characters/table/testing/ContentTest.h"
 
+#include "game/battle/Battle.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/table/CharacterTable.h"
@@ -55,8 +56,14 @@ void ContentFrameTest::OpenFrame(UINT width, UINT height) {
 }
 
 void ContentFrameTest::TearDown() {
+    match.reset();
+    SetRunningBattle(nullptr);
     Remove();
     GameFrameTest::TearDown();
+}
+
+void ContentFrameTest::Steps(int n) {
+    for (int i = 0; i < n; ++i) match->battle->Step(0, 0);
 }
 
 }  // namespace game::testing

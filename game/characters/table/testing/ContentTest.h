@@ -6,10 +6,12 @@
 // test creator, no body model cached on this test's device.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/app/testing/BuiltArchives.h"
+#include "game/battle/testing/HeadlessMatch.h"
 #include "graphics/testing/GameFrameTest.h"
 #include "graphics/tests/NullDevice.h"
 
@@ -46,7 +48,12 @@ class ContentFrameTest : public dxlib::testing::GameFrameTest, protected BuiltCo
 protected:
     // The game's device of width x height, then the content installed.
     void OpenFrame(UINT width, UINT height);
+    // Lets go of the match, with no battle left running, before the content and the device go.
     void TearDown() override;
+    // `n` steps of the match with no pads.
+    void Steps(int n);
+
+    std::unique_ptr<HeadlessMatch> match;
 };
 
 }  // namespace game::testing
