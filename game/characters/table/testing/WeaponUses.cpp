@@ -53,7 +53,8 @@ std::uint32_t Toward(float angle) {
     const float bearing = Wrapped(angle);
     int best = 0;
     for (int d = 1; d < 8; ++d)
-        if (std::fabs(Wrapped(bearing - kDirectionAngle[d])) < std::fabs(Wrapped(bearing - kDirectionAngle[best])))
+        if (std::fabs(Wrapped(bearing - kDirectionAngle[d])) <
+            std::fabs(Wrapped(bearing - kDirectionAngle[best])))
             best = d;
     return kDirectionPad[best];
 }

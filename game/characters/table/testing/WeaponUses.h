@@ -17,9 +17,9 @@ enum class WeaponUse { kStand, kDash, kJump, kGuard, kSide, kClose, kStance };
 inline constexpr std::uint32_t kWeaponPad[3] = {kPadRightWeapon, kPadLeftWeapon, kPadCenterWeapon};
 // The pad word of each direction index (forward, forward-right, forward-left, right, left,
 // back-right, back-left, back).
-inline constexpr std::uint32_t kDirectionPad[8] = {kPadUp,   kPadRight | kPadUp,   kPadLeft | kPadUp,
-                                                   kPadRight, kPadLeft, kPadRight | kPadDown,
-                                                   kPadLeft | kPadDown, kPadDown};
+inline constexpr std::uint32_t kDirectionPad[8] = {
+    kPadUp,   kPadRight | kPadUp,   kPadLeft | kPadUp,   kPadRight,
+    kPadLeft, kPadRight | kPadDown, kPadLeft | kPadDown, kPadDown};
 
 // The pads of frame `k` (0 first) of firing weapon side `weapon` by `use`; a dash goes toward
 // direction index `direction`; `motion` is the character's motion now (the stance strike presses
