@@ -286,7 +286,7 @@ std::string CharacterFolderOffence(const std::string& path, const std::string& i
     if (folder.empty() && !(path.starts_with("game/stages/") && included.starts_with("game/characters/")))
         return {};
     if (path.starts_with("game/stages/")) return "a stage includes no character";
-    if (path.starts_with("game/battle/")) return "the battle includes no character (the program installs them)";
+    if (path.starts_with("game/battle/")) return "the battle includes no character (the table is installed)";
     if (path.starts_with("game/characters/testing/")) return "the test character includes no character";
     if (path.starts_with("game/characters/weapons/")) return "the shared bodies include no character";
     const std::string own = CharacterFolderOf(path);
