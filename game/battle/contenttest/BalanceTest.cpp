@@ -196,14 +196,14 @@ std::string Uses(int attacker, int victim) {
             std::uint32_t before = other.life;
             int taken = 0;
             int k = 0;
-            match.StepUntil([&](int) { return std::make_pair(UsePad(way, weapon, 0, k++, self.GetMotion()), 0u); },
-                            [&] {
-                                if (other.life < before) taken += static_cast<int>(before - other.life);
-                                before = other.life;
-                                return k > 30 && self.GetMotion() <= 10 &&
-                                       match.battle->GetSideRecord(0)->empty();
-                            },
-                            600);
+            match.StepUntil(
+                [&](int) { return std::make_pair(UsePad(way, weapon, 0, k++, self.GetMotion()), 0u); },
+                [&] {
+                    if (other.life < before) taken += static_cast<int>(before - other.life);
+                    before = other.life;
+                    return k > 30 && self.GetMotion() <= 10 && match.battle->GetSideRecord(0)->empty();
+                },
+                600);
             const int permille =
                 static_cast<int>(1000LL * taken / std::max<std::uint32_t>(other.maxLife, 1u));
             answer += std::to_string(permille) + " ";

@@ -216,9 +216,8 @@ TEST(BattleObject, FactoriesMakeNothingOutsideZeroToSeven) {
         EXPECT_TRUE(CreatePlayer(2, side).IsEmpty());
     }
     // The tests' seam answers first where it makes something, the table elsewhere.
-    SetPlayerCreatorForTests([](int number, int side) -> IPlayer* {
-        return number == 2 ? new ScriptedPlayer(side) : nullptr;
-    });
+    SetPlayerCreatorForTests(
+        [](int number, int side) -> IPlayer* { return number == 2 ? new ScriptedPlayer(side) : nullptr; });
     EXPECT_FALSE(CreatePlayer(2, 1).IsEmpty());
     EXPECT_FALSE(CreatePlayer(3, 1).IsEmpty());
     EXPECT_TRUE(CreatePlayer(8, 1).IsEmpty());  // the range holds for tests too
