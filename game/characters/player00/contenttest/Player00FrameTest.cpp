@@ -44,7 +44,6 @@ protected:
         for (auto& list : battle.weapons) list.clear();
         for (auto& list : battle.extras) list.clear();
         for (auto& player : players) player.reset();
-        standard->ReleaseEffect();
         ContentFrameTest::TearDown();
     }
 

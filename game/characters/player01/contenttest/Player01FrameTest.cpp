@@ -32,7 +32,6 @@ protected:
     void TearDown() override {
         for (auto& list : battle.weapons) list.clear();
         me.reset();
-        standard->ReleaseEffect();
         ContentFrameTest::TearDown();
     }
     game::testing::FakeBattle battle;

@@ -28,10 +28,6 @@ protected:
         fieldtest::StandardSource source;
         ASSERT_EQ(0, standard->Load(source, nullptr));
     }
-    void TearDown() override {
-        standard->ReleaseEffect();
-        ContentFrameTest::TearDown();
-    }
 
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
 };

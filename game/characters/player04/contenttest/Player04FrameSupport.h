@@ -24,10 +24,6 @@ protected:
         game::GameEffectLoader effects;
         ASSERT_EQ(0, standard->Load(effects, &archives.Loader()));
     }
-    void TearDown() override {
-        standard->ReleaseEffect();
-        ContentFrameTest::TearDown();
-    }
 
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
 };

@@ -34,7 +34,6 @@ protected:
         for (auto& list : battle.weapons) list.clear();
         for (auto& list : battle.extras) list.clear();
         for (auto& player : loaded) player = gmlib::smart_ptr<IPlayer>();
-        dxlib::StandardEffect::GetInstance()->ReleaseEffect();
         ContentFrameTest::TearDown();
     }
     // One battle frame of the weapons and effects handed over so far (new ones join next frame).

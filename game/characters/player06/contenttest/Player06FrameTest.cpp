@@ -30,7 +30,6 @@ protected:
         for (auto& list : battle.weapons) list.clear();
         for (auto& list : battle.extras) list.clear();
         for (auto& player : players) player = {};
-        standard->ReleaseEffect();
         ContentFrameTest::TearDown();
     }
 

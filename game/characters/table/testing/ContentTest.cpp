@@ -6,6 +6,7 @@
 #include "game/characters/table/CharacterTable.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/ErrorBox.h"
+#include "graphics/StandardEffect.h"
 #include "graphics/tests/SoundDevice.h"
 
 namespace game::testing {
@@ -59,6 +60,8 @@ void ContentFrameTest::TearDown() {
     match.reset();
     SetRunningBattle(nullptr);
     Remove();
+    // After the body models: they let go of the effect's parameters as they go.
+    dxlib::StandardEffect::GetInstance()->ReleaseEffect();
     GameFrameTest::TearDown();
 }
 

@@ -48,7 +48,8 @@ class ContentFrameTest : public dxlib::testing::GameFrameTest, protected BuiltCo
 protected:
     // The game's device of width x height, then the content installed.
     void OpenFrame(UINT width, UINT height);
-    // Lets go of the match, with no battle left running, before the content and the device go.
+    // Lets go of the match, with no battle left running, then the content, the standard effect and
+    // the device.
     void TearDown() override;
     // `n` steps of the match with no pads.
     void Steps(int n);
