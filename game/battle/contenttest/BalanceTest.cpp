@@ -252,9 +252,10 @@ std::string Uses(int attacker, int victim) {
                 [&](int) { return std::make_pair(Approach(*match.battle, self, other, range, nearest), 0u); },
                 [&] {
                     return ++waited > 900 ||
-                           (Approach(*match.battle, self, other, range, nearest) == 0u && self.GetMotion() <= 10 &&
-                            !self.IsAirborne() && self.gauge[weapon] >= IPlayer::kGaugeFull &&
-                            other.GetMotion() <= 10 && match.battle->GetSideRecord(0)->empty());
+                           (Approach(*match.battle, self, other, range, nearest) == 0u &&
+                            self.GetMotion() <= 10 && !self.IsAirborne() &&
+                            self.gauge[weapon] >= IPlayer::kGaugeFull && other.GetMotion() <= 10 &&
+                            match.battle->GetSideRecord(0)->empty());
                 },
                 1000);
             std::uint32_t before = other.life;
@@ -452,11 +453,13 @@ TEST(Balance, TheContentFollowsItsTuningRules) {
         for (std::size_t u = 0; u < largest.size(); ++u)
             detail += FormatString(" %s-%s %.1f", weaponNames[u % 3], wayNames[u / 3], largest[u] / 10.0);
         std::string times;
-        for (std::size_t v = 0; v < seconds.size(); ++v) times += FormatString(" %.0f", seconds[v] / kFramesASecond);
+        for (std::size_t v = 0; v < seconds.size(); ++v)
+            times += FormatString(" %.0f", seconds[v] / kFramesASecond);
         std::fprintf(stderr, "character %02d uses:%s; still opponents 00..07 (s, negative timed out):%s\n", a,
                      detail.c_str(), times.c_str());
         if (runUses) {
-            EXPECT_LE(largest[worst], 160) << a << " " << weaponNames[worst % 3] << " " << wayNames[worst / 3];
+            EXPECT_LE(largest[worst], 160)
+                << a << " " << weaponNames[worst % 3] << " " << wayNames[worst / 3];
         }
         if (runKills) {
             EXPECT_GE(low, 20 * 60) << a;
