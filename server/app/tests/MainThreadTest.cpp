@@ -24,13 +24,18 @@ struct CountingApplication : gmlib::IApplication {
     std::vector<LONGLONG> starts;  // written by the thread, read once it has ended
 };
 
+// Runs the thread until `application` ends it; false when it did not within 5 s.
+bool RunToItsEnd(CountingApplication& application, int updates) {
+    application.stopAt = updates;
+    MainThread thread;
+    thread.SetApplication(&application);
+    thread.Start();
+    return platform::test::WaitUntil([&] { return !thread.IsRunning(); });
+}
+
 TEST(MainThread, Run_EndsWhenUpdateAnswersNonZero) {
     CountingApplication stopping;
-    stopping.stopAt = 3;
-    MainThread thread;
-    thread.SetApplication(&stopping);
-    thread.Start();
-    EXPECT_TRUE(platform::test::WaitUntil([&] { return !thread.IsRunning(); }));
+    EXPECT_TRUE(RunToItsEnd(stopping, 3));
     EXPECT_EQ(3, stopping.updates);
 }
 
@@ -39,11 +44,7 @@ TEST(MainThread, Run_EndsWhenUpdateAnswersNonZero) {
 // started them up to a millisecond early.
 TEST(MainThread, Run_StartsNoFrameBeforeItsTick) {
     CountingApplication application;
-    application.stopAt = 12;
-    MainThread thread;
-    thread.SetApplication(&application);
-    thread.Start();
-    ASSERT_TRUE(platform::test::WaitUntil([&] { return !thread.IsRunning(); }));
+    ASSERT_TRUE(RunToItsEnd(application, 12));
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     const LONGLONG period = frequency.QuadPart * MainThread::kFrameMicroseconds / 1000000;
