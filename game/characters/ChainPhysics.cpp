@@ -1,7 +1,6 @@
 #include "game/characters/ChainPhysics.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "framework/Param.h"
@@ -328,57 +327,11 @@ void ChainPhysics::BuildMatrices() {
     }
 }
 
-void ChainPhysics::WriteStepInputs(std::vector<float>& out) const {
-    // The nodes first: where two steps differ, they differ there.
-    out.clear();
-    for (const ChainNode& node : nodes) {
-        const Vector3* parts[3] = {&node.position, &node.velocity, &node.force};
-        for (const Vector3* v : parts) out.insert(out.end(), {v->x, v->y, v->z});
-        out.push_back(node.mass);
-    }
-    out.insert(out.end(), {rootDirection.x, rootDirection.y, rootDirection.z});
-    out.insert(out.end(), {std::bit_cast<float>(nodeCount), springConstant, damping, gravity, timeStep, frameTime});
-    const auto n = static_cast<std::size_t>(nodeCount);
-    out.insert(out.end(), restLengths.begin(), restLengths.begin() + static_cast<std::ptrdiff_t>(n));
-    out.insert(out.end(), maxAngles.begin(), maxAngles.begin() + static_cast<std::ptrdiff_t>(n - 1));
-    out.insert(out.end(), bendStiffness.begin(), bendStiffness.begin() + static_cast<std::ptrdiff_t>(n - 1));
-}
-
-void ChainPhysics::WriteStepOutputs(std::vector<float>& out) const {
-    out.clear();
-    for (const ChainNode& node : nodes) {
-        const Vector3* parts[3] = {&node.position, &node.velocity, &node.force};
-        for (const Vector3* v : parts) out.insert(out.end(), {v->x, v->y, v->z});
-    }
-}
-
-void ChainPhysics::ReadStepOutputs(const std::vector<float>& in) {
-    const float* f = in.data();
-    for (ChainNode& node : nodes) {
-        Vector3* parts[3] = {&node.position, &node.velocity, &node.force};
-        for (Vector3* v : parts) {
-            *v = Vector3(f[0], f[1], f[2]);
-            f += 3;
-        }
-    }
-}
-
 void ChainPhysics::Step() {
     if (!IsUsable()) return;
     const float ratio = frameTime / timeStep;
     // A ratio beyond int's range would never end the loop.
     if (!(ratio < 1.0e6f)) return;
-    // Only a copy can have taken this step, and only one that still shares the log reads it.
-    const bool shared = stepLog.use_count() > 1;
-    if (shared) {
-        WriteStepInputs(stepInputs);
-        if (stepLog->Find(stepCursor, stepInputs, stepOutputs)) {
-            ReadStepOutputs(stepOutputs);
-            ++stepCursor;
-            posePending = true;
-            return;
-        }
-    }
     motion.resize(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i)
         motion[i] = Motion{nodes[i].mass, nodes[i].position, nodes[i].velocity, nodes[i].force};
@@ -400,10 +353,6 @@ void ChainPhysics::Step() {
         nodes[i].force = motion[i].force;
     }
     posePending = true;
-    if (shared) {
-        WriteStepOutputs(stepOutputs);
-        stepCursor = stepLog->Append(stepInputs, stepOutputs);
-    }
 }
 
 void ChainPhysics::Pose() {

@@ -5,10 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "game/characters/ChainStepLog.h"
 #include "graphics/Math.h"
 
 namespace gmlib {
@@ -58,8 +56,7 @@ public:
     // Moves the whole chain rigidly from the old root frame into the new one.
     void Carry(const dxlib::Vector3& rootPos, const dxlib::Vector3& rootDir);
     // Advances by frameTime in ceil(frameTime / timeStep) sub-steps, each a Runge-Kutta step of
-    // length timeStep and the segments' limits. The matrices wait for Pose. A copy of the chain
-    // that took the same step from the same nodes and values hands its result over instead.
+    // length timeStep and the segments' limits. The matrices wait for Pose.
     void Step();
     // Rebuilds the matrices of nodes 0 to n-2 from the nodes as the last Step left them, once after
     // each Step: only drawing reads them, so whoever reads them calls this first.
@@ -97,10 +94,6 @@ private:
     void Integrate();
     void ConstrainSegments();
     void BuildMatrices();
-    // What Step reads (nodes, root direction, tuning values) and what it writes, as floats.
-    void WriteStepInputs(std::vector<float>& out) const;
-    void WriteStepOutputs(std::vector<float>& out) const;
-    void ReadStepOutputs(const std::vector<float>& in);
 
     std::vector<Motion> motion;     // the nodes during Step
     std::vector<Motion> stages[3];  // Integrate's intermediate states
@@ -112,11 +105,6 @@ private:
     std::vector<dxlib::Vector3> segmentDirections;
     std::vector<dxlib::Vector3> bendDirections;
     bool posePending = false;  // a Step came after the matrices were built
-    // Shared with every copy; the number of the record that this chain's next step would match.
-    std::shared_ptr<ChainStepLog> stepLog = std::make_shared<ChainStepLog>();
-    std::uint64_t stepCursor = 0;
-    std::vector<float> stepInputs;
-    std::vector<float> stepOutputs;
 };
 
 // Spherical interpolation of two directions; t = 0 gives a and t = 1 gives b unchanged, anything

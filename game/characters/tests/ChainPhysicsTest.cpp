@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "framework/Param.h"
 #include "game/characters/ChainPhysics.h"
@@ -126,60 +125,6 @@ TEST(ChainPhysics, SameInputs_BitIdenticalNodes) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(0, std::memcmp(&a[i], &b[i], sizeof(game::ChainNode))) << "node " << i;
         EXPECT_TRUE(std::isfinite(a[i].position.y));
-    }
-}
-
-// A copy that plays the same frames later (as the mirror battle's characters do) may take the
-// original's steps from the log they share; one whose root or values differ, or that falls behind
-// further than the log keeps, steps itself. Either way its nodes are those of a chain of its own.
-TEST(ChainPhysics, CopiesSteppedLater_GiveTheNodesOfTheirOwnSteps) {
-    struct Case {
-        const char* name;
-        int lag;       // frames the copy runs behind
-        int turnFrom;  // the copy's root turns from this frame on (-1: never)
-        float spring;  // the copy's spring constant
-    };
-    const Case cases[] = {
-        {"same frames 120 later", 120, -1, 400.0f},
-        {"same frames 600 later, past what the log keeps", 600, -1, 400.0f},
-        {"root turned from frame 50", 120, 50, 400.0f},
-        {"spring constant changed on the copy", 120, -1, 401.0f},
-    };
-    constexpr int kFrames = 700;
-    auto root = [](int frame, bool turned) {
-        const float t = static_cast<float>(frame) * 0.05f;
-        return std::pair<Vector3, Vector3>(Vector3(std::sin(t), 1.0f, 0.5f * t),
-                                           Vector3(std::cos(t), turned ? 0.5f : 0.1f, std::sin(t)));
-    };
-    auto step = [](ChainPhysics& chain, const std::pair<Vector3, Vector3>& at, int frame) {
-        if (frame % 10 == 5)
-            chain.Carry(at.first, at.second);
-        else
-            chain.Follow(at.first, at.second);
-        chain.Step();
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ChainPhysics original = MakeChain(6);
-        original.Reset({0.0f, 1.0f, 0.0f}, {0.0f, 0.3f, 1.0f});
-        ChainPhysics copy = original;
-        ChainPhysics own = MakeChain(6);  // the same nodes, but a log of its own
-        own.Reset({0.0f, 1.0f, 0.0f}, {0.0f, 0.3f, 1.0f});
-        copy.springConstant = own.springConstant = c.spring;
-        for (int f = 0; f < kFrames + c.lag; ++f) {
-            if (f < kFrames) step(original, root(f, false), f);
-            const int frame = f - c.lag;
-            if (frame < 0) continue;
-            const auto at = root(frame, c.turnFrom >= 0 && frame >= c.turnFrom);
-            step(copy, at, frame);
-            step(own, at, frame);
-            for (std::size_t i = 0; i < own.nodes.size(); ++i)
-                ASSERT_EQ(0, std::memcmp(&own.nodes[i], &copy.nodes[i], sizeof(game::ChainNode)))
-                    << "frame " << frame << " node " << i;
-        }
-        copy.Pose();
-        own.Pose();
-        EXPECT_EQ(0, std::memcmp(&own.nodes[0], &copy.nodes[0], sizeof(game::ChainNode)));
     }
 }
 
