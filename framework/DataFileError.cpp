@@ -54,7 +54,8 @@ std::string PrintableText(std::string_view text) {
 
 std::string ArchivePath(const common::IFileLoader* loader, std::wstring_view name) {
     std::wstring path;
-    if (const auto* paths = dynamic_cast<const IPathManager*>(loader); paths != nullptr) path = paths->GetCurrent();
+    if (const auto* paths = dynamic_cast<const IPathManager*>(loader); paths != nullptr)
+        path = paths->GetCurrent();
     path += name;
     for (wchar_t& c : path)
         if (c == L'\\') c = L'/';

@@ -61,7 +61,8 @@ CParam* CParam::LoadFileReporting(const char* text, unsigned length, const std::
                                   std::string* errorText) {
     ParamError error;
     CParam* loaded = LoadFile(text, length, errorText, &error);
-    if (loaded == nullptr) ReportFileError(error.file.empty() ? file : error.file, error.line, "", error.message);
+    if (loaded == nullptr)
+        ReportFileError(error.file.empty() ? file : error.file, error.line, "", error.message);
     return loaded;
 }
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "graphics/DollAllocateHierarchy.h"
-#include "graphics/ModelError.h"
 #include "graphics/Math.h"
+#include "graphics/ModelError.h"
 #include "platform/d3dx9/D3DXTexture.h"
 #include "platform/win32/CodePage.h"
 

@@ -16,7 +16,8 @@ TEST(DataFileError, PrintableText_EscapesControlsAndBrokenCharacters) {
         std::string shown;
     } cases[] = {
         {"plain ASCII", "a b~", "a b~"},
-        {"control characters and DEL", std::string("\x1b[2J\t\r\n\x7f\0", 9), "\\x1b[2J\\x09\\x0d\\x0a\\x7f\\x00"},
+        {"control characters and DEL", std::string("\x1b[2J\t\r\n\x7f\0", 9),
+         "\\x1b[2J\\x09\\x0d\\x0a\\x7f\\x00"},
         {"a double-byte character", "\x83X\x83N", "\x83X\x83N"},
         {"half-width katakana", "\xb1\xdf", "\xb1\xdf"},
         {"a lead byte at the end", "a\x83", "a\\x83"},
@@ -28,14 +29,16 @@ TEST(DataFileError, PrintableText_EscapesControlsAndBrokenCharacters) {
 
 class StackLoader : public common::IFileLoader, public gmlib::CPathManager {
 public:
-    common::LoadResult Load(std::vector<std::uint8_t>&, const std::wstring&, std::uint32_t, std::uint32_t) override {
+    common::LoadResult Load(std::vector<std::uint8_t>&, const std::wstring&, std::uint32_t,
+                            std::uint32_t) override {
         return 2;
     }
 };
 
 class PlainLoader : public common::IFileLoader {
 public:
-    common::LoadResult Load(std::vector<std::uint8_t>&, const std::wstring&, std::uint32_t, std::uint32_t) override {
+    common::LoadResult Load(std::vector<std::uint8_t>&, const std::wstring&, std::uint32_t,
+                            std::uint32_t) override {
         return 2;
     }
 };

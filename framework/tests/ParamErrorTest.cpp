@@ -124,7 +124,7 @@ TEST(Param, ErrorsGiveTheirPlaceForTheAuthor) {
         std::string text;
         gmlib::ParamError error;
         EXPECT_EQ(nullptr, gmlib::CParam::LoadFile(c.script.data(), static_cast<unsigned>(c.script.size()),
-                                                    &text, &error))
+                                                   &text, &error))
             << c.what;
         EXPECT_EQ("", error.file) << c.what;
         EXPECT_EQ(c.line, error.line) << c.what;
@@ -145,7 +145,8 @@ TEST(Param, LoadFileReportingNamesTheFileAndLineOnStandardError) {
     EXPECT_EQ("player/05/param.txt(2): 不明なシンボルです\n", err);
     EXPECT_EQ(Sjis("不明なシンボルです"), text);
     testing::internal::CaptureStderr();
-    const std::shared_ptr<gmlib::CParam> good(gmlib::CParam::LoadFileReporting("a 1", 3, "param.txt", nullptr));
+    const std::shared_ptr<gmlib::CParam> good(
+        gmlib::CParam::LoadFileReporting("a 1", 3, "param.txt", nullptr));
     EXPECT_TRUE(good);
     EXPECT_EQ("", testing::internal::GetCapturedStderr());
 }

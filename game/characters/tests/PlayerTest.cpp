@@ -69,7 +69,8 @@ TEST_F(PlayerTest, LoadScripts_AScriptErrorNamesTheFileAndLineOnStandardError) {
         const char* box;   // Shift-JIS
     } cases[] = {
         {L"player/99/param.txt", "scale 1.5\n\nlife \x1b[2J\n",
-         "player/99/param.txt(3): 不明なシンボルです\n", "\x95s\x96\xBE\x82\xC8\x83V\x83\x93\x83{\x83\x8B\x82\xC5\x82\xB7"},
+         "player/99/param.txt(3): 不明なシンボルです\n",
+         "\x95s\x96\xBE\x82\xC8\x83V\x83\x93\x83{\x83\x8B\x82\xC5\x82\xB7"},
         {L"player/99/animation.txt", "jump 1\n\n@ 5\x07\n",
          "player/99/animation.txt(3): '@' の後にシンボル名が定義されていません\n", nullptr},
     };

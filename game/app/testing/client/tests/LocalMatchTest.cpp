@@ -54,7 +54,8 @@ TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
                                           [](const TraceStep& s) { return (s.pad0 & 0x10) != 0; });
     ASSERT_NE(trace.steps.end(), firstAttack);
     EXPECT_GE(static_cast<std::size_t>(firstAttack - trace.steps.begin()), kInputDelay);
-    EXPECT_TRUE(std::all_of(trace.steps.begin(), firstAttack, [](const TraceStep& s) { return s.pad0 == 0x20; }));
+    EXPECT_TRUE(
+        std::all_of(trace.steps.begin(), firstAttack, [](const TraceStep& s) { return s.pad0 == 0x20; }));
     EXPECT_TRUE(
         std::all_of(firstAttack, trace.steps.end(), [](const TraceStep& s) { return (s.pad0 & 0x10) != 0; }));
     // The chasing stand-ins end the first round by a knock-out well within the fight's 4800 frames:
