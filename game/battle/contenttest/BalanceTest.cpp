@@ -201,7 +201,7 @@ std::string Uses(int attacker, int victim) {
     if (match.battle->GetPlayer(0) == nullptr || match.battle->GetPlayer(1) == nullptr) return "failed";
     match.Begin();
     const auto none = [](int) { return std::make_pair(0u, 0u); };
-    match.StepUntil(none, [&] { return match.battle->GetState() != 0; });
+    match.StepUntil(none, [&] { return match.battle->GetState() != IBattle::kIntro; });
     match.battle->SetEndlessMode();
     IPlayer& self = *match.battle->GetPlayer(0);
     IPlayer& other = *match.battle->GetPlayer(1);
@@ -255,7 +255,7 @@ std::string FramesToWin(int attacker, int victim) {
     for (int w = 0; w < 3; ++w) cost[w] = self->param->GetIntByName(kCostKey[w]);
     match.Begin();
     const auto none = [](int) { return std::make_pair(0u, 0u); };
-    match.StepUntil(none, [&] { return match.battle->GetState() != 0; });
+    match.StepUntil(none, [&] { return match.battle->GetState() != IBattle::kIntro; });
     int next = 0, fight = 0;
     match.StepUntil(
         [&](int) {
@@ -269,7 +269,7 @@ std::string FramesToWin(int attacker, int victim) {
         },
         [&] {
             ++fight;
-            return match.battle->GetState() != 1;
+            return match.battle->GetState() != IBattle::kFight;
         },
         100000);
     const bool knockedOut = other->life == 0;
