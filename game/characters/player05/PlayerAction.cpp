@@ -157,7 +157,7 @@ void CPlayer::Act(IBattle* battle) {
         if (!pays(row.firing, kLeftWeapon, &k)) continue;
         const dxlib::Vector3 at = point(kLeftWeapon);
         row.fire(side, at, yaw, row.followUp);
-        weapons::AddSpark(side, at, kFlashTexture, kFlashSize, 0.0f);
+        AddSpark(side, at, kFlashTexture, kFlashSize, 0.0f);
     }
     if (pays(kCrouchLeft, kLeftWeapon, &k)) CrouchLW::Fire(k, side, point(kLeftWeapon), yaw);
     for (const CenterRow& row : kCenterRows) {
