@@ -18,8 +18,8 @@ inline constexpr int kFireStates = 21;
 
 // The motions of one weapon state and the keys its firing reads.
 struct FireMotions {
-    int firstMotion;
-    int lastMotion;
+    int first;  // motions first..last
+    int last;
     int gauge;                // the weapon side that pays: 0 right, 1 left, 2 center
     std::uint32_t framesKey;  // int array: the motion times that fire
     std::uint32_t costKey;    // float: the gauge cost of one firing

@@ -23,7 +23,7 @@ void CPlayerBase::FireWeaponState(const FireRow (&rows)[kFireStates]) {
     float yaw = facingAngles.y;
     if (row.turnKey != 0) {
         const float turn = ParamFloat(row.turnKey) * row.turnFactor;
-        yaw = GetMotion() == motions.firstMotion ? yaw + turn : yaw - turn;
+        yaw = GetMotion() == motions.first ? yaw + turn : yaw - turn;
     }
     const FireShot shot{side, Muzzle(row.muzzle == kGaugeMuzzle ? motions.gauge : row.muzzle), yaw, index};
     row.create(*this, shot);

@@ -12,7 +12,8 @@ namespace {
 constexpr int kLeftPalmMuzzle = kCenterWeapon;
 constexpr int kRightPalmMuzzle = 3;
 
-using VolleyCreator = void (*)(int owner, float yaw, const dxlib::Vector3& first, const dxlib::Vector3& second);
+using VolleyCreator = void (*)(int owner, float yaw, const dxlib::Vector3& first,
+                               const dxlib::Vector3& second);
 
 template <VolleyCreator Create>
 void Volley(CPlayerBase& owner, const FireShot& shot) {
@@ -41,7 +42,9 @@ const FireRow kFireRows[kFireStates] = {
     {.create = Fires<&Dash6LW::Create>},
     {.create = Fires<&Dash2LW::Create>},
     {.create = Volley<&WalkCW::Create>},
-    {.create = Volley<&SlideCW::Create>, .turnKey = kKeySlideVolleyAngle, .turnFactor = kDegreesToRadiansShort},
+    {.create = Volley<&SlideCW::Create>,
+     .turnKey = kKeySlideVolleyAngle,
+     .turnFactor = kDegreesToRadiansShort},
     {.create = Volley<&CrouchCW::Create>},
     {.create = Volley<&JumpCW::Create>},
     {.create = Volley<&Dash8CW::Create>},

@@ -181,8 +181,7 @@ void CPlayer::PlayStartSounds(IBattle* battle) {
     if (motionTime == 0) {
         if (ShowsMagicCircleAtStart(motion) && sounds.size() > kCircleSound)
             battle->PlaySound(GetSound(kCircleSound).get());
-        if (IsBladeMotion() && sounds.size() > kBladeSound)
-            battle->PlaySound(GetSound(kBladeSound).get());
+        if (IsBladeMotion() && sounds.size() > kBladeSound) battle->PlaySound(GetSound(kBladeSound).get());
     }
     PlayMoveSounds(battle);
 }

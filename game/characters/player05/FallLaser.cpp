@@ -1,9 +1,9 @@
 #include "game/characters/player05/FallLaser.h"
 
 #include "game/battle/Battle.h"
+#include "game/characters/Spark.h"
 #include "game/characters/player05/Explosions.h"
 #include "game/characters/player05/Sections.h"
-#include "game/characters/Spark.h"
 #include "graphics/Direct3D.h"
 
 namespace game::player05 {
