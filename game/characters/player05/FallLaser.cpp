@@ -1,9 +1,9 @@
 #include "game/characters/player05/FallLaser.h"
 
 #include "game/battle/Battle.h"
+#include "game/characters/Spark.h"
 #include "game/characters/player05/Explosions.h"
 #include "game/characters/player05/Sections.h"
-#include "game/characters/weapons/HitSpark.h"
 #include "graphics/Direct3D.h"
 
 namespace game::player05 {
@@ -52,7 +52,7 @@ bool FallLaser::Land() {
 }
 
 void FallLaser::Vanish() {
-    if (Land()) weapons::AddSpark(ownerSide, position, 2, 3.0f, 0.0f);
+    if (Land()) AddSpark(ownerSide, position, 2, 3.0f, 0.0f);
 }
 
 std::vector<weapons::BeamVertex> FallLaser::BuildTrailStrip(const std::deque<dxlib::Vector3>& points,
