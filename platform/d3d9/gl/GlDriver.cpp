@@ -510,9 +510,7 @@ void GlDriver::SetupVertices(const d3d9::DrawCall& call) {
             names[i] = vertexStream;
         }
     }
-    for (GLuint location = 0; location < kAttributeCount; ++location) glDisableVertexAttribArray(location);
-    // Missing colours read as opaque white, as the fixed pipeline's default diffuse.
-    glVertexAttrib4f(kColor0, 1.0f, 1.0f, 1.0f, 1.0f);
+    unsigned enabled = 0;
     GLuint bound = 0;
     for (const D3DVERTEXELEMENT9& e : *call.layout) {
         const GLuint location = LocationOf(e);
@@ -523,7 +521,7 @@ void GlDriver::SetupVertices(const d3d9::DrawCall& call) {
         }
         const auto* offset = reinterpret_cast<const void*>(start[e.Stream] + e.Offset);
         const auto stride = static_cast<GLsizei>(call.streams[e.Stream].stride);
-        glEnableVertexAttribArray(location);
+        enabled |= 1u << location;
         switch (e.Type) {
             case D3DDECLTYPE_FLOAT1:
             case D3DDECLTYPE_FLOAT2:
@@ -548,9 +546,22 @@ void GlDriver::SetupVertices(const d3d9::DrawCall& call) {
                                       stride, offset);
                 break;
             default:
-                glDisableVertexAttribArray(location);
+                enabled &= ~(1u << location);
         }
     }
+    // Arrays switched on or off only where this draw's layout differs from the last one's.
+    for (GLuint location = 0; location < kAttributeCount; ++location) {
+        const unsigned bit = 1u << location;
+        if ((enabled & bit) == (enabledAttributes & bit)) continue;
+        if ((enabled & bit) != 0)
+            glEnableVertexAttribArray(location);
+        else
+            glDisableVertexAttribArray(location);
+    }
+    enabledAttributes = enabled;
+    // Missing colours read as opaque white, as the fixed pipeline's default diffuse (a draw from an
+    // enabled array leaves the attribute's constant value undefined).
+    if ((enabled & (1u << kColor0)) == 0) glVertexAttrib4f(kColor0, 1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 EffectProgram* GlDriver::EffectFor(d3d9::ProgramHandle program) {

@@ -106,6 +106,7 @@ private:
     std::unordered_set<const IDirect3DResource9*> pending;
     float maxPointSize = 64.0f;
     bool stageBound[d3d9::kMaxTextureStages] = {};  // false: no texture bound on the unit
+    unsigned enabledAttributes = 0;  // the vertex arrays switched on, a bit per attribute location
 };
 
 }  // namespace d3d9gl
