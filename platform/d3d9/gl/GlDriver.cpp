@@ -446,6 +446,24 @@ void GlDriver::ApplyRenderStates(const d3d9::DeviceState& state) {
                                                                              : GL_FILL);
 }
 
+void GlDriver::SetSampler(DWORD stage, const SamplerParameters& p) {
+    SamplerParameters& set = samplerSet[stage];
+    const GLuint sampler = samplers[stage];
+    // A sampler object starts with GL's defaults, which need not be the stage's.
+    const bool fresh = set.min == 0;
+    if (fresh || set.wrapS != p.wrapS) glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, p.wrapS);
+    if (fresh || set.wrapT != p.wrapT) glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, p.wrapT);
+    if (fresh || set.mag != p.mag) glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, p.mag);
+    if (fresh || set.min != p.min) glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, p.min);
+    if (fresh || set.border != p.border) {
+        const DWORD b = p.border;
+        const float color[4] = {((b >> 16) & 0xFF) / 255.0f, ((b >> 8) & 0xFF) / 255.0f, (b & 0xFF) / 255.0f,
+                                (b >> 24) / 255.0f};
+        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, color);
+    }
+    set = p;
+}
+
 void GlDriver::BindTextures(const d3d9::DeviceState& state) {
     for (DWORD stage = 0; stage < d3d9::kMaxTextureStages; ++stage) {
         auto* texture = static_cast<IDirect3DTexture9*>(state.textures[stage]);
@@ -462,19 +480,11 @@ void GlDriver::BindTextures(const d3d9::DeviceState& state) {
         glBindTexture(GL_TEXTURE_2D, TextureFor(texture));
         stageBound[stage] = true;
         const auto& ss = state.samplerStates[stage];
-        const GLuint sampler = samplers[stage];
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, Address(ss[D3DSAMP_ADDRESSU]));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, Address(ss[D3DSAMP_ADDRESSV]));
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
-                            ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(
-            sampler, GL_TEXTURE_MIN_FILTER,
-            MinFilter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER], texture->GetLevelCount() > 1));
-        const DWORD border = ss[D3DSAMP_BORDERCOLOR];
-        const float borderColor[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
-                                      (border & 0xFF) / 255.0f, (border >> 24) / 255.0f};
-        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, borderColor);
-        glBindSampler(stage, sampler);
+        SetSampler(stage, {Address(ss[D3DSAMP_ADDRESSU]), Address(ss[D3DSAMP_ADDRESSV]),
+                           ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST,
+                           MinFilter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER], texture->GetLevelCount() > 1),
+                           ss[D3DSAMP_BORDERCOLOR]});
+        glBindSampler(stage, samplers[stage]);
     }
     glActiveTexture(GL_TEXTURE0);
 }
