@@ -121,7 +121,7 @@ TEST(MainThreadShare, TheDialogTheTitleAndABattleLeaveTheMainThreadAsleep) {
         std::this_thread::sleep_for(kFrame);
         if (id == 0 && visit == 1) {
             if (pressAt < 0 && measures.titleDone) pressAt = frame + 6;
-            return frame == pressAt || frame == pressAt + 12 ? A : 0;
+            return pressAt >= 0 && (frame == pressAt || frame == pressAt + 12) ? A : 0;
         }
         return id == 1 ? PressAt(frame, {{6, A}}) : 0;
     };
