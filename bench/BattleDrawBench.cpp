@@ -26,6 +26,7 @@
 #include "game/battle/tests/BattleDrawSupport.h"
 #include "game/battle/tests/BattleTestSupport.h"
 #include "game/characters/CharacterMesh.h"
+#include "game/characters/table/CharacterTable.h"
 #include "game/stages/tests/FieldContent.h"
 #include "game/stages/tests/FieldTestSupport.h"
 #include "graphics/DeviceStates.h"
@@ -147,6 +148,7 @@ struct LoadedScene {
         fieldtest::StandardSource source;
         if (dxlib::StandardEffect::GetInstance()->Load(source, nullptr) != 0) return false;
         archives.InstallAsBattleFiles();
+        game::InstallCharacterTable();
         const game::CConfig defaults = GameDefaults();
         game::SetFieldSettings(game::FieldSettingsFrom(defaults));
         game::SetBattleDrawSettings(game::BattleDrawSettingsFrom(defaults));

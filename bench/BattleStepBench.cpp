@@ -22,6 +22,7 @@
 #include "game/battle/testing/FlatField.h"
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/battle/testing/ScriptedPlayer.h"
+#include "game/characters/table/CharacterTable.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/D3DComPtr.h"
 #include "graphics/Direct3D.h"
@@ -229,6 +230,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // The loading makes meshes and sounds: a null device and the null sound back end stand in.
     NullDevices devices;
+    game::InstallCharacterTable();
     std::vector<int> numbers;
     for (int number = 0; number < 8; ++number)
         if (!game::CreatePlayer(number, 0).IsEmpty()) numbers.push_back(number);

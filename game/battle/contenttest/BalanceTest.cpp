@@ -31,6 +31,8 @@
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerInput.h"
+#include "game/characters/table/CharacterTable.h"
+#include "game/characters/table/testing/WeaponUses.h"
 #include "game/services/PadBits.h"
 #include "graphics/Direct3D.h"
 #include "graphics/ErrorBox.h"
@@ -44,7 +46,6 @@ constexpr int kCharacters = 8;
 constexpr int kStages = 8;
 constexpr int kNormalLevel = 1;
 constexpr float kFramesASecond = 60.0f;
-constexpr std::uint32_t kWeaponPad[3] = {kPadRightWeapon, kPadLeftWeapon, kPadCenterWeapon};
 // How near a side walks to a still opponent before it fires.
 constexpr float kFiringRange = 6.0f;
 // How far off its facing (radians) a side lets the opponent be before it turns to it.
@@ -69,6 +70,7 @@ public:
         dxlib::Direct3D::GetInstance()->SetDevice(device.get());
         soundtest::NullSound();
         archives.InstallAsBattleFiles();
+        InstallCharacterTable();
         dxlib::SetErrorBoxHook([](const std::string& text, const std::string& caption) {
             std::fprintf(stderr, "box: %s: %s\n", caption.c_str(), text.c_str());
         });
@@ -144,19 +146,6 @@ std::unique_ptr<CBattle> Load(int first, int second, int stage, std::uint32_t se
     return LoadBattle(info);
 }
 
-// The direction pad nearest to the bearing `angle` (0 ahead, positive to the right).
-std::uint32_t Toward(float angle) {
-    constexpr std::uint32_t kDirectionPad[8] = {
-        kPadUp,   kPadRight | kPadUp,   kPadLeft | kPadUp,   kPadRight,
-        kPadLeft, kPadRight | kPadDown, kPadLeft | kPadDown, kPadDown};
-    int best = 0;
-    for (int d = 1; d < 8; ++d)
-        if (std::fabs(std::remainder(angle - kDirectionAngle[d], 6.2831855f)) <
-            std::fabs(std::remainder(angle - kDirectionAngle[best], 6.2831855f)))
-            best = d;
-    return kDirectionPad[best];
-}
-
 // The pads that bring a side between `nearest` and `range` of the opponent and turn it to face
 // it; 0 once it is there.
 std::uint32_t Approach(const OpponentView& view, float range, float nearest) {
@@ -169,32 +158,8 @@ std::uint32_t Approach(const OpponentView& view, float range, float nearest) {
 
 // --- One use of each weapon -------------------------------------------------------------------
 
-enum class Way { kStand, kDash, kJump, kGuard, kSide, kClose };
+using Way = WeaponUse;
 constexpr Way kWays[] = {Way::kStand, Way::kDash, Way::kJump, Way::kGuard, Way::kSide, Way::kClose};
-
-// Side 0's pads for one use of `way` with weapon side `weapon`, frame `k` of the use.
-std::uint32_t UsePad(Way way, int weapon, int k) {
-    const std::uint32_t press = kWeaponPad[weapon];
-    switch (way) {
-        case Way::kStand:
-        case Way::kClose:
-            return k == 0 ? press : 0u;
-        case Way::kDash:
-            if (k == 0) return kPadUp | kPadDash;
-            if (k == 1) return kPadUp;
-            return k <= 4 ? kPadUp | press : 0u;
-        case Way::kJump:
-            if (k == 0) return kPadJump;
-            return k == 4 ? press : 0u;
-        case Way::kGuard:
-            if (k <= 1) return kPadGuard;
-            return k <= 3 ? kPadGuard | press : 0u;
-        case Way::kSide:
-            if (k <= 1) return kPadGuard | kPadRight;
-            return k <= 3 ? kPadGuard | kPadRight | press : 0u;
-    }
-    return 0;
-}
 
 // The share (permille) of the still victim's full life that each use of a weapon of `attacker`
 // took, way by way and weapon side by weapon side.
@@ -231,14 +196,14 @@ std::string Uses(int attacker, int victim) {
             std::uint32_t before = other.life;
             int taken = 0;
             int k = 0;
-            match.StepUntil([&](int) { return std::make_pair(UsePad(way, weapon, k++), 0u); },
-                            [&] {
-                                if (other.life < before) taken += static_cast<int>(before - other.life);
-                                before = other.life;
-                                return k > 30 && self.GetMotion() <= 10 &&
-                                       match.battle->GetSideRecord(0)->empty();
-                            },
-                            600);
+            match.StepUntil(
+                [&](int) { return std::make_pair(UsePad(way, weapon, 0, k++, self.GetMotion()), 0u); },
+                [&] {
+                    if (other.life < before) taken += static_cast<int>(before - other.life);
+                    before = other.life;
+                    return k > 30 && self.GetMotion() <= 10 && match.battle->GetSideRecord(0)->empty();
+                },
+                600);
             const int permille =
                 static_cast<int>(1000LL * taken / std::max<std::uint32_t>(other.maxLife, 1u));
             answer += std::to_string(permille) + " ";

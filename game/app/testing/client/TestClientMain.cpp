@@ -21,6 +21,7 @@
 #include "game/app/testing/client/ClientTrace.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/ScriptedPlayer.h"
+#include "game/characters/table/CharacterTable.h"
 #include "game/scenes/testing/RecordingSceneFactory.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/winsock/WinSock.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     if (!tracePath.empty() && (trace = std::fopen(tracePath.c_str(), "w")) == nullptr)
         return Usage("cannot write " + tracePath);
 
+    game::InstallCharacterTable();
     if (standIns) {
         game::SetPlayerCreatorForTests(
             [](int, int side) -> game::IPlayer* {
