@@ -6,7 +6,6 @@
 // game's default settings (2x multisampling, the shadow-map pass). Both report the frame time as a
 // share of the 16.67 ms budget and the draw calls per frame.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -36,8 +35,8 @@
 #include "platform/d3d9/gl/GlAdapter.h"
 #include "platform/d3d9/null/NullDriver.h"
 #include "platform/d3d9/testing/FrameTest.h"
-#include "platform/win32/HostPath.h"
 #include "platform/dsound/tests/TestWindow.h"
+#include "platform/win32/HostPath.h"
 
 namespace {
 

@@ -60,14 +60,13 @@ StandIns::~StandIns() {
 }
 
 RunResult RunProgram(const Script& script, game::testing::RecordingSceneFactory::UpdateHook hook,
-                     int seconds, Screen screen) {
-    const bool gl = screen == Screen::Gl;
-    if (!gl || std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("TORNELIX_D3D9", gl ? "gl" : "null", 1);
+                     int seconds) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("TORNELIX_D3D9", "null", 1);
     setenv("TORNELIX_JOYSTICK", "null", 1);
     setenv("TORNELIX_DSOUND", "null", 1);
     RunResult result;
-    EXPECT_TRUE(platform::winui::Install(gl));
+    EXPECT_TRUE(platform::winui::Install(false));
     {
         auto* factory = new game::testing::RecordingSceneFactory(std::move(hook));
         auto* pad = new QuietPad;

@@ -480,10 +480,11 @@ void GlDriver::BindTextures(const d3d9::DeviceState& state) {
         glBindTexture(GL_TEXTURE_2D, TextureFor(texture));
         stageBound[stage] = true;
         const auto& ss = state.samplerStates[stage];
-        SetSampler(stage, {Address(ss[D3DSAMP_ADDRESSU]), Address(ss[D3DSAMP_ADDRESSV]),
-                           ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST,
-                           MinFilter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER], texture->GetLevelCount() > 1),
-                           ss[D3DSAMP_BORDERCOLOR]});
+        SetSampler(stage,
+                   {Address(ss[D3DSAMP_ADDRESSU]), Address(ss[D3DSAMP_ADDRESSV]),
+                    ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST,
+                    MinFilter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER], texture->GetLevelCount() > 1),
+                    ss[D3DSAMP_BORDERCOLOR]});
         glBindSampler(stage, samplers[stage]);
     }
     glActiveTexture(GL_TEXTURE0);

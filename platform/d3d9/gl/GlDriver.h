@@ -112,7 +112,7 @@ private:
     // Textures and buffers whose CPU copy changed since it was last uploaded (or made).
     std::unordered_set<const IDirect3DResource9*> pending;
     float maxPointSize = 64.0f;
-    bool stageBound[d3d9::kMaxTextureStages] = {};  // false: no texture bound on the unit
+    bool stageBound[d3d9::kMaxTextureStages] = {};          // false: no texture bound on the unit
     SamplerParameters samplerSet[d3d9::kMaxTextureStages];  // what each sampler object holds
     unsigned enabledAttributes = 0;  // the vertex arrays switched on, a bit per attribute location
 };
