@@ -40,6 +40,17 @@
 
 namespace {
 
+// Whether `thread`'s body returns on its own within a few seconds: it posts its last message just
+// before it returns, so the main loop may see that message while the body is still on its way out.
+bool EndsOnItsOwn(const gmlib::IThread& thread) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (thread.IsRunning()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 namespace fs = std::filesystem;
 
 fs::path FreshGameFolder(const std::string& name, bool withArchives) {
@@ -225,7 +236,7 @@ TEST(Startup, InProcess_TheTitlesEndItemEndsTheProgram) {
         player.join();
         EXPECT_EQ(0, static_cast<int>(msg.wParam));
         EXPECT_EQ(4, thread->GetTitleCursor());
-        EXPECT_FALSE(thread->IsRunning());
+        EXPECT_TRUE(EndsOnItsOwn(*thread));
     }
     platform::winui::Uninstall();
 }
@@ -339,7 +350,7 @@ TEST(Startup, InProcess_WithoutADisplay_RunsOnNullWithoutGrowingAndEndsOnSigint)
         player.join();
 
         EXPECT_EQ(0, static_cast<int>(msg.wParam));
-        EXPECT_FALSE(thread->IsRunning());
+        EXPECT_TRUE(EndsOnItsOwn(*thread));
         EXPECT_TRUE(title.onNull);
         EXPECT_GE(title.drawn, kFrames / 2);
         EXPECT_GT(title.mostEarly, 0u);
@@ -398,7 +409,7 @@ TEST(Startup, InProcess_RunsTheTestSceneAndEndsOnClose) {
         EXPECT_GE(counts.draws, 1);
         EXPECT_LE(counts.draws, counts.updates);
         EXPECT_EQ(1, counts.destroyed);  // the scene went with the game thread's manager
-        EXPECT_FALSE(application.GetGameThread()->IsRunning());
+        EXPECT_TRUE(EndsOnItsOwn(*application.GetGameThread()));
         // The window is hidden, not destroyed.
         EXPECT_TRUE(IsWindow(main));
         EXPECT_FALSE(IsWindowVisible(main));
@@ -474,7 +485,7 @@ int RunUntilItEnds(const std::string& name, std::vector<std::wstring>& boxes) {
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
         status = static_cast<int>(msg.wParam);
-        EXPECT_FALSE(application.GetGameThread()->IsRunning());
+        EXPECT_TRUE(EndsOnItsOwn(*application.GetGameThread()));
     }
     EXPECT_FALSE(dxlib::Direct3D::GetInstance()->GetDevice());
     platform::winui::Uninstall();
