@@ -3,6 +3,7 @@
 // per-frame decay of the hit accumulation (CountDown). The chains of dangling parts live here too.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "game/characters/ChainPhysics.h"
@@ -111,11 +112,26 @@ public:
     // The boosters turn 70 degrees a frame.
     void TurnBooster();
 
-    // --- The loading steps every character takes (inside LoadFiles, its lists sized first).
-    // From "../common/": the floor ring's skinned mesh (skinned mesh 0), the barrier, booster and
-    // dash wave (meshes 0, 1, 2), the flash, slash trail and spark pictures (textures 1, 0, 2).
-    void LoadCommonFiles();
-    // The dash, jump, shot-hit and grab-hit sounds (0-3), the dash at `dashVolume`.
+    // --- The loading steps every character takes (inside LoadFiles).
+    // The sizes of a character's resource lists, and the picture it takes from "../common/" as
+    // texture 3 beside the common ones (none when null).
+    struct ResourceSlots {
+        std::size_t skinMeshes = 0;
+        std::size_t textures = 0;
+        std::size_t effects = 0;
+        std::size_t meshes = 0;
+        std::size_t sounds = 0;
+        const wchar_t* commonTexture = nullptr;
+    };
+    // The opening of every LoadFiles, in this order: the figure a clone of the character's shared
+    // model (GetCharacterMesh), `loadParts` (the character's other models), LoadScripts, the lists
+    // sized by `slots` with empty entries, and LoadCommonFiles. False when the model (the cache
+    // reports it) or the scripts do not load.
+    bool LoadBody(const ResourceSlots& slots, const std::function<void()>& loadParts = nullptr);
+    // From "../common/": the floor ring's skinned mesh, the barrier, booster and dash wave meshes,
+    // the slash trail, flash and spark pictures (the common slots), then `extraTexture` as texture 3.
+    void LoadCommonFiles(const wchar_t* extraTexture = nullptr);
+    // The dash, jump, shot-hit and grab-hit sounds, the dash at `dashVolume`.
     void LoadMoveSounds(int dashVolume);
     // The side's colour table from its colour folder, then the figure re-textured from it.
     void LoadSideColors();
@@ -162,6 +178,21 @@ protected:
     CPlayerBase(const CPlayerBase&) = default;
     // Assigns the whole base part, chains and booster angle included.
     CPlayerBase& operator=(const CPlayerBase&) = default;
+
+    // Every character's Clone (the mirror battle's copy): a new character of `self`'s class and
+    // side, assigned from it member by member, that animates a clone of the figure of its own.
+    template <class Character>
+    static Character* CloneOf(const Character& self) {
+        auto* copy = new Character(self.side);
+        *copy = self;
+        copy->figure = CloneModel(self.figure);
+        return copy;
+    }
+    // A new instance of a skinned model, with its own pose and animation; empty for none.
+    template <class Model>
+    static gmlib::smart_ptr<Model> CloneModel(const gmlib::smart_ptr<Model>& model) {
+        return gmlib::smart_ptr<Model>(model.IsEmpty() ? nullptr : model->Clone());
+    }
 
 private:
     // UpdateChains' look-ups, the same on every frame for one figure and one param set: the anchor

@@ -60,7 +60,7 @@ void CPlayerBase::DrawBarrier() {
         step = dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.8f, 0, 1);
         dxlib::MatrixMultiplyInPlace(&m, &step);
         dxlib::MatrixMultiplyInPlace(&m, &world);
-        DrawStandardMesh(0, m);
+        DrawStandardMesh(kBarrierMesh, m);
     }
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }

@@ -1,9 +1,5 @@
 #include "game/characters/player00/Player.h"
 
-#include "framework/StringUtil.h"
-#include "game/characters/CharacterMesh.h"
-#include "game/characters/SkinMeshPlayer.h"
-
 namespace game::player00 {
 
 namespace {
@@ -26,25 +22,13 @@ CPlayer::CPlayer(int side) : CPlayerBase(side) {
 CPlayer::~CPlayer() = default;
 
 bool CPlayer::LoadFiles() {
-    const gmlib::smart_ptr<SkinMeshPlayer> shared =
-        GetCharacterMesh(GetCharacterMeshCache(), kCharacterId, fileLoader);
-    if (shared.IsEmpty()) return false;  // reported by the model cache
-    figure = gmlib::smart_ptr<PlayerFigure>(shared->Clone());
-
-    ranceMesh = LoadPart("rance.x", fileLoader);
-    ranceShotMesh = LoadPart("rance_shot.x", fileLoader);
-    ranceSlashMesh = LoadPart("rance_slash.x", fileLoader);
-    ranceSlashBeamMesh = LoadPart("rance_slash_beam.x", fileLoader);
-
-    if (!LoadScripts(fileLoader)) return false;
-
-    skinMeshes.assign(kSkinMeshSlots, {});
-    textures.assign(kTextureSlots, {});
-    effects.assign(kEffectSlots, {});
-    meshes.assign(kMeshSlots, {});
-    sounds.assign(kSoundSlots, {});
-
-    LoadCommonFiles();
+    const bool loaded = LoadBody(kSlots, [this] {
+        ranceMesh = LoadPart("rance.x", fileLoader);
+        ranceShotMesh = LoadPart("rance_shot.x", fileLoader);
+        ranceSlashMesh = LoadPart("rance_slash.x", fileLoader);
+        ranceSlashBeamMesh = LoadPart("rance_slash_beam.x", fileLoader);
+    });
+    if (!loaded) return false;
 
     LoadSound(6, L"sword.wav");
     LoadMoveSounds(kDashVolume);
@@ -60,13 +44,6 @@ bool CPlayer::LoadFiles() {
 
 const CollisionRecord* CPlayer::GetCollision(int) {
     return collisionRecords;
-}
-
-IPlayer* CPlayer::Clone() {
-    auto* copy = new CPlayer(side);
-    *copy = *this;
-    copy->figure = gmlib::smart_ptr<PlayerFigure>(figure.IsEmpty() ? nullptr : figure->Clone());
-    return copy;
 }
 
 dxlib::Matrix CPlayer::FrameWorld(const char* name) {

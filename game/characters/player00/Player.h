@@ -17,16 +17,13 @@ inline constexpr const char* kRanceOuterFrame = "Frame61_rance_END_END_1";
 class CPlayer final : public CPlayerBase {
 public:
     static constexpr int kCharacterId = 0;
-    // Resource list sizes.
-    static constexpr std::size_t kSkinMeshSlots = 2;
-    static constexpr std::size_t kTextureSlots = 3;
-    static constexpr std::size_t kEffectSlots = 1;
-    static constexpr std::size_t kMeshSlots = 7;
-    static constexpr std::size_t kSoundSlots = 9;
+    // Skinned meshes, textures, effects, meshes, sounds.
+    static constexpr ResourceSlots kSlots{2, 3, 1, 7, 9};
     // The dash start sound plays quieter than the others (hundredths of a decibel).
     static constexpr int kDashVolume = -950;
 
     explicit CPlayer(int side);
+    CPlayer& operator=(const CPlayer&) = default;
     ~CPlayer() override;
 
     // Everything from "player/00/" (current): the shared model's clone as the figure, the four rance
@@ -39,7 +36,7 @@ public:
     // The three body spheres, ended by collisionEnd.
     const CollisionRecord* GetCollision(int query) override;
     // Shares the rance parts; animates a figure of its own.
-    IPlayer* Clone() override;
+    IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
     // The base's round start, then the spheres at the origin and the rance at the current pose.
     void ResetRound(int lifePercent, int secondPercent) override;
@@ -65,7 +62,6 @@ public:
 
 private:
     CPlayer(const CPlayer&) = default;
-    CPlayer& operator=(const CPlayer&) = default;
 
     // UpdateAction's steps.
     void FireWeapons();

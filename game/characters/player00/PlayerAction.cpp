@@ -12,7 +12,6 @@ namespace game::player00 {
 
 namespace {
 
-constexpr int kFlashTexture = 1;
 constexpr int kStrikeSound = 6;
 constexpr D3DCOLOR kTrailColour = 0x600000FF;
 

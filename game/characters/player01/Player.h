@@ -24,14 +24,14 @@ inline constexpr const char* kFeatherBone = "Frame33_feather_END_END_1";
 inline constexpr std::uint32_t kKeyCrouchMuzzleBone = 0x63844B12;
 inline constexpr std::uint32_t kKeyCrouchMuzzleOffset = 0xF1E9A099;
 // Resource slots of the player's lists.
-inline constexpr std::size_t kBarrierMesh = 0;
-inline constexpr std::size_t kBoosterMesh = 1;
 inline constexpr std::size_t kClawMesh = 8;
-inline constexpr std::size_t kFlashTexture = 1;
 inline constexpr int kSwordSound = 6;
 
 class CPlayer final : public CPlayerBase {
 public:
+    // Skinned meshes, textures, effects, meshes, sounds.
+    static constexpr ResourceSlots kSlots{2, 3, 1, 9, 10};
+
     explicit CPlayer(int side);
 
     // The shared model of character 01 (cloned), the scripts, the common and own resources, the
@@ -42,7 +42,7 @@ public:
 
     // The three capsules; the list ends at collisionEnd.
     const CollisionRecord* GetCollision(int query) override;
-    IPlayer* Clone() override;
+    IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
     // The base's round start; capsules as points at the origin of radius 0.3; the left hand's
     // matrix in world space.

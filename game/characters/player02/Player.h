@@ -32,8 +32,11 @@ inline constexpr float kBodySphereRadius = 0.4f;
 class CPlayer final : public CPlayerBase {
 public:
     static constexpr int kCharacterId = 2;
+    // Skinned meshes, textures, effects, meshes, sounds.
+    static constexpr ResourceSlots kSlots{4, 4, 1, 7, 9};
 
     explicit CPlayer(int side);
+    CPlayer& operator=(const CPlayer&) = default;
     ~CPlayer() override;
 
     const CollisionRecord* GetCollision(int) override { return bodyCollision; }
@@ -88,7 +91,6 @@ public:
 
 private:
     CPlayer(const CPlayer&) = default;
-    CPlayer& operator=(const CPlayer&) = default;
 
     // PlayerAction.cpp: the fire tables, the close-range strikes and the body spheres.
     void FireWeaponStates(IBattle* battle, int m, int t);

@@ -101,9 +101,9 @@ void CPlayer::FireWeaponStates(IBattle* battle, int m, int t) {
         } else {
             row.shot(side, row.side == kLeftWeapon ? hammerPoint : rightShotPoint, facing);
         }
-        if (m == kCrouchLeftMotion && textures.size() > 1 && !textures[1].IsEmpty())
-            battle->AddExtra(
-                CBillboard::Create(side, hammerPoint, textures[1]->texture, kFlashSize, kFlashSize, 0.0f));
+        if (m == kCrouchLeftMotion && textures.size() > kFlashTexture && !textures[kFlashTexture].IsEmpty())
+            battle->AddExtra(CBillboard::Create(side, hammerPoint, textures[kFlashTexture]->texture,
+                                                kFlashSize, kFlashSize, 0.0f));
         return;
     }
 }

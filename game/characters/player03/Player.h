@@ -22,6 +22,8 @@ inline constexpr const char* kBoosterFrame = "Frame91_boost_END_END_1";
 class CPlayer final : public CPlayerBase {
 public:
     static constexpr int kCharacterId = 3;
+    // Skinned meshes, textures, effects, meshes, sounds.
+    static constexpr ResourceSlots kSlots{2, 3, 1, 8, 10};
 
     explicit CPlayer(int side);
     CPlayer& operator=(const CPlayer&) = default;
@@ -29,7 +31,7 @@ public:
     // The three hurt volumes, whatever the query.
     const CollisionRecord* GetCollision(int) override { return collisionRecords; }
     // A copy with its own clone of the figure.
-    IPlayer* Clone() override;
+    IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
     // The figure (a clone of the shared model), the scripts, the shared files of "../common/", its
     // own blade and sounds, the side's colours and textures, then the weapons' resources. False when

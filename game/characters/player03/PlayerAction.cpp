@@ -15,7 +15,6 @@ namespace game::player03 {
 namespace {
 
 constexpr D3DCOLOR kTrailColour = 0x60FF00FF;
-constexpr int kFlashTexture = 1;
 constexpr int kCircleMesh = 6;
 constexpr int kCircleSound = 8;
 constexpr int kBladeSound = 9;

@@ -1,10 +1,7 @@
 #include "game/characters/player04/Player.h"
 
-#include "framework/StringUtil.h"
 #include "game/battle/Battle.h"
 #include "game/battle/ParticleGroup.h"
-#include "game/characters/CharacterMesh.h"
-#include "game/characters/SkinMeshPlayer.h"
 #include "game/characters/player04/WeaponResources.h"
 #include "game/services/Angles.h"
 
@@ -32,30 +29,11 @@ CPlayer::~CPlayer() {
     if (--liveCharacters == 0) CParticleGroup::ReleaseSharedBuffers();
 }
 
-IPlayer* CPlayer::Clone() {
-    auto* copy = new CPlayer(side);
-    *copy = *this;
-    copy->figure = gmlib::smart_ptr<PlayerFigure>(figure.IsEmpty() ? nullptr : figure->Clone());
-    return copy;
-}
-
 bool CPlayer::LoadFiles() {
-    const gmlib::smart_ptr<SkinMeshPlayer> model =
-        GetCharacterMesh(GetCharacterMeshCache(), GetCharacterId(), fileLoader);
-    if (model.IsEmpty()) return false;  // without its model the character cannot be used
-    figure = gmlib::smart_ptr<PlayerFigure>(model->Clone());
-    podModel = gmlib::smart_ptr<MeshPlayer>(MeshPlayer::Load("funnel.x", fileLoader));
-    if (!LoadScripts(fileLoader)) return false;
-    skinMeshes.resize(3);
-    textures.resize(4);
-    effects.resize(1);
-    meshes.resize(9);
-    sounds.resize(9);
-
-    LoadCommonFiles();
-    static_cast<void>(fileLoader->Push(L"../common/"));
-    LoadTexture(3, L"glass.png");
-    static_cast<void>(fileLoader->Pop());
+    const bool loaded = LoadBody(kSlots, [this] {
+        podModel = gmlib::smart_ptr<MeshPlayer>(MeshPlayer::Load("funnel.x", fileLoader));
+    });
+    if (!loaded) return false;
 
     LoadMesh(6, L"funnel.x");
     LoadMesh(7, L"funnel_low.x");

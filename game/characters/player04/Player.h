@@ -24,6 +24,8 @@ inline constexpr std::uint32_t kKeyPodBone = 0x9ABFDFE6;
 class CPlayer final : public CPlayerBase {
 public:
     static constexpr int kCharacterId = 4;
+    // Skinned meshes, textures, effects, meshes, sounds, the extra common picture.
+    static constexpr ResourceSlots kSlots{3, 4, 1, 9, 9, L"glass.png"};
     static constexpr int kPodsPerSet = 3;
 
     explicit CPlayer(int side);
@@ -34,7 +36,7 @@ public:
     // Body, head, feet, whatever the query.
     const CollisionRecord* GetCollision(int) override { return collisionRecords; }
     // A copy sharing the pod model and the trail, with its own clone of the figure.
-    IPlayer* Clone() override;
+    IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
     // The figure, the pod model, the scripts, the shared files of "../common/", its own pods and
     // sounds, the side's colours and textures, then the weapons' resources. False when the model

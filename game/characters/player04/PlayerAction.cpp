@@ -12,7 +12,6 @@ namespace game::player04 {
 
 namespace {
 
-constexpr int kFlashTexture = 1;
 constexpr int kGrabCode = 30;
 constexpr const char* kRightHandFrame = "Frame57_rHand_END_1";
 constexpr const char* kLeftHandFrame = "Frame43_lHand_END_1";

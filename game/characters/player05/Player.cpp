@@ -2,9 +2,6 @@
 
 #include <atomic>
 
-#include "framework/StringUtil.h"
-#include "game/characters/CharacterMesh.h"
-#include "game/characters/SkinMeshPlayer.h"
 #include "game/characters/player05/SmokeD.h"
 #include "game/characters/player05/WeaponFactory.h"
 
@@ -35,31 +32,8 @@ CPlayer& CPlayer::operator=(const CPlayer& other) {
     return *this;
 }
 
-IPlayer* CPlayer::Clone() {
-    auto* copy = new CPlayer(side);
-    *copy = *this;
-    copy->figure = gmlib::smart_ptr<PlayerFigure>(figure.IsEmpty() ? nullptr : figure->Clone());
-    return copy;
-}
-
 bool CPlayer::LoadFiles() {
-    const gmlib::smart_ptr<SkinMeshPlayer> model =
-        GetCharacterMesh(GetCharacterMeshCache(), kCharacterId, fileLoader);
-    // Without its model (reported there) the character cannot be used.
-    if (model.IsEmpty()) return false;
-    figure = gmlib::smart_ptr<PlayerFigure>(model->Clone());
-    if (figure.IsEmpty() || !LoadScripts(fileLoader)) return false;
-
-    skinMeshes.resize(3);
-    textures.resize(4);
-    effects.resize(1);
-    meshes.resize(7);
-    sounds.resize(10);
-
-    LoadCommonFiles();
-    static_cast<void>(fileLoader->Push(L"../common/"));
-    LoadTexture(3, L"glass.png");
-    static_cast<void>(fileLoader->Pop());
+    if (!LoadBody(kSlots)) return false;
 
     LoadMoveSounds(-800);
 

@@ -17,6 +17,8 @@ inline constexpr std::uint32_t kKeyLauncherOffsets[2] = {0x7167EEC8, 0x8B68D3AB}
 class CPlayer final : public CPlayerBase {
 public:
     static constexpr int kCharacterId = 5;
+    // Skinned meshes, textures, effects, meshes, sounds, the extra common picture.
+    static constexpr ResourceSlots kSlots{3, 4, 1, 7, 10, L"glass.png"};
     static constexpr std::size_t kLaunchPoints = 6;
 
     explicit CPlayer(int side);
@@ -24,7 +26,7 @@ public:
     ~CPlayer() override;
     CPlayer& operator=(const CPlayer& other);
 
-    IPlayer* Clone() override;
+    IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
     // Figure (a clone of the character's model), scripts, the lists sized 3 skinned meshes, 4
     // textures, 1 effect, 7 meshes, 10 sounds, the common files, the side's colours, the weapons.

@@ -17,7 +17,6 @@ namespace game::player05 {
 namespace {
 
 constexpr float kFlashSize = 1.6f;
-constexpr int kFlashTexture = 1;
 
 using ShotRoutine = void (*)(int side, const dxlib::Vector3& at, float launchYaw);
 using VolleyRoutine = void (*)(int volley, int side, LaunchTable table, float launchYaw);

@@ -19,11 +19,12 @@ inline constexpr std::uint32_t kKeyBladeOffset = 0x1058DA12;  // 3 floats
 class CPlayer final : public CPlayerBase {
 public:
     static constexpr int kCharacterId = 6;
-    // Resource list sizes.
-    static constexpr std::size_t kSkinMeshes = 1, kTextures = 5, kEffects = 1, kMeshes = 8, kSounds = 7;
+    // Skinned meshes, textures, effects, meshes, sounds, the extra common picture.
+    static constexpr ResourceSlots kSlots{1, 5, 1, 8, 7, L"splash.png"};
     static constexpr int kDashVolume = -950;
 
     explicit CPlayer(int side);
+    CPlayer& operator=(const CPlayer&) = default;
     ~CPlayer() override;
 
     // Chest, head and feet, then the end word.
@@ -60,7 +61,6 @@ public:
 
 private:
     CPlayer(const CPlayer&) = default;
-    CPlayer& operator=(const CPlayer&) = default;
 
     // The motion's weapon state, strike or floor ring (PlayerAction.cpp).
     void ActOnMotion(IBattle* battle, const dxlib::Matrix& world, const dxlib::Vector3 muzzles[3]);

@@ -13,7 +13,6 @@ namespace {
 
 // The center slide leaves at facing ± this angle (degrees).
 constexpr std::uint32_t kKeySlideAngle = 0xA236AE5B;
-constexpr int kFlashTexture = 1;
 
 // A motion range that fires one weapon state on the frames of its list, paid from its gauge.
 struct WeaponRow {

@@ -17,9 +17,9 @@ inline constexpr std::uint32_t kKeyTailBones = 0x36117D6F;
 class CPlayer final : public CPlayerBase {
 public:
     static constexpr int kCharacterId = 7;
-    // Mesh slots of this character (the weapons' are in Weapons.h).
-    static constexpr std::size_t kMeshBarrier = 0;
-    static constexpr std::size_t kMeshBooster = 1;
+    // Skinned meshes, textures, effects, meshes, sounds, the extra common picture.
+    static constexpr ResourceSlots kSlots{2, 4, 1, 10, 9, L"glass.png"};
+    // The tail's mesh slot (the weapons' are in Weapons.h).
     static constexpr std::size_t kMeshTail = 8;
 
     explicit CPlayer(int side);

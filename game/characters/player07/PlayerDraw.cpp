@@ -58,7 +58,7 @@ void CPlayer::DrawBooster(const char* bone, float angle, const dxlib::Matrix& wo
     dxlib::MatrixMultiplyInPlace(&m, &step);
     dxlib::MatrixMultiplyInPlace(&m, GetFrameMatrix(bone));
     dxlib::MatrixMultiplyInPlace(&m, &world);
-    DrawStandardMesh(kMeshBooster, m);
+    DrawStandardMesh(kBoosterMesh, m);
 }
 
 void CPlayer::DrawAlpha() {
@@ -67,7 +67,7 @@ void CPlayer::DrawAlpha() {
     if (battle == nullptr || !device) return;
     const dxlib::Matrix world = BodyMatrix();
     const bool boosters = !IsHiddenByBlink(battle) && ShowsBoosters(GetMotion()) &&
-                          meshes.size() > kMeshBooster && !meshes[kMeshBooster].IsEmpty() &&
+                          meshes.size() > kBoosterMesh && !meshes[kBoosterMesh].IsEmpty() &&
                           dxlib::StandardEffect::GetInstance()->effect.effect != nullptr;
     if (boosters) {
         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);

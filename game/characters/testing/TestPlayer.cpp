@@ -45,13 +45,6 @@ const CollisionRecord* TestPlayer::GetCollision(int) {
     return collision;
 }
 
-IPlayer* TestPlayer::Clone() {
-    auto* copy = new TestPlayer(side);
-    *copy = *this;
-    copy->figure = gmlib::smart_ptr<PlayerFigure>(figure.IsEmpty() ? nullptr : figure->Clone());
-    return copy;
-}
-
 void TestPlayer::UpdateAction(IBattle* battle) {
     // The view-window counters, outside the intro.
     if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);

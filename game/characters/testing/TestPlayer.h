@@ -22,7 +22,7 @@ public:
     // script's chain keys when it has them.
     bool LoadScripts(common::IFileLoader* loader) override;
     const CollisionRecord* GetCollision(int query) override;
-    IPlayer* Clone() override;
+    IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
     void BindFrames() override {}
     // The view-window counters (GetOpponentOffset) outside the intro, the frame counters

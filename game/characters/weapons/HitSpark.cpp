@@ -23,7 +23,7 @@ void AddSpark(int side, const dxlib::Vector3& at, int textureSlot, float size, f
 }
 
 void LeaveHitSpark(const IWeapon& weapon) {
-    AddSpark(weapon.ownerSide, weapon.position, 2, 3.0f, 0.0f);
+    AddSpark(weapon.ownerSide, weapon.position, kSparkTexture, 3.0f, 0.0f);
 }
 
 }  // namespace game::weapons
