@@ -81,8 +81,26 @@ public:
     // The rotation about the vertical axis by facing yaw + pi, translated to the position.
     dxlib::Matrix BodyMatrix() const;
 
-    // The base's round start, and the booster angle back to 0.
+    // The base's round start, the booster angle back to 0 and the hurt spheres at the origin with
+    // radius kHurtSphereStartRadius.
     void ResetRound(int lifePercent, int secondPercent) override;
+
+    // --- The hurt spheres: what the opponent's weapons hit. The constructor makes all three swept
+    // spheres; a character with fewer ends the list early with a kCollisionEnd kind.
+    static constexpr float kHurtSphereStartRadius = 0.3f;
+    const CollisionRecord* GetCollision(int) override { return collisionRecords; }
+    // Each sphere a point at the origin of `radius` (only the kinds stay).
+    void ResetHurtSpheres(float radius);
+    // The bones the three spheres follow: one each for the first two, the middle of two foot bones
+    // for the third; and the radius of each.
+    struct HurtSphereBones {
+        const char* bones[2];
+        const char* feet[2];
+        float radius[3];
+    };
+    // Once a frame: each sphere sweeps from where it ended last frame to its bone's place now, in
+    // the world by `world`.
+    void SweepHurtSpheres(const HurtSphereBones& spheres, const dxlib::Matrix& world);
 
     // --- Steps of a frame that every character's UpdateAction makes, each where its character
     // makes it (after CountDown, the order is the character's).
@@ -170,6 +188,9 @@ public:
     // (DrawType 0); nothing for a missing mesh or effect.
     void DrawStandardMesh(std::size_t slot, const dxlib::Matrix& world);
 
+    // The hurt spheres, ended by collisionEnd (the kind word right after them).
+    CollisionRecord collisionRecords[3];
+    std::int32_t collisionEnd = kCollisionEnd;
     std::vector<ChainPhysics> chains;
     // Degrees, in [0, 360): drawn only, so not part of the battle's state.
     float boosterAngle = 0.0f;

@@ -24,6 +24,7 @@ bool AtStartOf(std::uint32_t motion, std::uint32_t time, std::uint32_t first, st
 void CPlayerBase::ResetRound(int lifePercent, int secondPercent_) {
     IPlayer::ResetRound(lifePercent, secondPercent_);
     boosterAngle = 0.0f;
+    ResetHurtSpheres(kHurtSphereStartRadius);
 }
 
 void CPlayerBase::CountFrameCounters() {

@@ -4,8 +4,6 @@ namespace game::player00 {
 
 namespace {
 
-constexpr float kStartRadius = 0.3f;
-
 // A rance part, or an empty holder when it does not load.
 gmlib::smart_ptr<MeshPlayer> LoadPart(const char* name, common::IFileLoader* loader) {
     return gmlib::smart_ptr<MeshPlayer>(MeshPlayer::Load(name, loader));
@@ -14,7 +12,6 @@ gmlib::smart_ptr<MeshPlayer> LoadPart(const char* name, common::IFileLoader* loa
 }  // namespace
 
 CPlayer::CPlayer(int side) : CPlayerBase(side) {
-    for (CollisionRecord& record : collisionRecords) record.kind = kCollisionSweptSphere;
     dxlib::MatrixScaling(&ranceOuterMatrix, 1.0f, 1.0f, 1.0f);
     ranceInnerMatrix = ranceOuterMatrix;
 }
@@ -42,10 +39,6 @@ bool CPlayer::LoadFiles() {
     return true;
 }
 
-const CollisionRecord* CPlayer::GetCollision(int) {
-    return collisionRecords;
-}
-
 dxlib::Matrix CPlayer::FrameWorld(const char* name) {
     const dxlib::Matrix body = BodyMatrix();
     dxlib::Matrix world;
@@ -55,10 +48,6 @@ dxlib::Matrix CPlayer::FrameWorld(const char* name) {
 
 void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
     CPlayerBase::ResetRound(lifePercent, secondPercent_);
-    for (CollisionRecord& record : collisionRecords) {
-        record.from = record.to = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        record.radius = kStartRadius;
-    }
     ranceOuterMatrix = FrameWorld(kRanceOuterFrame);
     ranceInnerMatrix = FrameWorld(kRanceInnerFrame);
 }

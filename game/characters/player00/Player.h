@@ -33,12 +33,10 @@ public:
     // The weapons' meshes, sounds and explosion model.
     void LoadWeaponResources();
 
-    // The three body spheres, ended by collisionEnd.
-    const CollisionRecord* GetCollision(int query) override;
     // Shares the rance parts; animates a figure of its own.
     IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
-    // The base's round start, then the spheres at the origin and the rance at the current pose.
+    // The base's round start, then the rance at the current pose.
     void ResetRound(int lifePercent, int secondPercent) override;
     void BindFrames() override;
     void UpdateAction(IBattle* battle) override;
@@ -54,9 +52,6 @@ public:
     gmlib::smart_ptr<MeshPlayer> ranceShotMesh;
     gmlib::smart_ptr<MeshPlayer> ranceSlashMesh;
     gmlib::smart_ptr<MeshPlayer> ranceSlashBeamMesh;
-    // Body, head, feet; each swept from last frame's point.
-    CollisionRecord collisionRecords[3];
-    std::int32_t collisionEnd = kCollisionEnd;
     dxlib::Matrix ranceOuterMatrix;
     dxlib::Matrix ranceInnerMatrix;
 
@@ -66,7 +61,6 @@ private:
     // UpdateAction's steps.
     void FireWeapons();
     void StrikeWithRance(IBattle* battle, const dxlib::Matrix& body);
-    void MoveCollision(const dxlib::Matrix& body);
     // The rance part this motion shows, and whether the beam goes with it.
     MeshPlayer* RanceForMotion(bool* withBeam) const;
     void DrawBoosters();

@@ -6,7 +6,6 @@ namespace game::player01 {
 
 namespace {
 
-constexpr float kResetRadius = 0.3f;
 constexpr int kDashVolume = -950;
 
 dxlib::ISkinMesh* LoadBreakUpSkin(const std::string& name, common::IFileLoader* loader) {
@@ -15,20 +14,10 @@ dxlib::ISkinMesh* LoadBreakUpSkin(const std::string& name, common::IFileLoader* 
 
 }  // namespace
 
-CPlayer::CPlayer(int side_) : CPlayerBase(side_) {
-    for (CollisionRecord& record : collisionRecords) record.kind = kCollisionSweptSphere;
-}
-
-const CollisionRecord* CPlayer::GetCollision(int) {
-    return collisionRecords;
-}
+CPlayer::CPlayer(int side_) : CPlayerBase(side_) {}
 
 void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
     CPlayerBase::ResetRound(lifePercent, secondPercent_);
-    for (CollisionRecord& record : collisionRecords) {
-        record.from = record.to = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        record.radius = kResetRadius;
-    }
     // In world space, as every later frame keeps it: the first claw trail starts at the hand.
     leftHandMatrix = LeftHandWorld();
 }

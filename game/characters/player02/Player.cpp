@@ -16,9 +16,8 @@ gmlib::smart_ptr<MeshPlayer> LoadPart(const char* name, common::IFileLoader* loa
 }  // namespace
 
 CPlayer::CPlayer(int side) : CPlayerBase(side) {
-    bodyCollision[0].kind = kCollisionSweptSphere;
-    bodyCollision[1].kind = kCollisionSweptSphere;
-    bodyCollision[2].kind = kCollisionEnd;
+    // Two body spheres: the third record ends the list.
+    collisionRecords[2].kind = kCollisionEnd;
 }
 
 CPlayer::~CPlayer() {
@@ -67,11 +66,7 @@ bool CPlayer::LoadFiles() {
 void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
     CPlayerBase::ResetRound(lifePercent, secondPercent_);
     hammerInHand = true;
-    for (int i = 0; i < 2; ++i) {
-        bodyCollision[i].from = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        bodyCollision[i].to = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        bodyCollision[i].radius = kBodySphereRadius;
-    }
+    ResetHurtSpheres(kBodySphereRadius);
 }
 
 bool CPlayer::CheckGauge(int weaponSide, float cost) {

@@ -39,7 +39,6 @@ public:
     CPlayer& operator=(const CPlayer&) = default;
     ~CPlayer() override;
 
-    const CollisionRecord* GetCollision(int) override { return bodyCollision; }
     IPlayer* Clone() override;
     int GetCharacterId() override { return kCharacterId; }
     // The base's scripts, then the two tails tuned alike.
@@ -86,8 +85,6 @@ public:
     gmlib::smart_ptr<MeshPlayer> rightHandOpen;
     gmlib::smart_ptr<MeshPlayer> hammerMesh;
     gmlib::smart_ptr<SkinMeshPlayer> ponytailMesh;
-    // Upper and lower body sphere, then the end record.
-    CollisionRecord bodyCollision[3];
 
 private:
     CPlayer(const CPlayer&) = default;

@@ -4,11 +4,7 @@
 
 namespace game::player03 {
 
-namespace {}  // namespace
-
-CPlayer::CPlayer(int side) : CPlayerBase(side) {
-    for (CollisionRecord& record : collisionRecords) record.kind = kCollisionSweptSphere;
-}
+CPlayer::CPlayer(int side) : CPlayerBase(side) {}
 
 bool CPlayer::LoadFiles() {
     if (!LoadBody(kSlots)) return false;
@@ -27,11 +23,6 @@ bool CPlayer::LoadFiles() {
 void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
     CPlayerBase::ResetRound(lifePercent, secondPercent_);
     const dxlib::Matrix stand = BodyMatrix();
-    for (CollisionRecord& record : collisionRecords) {
-        record.from = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        record.to = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        record.radius = 0.3f;
-    }
     rightWeaponTipMatrix = stand;
     rightWeaponMatrix = stand;
     leftWeaponTipMatrix = stand;

@@ -21,7 +21,6 @@ dxlib::Matrix Product(const dxlib::Matrix& a, const dxlib::Matrix& b) {
 }  // namespace
 
 CPlayer::CPlayer(int side) : CPlayerBase(side) {
-    for (CollisionRecord& record : collisionRecords) record.kind = kCollisionSweptSphere;
     ++liveCharacters;
 }
 
@@ -56,11 +55,6 @@ void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
     firstSetHome = true;
     secondSetHome = true;
     const dxlib::Matrix world = BodyMatrix();
-    for (CollisionRecord& record : collisionRecords) {
-        record.from = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        record.to = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        record.radius = 0.3f;
-    }
     const dxlib::Matrix boneWorld = Product(PodBoneMatrix(), world);
     PlacePods(true, {1.0f, 1.0f, 1.0f}, false, boneWorld);
     PlacePods(false, {-1.0f, -1.0f, -1.0f}, true, boneWorld);

@@ -24,15 +24,13 @@ public:
     explicit CPlayer(int side);
     // The last character-05 object to go releases the smoke trails' shared buffers.
     ~CPlayer() override;
-    CPlayer& operator=(const CPlayer& other);
+    CPlayer& operator=(const CPlayer&) = default;
 
     IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
     // Figure (a clone of the character's model), scripts, the lists sized 3 skinned meshes, 4
     // textures, 1 effect, 7 meshes, 10 sounds, the common files, the side's colours, the weapons.
     bool LoadFiles() override;
-    void ResetRound(int lifePercent, int secondPercent) override;
-    const CollisionRecord* GetCollision(int) override { return collision; }
     void BindFrames() override { DrawCharacter(); }
     void DrawAlpha() override { DrawBarrier(); }
     void UpdateAction(IBattle* battle) override;
@@ -47,16 +45,11 @@ public:
     // three each); unfilled entries are zero.
     void LaunchPoints(dxlib::Vector3 out[kLaunchPoints]);
 
-    // Abdomen, head, feet; then the end record.
-    CollisionRecord collision[3];
-    std::int32_t endKind = kCollisionEnd;
-
 private:
     // Step 4 of the frame: the motion's weapon, strike or floor ring.
     void Act(IBattle* battle);
     // Gun and launcher materials: the launchers show while the centre weapon fires.
     void ShowWeaponParts();
-    void MoveHurtSpheres();
 };
 
 }  // namespace game::player05

@@ -10,15 +10,9 @@ constexpr float kStartRadius = 0.3f;
 
 }  // namespace
 
-CPlayer::CPlayer(int side) : CPlayerBase(side) {
-    for (CollisionRecord& record : collision) record.kind = kCollisionSweptSphere;
-}
+CPlayer::CPlayer(int side) : CPlayerBase(side) {}
 
 CPlayer::~CPlayer() = default;
-
-const CollisionRecord* CPlayer::GetCollision(int) {
-    return collision;
-}
 
 IPlayer* CPlayer::Clone() {
     CPlayer* copy = CloneOf(*this);
@@ -49,14 +43,6 @@ bool CPlayer::LoadFiles() {
 
     LoadWeaponResources(*this);
     return true;
-}
-
-void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
-    CPlayerBase::ResetRound(lifePercent, secondPercent_);
-    for (CollisionRecord& record : collision) {
-        record.from = record.to = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        record.radius = kStartRadius;
-    }
 }
 
 }  // namespace game::player06

@@ -27,8 +27,6 @@ public:
     CPlayer& operator=(const CPlayer&) = default;
     ~CPlayer() override;
 
-    // Chest, head and feet, then the end word.
-    const CollisionRecord* GetCollision(int query) override;
     // Its own body, tail and chain.
     IPlayer* Clone() override;
     int GetCharacterId() override { return kCharacterId; }
@@ -38,8 +36,6 @@ public:
     // of "../common/", the character's own, the side's colours and pictures, the weapons' files.
     // False when the body model or the scripts do not load.
     bool LoadFiles() override;
-    // The base's round start; the three records at the origin with radius 0.3.
-    void ResetRound(int lifePercent, int secondPercent) override;
     // The body as the shared draw makes it, then the tail posed by the chain.
     void BindFrames() override;
     void UpdateAction(IBattle* battle) override;
@@ -56,15 +52,12 @@ public:
 
     // The second skinned model; empty when "tail.x" does not load (then nothing poses or draws it).
     gmlib::smart_ptr<SkinMeshPlayer> tail;
-    CollisionRecord collision[3];
-    std::int32_t collisionEnd = kCollisionEnd;
 
 private:
     CPlayer(const CPlayer&) = default;
 
     // The motion's weapon state, strike or floor ring (PlayerAction.cpp).
     void ActOnMotion(IBattle* battle, const dxlib::Matrix& world, const dxlib::Vector3 muzzles[3]);
-    void RenewCollision(const dxlib::Matrix& world);
     void DrawBlade(const dxlib::Matrix& world);
 };
 

@@ -5,20 +5,9 @@
 
 namespace game::player07 {
 
-CPlayer::CPlayer(int side) : CPlayerBase(side) {
-    for (CollisionRecord& record : collision) record.kind = kCollisionSweptSphere;
-}
+CPlayer::CPlayer(int side) : CPlayerBase(side) {}
 
 CPlayer::~CPlayer() = default;
-
-CPlayer& CPlayer::operator=(const CPlayer& other) {
-    if (this == &other) return *this;
-    CPlayerBase::operator=(other);
-    for (int i = 0; i < 3; ++i) collision[i] = other.collision[i];
-    collisionEnd = other.collisionEnd;
-    tail = other.tail;
-    return *this;
-}
 
 IPlayer* CPlayer::Clone() {
     CPlayer* copy = CloneOf(*this);
@@ -46,18 +35,6 @@ bool CPlayer::LoadFiles() {
 bool CPlayer::LoadScripts(common::IFileLoader* loader) {
     chains.clear();
     return weapons::LoadTwoChainScripts(*this, loader);
-}
-
-const CollisionRecord* CPlayer::GetCollision(int) {
-    return collision;
-}
-
-void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
-    CPlayerBase::ResetRound(lifePercent, secondPercent_);
-    for (CollisionRecord& record : collision) {
-        record.from = record.to = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        record.radius = 0.3f;
-    }
 }
 
 bool CPlayer::ShowsBoosters(int m) {

@@ -24,7 +24,7 @@ public:
 
     explicit CPlayer(int side);
     ~CPlayer() override;
-    CPlayer& operator=(const CPlayer& other);
+    CPlayer& operator=(const CPlayer&) = default;
 
     IPlayer* Clone() override;
     int GetCharacterId() override { return kCharacterId; }
@@ -34,10 +34,6 @@ public:
     bool LoadFiles() override;
     // Character 02's scripts with two chains.
     bool LoadScripts(common::IFileLoader* loader) override;
-    // Body, head and feet, then the end record.
-    const CollisionRecord* GetCollision(int query) override;
-    // The base's round start; the three spheres at the origin with radius 0.3.
-    void ResetRound(int lifePercent, int secondPercent) override;
     void UpdateAction(IBattle* battle) override;
     // The body, then the tail once per chain of two or more nodes.
     void BindFrames() override;
@@ -50,8 +46,6 @@ public:
     // Whether motion `m` shows the booster flames (the strikes only while aiming).
     bool ShowsBoosters(int m);
 
-    CollisionRecord collision[3];
-    std::int32_t collisionEnd = kCollisionEnd;
     gmlib::smart_ptr<SkinMeshPlayer> tail;
 
 private:
@@ -62,8 +56,6 @@ private:
     void FireWeapons(int m, int t, const dxlib::Vector3 (&points)[4]);
     // One-frame strikes of motions 56, 75, 94 and their second forms, and the fire bursts of 94/107.
     void Strike(IBattle* battle, int m, int t);
-    // The spheres swept from last frame's centres.
-    void MoveCollision();
     // The tail posed along `chain` and drawn.
     void DrawTail(const ChainPhysics& chain);
     // A booster flame in the frame `bone`, turned by `angle` degrees about its depth axis.

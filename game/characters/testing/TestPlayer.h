@@ -32,9 +32,6 @@ public:
     int GetConstant47() override { return 2; }
     int GetConstant48() override { return 3; }
     int GetConstant49() override { return 0; }
-
-    // Three spheres along the body and the end record.
-    CollisionRecord collision[4];
     // Fileless tests: the figure LoadFiles clones instead of loading "output.x". Not owned.
     PlayerFigure* model = nullptr;
 };
