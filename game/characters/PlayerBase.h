@@ -20,6 +20,8 @@ inline constexpr std::uint32_t kKeyRefillRate[3] = {0x600E2BBB, 0xB44F1464, 0x33
 // Where each weapon side's shots leave the body: an offset (3 floats) in a named frame (string).
 inline constexpr std::uint32_t kKeyFireOffset[3] = {0x118BE00E, 0x285783E5, 0xD9013130};  // RW, LW, CW
 inline constexpr std::uint32_t kKeyFireBone[3] = {0x0D0F2FB5, 0x3AEEC826, 0xCCA6B8CF};    // RW, LW, CW
+// The tail model's bones that follow a chain's nodes, root first (string array).
+inline constexpr std::uint32_t kKeyTailBones = 0x36117D6F;
 
 class CPlayerBase : public IPlayer {
 public:
@@ -187,6 +189,10 @@ public:
     // Mesh `slot` through the standard effect with its material colours and textures under `world`
     // (DrawType 0); nothing for a missing mesh or effect.
     void DrawStandardMesh(std::size_t slot, const dxlib::Matrix& world);
+    // A tail model posed along `chain` (its matrices built first): for each node that starts a
+    // segment, its world matrix becomes the combined matrix of the tail's bone named in that place
+    // of kKeyTailBones. Names the tail lacks are skipped; nodes past the names pose nothing.
+    void PoseTail(SkinMeshPlayer& tail, ChainPhysics& chain);
 
     // The hurt spheres, ended by collisionEnd (the kind word right after them).
     CollisionRecord collisionRecords[3];

@@ -12,7 +12,6 @@
 namespace game::player06 {
 
 // Param keys of the character's script read here.
-inline constexpr std::uint32_t kKeyTailBones = 0x36117D6F;    // string array
 inline constexpr std::uint32_t kKeyBladeBone = 0x190FA0C0;    // string
 inline constexpr std::uint32_t kKeyBladeOffset = 0x1058DA12;  // 3 floats
 
@@ -44,11 +43,6 @@ public:
     int GetConstant47() override { return 2; }
     int GetConstant48() override { return 3; }
     int GetConstant49() override { return 0; }
-
-    // Copies the chain's node matrices into the tail's bones named by the script, one bone fewer
-    // than the chain has nodes at most (the last node has no segment); names the tail lacks are
-    // skipped.
-    void PoseTail();
 
     // The second skinned model; empty when "tail.x" does not load (then nothing poses or draws it).
     gmlib::smart_ptr<SkinMeshPlayer> tail;

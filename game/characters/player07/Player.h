@@ -11,9 +11,6 @@
 
 namespace game::player07 {
 
-// The tail's bone frames, one per chain node but the last (string array).
-inline constexpr std::uint32_t kKeyTailBones = 0x36117D6F;
-
 class CPlayer final : public CPlayerBase {
 public:
     static constexpr int kCharacterId = 7;
@@ -56,8 +53,6 @@ private:
     void FireWeapons(int m, int t, const dxlib::Vector3 (&points)[4]);
     // One-frame strikes of motions 56, 75, 94 and their second forms, and the fire bursts of 94/107.
     void Strike(IBattle* battle, int m, int t);
-    // The tail posed along `chain` and drawn.
-    void DrawTail(const ChainPhysics& chain);
     // A booster flame in the frame `bone`, turned by `angle` degrees about its depth axis.
     void DrawBooster(const char* bone, float angle, const dxlib::Matrix& world);
 };
