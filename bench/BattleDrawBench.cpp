@@ -6,9 +6,11 @@
 // game's default settings (2x multisampling, the shadow-map pass). Both report the frame time as a
 // share of the 16.67 ms budget and the draw calls per frame.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,6 +25,7 @@
 #include "game/battle/tests/BattleDrawSupport.h"
 #include "game/battle/tests/BattleTestSupport.h"
 #include "game/characters/CharacterMesh.h"
+#include "game/characters/table/CharacterTable.h"
 #include "game/stages/tests/FieldContent.h"
 #include "game/stages/tests/FieldTestSupport.h"
 #include "graphics/DeviceStates.h"
@@ -33,6 +36,7 @@
 #include "platform/d3d9/null/NullDriver.h"
 #include "platform/d3d9/testing/FrameTest.h"
 #include "platform/dsound/tests/TestWindow.h"
+#include "platform/win32/HostPath.h"
 
 namespace {
 
@@ -120,6 +124,17 @@ struct FrameScene {
     void DrawFrame(IDirect3DDevice9* device) { DrawBattleFrame(device, *battle); }
 };
 
+// The settings of a first start: "config.ini" read (and written) in a folder of its own.
+game::CConfig GameDefaults() {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("battle_draw_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    game::CConfig config;
+    config.Load(platform::FromHostPath((folder / "config.ini").string()), 0, 0);
+    std::filesystem::remove_all(folder);
+    return config;
+}
+
 // Two characters and their stage loaded from the content build's archives, mid-fight; the
 // settings are the game's defaults.
 struct LoadedScene {
@@ -132,7 +147,8 @@ struct LoadedScene {
         fieldtest::StandardSource source;
         if (dxlib::StandardEffect::GetInstance()->Load(source, nullptr) != 0) return false;
         archives.InstallAsBattleFiles();
-        const game::CConfig& defaults = game::CConfig::GetInstance();
+        game::InstallCharacterTable();
+        const game::CConfig defaults = GameDefaults();
         game::SetFieldSettings(game::FieldSettingsFrom(defaults));
         game::SetBattleDrawSettings(game::BattleDrawSettingsFrom(defaults));
         game::SetCharacterSettings(game::CharacterSettingsFrom(defaults));

@@ -3,7 +3,7 @@
 // the content build's archives played by the computer (BM_LoadedBattleStep). The rate is reported
 // as frames per second and as a multiple of real time (60 frames a second); the goal is at least
 // 1000 times real time. BM_ReplayVerify runs the `replaytool verify` program on a recorded match of
-// four rounds and reports its steps per second, loading and start-up included.
+// several rounds and reports its steps per second, loading and start-up included.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -22,6 +22,7 @@
 #include "game/battle/testing/FlatField.h"
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/battle/testing/ScriptedPlayer.h"
+#include "game/characters/table/CharacterTable.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/D3DComPtr.h"
 #include "graphics/Direct3D.h"
@@ -168,9 +169,10 @@ void BM_LoadedBattleStep(benchmark::State& state, int first, int second) {
     EndLoadedBattles();
 }
 
-// Characters 02 and 06 (whose chains cost most) over four rounds, the round clock running.
+// Characters 02 and 06 (whose chains cost most), three rounds to win (three to five rounds), the
+// round clock running.
 constexpr int kVerifyPair[2] = {2, 6};
-constexpr int kVerifyRounds = 4;
+constexpr int kVerifyRoundsToWin = 3;
 
 // `replaytool verify` as its own process on a match of kVerifyPair recorded here; the rate counts
 // the battle steps of the whole match (intro, knock-out, replay and round end included). REPLAYTOOL
@@ -183,7 +185,7 @@ void BM_ReplayVerify(benchmark::State& state) {
     }
     archives.InstallAsBattleFiles();
     std::unique_ptr<game::CBattle> battle =
-        StartCpuMatch(LoadedDescription(kVerifyPair[0], kVerifyPair[1], kVerifyRounds - 1));
+        StartCpuMatch(LoadedDescription(kVerifyPair[0], kVerifyPair[1], kVerifyRoundsToWin));
     std::int64_t steps = 0;
     while (battle != nullptr && !battle->IsFinished() && steps < 100000) {
         battle->Step(0, 0);
@@ -196,7 +198,7 @@ void BM_ReplayVerify(benchmark::State& state) {
     if (battle != nullptr) battle->SaveReplay(file.c_str());
     battle.reset();
     EndLoadedBattles();
-    if (rounds != static_cast<std::size_t>(kVerifyRounds)) {
+    if (rounds < static_cast<std::size_t>(kVerifyRoundsToWin)) {
         state.SkipWithError(
             FormatString("the recorded match has %d rounds", static_cast<int>(rounds)).c_str());
         std::filesystem::remove(file);
@@ -211,12 +213,13 @@ void BM_ReplayVerify(benchmark::State& state) {
         char line[256];
         int lines = 0;
         while (tool != nullptr && std::fgets(line, sizeof line, tool) != nullptr) ++lines;
-        if (tool == nullptr || ::pclose(tool) != 0 || lines != kVerifyRounds) {
+        if (tool == nullptr || ::pclose(tool) != 0 || lines != static_cast<int>(rounds)) {
             state.SkipWithError("replaytool verify failed");
             break;
         }
     }
     std::filesystem::remove(file);
+    state.counters["rounds"] = static_cast<double>(rounds);
     state.counters["steps"] = static_cast<double>(steps);
     state.counters["steps_per_second"] = benchmark::Counter(
         static_cast<double>(steps) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -229,6 +232,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // The loading makes meshes and sounds: a null device and the null sound back end stand in.
     NullDevices devices;
+    game::InstallCharacterTable();
     std::vector<int> numbers;
     for (int number = 0; number < 8; ++number)
         if (!game::CreatePlayer(number, 0).IsEmpty()) numbers.push_back(number);

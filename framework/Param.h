@@ -58,6 +58,15 @@ protected:
     ~IParam() = default;
 };
 
+// Where and why a load failed, for the author's report: the file as written in #include (empty for
+// the text handed to the load), the 1-based line (0 when the error lies in no line) and the bare
+// message (code page 932).
+struct ParamError {
+    std::string file;
+    int line = 0;
+    std::string message;
+};
+
 // One value line, kept from parsing until it is evaluated.
 struct ParamDefinition {
     std::string file;
@@ -78,9 +87,16 @@ public:
     // owned by the caller, or null on a script error; then `errorText`, when given, receives the
     // message: "file(line) : message" for errors of the line reader and the parser (file as written
     // in #include, empty for this text), the bare message for errors of the tokenizer and of the
-    // expression evaluator. Files named by #include are read from the file system, relative to the
+    // expression evaluator. `error`, when given, receives the error's place and message, for the
+    // evaluator's errors too. Files named by #include are read from the file system, relative to the
     // including file (the current directory for this text). Loads on two threads may overlap.
-    static CParam* LoadFile(const char* text, unsigned length, std::string* errorText);
+    static CParam* LoadFile(const char* text, unsigned length, std::string* errorText,
+                            ParamError* error = nullptr);
+    // LoadFile of the script `file` (its path in the archives, code page 932, for the report): an
+    // error also writes one line on standard error naming the file (an included one by the name in
+    // its #include) and the line (gmlib::ReportFileError).
+    static CParam* LoadFileReporting(const char* text, unsigned length, const std::string& file,
+                                     std::string* errorText);
 
     const IParam* GetValue(std::uint32_t id) const override;
     const IParam* GetValueByName(std::string name) const override;
@@ -114,6 +130,7 @@ public:
     CParam* ParseReference(ParamTokenizer& tokenizer, std::string& name);
     void EvaluateDefinitions();
     void ParseLine(const std::string& name, ParamDefinition& definition);
+    void EvaluateLine(const std::string& name, ParamDefinition& definition);
 
     // Lookups for the evaluator: evaluate a pending definition on demand (throwing Parser::Error
     // "circular reference" when it is already being evaluated) and fall back to the base.

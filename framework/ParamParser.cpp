@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "framework/DataFileError.h"
 #include "framework/Param.h"
 #include "framework/ParamExpression.h"
 #include "framework/ParamInclude.h"
@@ -31,7 +32,7 @@ int TruncateToInt(float value) {
 
 }  // namespace
 
-CParam* CParam::LoadFile(const char* text, unsigned length, std::string* errorText) {
+CParam* CParam::LoadFile(const char* text, unsigned length, std::string* errorText, ParamError* error) {
     CParamInclude include;
     auto root = std::make_unique<CParam>();
     auto source = std::make_shared<ParamSource>();
@@ -46,12 +47,23 @@ CParam* CParam::LoadFile(const char* text, unsigned length, std::string* errorTe
         char buffer[1024];
         std::snprintf(buffer, sizeof buffer, "%s(%d) : %s", e.file.c_str(), e.line, e.message.c_str());
         if (errorText) *errorText = buffer;
+        if (error) *error = ParamError{e.file, e.line, e.message};
         return nullptr;
     } catch (const Parser::Error& e) {
         if (errorText) *errorText = e.message;
+        if (error) *error = ParamError{e.file, e.line, e.message};
         return nullptr;
     }
     return root.release();
+}
+
+CParam* CParam::LoadFileReporting(const char* text, unsigned length, const std::string& file,
+                                  std::string* errorText) {
+    ParamError error;
+    CParam* loaded = LoadFile(text, length, errorText, &error);
+    if (loaded == nullptr)
+        ReportFileError(error.file.empty() ? file : error.file, error.line, "", error.message);
+    return loaded;
 }
 
 void CParam::Parse(int depth, IParamInclude& include, const std::string& prefix) {
@@ -185,6 +197,19 @@ void CParam::EvaluateDefinitions() {
 
 void CParam::ParseLine(const std::string& name, ParamDefinition& definition) {
     if (HasSymbol(name)) return;  // evaluated on demand before, or hidden by a struct
+    try {
+        EvaluateLine(name, definition);
+    } catch (Parser::Error& e) {
+        // The evaluator knows no lines: the innermost definition being evaluated is the place.
+        if (e.line == 0) {
+            e.file = definition.file;
+            e.line = definition.line;
+        }
+        throw;
+    }
+}
+
+void CParam::EvaluateLine(const std::string& name, ParamDefinition& definition) {
     ParamTokenizer tokenizer(definition.text, definition.file, definition.line);
     tokenizer.Next();
     definition.evaluating = true;

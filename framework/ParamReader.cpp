@@ -168,7 +168,7 @@ bool ParamTokenizer::Next() {
         kind = keyword != 0 ? keyword : ParamToken::kIdentifier;
         return true;
     }
-    throw Parser::Error{messages::kUnknownSymbol};
+    throw Parser::Error{messages::kUnknownSymbol, std::string(file), line};
 }
 
 void ParamTokenizer::ReadNumber() {
@@ -225,12 +225,12 @@ void ParamTokenizer::ReadString() {
     stringValue.clear();
     for (;;) {
         if (position >= text.size() || text[position] == '\0')
-            throw Parser::Error{messages::kUnterminatedString};
+            throw Parser::Error{messages::kUnterminatedString, std::string(file), line};
         char c = text[position++];
         if (c == '"') return;
         if (c == '\\') {
             const int escaped = ascii::Unescape(position < text.size() ? text[position++] : '\0', false);
-            if (escaped < 0) throw Parser::Error{messages::kBadEscape};
+            if (escaped < 0) throw Parser::Error{messages::kBadEscape, std::string(file), line};
             c = static_cast<char>(escaped);
         }
         stringValue += c;

@@ -17,9 +17,13 @@ struct Exception {
     std::string message;
 };
 
-// An error of the tokenizer or the expression evaluator: a message without a place.
+// An error of the tokenizer or the expression evaluator: a message without a place in the load's
+// error text. For the author's report it still records the line it stood in when known (line 0:
+// not yet known; the definition being evaluated fills it in).
 struct Error {
     std::string message;
+    std::string file = {};
+    int line = 0;
 };
 
 }  // namespace Parser

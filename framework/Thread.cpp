@@ -25,6 +25,12 @@ std::uint32_t CThread::WaitStop(std::uint32_t milliseconds) {
     return WaitForSingleObject(stopEvent, milliseconds);
 }
 
+std::uint32_t CThread::WaitStopOr(HANDLE object) {
+    if (stopRequested) return 1;
+    const HANDLE objects[] = {object, stopEvent};
+    return WaitForMultipleObjects(2, objects, FALSE, INFINITE);
+}
+
 void CThread::Start() {
     if (thread.load() != nullptr || stopRequested) return;
     // A failed start leaves the handle null; callers see it through IsRunning.

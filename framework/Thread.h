@@ -50,6 +50,10 @@ public:
     CThread& operator=(const CThread&) = delete;
 
     std::uint32_t WaitStop(std::uint32_t milliseconds) override;
+    // As WaitStop, but the wait lasts until `object` is signalled (a waitable timer, for a wait finer
+    // than a millisecond): 0 then, 1 when a stop was requested before or during the wait, WAIT_FAILED
+    // when the object cannot be waited on.
+    std::uint32_t WaitStopOr(HANDLE object);
     void Start() override;
     void RequestStop() override;
     void Stop() override;

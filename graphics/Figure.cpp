@@ -7,6 +7,7 @@
 
 #include "graphics/DollAllocateHierarchy.h"
 #include "graphics/Math.h"
+#include "graphics/ModelError.h"
 #include "platform/d3dx9/D3DXTexture.h"
 #include "platform/win32/CodePage.h"
 
@@ -41,7 +42,9 @@ CFigure::~CFigure() = default;
 int CFigure::LoadFromLoader(common::IFileLoader* loader, const std::wstring& name) {
     std::vector<std::uint8_t> bytes;
     if (loader == nullptr || loader->Load(bytes, name, 0, 0) != 0) return 1;
-    return CreateFromMemory(bytes.data(), bytes.size(), loader);
+    const int result = CreateFromMemory(bytes.data(), bytes.size(), loader);
+    if (result != 0) ReportModelError(loader, name);
+    return result;
 }
 
 int CFigure::CreateFromMemory(const void* bytes, std::size_t count, common::IFileLoader* loader) {

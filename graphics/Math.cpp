@@ -7,8 +7,7 @@ namespace dxlib {
 
 namespace {
 
-// The float 0.000001 and the float 0.9999, widened as the comparisons see them.
-constexpr double kNormalizeEpsilon = 0.000001f;
+// The float 0.9999, widened as the comparison sees it.
 constexpr double kSlerpLinearAbove = 0.9999f;
 
 float Reciprocal(float s) {
@@ -70,17 +69,6 @@ Vector3* Vec3Divide(Vector3* out, const Vector3* v, float s) {
 Vector3* Vec3Lerp(Vector3* out, const Vector3* to, const Vector3* from, float s) {
     auto lerp = [s](float t, float f) { return static_cast<float>(f + (static_cast<double>(t) - f) * s); };
     *out = Vector3(lerp(to->x, from->x), lerp(to->y, from->y), lerp(to->z, from->z));
-    return out;
-}
-
-Vector3* Vec3Normalize(Vector3* out, const Vector3* v) {
-    const double length = std::sqrt(Dot(*v, *v));
-    if (length < kNormalizeEpsilon) {
-        *out = Vector3(0.0f, 0.0f, 0.0f);
-        return out;
-    }
-    const double k = 1.0 / length;
-    *out = Vector3(static_cast<float>(v->x * k), static_cast<float>(v->y * k), static_cast<float>(v->z * k));
     return out;
 }
 

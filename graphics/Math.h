@@ -7,6 +7,8 @@
 // Every function writes its output argument and returns it; none allocates.
 #pragma once
 
+#include <cmath>
+
 #include "platform/d3dx9/D3DXMath.h"
 
 namespace dxlib {
@@ -22,8 +24,20 @@ using Matrix = D3DXMATRIX;
 Vector3* Vec3Divide(Vector3* out, const Vector3* v, float s);
 // out = from + (to − from) × s. Note the order: the target comes first.
 Vector3* Vec3Lerp(Vector3* out, const Vector3* to, const Vector3* from, float s);
-// out = v / |v|, or (0, 0, 0) when |v| < 1e-6. out may be v.
-Vector3* Vec3Normalize(Vector3* out, const Vector3* v);
+// out = v / |v|, or (0, 0, 0) when |v| < 1e-6. out may be v. Inline: the dangling chains call it
+// in their innermost loop, and independent calls overlap their square roots and divisions.
+inline Vector3* Vec3Normalize(Vector3* out, const Vector3* v) {
+    const double length = std::sqrt(static_cast<double>(v->x) * v->x + static_cast<double>(v->y) * v->y +
+                                    static_cast<double>(v->z) * v->z);
+    // The float 0.000001, widened as the comparison sees it.
+    if (length < static_cast<double>(0.000001f)) {
+        *out = Vector3(0.0f, 0.0f, 0.0f);
+        return out;
+    }
+    const double k = 1.0 / length;
+    *out = Vector3(static_cast<float>(v->x * k), static_cast<float>(v->y * k), static_cast<float>(v->z * k));
+    return out;
+}
 // Cubic Hermite between p0 and p1 with tangents t0 and t1.
 Vector3* Vec3Hermite(Vector3* out, const Vector3* p0, const Vector3* t0, const Vector3* p1, const Vector3* t1,
                      float s);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "graphics/Direct3D.h"
+#include "graphics/ModelError.h"
 #include "platform/d3dx9/D3DXTexture.h"
 #include "platform/win32/CodePage.h"
 
@@ -47,13 +48,17 @@ Mesh* MeshLoader::Load(const std::wstring& name, common::IFileLoader* loader) {
         ID3DXBuffer* materials = nullptr;
         DWORD count = 0;
         if (FAILED(D3DXLoadMeshFromXW(name.c_str(), D3DXMESH_MANAGED, device.get(), &record->adjacency,
-                                      &materials, nullptr, &count, &record->mesh)))
+                                      &materials, nullptr, &count, &record->mesh))) {
+            ReportModelError(nullptr, name);
             return nullptr;
+        }
         return Finish(record.release(), materials, count, nullptr);
     }
     std::vector<std::uint8_t> bytes;
     if (loader->Load(bytes, name, 0, 0) != 0 || bytes.empty()) return nullptr;
-    return LoadFromMemory(bytes.data(), static_cast<UINT>(bytes.size()), loader);
+    Mesh* mesh = LoadFromMemory(bytes.data(), static_cast<UINT>(bytes.size()), loader);
+    if (mesh == nullptr) ReportModelError(loader, name);
+    return mesh;
 }
 
 Mesh* MeshLoader::LoadFromMemory(const void* bytes, UINT byteCount, common::IFileLoader* loader) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "framework/Param.h"
@@ -102,6 +103,52 @@ INSTANTIATE_TEST_SUITE_P(Bare, ParamBadScripts, testing::ValuesIn(kBare));
 TEST(Param, LoadWithoutErrorTextStillFails) {
     EXPECT_EQ(nullptr, gmlib::CParam::LoadFile("a !", 3, nullptr));
     EXPECT_EQ(nullptr, gmlib::CParam::LoadFile("@", 1, nullptr));
+}
+
+// The author's report: every error, the evaluator's and the tokenizer's too, has its line; the load's
+// own error text stays as it was.
+TEST(Param, ErrorsGiveTheirPlaceForTheAuthor) {
+    const struct {
+        const char* what;
+        std::string script;
+        int line;
+        std::string message;  // UTF-8
+    } cases[] = {
+        {"parser", "a 1\n@\n", 2, "'@' の後にシンボル名が定義されていません"},
+        {"tokenizer", "a 1\n\nb \x1b[2J\n", 3, "不明なシンボルです"},
+        {"evaluator", "a 1\nb 2\nc 1 / 0\n", 3, "0除算が発生しました"},
+        {"evaluated on demand", "a b\nb\tz\n", 2, "'z' : 定義されていない識別子です"},
+        {"circular", "a b\n\nb a\n", 3, "循環参照です"},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        gmlib::ParamError error;
+        EXPECT_EQ(nullptr, gmlib::CParam::LoadFile(c.script.data(), static_cast<unsigned>(c.script.size()),
+                                                   &text, &error))
+            << c.what;
+        EXPECT_EQ("", error.file) << c.what;
+        EXPECT_EQ(c.line, error.line) << c.what;
+        EXPECT_EQ(Sjis(c.message), error.message) << c.what;
+        std::string unchanged;
+        EXPECT_FALSE(Load(c.script, &unchanged));
+        EXPECT_EQ(unchanged, text) << c.what;
+    }
+}
+
+TEST(Param, LoadFileReportingNamesTheFileAndLineOnStandardError) {
+    const std::string script = "a 1\nb \x1b[2J\n";
+    std::string text;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(nullptr, gmlib::CParam::LoadFileReporting(script.data(), static_cast<unsigned>(script.size()),
+                                                        "player/05/param.txt", &text));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("player/05/param.txt(2): 不明なシンボルです\n", err);
+    EXPECT_EQ(Sjis("不明なシンボルです"), text);
+    testing::internal::CaptureStderr();
+    const std::shared_ptr<gmlib::CParam> good(
+        gmlib::CParam::LoadFileReporting("a 1", 3, "param.txt", nullptr));
+    EXPECT_TRUE(good);
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "framework/Thread.h"
 #include "platform/win32/Sync.h"
+#include "platform/win32/WaitableTimer.h"
 #include "platform/win32/tests/Waiting.h"
 
 namespace {
@@ -101,6 +102,32 @@ TEST(CThread, WaitStop_TimesOutOrWakesOnRequest) {
     EXPECT_GE(idleMs.load(), 100);
     EXPECT_EQ(0u, wokenResult.load());  // woken by the request, not timed out
     EXPECT_EQ(1u, laterResult.load());  // the event woke one wait; the flag answers the rest
+}
+
+// The wait that a timer ends: the timer answers 0, a stop request during the wait 1, and every wait
+// after it 1 at once.
+TEST(CThread, WaitStopOr_EndsOnTheObjectOrOnRequest) {
+    HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    std::atomic<std::uint32_t> timerResult{9}, wokenResult{9}, laterResult{9};
+    std::atomic<pid_t> bodyId{0};
+    LambdaThread thread([&](LambdaThread& self) {
+        LARGE_INTEGER due;
+        due.QuadPart = -2000;  // 200 us
+        SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
+        timerResult = self.WaitStopOr(timer);
+        bodyId = platform::test::CurrentThreadId();
+        wokenResult = self.WaitStopOr(timer);  // an inactive timer: only the request ends it
+        laterResult = self.WaitStopOr(timer);
+    });
+    thread.Start();
+    ASSERT_TRUE(platform::test::WaitUntil([&] { return bodyId != 0; }));
+    ASSERT_TRUE(platform::test::WaitUntilAsleep(bodyId));
+    thread.RequestStop();
+    ASSERT_TRUE(WaitUntilEnded(thread));
+    EXPECT_EQ(0u, timerResult.load());
+    EXPECT_EQ(1u, wokenResult.load());
+    EXPECT_EQ(1u, laterResult.load());
+    CloseHandle(timer);
 }
 
 // A body that works on its own members and calls its own virtuals on every pass, the way the game's

@@ -3,14 +3,6 @@
 #include <utility>
 
 #include "framework/StringUtil.h"
-#include "game/characters/player00/Create.h"
-#include "game/characters/player01/Create.h"
-#include "game/characters/player02/Create.h"
-#include "game/characters/player03/Create.h"
-#include "game/characters/player04/Create.h"
-#include "game/characters/player05/Create.h"
-#include "game/characters/player06/Create.h"
-#include "game/characters/player07/Create.h"
 
 namespace game {
 
@@ -26,14 +18,16 @@ bool& TestCreatorExclusive() {
     return exclusive;
 }
 
-using Creator = gmlib::smart_ptr<IPlayer> (*)(int side);
-
-constexpr Creator kCharacters[8] = {
-    &player00::Create, &player01::Create, &player02::Create, &player03::Create,
-    &player04::Create, &player05::Create, &player06::Create, &player07::Create,
-};
+CharacterTable& Installed() {
+    static CharacterTable table{};
+    return table;
+}
 
 }  // namespace
+
+void SetCharacterTable(const CharacterTable& table) {
+    Installed() = table;
+}
 
 gmlib::smart_ptr<IPlayer> CreatePlayer(int number, int side) {
     if (number < 0 || number > 7) return gmlib::smart_ptr<IPlayer>();
@@ -42,7 +36,8 @@ gmlib::smart_ptr<IPlayer> CreatePlayer(int number, int side) {
             return gmlib::smart_ptr<IPlayer>(player);
         if (TestCreatorExclusive()) return gmlib::smart_ptr<IPlayer>();
     }
-    return kCharacters[number](side);
+    const CharacterCreator create = Installed()[static_cast<std::size_t>(number)];
+    return create != nullptr ? create(side) : gmlib::smart_ptr<IPlayer>();
 }
 
 gmlib::smart_ptr<IPlayer> LoadPlayer(int number, int side, IGameFileLoader& loader) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "framework/DataFileError.h"
 #include "framework/StringUtil.h"
 #include "game/battle/Geometry.h"
 #include "game/characters/MotionKeys.h"
@@ -33,8 +34,9 @@ std::unique_ptr<gmlib::CParam> LoadScript(common::IFileLoader* loader, const wch
         return nullptr;
     }
     std::string error;
-    std::unique_ptr<gmlib::CParam> script(gmlib::CParam::LoadFile(
-        reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()), &error));
+    std::unique_ptr<gmlib::CParam> script(gmlib::CParam::LoadFileReporting(
+        reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
+        gmlib::ArchivePath(loader, name), &error));
     if (!script) dxlib::ShowErrorBox(error.c_str(), IPlayer::kErrorCaption);
     return script;
 }

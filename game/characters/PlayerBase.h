@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/characters/ChainPhysics.h"
+#include "game/characters/FireTable.h"
 #include "game/characters/Player.h"
 
 namespace game {
@@ -131,6 +132,20 @@ public:
     }
     // The boosters turn 70 degrees a frame.
     void TurnBooster();
+    // The weapon state of the motion (FireTable.h), `rows` being the character's by weapon code: on a
+    // motion time that the state's fire-frame list names, when its gauge pays (a paysOnce row pays
+    // only at its first listed time), the row's creator at Muzzle(the row's muzzle) with the facing,
+    // turned for a turning row; then the row's flash there. Nothing in a motion outside the table.
+    void FireWeaponState(const FireRow (&rows)[kFireStates]);
+    // Where weapon states leave the body: 0-2 the weapon sides' FirePoint. A character whose shots
+    // leave from other points answers those (and its own muzzles from 3 on).
+    virtual dxlib::Vector3 Muzzle(int muzzle);
+    // The weapon side of the motion's strike (FireTable.h) when the motion time lies in its window,
+    // else -1.
+    int StrikeInWindow();
+    // A one-frame hit of weapon side `weaponSide`'s strike (its size and hit pair) at `at`, on the
+    // battle's second weapon list.
+    void AddStrikeHit(IBattle* battle, int weaponSide, const dxlib::Vector3& at);
 
     // --- The loading steps every character takes (inside LoadFiles).
     // The sizes of a character's resource lists, and the picture it takes from "../common/" as

@@ -10,19 +10,15 @@
 
 namespace game {
 
-std::vector<std::uint8_t> ReadModelFile(const std::string& name, common::IFileLoader* loader) {
-    std::vector<std::uint8_t> bytes;
+int LoadModelFile(dxlib::CFigure& model, const std::string& name, common::IFileLoader* loader) {
     std::wstring wide;
-    if (loader == nullptr || gmlib::ToWide(name.c_str(), wide) != 0 || loader->Load(bytes, wide, 0, 0) != 0)
-        bytes.clear();
-    return bytes;
+    if (gmlib::ToWide(name.c_str(), wide) != 0) return 1;
+    return model.LoadFromLoader(loader, wide);
 }
 
 SkinMeshDefault* SkinMeshDefault::Create(const std::string& name, common::IFileLoader* loader) {
-    const std::vector<std::uint8_t> bytes = ReadModelFile(name, loader);
-    if (bytes.empty()) return nullptr;
     std::unique_ptr<SkinMeshDefault> model(new SkinMeshDefault());
-    if (model->CreateFromMemory(bytes.data(), bytes.size(), loader) != 0) return nullptr;
+    if (LoadModelFile(*model, name, loader) != 0) return nullptr;
     // "m.x" gives "m.fx".
     const std::string effect = name.substr(0, name.size() >= 2 ? name.size() - 2 : 0) + ".fx";
     std::wstring wide;

@@ -29,7 +29,8 @@ private:
     SkinMeshDefault(const SkinMeshDefault& other) = default;
 };
 
-// The bytes of `name` (8-bit) read through `loader`; empty when there are none.
-std::vector<std::uint8_t> ReadModelFile(const std::string& name, common::IFileLoader* loader);
+// Loads the .x file `name` (8-bit) read through `loader` into `model`: 0, or not 0 when it is missing
+// or cannot be loaded (a damaged file is named on standard error).
+int LoadModelFile(dxlib::CFigure& model, const std::string& name, common::IFileLoader* loader);
 
 }  // namespace game

@@ -23,10 +23,8 @@ dxlib::ISkinMesh* CreateExplodeSkin(const std::string& name, common::IFileLoader
 }
 
 SkinMeshExplode* SkinMeshExplode::Create(const std::string& name, common::IFileLoader* loader) {
-    const std::vector<std::uint8_t> bytes = ReadModelFile(name, loader);
-    if (bytes.empty()) return nullptr;
     std::unique_ptr<SkinMeshExplode> model(new SkinMeshExplode());
-    if (model->CreateFromMemory(bytes.data(), bytes.size(), loader) != 0) return nullptr;
+    if (LoadModelFile(*model, name, loader) != 0) return nullptr;
     model->effect = LoadGameEffect(L"explode.fx", loader);
     if (model->effect.effect == nullptr) return nullptr;
     if (model->Load(L"explode.fx", loader) != 0) return nullptr;

@@ -1,40 +1,25 @@
 #include "game/characters/WeaponIdTable.h"
 
-#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 
+#include "framework/DataFileError.h"
 #include "framework/StringUtil.h"
 #include "game/characters/SystemText.h"
 #include "graphics/ErrorBox.h"
-#include "platform/win32/CodePage.h"
 
 namespace game {
 
 namespace {
 
-// A file's text with every byte outside printable ASCII written as \xNN (the tables are ASCII), so
-// that a damaged file cannot drive the terminal or a box.
-std::string Printable(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f)
-            out += FormatString("\\x%02x", byte);
-        else
-            out += c;
-    }
-    return out;
-}
-
 // The box, after a line on standard error that names the file in the archive and the line (0: the
-// whole file).
+// whole file). The file's text is shown escaped, so that a damaged file cannot drive the terminal or
+// a box.
 void Report(const std::string& file, int line, const std::string& text, const wchar_t* caption) {
-    const std::string shown = Printable(text);
-    const std::string where = line > 0 ? FormatString("%s(%d)", file.c_str(), line) : file;
-    std::fprintf(stderr, "%s: %s: %s\n", where.c_str(), platform::WideToUtf8(caption).c_str(), shown.c_str());
-    dxlib::ShowErrorBox(shown.c_str(), SystemText(caption).c_str());
+    const std::string captionText = SystemText(caption);
+    gmlib::ReportFileError(file, line, captionText, text);
+    dxlib::ShowErrorBox(gmlib::PrintableText(text).c_str(), captionText.c_str());
 }
 
 constexpr const wchar_t* kDuplicate = L"多重登録エラー";

@@ -233,7 +233,7 @@ void CSceneLoading::Draw(GameThread*) {
         const POINT nameAt[2] = {{299, 22}, {155, 168}};
         for (int side = 0; side < 2; ++side) {
             if (shownName[side].empty()) {
-                const int strip = side == 0 ? 0 : (shownMode == 4 ? 2 : 1);
+                const int strip = side == 0 ? 0 : (shownMode == kPlaybackMode ? 2 : 1);
                 g.DrawTextureRect(s, nameAt[side].x, nameAt[side].y, kNamePlaceholder[strip], 0);
             } else {
                 DrawShadowedText(g, font, shownName[side], nameAt[side].x, nameAt[side].y, 16.0f, 24.0f,

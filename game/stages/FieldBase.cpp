@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/DataFileError.h"
 #include "graphics/ErrorBox.h"
 
 namespace game {
@@ -103,8 +104,9 @@ int CFieldBase::LoadParam(IFieldFileLoader* files) {
     std::vector<std::uint8_t> bytes;
     if (files == nullptr || files->Load(bytes, L"param.txt", 0, 0) != 0 || bytes.empty()) return 1;
     std::string error;
-    gmlib::CParam* parsed = gmlib::CParam::LoadFile(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<unsigned>(bytes.size()), &error);
+    gmlib::CParam* parsed = gmlib::CParam::LoadFileReporting(reinterpret_cast<const char*>(bytes.data()),
+                                                             static_cast<unsigned>(bytes.size()),
+                                                             gmlib::ArchivePath(files, L"param.txt"), &error);
     if (parsed == nullptr) {
         dxlib::ShowErrorBox(error.c_str(), "error");
         return 1;

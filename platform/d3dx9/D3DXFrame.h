@@ -77,8 +77,8 @@ using LPD3DXLOADUSERDATA = ID3DXLoadUserData*;
 //   mesh of the same frame hangs on pNextMeshContainer;
 // - an animation controller when the file has animation sets (ticks per second from
 //   AnimTicksPerSecond, 4800 when it gives none or 0), null otherwise.
-// Results: D3D_OK; D3DXERR_INVALIDDATA for data that is not a well-formed text .x file (logged on
-// standard error); D3DXERR_LOADEDMESHASNODATA for a file without frames or meshes;
+// Results: D3D_OK; D3DXERR_INVALIDDATA for data that is not a well-formed text .x file (why:
+// D3DXGetLastXFileError); D3DXERR_LOADEDMESHASNODATA for a file without frames or meshes;
 // D3DERR_INVALIDCALL for bad arguments or user data; an allocator's failure code (the part of the
 // tree made so far is destroyed through it).
 HRESULT D3DXLoadMeshHierarchyFromXInMemory(const void* memory, DWORD sizeOfMemory, DWORD meshOptions,

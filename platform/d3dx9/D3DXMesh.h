@@ -6,6 +6,7 @@
 // device's drawing thread, between BeginScene and EndScene.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/d3d9/D3D9.h"
@@ -115,7 +116,7 @@ using LPD3DXBASEMESH = ID3DXBaseMesh*;
 // number of materials (0 when the file has no material list; all faces then have attribute 0).
 // Results: D3D_OK; D3DXERR_INVALIDDATA for a file that cannot be read or is no well-formed text
 // .x file (binary and compressed files included), D3DXERR_LOADEDMESHASNODATA when it holds no
-// faces; D3DERR_INVALIDCALL for bad arguments. Format errors are logged on standard error.
+// faces; D3DERR_INVALIDCALL for bad arguments. Why a file is malformed: D3DXGetLastXFileError.
 HRESULT D3DXLoadMeshFromXInMemory(const void* memory, DWORD sizeOfMemory, DWORD options,
                                   IDirect3DDevice9* device, ID3DXBuffer** adjacency, ID3DXBuffer** materials,
                                   ID3DXBuffer** effectInstances, DWORD* numMaterials, ID3DXMesh** mesh);
@@ -123,6 +124,17 @@ HRESULT D3DXLoadMeshFromXInMemory(const void* memory, DWORD sizeOfMemory, DWORD 
 HRESULT D3DXLoadMeshFromXW(LPCWSTR filename, DWORD options, IDirect3DDevice9* device, ID3DXBuffer** adjacency,
                            ID3DXBuffer** materials, ID3DXBuffer** effectInstances, DWORD* numMaterials,
                            ID3DXMesh** mesh);
+
+// Layer addition, kept per thread as GetLastError is: why the calling thread's last
+// D3DXLoadMeshFromX* or D3DXLoadMeshHierarchyFromXInMemory call found its data malformed
+// (D3DXERR_INVALIDDATA). Line: the 1-based line of the text file (1 for a header that is no text
+// .x header: binary and compressed files); Reason: in words, quoting the file's bytes as they are
+// (escape them before showing). Line 0 and an empty reason when that call found no such fault.
+struct D3DXXFILEERROR {
+    UINT Line;
+    std::string Reason;
+};
+D3DXXFILEERROR D3DXGetLastXFileError();
 
 // Writes vertex normals: for every vertex, the normalised sum of the (area-weighted) normals of
 // the faces that use it, front faces clockwise. adjacency is not needed and may be null. The mesh

@@ -1,6 +1,5 @@
 // D3DXLoadMeshHierarchyFromXInMemory and D3DXFrameDestroy.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
@@ -199,6 +198,7 @@ HRESULT D3DXLoadMeshHierarchyFromXInMemory(const void* memory, DWORD sizeOfMemor
                                            IDirect3DDevice9* device, LPD3DXALLOCATEHIERARCHY allocate,
                                            LPD3DXLOADUSERDATA userDataLoader, LPD3DXFRAME* frameHierarchy,
                                            LPD3DXANIMATIONCONTROLLER* animationController) {
+    d3dx9::xfile::LastError() = {};
     if (frameHierarchy == nullptr) return D3DERR_INVALIDCALL;
     *frameHierarchy = nullptr;
     if (animationController != nullptr) *animationController = nullptr;
@@ -206,11 +206,9 @@ HRESULT D3DXLoadMeshHierarchyFromXInMemory(const void* memory, DWORD sizeOfMemor
         return D3DERR_INVALIDCALL;
 
     d3dx9::xfile::Data data;
-    std::string error;
-    if (!d3dx9::xfile::Read(static_cast<const std::uint8_t*>(memory), sizeOfMemory, &data, &error)) {
-        std::fprintf(stderr, "D3DXLoadMeshHierarchyFromX: %s\n", error.c_str());
+    d3dx9::xfile::ReadError error;
+    if (!d3dx9::xfile::Read(static_cast<const std::uint8_t*>(memory), sizeOfMemory, &data, &error))
         return D3DXERR_INVALIDDATA;
-    }
     if (data.frames.empty()) return D3DXERR_LOADEDMESHASNODATA;
 
     LPD3DXFRAME root = nullptr;

@@ -1,5 +1,4 @@
 // D3DXLoadMeshFromX*: the meshes of a .x file merged into one ID3DXMesh.
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -25,6 +24,7 @@ void AddFrame(const Frame& frame, const D3DXMATRIX& parent, Geometry* g) {
 HRESULT D3DXLoadMeshFromXInMemory(const void* memory, DWORD sizeOfMemory, DWORD options,
                                   IDirect3DDevice9* device, ID3DXBuffer** adjacency, ID3DXBuffer** materials,
                                   ID3DXBuffer** effectInstances, DWORD* numMaterials, ID3DXMesh** mesh) {
+    d3dx9::xfile::LastError() = {};
     if (mesh == nullptr) return D3DERR_INVALIDCALL;
     *mesh = nullptr;
     for (ID3DXBuffer** out : {adjacency, materials, effectInstances})
@@ -33,11 +33,9 @@ HRESULT D3DXLoadMeshFromXInMemory(const void* memory, DWORD sizeOfMemory, DWORD 
     if (memory == nullptr || device == nullptr) return D3DERR_INVALIDCALL;
 
     d3dx9::xfile::Data data;
-    std::string error;
-    if (!d3dx9::xfile::Read(static_cast<const std::uint8_t*>(memory), sizeOfMemory, &data, &error)) {
-        std::fprintf(stderr, "D3DXLoadMeshFromX: %s\n", error.c_str());
+    d3dx9::xfile::ReadError error;
+    if (!d3dx9::xfile::Read(static_cast<const std::uint8_t*>(memory), sizeOfMemory, &data, &error))
         return D3DXERR_INVALIDDATA;
-    }
     Geometry g;
     ID3DXMesh* made = nullptr;
     ID3DXBuffer* materialBuffer = nullptr;
@@ -69,9 +67,15 @@ HRESULT D3DXLoadMeshFromXInMemory(const void* memory, DWORD sizeOfMemory, DWORD 
     return D3D_OK;
 }
 
+D3DXXFILEERROR D3DXGetLastXFileError() {
+    const d3dx9::xfile::ReadError& last = d3dx9::xfile::LastError();
+    return {static_cast<UINT>(last.line), last.reason};
+}
+
 HRESULT D3DXLoadMeshFromXW(LPCWSTR filename, DWORD options, IDirect3DDevice9* device, ID3DXBuffer** adjacency,
                            ID3DXBuffer** materials, ID3DXBuffer** effectInstances, DWORD* numMaterials,
                            ID3DXMesh** mesh) {
+    d3dx9::xfile::LastError() = {};
     if (mesh == nullptr) return D3DERR_INVALIDCALL;
     *mesh = nullptr;
     if (filename == nullptr) return D3DERR_INVALIDCALL;

@@ -95,8 +95,18 @@ struct Data {
     std::optional<std::uint32_t> ticksPerSecond;
 };
 
-// Reads a whole .x file. False with a one-line reason in `error` ("line N: ...") for a file that
-// is not a well-formed text .x file; `out` is then unspecified.
-bool Read(const std::uint8_t* bytes, std::size_t size, Data* out, std::string* error);
+// Where and why a file is no well-formed text .x file: the 1-based line (1 for the header) and
+// the reason, which may quote the file's bytes as they are.
+struct ReadError {
+    int line = 0;
+    std::string reason;
+};
+
+// Reads a whole .x file. False with `error` filled for a file that is not a well-formed text .x
+// file; `out` is then unspecified. Either way the calling thread's last error (LastError) is set.
+bool Read(const std::uint8_t* bytes, std::size_t size, Data* out, ReadError* error);
+
+// The calling thread's last ReadError: what D3DXGetLastXFileError answers.
+ReadError& LastError();
 
 }  // namespace d3dx9::xfile

@@ -298,20 +298,24 @@ private:
 
 }  // namespace
 
-bool Read(const std::uint8_t* bytes, std::size_t size, Data* out, std::string* error) {
+bool Read(const std::uint8_t* bytes, std::size_t size, Data* out, ReadError* error) {
     *out = Data{};
+    *error = {};
     try {
         std::vector<Node> roots;
-        if (!ParseTree(bytes, size, &roots, error)) return false;
-        Reader(roots).Read(roots, out);
+        if (ParseTree(bytes, size, &roots, error)) Reader(roots).Read(roots, out);
     } catch (const FormatError& e) {
-        *error = "line " + std::to_string(e.line) + ": " + e.message;
-        return false;
+        *error = {e.line, e.message};
     } catch (const std::bad_alloc&) {
-        *error = "out of memory";
-        return false;
+        *error = {0, "out of memory"};
     }
-    return true;
+    LastError() = *error;
+    return error->reason.empty();
+}
+
+ReadError& LastError() {
+    thread_local ReadError last;
+    return last;
 }
 
 }  // namespace d3dx9::xfile

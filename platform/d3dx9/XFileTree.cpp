@@ -202,27 +202,27 @@ private:
 
 }  // namespace
 
-bool ParseTree(const std::uint8_t* bytes, std::size_t size, std::vector<Node>* roots, std::string* error) {
+bool ParseTree(const std::uint8_t* bytes, std::size_t size, std::vector<Node>* roots, ReadError* error) {
     roots->clear();
     if (bytes == nullptr || size < 16 || std::memcmp(bytes, "xof ", 4) != 0) {
-        *error = "line 1: not a .x file";
+        *error = {1, "not a .x file"};
         return false;
     }
     const std::string format(reinterpret_cast<const char*>(bytes) + 8, 4);
     const std::string floatSize(reinterpret_cast<const char*>(bytes) + 12, 4);
     if (format != "txt ") {
-        *error = "line 1: only text .x files are read (this one is \"" + format + "\")";
+        *error = {1, "only text .x files are read (this one is \"" + format + "\")"};
         return false;
     }
     if (floatSize != "0032" && floatSize != "0064") {
-        *error = "line 1: bad float size";
+        *error = {1, "bad float size"};
         return false;
     }
     Lexer lexer(bytes + 16, size - 16);
     try {
         Parser(lexer).File(roots);
     } catch (const SyntaxError& e) {
-        *error = "line " + std::to_string(e.line) + ": " + e.message;
+        *error = {e.line, e.message};
         return false;
     }
     return true;

@@ -27,8 +27,10 @@ struct Node {
     std::vector<Node> children;
 };
 
-// Splits the file into its top-level objects, template declarations left out. False with
-// "line N: reason" in `error` for a file that is not a text .x file or is malformed.
-bool ParseTree(const std::uint8_t* bytes, std::size_t size, std::vector<Node>* roots, std::string* error);
+struct ReadError;
+
+// Splits the file into its top-level objects, template declarations left out. False with the line
+// and reason in `error` for a file that is not a text .x file or is malformed.
+bool ParseTree(const std::uint8_t* bytes, std::size_t size, std::vector<Node>* roots, ReadError* error);
 
 }  // namespace d3dx9::xfile

@@ -1,5 +1,9 @@
 #include "platform/win32/Handle.h"
 
+#include <array>
+
+#include "platform/win32/Signal.h"
+
 namespace {
 thread_local DWORD lastError = 0;
 }
@@ -13,7 +17,8 @@ void SetLastError(DWORD error) {
 
 namespace platform {
 
-DWORD KernelObject::Wait(DWORD) {
+DWORD KernelObject::Wait(DWORD milliseconds) {
+    if (Signal* signal = WaitSignal()) return signal->Wait(milliseconds);
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
 }
@@ -48,4 +53,25 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
         return WAIT_FAILED;
     }
     return object->Wait(milliseconds);
+}
+
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
+    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || handles == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    if (waitAll) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return WAIT_FAILED;
+    }
+    std::array<platform::Signal*, MAXIMUM_WAIT_OBJECTS> signals;
+    for (DWORD i = 0; i < count; ++i) {
+        platform::KernelObject* object = platform::FromHandle(handles[i]);
+        signals[i] = object != nullptr ? object->WaitSignal() : nullptr;
+        if (signals[i] == nullptr) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return WAIT_FAILED;
+        }
+    }
+    return platform::Signal::WaitAny(std::span(signals.data(), count), milliseconds);
 }

@@ -1,4 +1,4 @@
-// Kernel objects behind HANDLE values: events, threads and files share CloseHandle and
+// Kernel objects behind HANDLE values: events, threads, timers and files share CloseHandle and
 // WaitForSingleObject. Each object is reference counted, so a thread keeps its own object
 // alive after its creator closed the handle.
 #pragma once
@@ -8,6 +8,8 @@
 #include "platform/win32/WinTypes.h"
 
 namespace platform {
+
+class Signal;
 
 class KernelObject {
 public:
@@ -21,8 +23,11 @@ public:
     }
 
     // Waits until the object is signalled or the time runs out: WAIT_OBJECT_0, WAIT_TIMEOUT,
-    // or WAIT_FAILED for objects that cannot be waited on.
+    // or WAIT_FAILED for objects that cannot be waited on. By default a wait on WaitSignal.
     virtual DWORD Wait(DWORD milliseconds);
+    // The signal that waits on the object use, also with other objects (WaitForMultipleObjects);
+    // null for objects that have none.
+    virtual Signal* WaitSignal() { return nullptr; }
 
 protected:
     virtual ~KernelObject() = default;
@@ -41,3 +46,10 @@ KernelObject* FromHandle(HANDLE handle);
 // Drops the handle's reference; FALSE with ERROR_INVALID_HANDLE for a null or invalid handle.
 BOOL CloseHandle(HANDLE handle);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
+// Waits until one of `count` objects is signalled (waitAll FALSE): WAIT_OBJECT_0 + the lowest index of
+// those signalled, of which only that one is taken, or WAIT_TIMEOUT. Events, threads and timers can
+// be waited on together; WAIT_FAILED with ERROR_INVALID_HANDLE for other handles, with
+// ERROR_INVALID_PARAMETER for 0 or more than MAXIMUM_WAIT_OBJECTS handles, and with
+// ERROR_NOT_SUPPORTED for waitAll.
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);

@@ -10,7 +10,7 @@ namespace {
 class EventObject : public platform::KernelObject {
 public:
     EventObject(bool manualReset, bool initialState) : signal(manualReset, initialState) {}
-    DWORD Wait(DWORD milliseconds) override { return signal.Wait(milliseconds); }
+    platform::Signal* WaitSignal() override { return &signal; }
 
     platform::Signal signal;
 };

@@ -22,7 +22,7 @@ std::atomic<unsigned> lastThreadId{0};
 class ThreadObject : public platform::KernelObject {
 public:
     ThreadObject(unsigned (*start)(void*), void* argument) : start(start), argument(argument) {}
-    DWORD Wait(DWORD milliseconds) override { return finished.Wait(milliseconds); }
+    platform::Signal* WaitSignal() override { return &finished; }
 
     static void* Main(void* self) {
         auto* object = static_cast<ThreadObject*>(self);

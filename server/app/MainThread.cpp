@@ -1,25 +1,34 @@
 #include "server/app/MainThread.h"
 
+#include "platform/win32/PerformanceCounter.h"
 #include "platform/win32/Thread.h"
-#include "platform/win32/Time.h"
+#include "platform/win32/WaitableTimer.h"
 
 namespace game {
 
-std::uint32_t MainThread::FrameWait(std::uint32_t due, std::uint32_t now) {
-    // The signed difference stays right when the microsecond clock wraps (every 71 minutes).
-    const std::int32_t ahead = static_cast<std::int32_t>(due - now);
-    return ahead > 0 ? static_cast<std::uint32_t>(ahead) / 1000 : 0;
-}
-
 void MainThread::Run() {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
-    std::uint32_t due = timeGetTime() * 1000u;
-    if (!IsActive()) return;
-    do {
+    LARGE_INTEGER frequency, now;
+    QueryPerformanceFrequency(&frequency);
+    const LONGLONG frameSteps = frequency.QuadPart * kFrameMicroseconds / 1000000;
+    const HANDLE timer =
+        CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    QueryPerformanceCounter(&now);
+    LONGLONG due = now.QuadPart;
+    while (IsActive()) {
         if (application->Update() != 0) break;
-        WaitStop(FrameWait(due, timeGetTime() * 1000u));
-        due += kFrameMicroseconds;
-    } while (IsActive());
+        QueryPerformanceCounter(&now);
+        if (due > now.QuadPart) {
+            // A relative due time in the timer's 100 ns steps, rounded up.
+            LARGE_INTEGER wait;
+            wait.QuadPart =
+                -(((due - now.QuadPart) * 10000000 + frequency.QuadPart - 1) / frequency.QuadPart);
+            SetWaitableTimer(timer, &wait, 0, nullptr, nullptr, FALSE);
+            WaitStopOr(timer);
+        }
+        due += frameSteps;
+    }
+    CloseHandle(timer);
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 // The server's main thread: calls the application's Update 60 times a second on a schedule of
-// 16666 us steps that is never reset, so frames that ran late are caught up back to back.
+// 16666 us steps that is never reset, so frames that ran late are caught up back to back. The
+// schedule runs on the performance counter and each wait on a high-resolution timer, so that a frame
+// starts on its tick, never early.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +19,6 @@ public:
 
     // The application whose Update runs; not owned, and it must outlive the thread.
     void SetApplication(gmlib::IApplication* application) { this->application = application; }
-
-    // Milliseconds to wait before the frame due at `due` (microseconds of a wrapping 32-bit clock)
-    // when the clock reads `now`: 0 when it is already due.
-    static std::uint32_t FrameWait(std::uint32_t due, std::uint32_t now);
 
 protected:
     void Run() override;

@@ -15,6 +15,7 @@
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/CharacterMesh.h"
+#include "game/characters/table/CharacterTable.h"
 #include "game/stages/FieldServices.h"
 #include "game/stages/tests/FieldTestSupport.h"
 #include "graphics/DeviceStates.h"
@@ -70,6 +71,7 @@ protected:
         });
         ASSERT_TRUE(archives.Found())
             << "no archives in " << CONTENT_GAME_DIR << " (make pictures builds them)";
+        game::InstallCharacterTable();
     }
     // The game's device of width x height, with the standard effect loaded on it.
     void Open(UINT width, UINT height) {

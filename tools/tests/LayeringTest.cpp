@@ -272,7 +272,8 @@ TEST(Layering, CharacterSources_IncludeNeitherTheApplicationNorTheBattleObject) 
 
 // The character folders (game/characters/playerNN/) stand alone: one includes the common ground,
 // the shared weapon bodies (game/characters/weapons/) and itself, never another character's folder;
-// the shared bodies, the test character and the stages include no character folder at all.
+// the shared bodies, the test character, the battle and the stages include no character folder at
+// all (the program installs the character table, game/characters/table/).
 std::string CharacterFolderOf(const std::string& path) {
     const std::string prefix = "game/characters/player";
     if (!path.starts_with(prefix) || path.size() < prefix.size() + 3 || path[prefix.size() + 2] != '/')
@@ -285,6 +286,7 @@ std::string CharacterFolderOffence(const std::string& path, const std::string& i
     if (folder.empty() && !(path.starts_with("game/stages/") && included.starts_with("game/characters/")))
         return {};
     if (path.starts_with("game/stages/")) return "a stage includes no character";
+    if (path.starts_with("game/battle/")) return "the battle includes no character (the table is installed)";
     if (path.starts_with("game/characters/testing/")) return "the test character includes no character";
     if (path.starts_with("game/characters/weapons/")) return "the shared bodies include no character";
     const std::string own = CharacterFolderOf(path);
@@ -309,6 +311,10 @@ TEST(Layering, CharacterFolderRules_AreToldApart) {
         {"game/stages/Field02.cpp", "game/characters/Player.h", true},
         {"game/stages/Field02.cpp", "game/services/PadBits.h", false},
         {"game/characters/weapons/Laser.cpp", "game/characters/player03/Laser.h", true},
+        {"game/battle/PlayerFactory.cpp", "game/characters/player00/Create.h", true},
+        {"game/battle/contenttest/CharacterTableTest.cpp", "game/characters/player02/Player.h", true},
+        {"game/battle/PlayerFactory.cpp", "game/characters/Player.h", false},
+        {"game/characters/table/CharacterTable.cpp", "game/characters/player00/Create.h", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.offence, !CharacterFolderOffence(c.path, c.included).empty())
@@ -327,11 +333,14 @@ TEST(Layering, CharacterFolders_IncludeNoOtherCharacter) {
 }
 
 // The libraries that the character libraries' link must not come back through: the shared bodies,
-// the test character and the stages name no character library.
+// the test character, the battle (with its test helpers and tests) and the stages name no character
+// library; only the character table does, and the programs link that.
 TEST(Layering, SharedLibraries_NameNoCharacterLibrary) {
     const fs::path root = TORNELIX_SOURCE_DIR;
-    for (const char* list : {"game/characters/weapons/CMakeLists.txt",
-                             "game/characters/testing/CMakeLists.txt", "game/stages/CMakeLists.txt"}) {
+    for (const char* list :
+         {"game/characters/weapons/CMakeLists.txt", "game/characters/testing/CMakeLists.txt",
+          "game/battle/CMakeLists.txt", "game/battle/testing/CMakeLists.txt",
+          "game/battle/testing/replay/CMakeLists.txt", "game/stages/CMakeLists.txt"}) {
         std::ifstream in(root / list);
         ASSERT_TRUE(in) << list;
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -7,6 +7,9 @@
 //   fixed seeds: round lengths, time-outs and each character's share of wins against each other.
 // The battle is run without drawing, in several processes at once (TORNELIX_BALANCE_JOBS, 4 by
 // default; the battle is one per process). The table it prints is the one in content/README.md.
+// While tuning, TORNELIX_BALANCE_ONLY ("uses", "kills", "cpu", comma-separated) runs only those
+// parts and TORNELIX_BALANCE_CHARACTERS (e.g. "0,5") only those attackers and the matches they
+// play; the rules are then checked on what was measured.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -31,6 +34,8 @@
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerInput.h"
+#include "game/characters/table/CharacterTable.h"
+#include "game/characters/table/testing/WeaponUses.h"
 #include "game/services/PadBits.h"
 #include "graphics/Direct3D.h"
 #include "graphics/ErrorBox.h"
@@ -44,11 +49,10 @@ constexpr int kCharacters = 8;
 constexpr int kStages = 8;
 constexpr int kNormalLevel = 1;
 constexpr float kFramesASecond = 60.0f;
-constexpr std::uint32_t kWeaponPad[3] = {kPadRightWeapon, kPadLeftWeapon, kPadCenterWeapon};
 // How near a side walks to a still opponent before it fires.
 constexpr float kFiringRange = 6.0f;
 // How far off its facing (radians) a side lets the opponent be before it turns to it.
-constexpr float kAimSlack = 0.2f;
+constexpr float kAimSlack = 0.06f;
 constexpr float kRangeSlack = 0.75f;
 const char* const kCostKey[3] = {"rw_cost_hwwwnzm", "lw_cost_yondxpj", "cw_cost_vdcwqxfa"};
 
@@ -56,6 +60,18 @@ int Jobs() {
     const char* text = std::getenv("TORNELIX_BALANCE_JOBS");
     const int jobs = text != nullptr ? std::atoi(text) : 4;
     return std::clamp(jobs, 1, 16);
+}
+
+// Whether the part `name` is to run (TORNELIX_BALANCE_ONLY).
+bool Runs(const char* name) {
+    const char* only = std::getenv("TORNELIX_BALANCE_ONLY");
+    return only == nullptr || std::string(only).find(name) != std::string::npos;
+}
+
+// Whether character `c` is measured (TORNELIX_BALANCE_CHARACTERS).
+bool Measured(int c) {
+    const char* list = std::getenv("TORNELIX_BALANCE_CHARACTERS");
+    return list == nullptr || std::string(list).find(static_cast<char>('0' + c)) != std::string::npos;
 }
 
 // What one process needs to load battles: a null device, null sound and the archives.
@@ -69,6 +85,7 @@ public:
         dxlib::Direct3D::GetInstance()->SetDevice(device.get());
         soundtest::NullSound();
         archives.InstallAsBattleFiles();
+        InstallCharacterTable();
         dxlib::SetErrorBoxHook([](const std::string& text, const std::string& caption) {
             std::fprintf(stderr, "box: %s: %s\n", caption.c_str(), text.c_str());
         });
@@ -144,22 +161,27 @@ std::unique_ptr<CBattle> Load(int first, int second, int stage, std::uint32_t se
     return LoadBattle(info);
 }
 
-// The direction pad nearest to the bearing `angle` (0 ahead, positive to the right).
-std::uint32_t Toward(float angle) {
-    constexpr std::uint32_t kDirectionPad[8] = {
-        kPadUp,   kPadRight | kPadUp,   kPadLeft | kPadUp,   kPadRight,
-        kPadLeft, kPadRight | kPadDown, kPadLeft | kPadDown, kPadDown};
-    int best = 0;
-    for (int d = 1; d < 8; ++d)
-        if (std::fabs(std::remainder(angle - kDirectionAngle[d], 6.2831855f)) <
-            std::fabs(std::remainder(angle - kDirectionAngle[best], 6.2831855f)))
-            best = d;
-    return kDirectionPad[best];
+// Whether the stage holds nothing higher than a shot's path (half a unit above both feet) on the
+// straight line between the two sides: a prop in between stops walks and shots alike.
+bool ClearLine(const CBattle& battle, const IPlayer& self, const IPlayer& other) {
+    constexpr int kSamples = 24;
+    const float top = std::max(self.position.y, other.position.y) + 0.5f;
+    for (int i = 1; i < kSamples; ++i) {
+        const float t = static_cast<float>(i) / kSamples;
+        const dxlib::Vector3 point(self.position.x + (other.position.x - self.position.x) * t, 0.0f,
+                                   self.position.z + (other.position.z - self.position.z) * t);
+        if (battle.GetField()->GetHeight(point, 0.0f) > top) return false;
+    }
+    return true;
 }
 
-// The pads that bring a side between `nearest` and `range` of the opponent and turn it to face
-// it; 0 once it is there.
-std::uint32_t Approach(const OpponentView& view, float range, float nearest) {
+// The pads that bring a side between `nearest` and `range` of the opponent, with a clear line to
+// it, and turn it to face it; 0 once it is there. A side whose line is blocked steps sideways
+// around the opponent until it is clear, as a player walks round a prop.
+std::uint32_t Approach(const CBattle& battle, const IPlayer& self, const IPlayer& other, float range,
+                       float nearest) {
+    const OpponentView view = ViewOpponent(self.position, self.facingAngles.y, &other);
+    if (!ClearLine(battle, self, other)) return Toward(view.angle + 1.5707964f);
     // A side that walks keeps sliding a little: it walks only when clearly out of range.
     if (view.dist > range + kRangeSlack) return Toward(view.angle);
     if (view.dist < nearest) return Toward(view.angle + 3.1415927f);
@@ -169,32 +191,8 @@ std::uint32_t Approach(const OpponentView& view, float range, float nearest) {
 
 // --- One use of each weapon -------------------------------------------------------------------
 
-enum class Way { kStand, kDash, kJump, kGuard, kSide, kClose };
+using Way = WeaponUse;
 constexpr Way kWays[] = {Way::kStand, Way::kDash, Way::kJump, Way::kGuard, Way::kSide, Way::kClose};
-
-// Side 0's pads for one use of `way` with weapon side `weapon`, frame `k` of the use.
-std::uint32_t UsePad(Way way, int weapon, int k) {
-    const std::uint32_t press = kWeaponPad[weapon];
-    switch (way) {
-        case Way::kStand:
-        case Way::kClose:
-            return k == 0 ? press : 0u;
-        case Way::kDash:
-            if (k == 0) return kPadUp | kPadDash;
-            if (k == 1) return kPadUp;
-            return k <= 4 ? kPadUp | press : 0u;
-        case Way::kJump:
-            if (k == 0) return kPadJump;
-            return k == 4 ? press : 0u;
-        case Way::kGuard:
-            if (k <= 1) return kPadGuard;
-            return k <= 3 ? kPadGuard | press : 0u;
-        case Way::kSide:
-            if (k <= 1) return kPadGuard | kPadRight;
-            return k <= 3 ? kPadGuard | kPadRight | press : 0u;
-    }
-    return 0;
-}
 
 // The share (permille) of the still victim's full life that each use of a weapon of `attacker`
 // took, way by way and weapon side by weapon side.
@@ -203,7 +201,7 @@ std::string Uses(int attacker, int victim) {
     if (match.battle->GetPlayer(0) == nullptr || match.battle->GetPlayer(1) == nullptr) return "failed";
     match.Begin();
     const auto none = [](int) { return std::make_pair(0u, 0u); };
-    match.StepUntil(none, [&] { return match.battle->GetState() != 0; });
+    match.StepUntil(none, [&] { return match.battle->GetState() != IBattle::kIntro; });
     match.battle->SetEndlessMode();
     IPlayer& self = *match.battle->GetPlayer(0);
     IPlayer& other = *match.battle->GetPlayer(1);
@@ -216,29 +214,26 @@ std::string Uses(int attacker, int victim) {
             const float nearest = way == Way::kClose ? 0.0f : kFiringRange - 1.5f;
             int waited = 0;
             match.StepUntil(
-                [&](int) {
-                    const OpponentView view = ViewOpponent(self.position, self.facingAngles.y, &other);
-                    return std::make_pair(Approach(view, range, nearest), 0u);
-                },
+                [&](int) { return std::make_pair(Approach(*match.battle, self, other, range, nearest), 0u); },
                 [&] {
-                    const OpponentView view = ViewOpponent(self.position, self.facingAngles.y, &other);
                     return ++waited > 900 ||
-                           (Approach(view, range, nearest) == 0u && self.GetMotion() <= 10 &&
-                            !self.IsAirborne() && self.gauge[weapon] >= IPlayer::kGaugeFull &&
-                            other.GetMotion() <= 10 && match.battle->GetSideRecord(0)->empty());
+                           (Approach(*match.battle, self, other, range, nearest) == 0u &&
+                            self.GetMotion() <= 10 && !self.IsAirborne() &&
+                            self.gauge[weapon] >= IPlayer::kGaugeFull && other.GetMotion() <= 10 &&
+                            match.battle->GetSideRecord(0)->empty());
                 },
                 1000);
             std::uint32_t before = other.life;
             int taken = 0;
             int k = 0;
-            match.StepUntil([&](int) { return std::make_pair(UsePad(way, weapon, k++), 0u); },
-                            [&] {
-                                if (other.life < before) taken += static_cast<int>(before - other.life);
-                                before = other.life;
-                                return k > 30 && self.GetMotion() <= 10 &&
-                                       match.battle->GetSideRecord(0)->empty();
-                            },
-                            600);
+            match.StepUntil(
+                [&](int) { return std::make_pair(UsePad(way, weapon, 0, k++, self.GetMotion()), 0u); },
+                [&] {
+                    if (other.life < before) taken += static_cast<int>(before - other.life);
+                    before = other.life;
+                    return k > 30 && self.GetMotion() <= 10 && match.battle->GetSideRecord(0)->empty();
+                },
+                600);
             const int permille =
                 static_cast<int>(1000LL * taken / std::max<std::uint32_t>(other.maxLife, 1u));
             answer += std::to_string(permille) + " ";
@@ -260,13 +255,11 @@ std::string FramesToWin(int attacker, int victim) {
     for (int w = 0; w < 3; ++w) cost[w] = self->param->GetIntByName(kCostKey[w]);
     match.Begin();
     const auto none = [](int) { return std::make_pair(0u, 0u); };
-    match.StepUntil(none, [&] { return match.battle->GetState() != 0; });
+    match.StepUntil(none, [&] { return match.battle->GetState() != IBattle::kIntro; });
     int next = 0, fight = 0;
     match.StepUntil(
         [&](int) {
-            std::uint32_t pad = 0;
-            const OpponentView view = ViewOpponent(self->position, self->facingAngles.y, other);
-            pad = Approach(view, kFiringRange, 0.0f);
+            std::uint32_t pad = Approach(*match.battle, *self, *other, kFiringRange, 0.0f);
             if (pad == 0u && self->GetMotion() <= 10 &&
                 self->gauge[next] >= static_cast<std::uint32_t>(cost[next])) {
                 pad = kWeaponPad[next];
@@ -276,7 +269,7 @@ std::string FramesToWin(int attacker, int victim) {
         },
         [&] {
             ++fight;
-            return match.battle->GetState() != 1;
+            return match.battle->GetState() != IBattle::kFight;
         },
         100000);
     const bool knockedOut = other->life == 0;
@@ -334,23 +327,30 @@ TEST(Balance, TheContentFollowsItsTuningRules) {
     }
     const char* wayNames[] = {"stand", "dash", "jump", "guard", "side", "close"};
     const char* weaponNames[] = {"RW", "LW", "CW"};
+    const bool runUses = Runs("uses"), runKills = Runs("kills"), runCpu = Runs("cpu");
 
     // One use: every attacker against every still victim.
-    const std::vector<std::string> uses = RunInProcesses(
-        kCharacters * kCharacters, [](int i) { return Uses(i / kCharacters, i % kCharacters); });
+    const std::vector<std::string> uses = RunInProcesses(kCharacters * kCharacters, [&](int i) {
+        return runUses && Measured(i / kCharacters) ? Uses(i / kCharacters, i % kCharacters) : "";
+    });
     // Three weapons in turn.
-    const std::vector<std::string> kills = RunInProcesses(
-        kCharacters * kCharacters, [](int i) { return FramesToWin(i / kCharacters, i % kCharacters); });
+    const std::vector<std::string> kills = RunInProcesses(kCharacters * kCharacters, [&](int i) {
+        return runKills && Measured(i / kCharacters) ? FramesToWin(i / kCharacters, i % kCharacters) : "";
+    });
     // Every unordered pair on every stage, sides taken in turn by stage.
     std::vector<std::array<int, 3>> matches;
     for (int a = 0; a < kCharacters; ++a)
         for (int b = a + 1; b < kCharacters; ++b)
             for (int stage = 0; stage < kStages; ++stage)
-                matches.push_back(stage % 2 == 0 ? std::array<int, 3>{a, b, stage}
-                                                 : std::array<int, 3>{b, a, stage});
+                if (runCpu && (Measured(a) || Measured(b)))
+                    matches.push_back(stage % 2 == 0 ? std::array<int, 3>{a, b, stage}
+                                                     : std::array<int, 3>{b, a, stage});
     const std::vector<std::string> played = RunInProcesses(static_cast<int>(matches.size()), [&](int i) {
         const auto& m = matches[static_cast<std::size_t>(i)];
-        return CpuMatch(m[0], m[1], m[2], 1000u + static_cast<std::uint32_t>(i));
+        // The seed of the match's place in the whole list, so that a filtered run plays the same.
+        const int a = std::min(m[0], m[1]), b = std::max(m[0], m[1]);
+        const int whole = (a * (2 * kCharacters - a - 1) / 2 + (b - a - 1)) * kStages + m[2];
+        return CpuMatch(m[0], m[1], m[2], 1000u + static_cast<std::uint32_t>(whole));
     });
 
     std::printf(
@@ -359,6 +359,7 @@ TEST(Balance, TheContentFollowsItsTuningRules) {
     std::vector<int> roundFrames;
     int timeOuts = 0;
     int won[kCharacters][kCharacters] = {}, playedPairs[kCharacters][kCharacters] = {};
+    int pairTimeOuts[kCharacters][kCharacters] = {}, pairRounds[kCharacters][kCharacters] = {};
     for (std::size_t i = 0; i < matches.size(); ++i) {
         const std::string& line = played[i];
         ASSERT_NE(line.find('|'), std::string::npos) << "match " << i << ": " << line;
@@ -368,32 +369,36 @@ TEST(Balance, TheContentFollowsItsTuningRules) {
         while (in >> token && token != "|") numbers.push_back(std::atoi(token.c_str()));
         int winner = 2;
         in >> winner;
+        const int a = matches[i][0], b = matches[i][1];
         for (std::size_t r = 0; r + 2 < numbers.size(); r += 3) {
             roundFrames.push_back(numbers[r]);
             timeOuts += numbers[r + 1];
+            pairTimeOuts[std::min(a, b)][std::max(a, b)] += numbers[r + 1];
+            ++pairRounds[std::min(a, b)][std::max(a, b)];
         }
-        const int a = matches[i][0], b = matches[i][1];
         ++playedPairs[a][b];
         ++playedPairs[b][a];
         if (winner == 0) ++won[a][b];
         if (winner == 1) ++won[b][a];
     }
     for (int a = 0; a < kCharacters; ++a) {
+        if (!Measured(a)) continue;
         // The largest share of a use over all victims, per way and weapon side.
         std::vector<int> largest(std::size(kWays) * 3, 0);
         std::vector<int> seconds;
-        for (int v = 0; v < kCharacters; ++v) {
+        for (int v = 0; v < kCharacters && runUses; ++v) {
             std::istringstream in(uses[static_cast<std::size_t>(a * kCharacters + v)]);
             for (int& share : largest) {
                 int permille = 0;
                 ASSERT_TRUE(in >> permille) << a << " on " << v;
                 share = std::max(share, permille);
             }
-            seconds.push_back(std::atoi(kills[static_cast<std::size_t>(a * kCharacters + v)].c_str()));
         }
+        for (int v = 0; v < kCharacters && runKills; ++v)
+            seconds.push_back(std::atoi(kills[static_cast<std::size_t>(a * kCharacters + v)].c_str()));
         const std::size_t worst =
             static_cast<std::size_t>(std::max_element(largest.begin(), largest.end()) - largest.begin());
-        int low = 1 << 30, high = 0, timedOut = 0;
+        int low = seconds.empty() ? 0 : 1 << 30, high = 0, timedOut = 0;
         for (int frames : seconds) {
             low = std::min(low, std::abs(frames));
             high = std::max(high, std::abs(frames));
@@ -412,12 +417,27 @@ TEST(Balance, TheContentFollowsItsTuningRules) {
         std::string detail;
         for (std::size_t u = 0; u < largest.size(); ++u)
             detail += FormatString(" %s-%s %.1f", weaponNames[u % 3], wayNames[u / 3], largest[u] / 10.0);
-        std::fprintf(stderr, "character %02d uses:%s\n", a, detail.c_str());
-        EXPECT_LE(largest[worst], 160) << a << " " << weaponNames[worst % 3] << " " << wayNames[worst / 3];
-        EXPECT_GE(low, 20 * 60) << a;
-        EXPECT_LE(high, 60 * 60) << a;
-        EXPECT_EQ(timedOut, 0) << a;
+        std::string times;
+        for (std::size_t v = 0; v < seconds.size(); ++v)
+            times += FormatString(" %.0f", seconds[v] / kFramesASecond);
+        std::fprintf(stderr, "character %02d uses:%s; still opponents 00..07 (s, negative timed out):%s\n", a,
+                     detail.c_str(), times.c_str());
+        if (runUses) {
+            EXPECT_LE(largest[worst], 160)
+                << a << " " << weaponNames[worst % 3] << " " << wayNames[worst / 3];
+        }
+        if (runKills) {
+            EXPECT_GE(low, 20 * 60) << a;
+            EXPECT_LE(high, 60 * 60) << a;
+            EXPECT_EQ(timedOut, 0) << a;
+        }
     }
+    if (!runCpu) return;
+    for (int a = 0; a < kCharacters; ++a)
+        for (int b = a + 1; b < kCharacters; ++b)
+            if (pairRounds[a][b] != 0)
+                std::fprintf(stderr, "pair %02d %02d: %d of %d rounds timed out\n", a, b, pairTimeOuts[a][b],
+                             pairRounds[a][b]);
     const double median = Median(roundFrames) / kFramesASecond;
     const double timeOutShare =
         roundFrames.empty() ? 0.0 : 100.0 * timeOuts / static_cast<double>(roundFrames.size());

@@ -14,17 +14,14 @@
 
 #include "framework/Crc32.h"
 #include "framework/StringUtil.h"
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/BattleHash.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/HashList.h"
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/battle/testing/replay/RecordedMatch.h"
 #include "game/characters/PlayerBase.h"
+#include "game/characters/table/testing/ContentTest.h"
 #include "game/characters/testing/TestPlayer.h"
-#include "graphics/ErrorBox.h"
-#include "graphics/tests/NullDevice.h"
-#include "graphics/tests/SoundDevice.h"
 
 namespace game::testing {
 namespace {
@@ -81,34 +78,13 @@ std::string HashListOf(int character) {
     return FormatString(CHARACTERS_DIR "/player%02d/tests/fixtures/match_hashes.txt", character);
 }
 
-class CharacterTable : public GraphicsDeviceTest {
+class CharacterTable : public ContentTest {
 protected:
-    void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        soundtest::NullSound();
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-        archives.InstallAsBattleFiles();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            // The test character stands in under a number of the table, whose weapon-ID tables are
-            // that number's own: only its matches may meet a box about them.
-            const bool weaponTable =
-                text.find("/weapon/") != std::string::npos || caption.find("WeaponID") != std::string::npos;
-            if (!weaponTable || !testCharacterPlays) boxes.push_back(caption + ": " + text);
-        });
-    }
-    void TearDown() override {
-        SetPlayerCreatorForTests({});
-        dxlib::SetErrorBoxHook(nullptr);
-    }
-
     // The match description of `first` against `second`; the test character's sides come through
     // the table's test seam (under number 0).
     BattleInfo Description(int first, int second) {
         const bool test[2] = {first == kTestCharacter, second == kTestCharacter};
-        testCharacterPlays = test[0] || test[1];
-        SetPlayerCreatorForTests([test](int, int side) -> IPlayer* {
-            return side >= 0 && side < 2 && test[side] ? new TestPlayer(side) : nullptr;
-        });
+        TestCharacterOn(test[0], test[1]);
         BattleInfo info = HeadlessMatch::Description(1);
         info.characterId[0] = test[0] ? 0 : first;
         info.characterId[1] = test[1] ? 0 : second;
@@ -160,10 +136,6 @@ protected:
         EXPECT_EQ("", CompareHashes(hashes, PlayShortMatch(first, second))) << "run against run";
         return hashes;
     }
-
-    BuiltArchives archives{CONTENT_GAME_DIR};
-    std::vector<std::string> boxes;
-    bool testCharacterPlays = false;
 };
 
 // The test character as the battle's loading thread loads it: its own files from "player/99/",

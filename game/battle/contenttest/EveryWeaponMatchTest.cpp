@@ -6,7 +6,6 @@
 // TORNELIX_WRITE_CHARACTER_HASHES=1 rewrites those lists from this build.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,31 +14,18 @@
 #include <vector>
 
 #include "framework/StringUtil.h"
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/BattleHash.h"
-#include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/HashList.h"
 #include "game/battle/testing/HeadlessMatch.h"
-#include "game/characters/CharacterMesh.h"
 #include "game/characters/PlayerInput.h"
 #include "game/characters/Weapon.h"
-#include "game/characters/testing/TestPlayer.h"
-#include "game/services/PadBits.h"
-#include "graphics/ErrorBox.h"
-#include "graphics/tests/NullDevice.h"
-#include "graphics/tests/SoundDevice.h"
+#include "game/characters/table/testing/ContentTest.h"
+#include "game/characters/table/testing/WeaponUses.h"
 
 namespace game::testing {
 namespace {
 
-constexpr std::uint32_t kWeaponPad[3] = {kPadRightWeapon, kPadLeftWeapon, kPadCenterWeapon};
-// The pad word of each direction index (forward, forward-right, forward-left, right, left,
-// back-right, back-left, back).
-constexpr std::uint32_t kDirectionPad[8] = {kPadUp,   kPadRight | kPadUp,   kPadLeft | kPadUp,   kPadRight,
-                                            kPadLeft, kPadRight | kPadDown, kPadLeft | kPadDown, kPadDown};
-
-// How a weapon state is fired.
-enum class Way { kStand, kDash, kJump, kGuard, kSide, kClose, kStance };
+using Way = WeaponUse;
 
 struct Move {
     Way way;
@@ -169,55 +155,12 @@ private:
     // Walks toward the opponent for a close move, away from it otherwise; stands once in place.
     std::uint32_t Approach(IPlayer& self, const Move& move) const {
         if (self.GetMotion() > 10 || InPlace(self, move)) return 0;
-        const float pi = 3.1415927f;
-        float bearing = View(self).angle + (Near(move) ? 0.0f : pi);
-        while (bearing > pi) bearing -= 2.0f * pi;
-        while (bearing < -pi) bearing += 2.0f * pi;
-        int best = 0;
-        for (int d = 1; d < 8; ++d)
-            if (std::fabs(AngleGap(bearing, kDirectionAngle[d])) <
-                std::fabs(AngleGap(bearing, kDirectionAngle[best])))
-                best = d;
-        return kDirectionPad[best];
-    }
-
-    static float AngleGap(float a, float b) {
-        const float pi = 3.1415927f;
-        float gap = a - b;
-        while (gap > pi) gap -= 2.0f * pi;
-        while (gap < -pi) gap += 2.0f * pi;
-        return gap;
+        return Toward(View(self).angle + (Near(move) ? 0.0f : 3.1415927f));
     }
 
     // The presses of the move's step-th frame.
     std::uint32_t Act(IPlayer& self, const Move& move) {
-        const int k = step++;
-        const std::uint32_t weapon = kWeaponPad[move.side];
-        switch (move.way) {
-            case Way::kStand:
-            case Way::kClose:
-                return k == 0 ? weapon : 0u;
-            case Way::kDash: {
-                const std::uint32_t dir = kDirectionPad[move.direction];
-                if (k == 0) return dir | kPadDash;
-                if (k == 1) return dir;
-                return k <= 4 ? dir | weapon : 0u;
-            }
-            case Way::kJump:
-                if (k == 0) return kPadJump;
-                return k == 4 ? weapon : 0u;
-            case Way::kGuard:
-                if (k <= 1) return kPadGuard;
-                return k <= 3 ? kPadGuard | weapon : 0u;
-            case Way::kSide:
-                if (k <= 1) return kPadGuard | kPadRight;
-                return k <= 3 ? kPadGuard | kPadRight | weapon : 0u;
-            case Way::kStance:
-                // Guard held into the stance; the weapon pressed afresh every other frame.
-                if (self.GetMotion() != 27 && k > 2) return 0u;
-                return kPadGuard | (k >= 2 && k % 2 == 0 ? weapon : 0u);
-        }
-        return 0;
+        return UsePad(move.way, move.side, move.direction, step++, self.GetMotion());
     }
 
     CBattle& battle;
@@ -235,29 +178,12 @@ std::string HashListOf(int character) {
     return FormatString(CHARACTERS_DIR "/player%02d/tests/fixtures/every_weapon_hashes.txt", character);
 }
 
-class EveryWeaponMatch : public GraphicsDeviceTest {
+class EveryWeaponMatch : public ContentTest {
 protected:
-    void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        soundtest::NullSound();
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-        archives.InstallAsBattleFiles();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            if (text.find("/weapon/") == std::string::npos && caption.find("WeaponID") == std::string::npos)
-                boxes.push_back(caption + ": " + text);
-        });
-    }
-    void TearDown() override {
-        SetPlayerCreatorForTests({});
-        dxlib::SetErrorBoxHook(nullptr);
-        GetCharacterMeshCache().clear();
-    }
-
     // Character `number` on side 0 against the test character on side 1 (through the table's
     // test seam, under number 0), in endless mode once the fight begins; side 1 stands.
     void Play(int number) {
-        SetPlayerCreatorForTests(
-            [](int, int side) -> IPlayer* { return side == 1 ? new TestPlayer(side) : nullptr; });
+        TestCharacterOn(false, true);
         BattleInfo info = HeadlessMatch::Description(1);
         info.characterId[0] = number;
         info.characterId[1] = 0;
@@ -307,9 +233,6 @@ protected:
             << list << " is missing: record it with TORNELIX_WRITE_CHARACTER_HASHES=1";
         EXPECT_EQ("", CompareHashes(expected, hashes)) << list;
     }
-
-    BuiltArchives archives{CONTENT_GAME_DIR};
-    std::vector<std::string> boxes;
 };
 
 class EveryWeaponOf : public EveryWeaponMatch, public ::testing::WithParamInterface<int> {};

@@ -90,7 +90,7 @@ public:
     int localSide = 0;
     bool cpuActive = true;
     bool sidesSwapped = false;
-    int state = 1;
+    int state = IBattle::kFight;
     int roundWins[2] = {0, 0};
     gmlib::CRandom random{1};
     bool bgmEnabled = true;

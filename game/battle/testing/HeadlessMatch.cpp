@@ -22,7 +22,7 @@ std::unique_ptr<CBattle> LoadBattle(const BattleInfo& info) {
 
 BattleInfo HeadlessMatch::Description(int roundsToWin) {
     BattleInfo info;
-    info.mode = 2;
+    info.mode = kNetworkMode;
     info.characterId[0] = info.characterId[1] = ScriptedPlayer::kCharacterId;
     info.stageId = 0;
     info.localSide = 0;

@@ -202,30 +202,29 @@ TEST(BattleObject, FactoriesMakeNothingOutsideZeroToSeven) {
         EXPECT_TRUE(CreatePlayer(number, 0).IsEmpty()) << number;
         EXPECT_TRUE(CreateField(number).IsEmpty()) << number;
     }
-    // Each line of the character table makes its own character for the side asked, or (until the
-    // character is part of the program) nothing.
-    bool creatable[8] = {};
-    for (int number = 0; number < 8; ++number) {
-        for (int side : {0, 1}) {
-            const gmlib::smart_ptr<IPlayer> made = CreatePlayer(number, side);
-            creatable[number] = !made.IsEmpty();
-            if (made.IsEmpty()) continue;
-            EXPECT_EQ(made->GetCharacterId(), number);
-            EXPECT_EQ(made->side, side);
-            EXPECT_NE(made.get(), CreatePlayer(number, side).get()) << "a new character each time";
-        }
+    // Without a table installed no number is creatable; an installed table makes each line's
+    // character for the side asked, a new one each time, and nothing for a null line.
+    EXPECT_TRUE(CreatePlayer(3, 0).IsEmpty());
+    CharacterTable table{};
+    table[3] = [](int side) { return gmlib::smart_ptr<IPlayer>(new ScriptedPlayer(side)); };
+    SetCharacterTable(table);
+    for (int side : {0, 1}) {
+        const gmlib::smart_ptr<IPlayer> made = CreatePlayer(3, side);
+        ASSERT_FALSE(made.IsEmpty());
+        EXPECT_EQ(made->side, side);
+        EXPECT_NE(made.get(), CreatePlayer(3, side).get()) << "a new character each time";
+        EXPECT_TRUE(CreatePlayer(2, side).IsEmpty());
     }
     // The tests' seam answers first where it makes something, the table elsewhere.
     SetPlayerCreatorForTests(
         [](int number, int side) -> IPlayer* { return number == 2 ? new ScriptedPlayer(side) : nullptr; });
-    const gmlib::smart_ptr<IPlayer> made = CreatePlayer(2, 1);
-    ASSERT_FALSE(made.IsEmpty());
-    EXPECT_EQ(made->GetCharacterId(), ScriptedPlayer::kCharacterId);
-    EXPECT_EQ(made->side, 1);
-    EXPECT_EQ(CreatePlayer(3, 1).IsEmpty(), !creatable[3]);
+    EXPECT_FALSE(CreatePlayer(2, 1).IsEmpty());
+    EXPECT_FALSE(CreatePlayer(3, 1).IsEmpty());
     EXPECT_TRUE(CreatePlayer(8, 1).IsEmpty());  // the range holds for tests too
     SetPlayerCreatorForTests(nullptr);
-    EXPECT_EQ(CreatePlayer(2, 1).IsEmpty(), !creatable[2]);
+    EXPECT_TRUE(CreatePlayer(2, 1).IsEmpty());
+    SetCharacterTable({});
+    EXPECT_TRUE(CreatePlayer(3, 1).IsEmpty());
 }
 
 TEST(BattleObject, OneFrameWeaponIsOneSphereOfHalfItsSizeFacingAsItsOwner) {

@@ -12,34 +12,17 @@
 #include <vector>
 
 #include "framework/StringUtil.h"
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/characters/Player.h"
 #include "game/characters/WeaponIdTable.h"
-#include "graphics/ErrorBox.h"
-#include "graphics/tests/NullDevice.h"
-#include "graphics/tests/SoundDevice.h"
+#include "game/characters/table/testing/ContentTest.h"
 
 namespace {
 
 constexpr int kCharacters = 8;
 
-class CharacterDataRules : public GraphicsDeviceTest {
-protected:
-    void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        soundtest::NullSound();
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            boxes.push_back(caption + ": " + text);
-        });
-    }
-    void TearDown() override { dxlib::SetErrorBoxHook(nullptr); }
-
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
-    std::vector<std::string> boxes;
-};
+class CharacterDataRules : public game::testing::ContentTest {};
 
 TEST_F(CharacterDataRules, EveryPairsWeaponTablesLoadWithoutABox) {
     for (int first = 0; first < kCharacters; ++first) {
@@ -62,7 +45,6 @@ struct State {
 };
 
 TEST_F(CharacterDataRules, EveryScriptKeepsTheCostFrameAndClipRules) {
-    archives.InstallAsBattleFiles();
     const std::vector<State> states = {
         // Right weapon.
         {39, 47, "rw_fire_cancel_rqcmlnk", "walk_rw_cost_pnfibzc", "rw_cost_hwwwnzm"},

@@ -9,32 +9,19 @@
 #include <memory>
 #include <vector>
 
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/FigureAdapter.h"
 #include "game/characters/WeaponIdTable.h"
+#include "game/characters/table/testing/ContentTest.h"
 #include "game/characters/testing/TestPlayer.h"
-#include "graphics/ErrorBox.h"
-#include "graphics/tests/NullDevice.h"
-#include "graphics/tests/SoundDevice.h"
 #include "platform/win32/HostPath.h"
 
 namespace {
 
 using game::testing::TestPlayer;
 
-class TestCharacterContent : public GraphicsDeviceTest {
+class TestCharacterContent : public game::testing::ContentTest {
 protected:
-    void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        soundtest::NullSound();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            boxes.push_back(caption + ": " + text);
-        });
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-    }
-    void TearDown() override { dxlib::SetErrorBoxHook(nullptr); }
-
     std::unique_ptr<TestPlayer> Load(int side) {
         auto player = std::make_unique<TestPlayer>(side);
         static_cast<void>(files.Push(L"player/99/"));
@@ -42,10 +29,6 @@ protected:
         static_cast<void>(files.Pop());
         return loaded ? std::move(player) : nullptr;
     }
-
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
-    game::IGameFileLoader& files = archives.Loader();
-    std::vector<std::string> boxes;
 };
 
 TEST_F(TestCharacterContent, LoadsThroughTheArchives) {

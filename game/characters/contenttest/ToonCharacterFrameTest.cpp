@@ -5,39 +5,28 @@
 #include <filesystem>
 #include <memory>
 
-#include "game/app/testing/BuiltArchives.h"
 #include "game/characters/CharacterMesh.h"
+#include "game/characters/table/testing/ContentTest.h"
 #include "graphics/DeviceStates.h"
-#include "graphics/ErrorBox.h"
 #include "graphics/StandardEffect.h"
-#include "graphics/testing/GameFrameTest.h"
 #include "platform/d3d9/null/NullDriver.h"
 #include "platform/win32/HostPath.h"
 
 namespace {
 
-class ToonCharacterFrame : public dxlib::testing::GameFrameTest {
+class ToonCharacterFrame : public game::testing::ContentFrameTest {
 protected:
     void SetUp() override {
         GameFrameTest::SetUp();
-        CreateGameDevice(96, 128);
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            boxes.push_back(caption + ": " + text);
-        });
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
+        OpenFrame(96, 128);
     }
     void TearDown() override {
         model = gmlib::smart_ptr<game::SkinMeshPlayer>();
         cache.clear();
-        dxlib::SetErrorBoxHook(nullptr);
-        GameFrameTest::TearDown();
+        ContentFrameTest::TearDown();
     }
-
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
-    game::IGameFileLoader& files = archives.Loader();
     game::CharacterMeshCache cache;
     gmlib::smart_ptr<game::SkinMeshPlayer> model;
-    std::vector<std::string> boxes;
 };
 
 TEST_F(ToonCharacterFrame, TestCharacterWithItsOutline) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "framework/SmartPtr.h"
 #include "game/characters/MeshPlayer.h"
@@ -13,6 +15,9 @@ namespace game::player00 {
 // Frames of the figure the character reads by name.
 inline constexpr const char* kRanceInnerFrame = "Frame59_rance_END_1";
 inline constexpr const char* kRanceOuterFrame = "Frame61_rance_END_END_1";
+
+// Whether `motion` lies in one of the inclusive ranges.
+bool MotionIn(int motion, std::initializer_list<std::pair<int, int>> ranges);
 
 class CPlayer final : public CPlayerBase {
 public:
@@ -58,8 +63,9 @@ public:
 private:
     CPlayer(const CPlayer&) = default;
 
+    // The center muzzle at the body's own height as muzzle 3 (the ground slash's).
+    dxlib::Vector3 Muzzle(int muzzle) override;
     // UpdateAction's steps.
-    void FireWeapons();
     void StrikeWithRance(IBattle* battle, const dxlib::Matrix& body);
     // The rance part this motion shows, and whether the beam goes with it.
     MeshPlayer* RanceForMotion(bool* withBeam) const;

@@ -4,13 +4,46 @@
 #include "game/battle/Battle.h"
 #include "game/battle/OneframeWeapon.h"
 #include "game/characters/player00/CenterWeapons.h"
-#include "game/characters/player00/FireTable.h"
+#include "game/characters/player00/LeftWeapons.h"
 #include "game/characters/player00/Player.h"
-#include "game/characters/weapons/HitSpark.h"
+#include "game/characters/player00/RightWeapons.h"
 
 namespace game::player00 {
 
 namespace {
+
+constexpr float kSmallFlash = 1.0f;
+constexpr float kLargeFlash = 1.6f;
+// The ground slash leaves from the center fire point at the body's own height.
+constexpr int kCrouchMuzzle = 3;
+
+// By weapon code.
+const FireRow kFireRows[kFireStates] = {
+    {.create = Fires<&WalkRW::Create>, .flashSize = kSmallFlash},
+    {.create = Fires<&SlideRW::Create>, .flashSize = kSmallFlash},
+    {.create = Fires<&CrouchRW::Create>, .flashSize = kLargeFlash},
+    {.create = Fires<&JumpRW::Create>, .flashSize = kLargeFlash},
+    {.create = Fires<&Dash8RW::Create>, .flashSize = kLargeFlash},
+    {.create = Fires<&Dash6RW::Create>, .flashSize = kSmallFlash},
+    {.create = Fires<&Dash2RW::Create>, .flashSize = kSmallFlash},
+    {.create = Fires<&WalkLW::Create>, .flashSize = kLargeFlash},
+    {.create = Fires<&SlideLW::Create>, .flashSize = kLargeFlash},
+    {.create = Fires<&CrouchLW::Create>, .flashSize = kLargeFlash},
+    {.create = Fires<&JumpLW::Create>, .flashSize = kLargeFlash},
+    {.create = Fires<&Dash8LW::Create>, .flashSize = kLargeFlash},
+    {.create = Fires<&Dash6LW::Create>, .flashSize = kLargeFlash},
+    {.create = Fires<&Dash2LW::Create>, .flashSize = kLargeFlash},
+    {.create = Fires<&WalkCW::Create>},
+    {.create = Fires<&SlideCW::Create>},
+    {.create = Fires<&CrouchCW::Create>, .muzzle = kCrouchMuzzle},
+    {.create = Fires<&JumpCW::Create>},
+    {.create = Fires<&Dash8CW::Create>},
+    {.create = Fires<&Dash6CW::Create>},
+    {.create = Fires<&Dash2CW::Create>},
+};
+
+// Each strike's second hit point, in fifths from the inner end, by weapon side (the first is at 4).
+constexpr int kInnerFifths[3] = {2, 1, 2};
 
 constexpr int kStrikeSound = 6;
 constexpr D3DCOLOR kTrailColour = 0x600000FF;
@@ -36,6 +69,12 @@ dxlib::Vector3 AlongRance(const dxlib::Matrix& inner, const dxlib::Matrix& outer
 
 }  // namespace
 
+bool MotionIn(int motion, std::initializer_list<std::pair<int, int>> ranges) {
+    for (const auto& [first, last] : ranges)
+        if (motion >= first && motion <= last) return true;
+    return false;
+}
+
 void CPlayer::UpdateAction(IBattle* battle) {
     CountFrameCounters();
 
@@ -46,7 +85,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     ranceInnerMatrix = FrameWorld(kRanceInnerFrame);
 
     AddFloorRing(battle);
-    FireWeapons();
+    FireWeaponState(kFireRows);
     StrikeWithRance(battle, body);
     AddDashWave(battle);
 
@@ -66,30 +105,20 @@ void CPlayer::UpdateAction(IBattle* battle) {
     SweepHurtSpheres(kHurtSpheres, body);
 }
 
-void CPlayer::FireWeapons() {
-    const FireRow* row = FindFireRow(GetMotion());
-    if (row == nullptr || ParamIndexOfInt(row->framesKey, GetMotionTime()) < 0) return;
-    if (!ConsumeGauge(row->gauge, ParamFloat(row->costKey))) return;
-    dxlib::Vector3 at = FirePoint(row->gauge);
-    // The ground slash starts at the body's own height.
-    if (row->weaponId == CrouchCW::kCode) at.y = position.y;
-    row->create(side, at, facingAngles.y);
-    if (row->flashSize > 0.0f) weapons::AddSpark(side, at, kFlashTexture, row->flashSize, 0.0f);
+dxlib::Vector3 CPlayer::Muzzle(int muzzle) {
+    if (muzzle != kCrouchMuzzle) return CPlayerBase::Muzzle(muzzle);
+    dxlib::Vector3 at = FirePoint(kCenterWeapon);
+    at.y = position.y;
+    return at;
 }
 
 void CPlayer::StrikeWithRance(IBattle* battle, const dxlib::Matrix& body) {
-    const StrikeRow* row = FindStrikeRow(GetMotion());
-    if (row == nullptr) return;
-    const float t = static_cast<float>(GetMotionTime());
-    if (!(ParamFloat(row->fromKey) <= t && t <= ParamFloat(row->toKey))) return;
+    const int weaponSide = StrikeInWindow();
+    if (weaponSide < 0) return;
     const dxlib::Matrix& inner = *GetFrameMatrix(kRanceInnerFrame);
     const dxlib::Matrix& outer = *GetFrameMatrix(kRanceOuterFrame);
-    const float size = ParamFloat(row->sizeKey);
-    const float hit0 = ParamFloat(row->hitKeys[0]);
-    const float hit1 = ParamFloat(row->hitKeys[1]);
-    for (int fifths : {4, row->innerFifths})
-        battle->AddWeapon2(
-            OneframeWeapon::Create(side, AlongRance(inner, outer, fifths, body), size, hit0, hit1));
+    for (int fifths : {4, kInnerFifths[weaponSide]})
+        AddStrikeHit(battle, weaponSide, AlongRance(inner, outer, fifths, body));
 }
 
 }  // namespace game::player00

@@ -1,7 +1,6 @@
 // Character 00's draws: the figure and the rance part of the motion (opaque), the booster flames
 // and the hit ring (translucent).
 #include "game/battle/Battle.h"
-#include "game/characters/player00/FireTable.h"
 #include "game/characters/player00/Player.h"
 #include "game/services/Angles.h"
 #include "graphics/Direct3D.h"

@@ -65,9 +65,8 @@ public:
 private:
     // The left hand's matrix times the body matrix.
     dxlib::Matrix LeftHandWorld();
-    // The fire table's row of the motion at this motion time, from the right, left, center and
-    // crouch muzzles; the crouching left shot's flash goes to `battle`.
-    void Fire(IBattle* battle, const dxlib::Vector3 muzzles[4]);
+    // The weapon sides' muzzles and the crouch muzzle as muzzle 3.
+    dxlib::Vector3 Muzzle(int muzzle) override;
     // One-frame hits of the close-range windows.
     void Strike(IBattle* battle, const dxlib::Matrix& world);
     void AddClawTrail(IBattle* battle, const dxlib::Matrix& previous);

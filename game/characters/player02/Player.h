@@ -89,9 +89,10 @@ public:
 private:
     CPlayer(const CPlayer&) = default;
 
-    // PlayerAction.cpp: the fire tables, the close-range strikes and the body spheres.
-    void FireWeaponStates(IBattle* battle, int m, int t);
-    void Strike(IBattle* battle, int m, int t);
+    // PlayerAction.cpp: the muzzles (right shot, hammer, left palm, right palm), the close-range
+    // strikes and the body spheres.
+    dxlib::Vector3 Muzzle(int muzzle) override;
+    void Strike(IBattle* battle);
     void MoveBodySpheres();
     // PlayerDraw.cpp.
     void DrawHands();

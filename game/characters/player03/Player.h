@@ -52,13 +52,19 @@ public:
     dxlib::Matrix leftWeaponTipMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     dxlib::Matrix leftWeaponMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
+    // The close-range motions, in which the blades are out.
+    bool IsBladeMotion() { return StrikeSideOf(GetMotion()) >= 0; }
+
 private:
     CPlayer(const CPlayer&) = default;
 
     // Steps of UpdateAction.
     void MoveBlades(const dxlib::Matrix& world);
     dxlib::Vector3 CenterPoint(const dxlib::Matrix& world);
-    void FireShots(IBattle* battle, const dxlib::Vector3 points[3]);
+    // The center muzzle is CenterPoint's.
+    dxlib::Vector3 Muzzle(int muzzle) override;
+    // The magic circles of the motion's center state, if it shows them.
+    void AddMagicCircles(IBattle* battle);
     void AddMagicCircles(IBattle* battle, std::uint32_t framesKey, std::uint32_t sectionKey,
                          const dxlib::Vector3& center);
     void StrikeWithBlades(IBattle* battle);

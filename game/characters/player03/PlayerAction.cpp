@@ -2,17 +2,58 @@
 // strikes and trails, rings and start sounds, booster, gauges and hurt volumes.
 #include "game/battle/Afterimage.h"
 #include "game/battle/Battle.h"
-#include "game/battle/Billboard.h"
-#include "game/battle/OneframeWeapon.h"
 #include "game/battle/Sprite.h"
+#include "game/characters/player03/Cards.h"
+#include "game/characters/player03/GroundBombs.h"
+#include "game/characters/player03/Lasers.h"
 #include "game/characters/player03/Player.h"
-#include "game/characters/player03/ShotTable.h"
 #include "game/characters/weapons/Laser.h"
 #include "game/services/Angles.h"
 
 namespace game::player03 {
 
 namespace {
+
+constexpr float kSmallFlash = 1.0f;
+constexpr float kLargeFlash = 1.6f;
+// The slide angle of SlideCW (degrees either side of the facing).
+constexpr std::uint32_t kKeySlideAngle = 0xA236AE5B;
+
+// By weapon code.
+const FireRow kFireRows[kFireStates] = {
+    {.create = Fires<&WalkRW::Fire>, .flashSize = kSmallFlash},
+    {.create = Fires<&SlideRW::Fire>, .flashSize = kSmallFlash},
+    {.create = Fires<&CrouchRW::Fire>, .flashSize = kLargeFlash},
+    {.create = Fires<&JumpRW::Fire>, .flashSize = kLargeFlash},
+    {.create = Fires<&Dash8RW::Fire>, .flashSize = kLargeFlash},
+    {.create = Fires<&Dash6RW::Fire>, .flashSize = kSmallFlash},
+    {.create = Fires<&Dash2RW::Fire>, .flashSize = kSmallFlash},
+    {.create = Fires<&WalkLW::Fire>, .flashSize = kLargeFlash},
+    {.create = Fires<&SlideLW::Fire>, .flashSize = kLargeFlash},
+    {.create = Fires<&CrouchLW::Fire>, .flashSize = kLargeFlash},
+    {.create = Fires<&JumpLW::Fire>, .flashSize = kLargeFlash},
+    {.create = Fires<&Dash8LW::Fire>, .flashSize = kLargeFlash},
+    {.create = Fires<&Dash6LW::Fire>, .flashSize = kLargeFlash},
+    {.create = Fires<&Dash2LW::Fire>, .flashSize = kLargeFlash},
+    {.create = Fires<&WalkCW::Fire>},
+    {.create = Fires<&SlideCW::Fire>, .turnKey = kKeySlideAngle, .turnFactor = kDegreesToRadians},
+    {.create = Fires<&CrouchCW::Fire>},
+    {.create = Fires<&JumpCW::Fire>},
+    {.create = Fires<&Dash8CW::Fire>},
+    {.create = Fires<&Dash6CW::Fire>},
+    {.create = Fires<&Dash2CW::Fire>},
+};
+
+// The center states whose motions show magic circles up to their last fire frame, and the struct
+// of the circles.
+struct CircleState {
+    int code;
+    std::uint32_t section;
+};
+constexpr CircleState kCircleStates[] = {{WalkCW::kCode, WalkCW::kKey},
+                                         {SlideCW::kCode, SlideCW::kKey},
+                                         {CrouchCW::kCode, CrouchCW::kKey},
+                                         {JumpCW::kCode, JumpCW::kKey}};
 
 constexpr D3DCOLOR kTrailColour = 0x60FF00FF;
 constexpr int kCircleMesh = 6;
@@ -52,8 +93,8 @@ void CPlayer::UpdateAction(IBattle* battle) {
     const dxlib::Matrix previous[4] = {rightWeaponTipMatrix, rightWeaponMatrix, leftWeaponTipMatrix,
                                        leftWeaponMatrix};
     MoveBlades(world);
-    const dxlib::Vector3 points[3] = {FirePoint(kRightWeapon), FirePoint(kLeftWeapon), CenterPoint(world)};
-    FireShots(battle, points);
+    AddMagicCircles(battle);
+    FireWeaponState(kFireRows);
     StrikeWithBlades(battle);
     AddFloorRing(battle);
     AddDashWave(battle);
@@ -88,24 +129,15 @@ dxlib::Vector3 CPlayer::CenterPoint(const dxlib::Matrix& world) {
     return Transformed(shifted, world);
 }
 
-void CPlayer::FireShots(IBattle* battle, const dxlib::Vector3 points[3]) {
-    const ShotRow* row = FindShotRow(motion);
-    if (row == nullptr) return;
-    const dxlib::Vector3& at = points[static_cast<int>(row->point)];
-    if (row->circleKey != 0) AddMagicCircles(battle, row->framesKey, row->circleKey, at);
-    const int index = ParamIndexOfInt(row->framesKey, static_cast<int>(motionTime));
-    if (index == -1 || !ConsumeGauge(row->gauge, ParamElement(row->costKey, 0))) return;
-    float yaw = facingAngles.y;
-    if (row->turned) {
-        const float a = ParamElement(kKeySlideAngle, 0) * kDegreesToRadians;
-        yaw = motion == row->firstMotion ? yaw + a : yaw - a;
-    }
-    row->fire(index, side, at, yaw);
-    if (row->flash > 0.0f && textures.size() > kFlashTexture) {
-        const gmlib::smart_ptr<dxlib::Texture> flash = GetTexture(kFlashTexture);
-        battle->AddExtra(CBillboard::Create(side, at, flash.IsEmpty() ? nullptr : flash->texture, row->flash,
-                                            row->flash, 0.0f));
-    }
+dxlib::Vector3 CPlayer::Muzzle(int muzzle) {
+    return muzzle == kCenterWeapon ? CenterPoint(BodyMatrix()) : CPlayerBase::Muzzle(muzzle);
+}
+
+void CPlayer::AddMagicCircles(IBattle* battle) {
+    const int code = FireStateOf(GetMotion());
+    for (const CircleState& state : kCircleStates)
+        if (state.code == code)
+            AddMagicCircles(battle, kFireMotions[code].framesKey, state.section, Muzzle(kCenterWeapon));
 }
 
 void CPlayer::AddMagicCircles(IBattle* battle, std::uint32_t framesKey, std::uint32_t sectionKey,
@@ -127,21 +159,15 @@ void CPlayer::AddMagicCircles(IBattle* battle, std::uint32_t framesKey, std::uin
 }
 
 void CPlayer::StrikeWithBlades(IBattle* battle) {
-    const BladeRow* row = FindBladeRow(motion);
-    if (row == nullptr) return;
-    const float t = static_cast<float>(motionTime);
-    if (!(ParamElement(row->windowStartKey, 0) <= t && t <= ParamElement(row->windowEndKey, 0))) return;
-    for (int i = 0; i < row->strikes; ++i) {
-        const BladeStrike& strike = row->strike[i];
-        const dxlib::Vector3 at = Translation(strike.right ? rightWeaponMatrix : leftWeaponMatrix);
-        battle->AddWeapon2(OneframeWeapon::Create(side, at, ParamElement(strike.sizeKey, 0),
-                                                  ParamElement(strike.firstValueKey, 0),
-                                                  ParamElement(strike.secondValueKey, 0)));
-    }
+    const int weaponSide = StrikeInWindow();
+    if (weaponSide < 0) return;
+    // The center strike is both blades': the left one with the left weapon's size and hits.
+    if (weaponSide != kLeftWeapon) AddStrikeHit(battle, weaponSide, Translation(rightWeaponMatrix));
+    if (weaponSide != kRightWeapon) AddStrikeHit(battle, kLeftWeapon, Translation(leftWeaponMatrix));
 }
 
 void CPlayer::LeaveBladeTrails(IBattle* battle, const dxlib::Matrix previous[4]) {
-    if (!IsBladeMotion(motion)) return;
+    if (!IsBladeMotion()) return;
     battle->AddExtra(CAfterimage::Create(side, kTrailColour, Translation(previous[0]),
                                          Translation(previous[1]), Translation(rightWeaponTipMatrix),
                                          Translation(rightWeaponMatrix)));
@@ -154,8 +180,7 @@ void CPlayer::PlayStartSounds(IBattle* battle) {
     if (motionTime == 0) {
         if (ShowsMagicCircleAtStart(motion) && sounds.size() > kCircleSound)
             battle->PlaySound(GetSound(kCircleSound).get());
-        if (IsBladeMotion(motion) && sounds.size() > kBladeSound)
-            battle->PlaySound(GetSound(kBladeSound).get());
+        if (IsBladeMotion() && sounds.size() > kBladeSound) battle->PlaySound(GetSound(kBladeSound).get());
     }
     PlayMoveSounds(battle);
 }

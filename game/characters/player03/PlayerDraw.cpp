@@ -3,7 +3,6 @@
 #include "game/battle/Battle.h"
 #include "game/battle/EffectDrawing.h"
 #include "game/characters/player03/Player.h"
-#include "game/characters/player03/ShotTable.h"
 #include "game/services/Angles.h"
 #include "graphics/Direct3D.h"
 #include "graphics/StandardEffect.h"
@@ -30,7 +29,7 @@ void CPlayer::DrawAlpha() {
     device->SetTransform(D3DTS_WORLD, &world);
     const bool visible = !IsHiddenByBlink(battle);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
-    const bool blades = IsBladeMotion(motion);
+    const bool blades = IsBladeMotion();
     if (visible && (ShowsBooster(motion) || (blades && IsActive()))) DrawBooster(world);
     if (visible && blades) {
         DrawBlade(kKeyFireBone[kRightWeapon], world);

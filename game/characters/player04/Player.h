@@ -82,9 +82,6 @@ private:
     CPlayer(const CPlayer&) = default;
 
     // Steps of UpdateAction.
-    void FireArmWeapon(IBattle* battle, const dxlib::Vector3 points[3]);
-    // Each set at home, the first (group 1) first, leaves with `code` from `at`.
-    void LaunchPods(int code, const dxlib::Vector3& at);
     void StrikeWithHand(IBattle* battle, const dxlib::Matrix& world);
     void Grab(const dxlib::Matrix& world);
 };

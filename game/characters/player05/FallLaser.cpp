@@ -2,9 +2,9 @@
 
 #include "game/battle/Battle.h"
 #include "game/characters/Player.h"
+#include "game/characters/Spark.h"
 #include "game/characters/player05/Explosions.h"
 #include "game/characters/player05/Sections.h"
-#include "game/characters/weapons/HitSpark.h"
 #include "graphics/Direct3D.h"
 
 namespace game::player05 {
@@ -53,7 +53,7 @@ bool FallLaser::Land() {
 }
 
 void FallLaser::Vanish() {
-    if (Land()) weapons::AddSpark(ownerSide, position, kSparkTexture, 3.0f, 0.0f);
+    if (Land()) AddSpark(ownerSide, position, kSparkTexture, 3.0f, 0.0f);
 }
 
 std::vector<weapons::BeamVertex> FallLaser::BuildTrailStrip(const std::deque<dxlib::Vector3>& points,

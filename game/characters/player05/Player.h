@@ -46,8 +46,10 @@ public:
     void LaunchPoints(dxlib::Vector3 out[kLaunchPoints]);
 
 private:
-    // Step 4 of the frame: the motion's weapon, strike or floor ring.
-    void Act(IBattle* battle);
+    // The weapon sides' fire points: the offset (not mirrored) through BonePoint.
+    dxlib::Vector3 Muzzle(int muzzle) override;
+    // The close-range strike's hits at the gun's end and base.
+    void Strike(IBattle* battle);
     // Gun and launcher materials: the launchers show while the centre weapon fires.
     void ShowWeaponParts();
 };

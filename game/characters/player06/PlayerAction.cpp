@@ -95,7 +95,7 @@ void CPlayer::ActOnMotion(IBattle* battle, const dxlib::Matrix& world, const dxl
         else if (row.turn < 0)
             yaw = facingAngles.y - ParamFloat(kKeySlideAngle) * kDegreesToRadiansShort;
         row.fire(side, muzzles[row.gauge], yaw);
-        if (row.flash > 0.0f) weapons::AddSpark(side, muzzles[row.gauge], kFlashTexture, row.flash, 0.0f);
+        if (row.flash > 0.0f) AddSpark(side, muzzles[row.gauge], kFlashTexture, row.flash, 0.0f);
         return;
     }
     for (const StrikeRow& row : kStrikeRows) {

@@ -210,4 +210,34 @@ TEST_F(PlayerResourcesTest, Figure_ModelAndAnimationImageAreBothNeeded) {
     dxlib::SetErrorBoxHook(nullptr);
 }
 
+// A damaged model is named for its author on standard error, by its path in the archives and the
+// line, without the damaged bytes themselves; the player still sees only the box with the file name.
+TEST_F(PlayerResourcesTest, Figure_ADamagedModelIsNamedWithItsLineOnStandardError) {
+    const struct {
+        std::string model;
+        const char* line;
+    } cases[] = {
+        {"xof 0302\x1b[2J0032\nFrame root { }\n",
+         "player/99/output.x(1): only text .x files are read (this one is \"\\x1b[2J\")\n"},
+        {"xof 0302txt 0032\nFrame root {\n\n FrameTransformMatrix { 1,0,0; }\n}\n",
+         "player/99/output.x(4): FrameTransformMatrix: data ends early\n"},
+    };
+    std::vector<std::pair<std::string, std::string>> boxes;
+    dxlib::SetErrorBoxHook(
+        [&boxes](const std::string& text, const std::string& caption) { boxes.emplace_back(text, caption); });
+    for (const auto& c : cases) {
+        files.files.clear();
+        files.Add(L"player/99/output.x", c.model);
+        files.Add(L"player/99/output.xa", std::string("xa"));
+        boxes.clear();
+        TestPlayer player(0);
+        player.SetFileLoader(&loader);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(player.LoadFigure(L"output.x"));
+        EXPECT_EQ(c.line, ::testing::internal::GetCapturedStderr());
+        EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"output.x", "error"}}), boxes);
+    }
+    dxlib::SetErrorBoxHook(nullptr);
+}
+
 }  // namespace

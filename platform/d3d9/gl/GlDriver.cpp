@@ -446,6 +446,24 @@ void GlDriver::ApplyRenderStates(const d3d9::DeviceState& state) {
                                                                              : GL_FILL);
 }
 
+void GlDriver::SetSampler(DWORD stage, const SamplerParameters& p) {
+    SamplerParameters& set = samplerSet[stage];
+    const GLuint sampler = samplers[stage];
+    // A sampler object starts with GL's defaults, which need not be the stage's.
+    const bool fresh = set.min == 0;
+    if (fresh || set.wrapS != p.wrapS) glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, p.wrapS);
+    if (fresh || set.wrapT != p.wrapT) glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, p.wrapT);
+    if (fresh || set.mag != p.mag) glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, p.mag);
+    if (fresh || set.min != p.min) glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, p.min);
+    if (fresh || set.border != p.border) {
+        const DWORD b = p.border;
+        const float color[4] = {((b >> 16) & 0xFF) / 255.0f, ((b >> 8) & 0xFF) / 255.0f, (b & 0xFF) / 255.0f,
+                                (b >> 24) / 255.0f};
+        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, color);
+    }
+    set = p;
+}
+
 void GlDriver::BindTextures(const d3d9::DeviceState& state) {
     for (DWORD stage = 0; stage < d3d9::kMaxTextureStages; ++stage) {
         auto* texture = static_cast<IDirect3DTexture9*>(state.textures[stage]);
@@ -462,19 +480,12 @@ void GlDriver::BindTextures(const d3d9::DeviceState& state) {
         glBindTexture(GL_TEXTURE_2D, TextureFor(texture));
         stageBound[stage] = true;
         const auto& ss = state.samplerStates[stage];
-        const GLuint sampler = samplers[stage];
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, Address(ss[D3DSAMP_ADDRESSU]));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, Address(ss[D3DSAMP_ADDRESSV]));
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
-                            ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(
-            sampler, GL_TEXTURE_MIN_FILTER,
-            MinFilter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER], texture->GetLevelCount() > 1));
-        const DWORD border = ss[D3DSAMP_BORDERCOLOR];
-        const float borderColor[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
-                                      (border & 0xFF) / 255.0f, (border >> 24) / 255.0f};
-        glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, borderColor);
-        glBindSampler(stage, sampler);
+        SetSampler(stage,
+                   {Address(ss[D3DSAMP_ADDRESSU]), Address(ss[D3DSAMP_ADDRESSV]),
+                    ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST,
+                    MinFilter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER], texture->GetLevelCount() > 1),
+                    ss[D3DSAMP_BORDERCOLOR]});
+        glBindSampler(stage, samplers[stage]);
     }
     glActiveTexture(GL_TEXTURE0);
 }
@@ -510,9 +521,7 @@ void GlDriver::SetupVertices(const d3d9::DrawCall& call) {
             names[i] = vertexStream;
         }
     }
-    for (GLuint location = 0; location < kAttributeCount; ++location) glDisableVertexAttribArray(location);
-    // Missing colours read as opaque white, as the fixed pipeline's default diffuse.
-    glVertexAttrib4f(kColor0, 1.0f, 1.0f, 1.0f, 1.0f);
+    unsigned enabled = 0;
     GLuint bound = 0;
     for (const D3DVERTEXELEMENT9& e : *call.layout) {
         const GLuint location = LocationOf(e);
@@ -523,7 +532,7 @@ void GlDriver::SetupVertices(const d3d9::DrawCall& call) {
         }
         const auto* offset = reinterpret_cast<const void*>(start[e.Stream] + e.Offset);
         const auto stride = static_cast<GLsizei>(call.streams[e.Stream].stride);
-        glEnableVertexAttribArray(location);
+        enabled |= 1u << location;
         switch (e.Type) {
             case D3DDECLTYPE_FLOAT1:
             case D3DDECLTYPE_FLOAT2:
@@ -548,9 +557,22 @@ void GlDriver::SetupVertices(const d3d9::DrawCall& call) {
                                       stride, offset);
                 break;
             default:
-                glDisableVertexAttribArray(location);
+                enabled &= ~(1u << location);
         }
     }
+    // Arrays switched on or off only where this draw's layout differs from the last one's.
+    for (GLuint location = 0; location < kAttributeCount; ++location) {
+        const unsigned bit = 1u << location;
+        if ((enabled & bit) == (enabledAttributes & bit)) continue;
+        if ((enabled & bit) != 0)
+            glEnableVertexAttribArray(location);
+        else
+            glDisableVertexAttribArray(location);
+    }
+    enabledAttributes = enabled;
+    // Missing colours read as opaque white, as the fixed pipeline's default diffuse (a draw from an
+    // enabled array leaves the attribute's constant value undefined).
+    if ((enabled & (1u << kColor0)) == 0) glVertexAttrib4f(kColor0, 1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 EffectProgram* GlDriver::EffectFor(d3d9::ProgramHandle program) {

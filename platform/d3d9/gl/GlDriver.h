@@ -45,6 +45,11 @@ public:
     d3d9::ProgramStatus QueryProgram(d3d9::ProgramHandle program, std::string* log) override;
 
 private:
+    // The parameters of a stage's sampler object.
+    struct SamplerParameters {
+        GLint wrapS = 0, wrapT = 0, mag = 0, min = 0;
+        DWORD border = 0;
+    };
     // A GL texture or buffer with the generation of the CPU copy it holds.
     struct TextureObject {
         GLuint name = 0;
@@ -78,6 +83,8 @@ private:
     bool BindTarget(const d3d9::DeviceState& state);
     void ApplyRenderStates(const d3d9::DeviceState& state);
     void BindTextures(const d3d9::DeviceState& state);
+    // Sets the parameters of the stage's sampler that differ from those it has.
+    void SetSampler(DWORD stage, const SamplerParameters& parameters);
     void SetupVertices(const d3d9::DrawCall& call);
     // The effect program of the state, built; null when it cannot be built or is unknown.
     EffectProgram* EffectFor(d3d9::ProgramHandle program);
@@ -105,7 +112,9 @@ private:
     // Textures and buffers whose CPU copy changed since it was last uploaded (or made).
     std::unordered_set<const IDirect3DResource9*> pending;
     float maxPointSize = 64.0f;
-    bool stageBound[d3d9::kMaxTextureStages] = {};  // false: no texture bound on the unit
+    bool stageBound[d3d9::kMaxTextureStages] = {};          // false: no texture bound on the unit
+    SamplerParameters samplerSet[d3d9::kMaxTextureStages];  // what each sampler object holds
+    unsigned enabledAttributes = 0;  // the vertex arrays switched on, a bit per attribute location
 };
 
 }  // namespace d3d9gl

@@ -205,6 +205,8 @@ TEST_F(HierarchyTest, RefusedData_LeavesNothingAllocated) {
         EXPECT_EQ(c.result, Load(c.text));
         EXPECT_EQ(nullptr, root);
         EXPECT_EQ(0, allocate.live);
+        // Malformed data says why; data without frames is not malformed.
+        EXPECT_EQ(c.result == D3DXERR_INVALIDDATA, !D3DXGetLastXFileError().Reason.empty());
     }
     // An allocator that fails half way gets back what it made, and its code is the result.
     allocate.refuseFrame = E_OUTOFMEMORY;

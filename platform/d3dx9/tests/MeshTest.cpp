@@ -204,20 +204,30 @@ TEST_F(MeshTest, Position_ReadsTheBufferInPlaceWithoutALock) {
     mesh->Release();
 }
 
+// The thread's last .x error says where and why malformed data was refused, and only that.
 TEST_F(MeshTest, Refusals_BadDataNoFacesAndBinaryFiles) {
+    const auto lastError = [] {
+        const D3DXXFILEERROR error = D3DXGetLastXFileError();
+        return std::to_string(error.Line) + " " + error.Reason;
+    };
     EXPECT_EQ(nullptr, Load("xof 0302bin 0032\x01\x02\x03", D3DXERR_INVALIDDATA));
+    EXPECT_EQ("1 only text .x files are read (this one is \"bin \")", lastError());
     EXPECT_EQ(nullptr, Load("xof 0302txt 0032\nFrame Empty { }", D3DXERR_LOADEDMESHASNODATA));
-    EXPECT_EQ(nullptr, Load("xof 0302txt 0032\nMesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,5;; }",
+    EXPECT_EQ("0 ", lastError());
+    EXPECT_EQ(nullptr, Load("xof 0302txt 0032\n\nMesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1;\n3;0,1,5;; }",
                             D3DXERR_INVALIDDATA));
+    EXPECT_EQ("3 Mesh: index out of range", lastError());
     EXPECT_EQ(nullptr, adjacency);
     EXPECT_EQ(nullptr, materials);
     ID3DXMesh* mesh = nullptr;
     EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXLoadMeshFromXW(L"no such file.x", D3DXMESH_MANAGED, device, nullptr,
                                                       nullptr, nullptr, nullptr, &mesh));
+    EXPECT_EQ("0 ", lastError()) << "a file that cannot be read is not malformed";
     const std::string name = std::string(TEST_FIXTURES_DIR) + "/plain.x";
     const std::wstring wide(name.begin(), name.end());
     ASSERT_EQ(D3D_OK, D3DXLoadMeshFromXW(wide.c_str(), D3DXMESH_MANAGED, device, nullptr, nullptr, nullptr,
                                          nullptr, &mesh));
+    EXPECT_EQ("0 ", lastError());
     EXPECT_EQ(2u, mesh->GetNumFaces());
     mesh->Release();
 }

@@ -16,8 +16,12 @@ std::string FixtureText(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The error as "line N: reason".
 bool ReadText(const std::string& text, Data* data, std::string* error) {
-    return Read(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), data, error);
+    ReadError failure;
+    const bool read = Read(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), data, &failure);
+    *error = read ? "" : "line " + std::to_string(failure.line) + ": " + failure.reason;
+    return read;
 }
 
 TEST(XFile, Skinned_FramesWeightsAndAnimationsAreKept) {

@@ -7,7 +7,7 @@
 
 #include "game/battle/Afterimage.h"
 #include "game/battle/Billboard.h"
-#include "game/characters/player00/contenttest/Player00LoadedTest.h"
+#include "game/characters/player00/contenttest/Player00ContentSupport.h"
 #include "game/characters/tests/WeaponTestSupport.h"
 
 namespace game::player00::testing {

@@ -7,7 +7,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/SkinMeshPlayer.h"
 #include "game/characters/player00/CenterWeapons.h"
-#include "game/characters/player00/contenttest/Player00LoadedTest.h"
+#include "game/characters/player00/contenttest/Player00ContentSupport.h"
 #include "graphics/StandardEffect.h"
 #include "platform/d3d9/null/NullDriver.h"
 

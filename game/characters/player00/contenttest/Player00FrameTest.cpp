@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "game/app/GameEffectLoader.h"
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/Extra.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/CharacterMesh.h"
@@ -16,25 +15,18 @@
 #include "game/characters/player00/LeftWeapons.h"
 #include "game/characters/player00/Player.h"
 #include "game/characters/player00/RightWeapons.h"
+#include "game/characters/table/testing/ContentTest.h"
 #include "graphics/DeviceStates.h"
-#include "graphics/ErrorBox.h"
 #include "graphics/StandardEffect.h"
-#include "graphics/testing/GameFrameTest.h"
-#include "graphics/tests/SoundDevice.h"
 
 namespace game::player00::testing {
 namespace {
 
-class Player00Frame : public dxlib::testing::GameFrameTest {
+class Player00Frame : public game::testing::ContentFrameTest {
 protected:
     void SetUp() override {
         GameFrameTest::SetUp();
-        CreateGameDevice(240, 180);
-        soundtest::NullSound();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            boxes.push_back(caption + ": " + text);
-        });
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
+        OpenFrame(240, 180);
         GameEffectLoader effects;
         ASSERT_EQ(0, standard->Load(effects, &files));
         for (int side = 0; side < 2; ++side) {
@@ -52,18 +44,12 @@ protected:
         for (auto& list : battle.weapons) list.clear();
         for (auto& list : battle.extras) list.clear();
         for (auto& player : players) player.reset();
-        GetCharacterMeshCache().clear();
-        standard->ReleaseEffect();
-        dxlib::SetErrorBoxHook(nullptr);
-        GameFrameTest::TearDown();
+        ContentFrameTest::TearDown();
     }
 
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
-    IGameFileLoader& files = archives.Loader();
     game::testing::FakeBattle battle;
     std::unique_ptr<CPlayer> players[2];
-    std::vector<std::string> boxes;
 };
 
 TEST_F(Player00Frame, FiringEachWeaponSide) {

@@ -6,46 +6,22 @@
 #include <set>
 #include <string>
 
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/BattleObject.h"
-#include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/replay/RecordedMatch.h"
-#include "game/characters/CharacterMesh.h"
 #include "game/characters/Weapon.h"
 #include "game/characters/player00/Player.h"
-#include "game/characters/testing/TestPlayer.h"
-#include "graphics/ErrorBox.h"
-#include "graphics/tests/NullDevice.h"
-#include "graphics/tests/SoundDevice.h"
+#include "game/characters/table/testing/ContentTest.h"
 
 namespace game::player00::testing {
 namespace {
 
-class Player00Match : public GraphicsDeviceTest {
+class Player00Match : public game::testing::ContentTest {
 protected:
     void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        soundtest::NullSound();
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-        archives.InstallAsBattleFiles();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            // The test character stands in under number 0, whose weapon tables are 00's.
-            if (text.find("/weapon/") == std::string::npos && caption.find("WeaponID") == std::string::npos)
-                boxes.push_back(caption + ": " + text);
-        });
+        ContentTest::SetUp();
         // Side 1 is the test character.
-        SetPlayerCreatorForTests([](int, int side) -> IPlayer* {
-            return side == 1 ? new game::testing::TestPlayer(side) : nullptr;
-        });
+        TestCharacterOn(false, true);
     }
-    void TearDown() override {
-        SetPlayerCreatorForTests({});
-        dxlib::SetErrorBoxHook(nullptr);
-        GetCharacterMeshCache().clear();
-    }
-
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
-    std::vector<std::string> boxes;
 };
 
 TEST_F(Player00Match, AWholeMatchUsesEveryWeaponSideAndItsReplayVerifies) {

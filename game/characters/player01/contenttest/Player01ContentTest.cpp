@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/CpuThink.h"
 #include "game/battle/testing/HeadlessMatch.h"
@@ -18,31 +17,14 @@
 #include "game/characters/Weapon.h"
 #include "game/characters/player01/CenterWeapons.h"
 #include "game/characters/player01/Player.h"
+#include "game/characters/table/testing/ContentTest.h"
 #include "game/characters/weapons/FanLaunch.h"
-#include "graphics/ErrorBox.h"
-#include "graphics/tests/NullDevice.h"
-#include "graphics/tests/SoundDevice.h"
 
 namespace {
 
 namespace p01 = game::player01;
 
-class Player01Content : public GraphicsDeviceTest {
-protected:
-    void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        soundtest::NullSound();
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-        archives.InstallAsBattleFiles();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            boxes.push_back(caption + ": " + text);
-        });
-    }
-    void TearDown() override { dxlib::SetErrorBoxHook(nullptr); }
-
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
-    std::vector<std::string> boxes;
-};
+class Player01Content : public game::testing::ContentTest {};
 
 TEST_F(Player01Content, LoadsEverySlotOnBothSidesInTheSidesColours) {
     game::BattleInfo info = game::testing::HeadlessMatch::Description(1);

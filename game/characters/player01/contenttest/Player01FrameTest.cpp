@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/player01/CenterWeapons.h"
@@ -13,48 +12,32 @@
 #include "game/characters/player01/Player.h"
 #include "game/characters/player01/RightWeapons.h"
 #include "game/characters/player01/tests/StandardFromSource.h"
+#include "game/characters/table/testing/ContentTest.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/DeviceStates.h"
-#include "graphics/ErrorBox.h"
 #include "graphics/StandardEffect.h"
-#include "graphics/testing/GameFrameTest.h"
-#include "graphics/tests/SoundDevice.h"
 
 namespace {
 
 namespace p01 = game::player01;
 
-class Player01Frame : public dxlib::testing::GameFrameTest {
+class Player01Frame : public game::testing::ContentFrameTest {
 protected:
     void SetUp() override {
         GameFrameTest::SetUp();
-        CreateGameDevice(320, 240);
-        soundtest::NullSound();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            boxes.push_back(caption + ": " + text);
-        });
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-        // The model cache keeps models of the device it loaded them on.
-        game::GetCharacterMeshCache().clear();
+        OpenFrame(320, 240);
         player01test::StandardFromSource effects;
         ASSERT_EQ(0, standard->Load(effects, nullptr));
     }
     void TearDown() override {
         for (auto& list : battle.weapons) list.clear();
         me.reset();
-        game::GetCharacterMeshCache().clear();
-        standard->ReleaseEffect();
-        dxlib::SetErrorBoxHook(nullptr);
-        GameFrameTest::TearDown();
+        ContentFrameTest::TearDown();
     }
-
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
-    game::IGameFileLoader& files = archives.Loader();
     game::testing::FakeBattle battle;
     std::unique_ptr<p01::CPlayer> me;
     game::testing::TestPlayer opponent{1};
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    std::vector<std::string> boxes;
 };
 
 TEST_F(Player01Frame, FiringEachWeaponSide) {

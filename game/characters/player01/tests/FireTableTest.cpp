@@ -5,7 +5,7 @@
 
 #include "game/battle/Billboard.h"
 #include "game/characters/player01/CenterWeapons.h"
-#include "game/characters/player01/tests/Player01Bench.h"
+#include "game/characters/player01/tests/Player01TestSupport.h"
 
 namespace player01test {
 namespace {

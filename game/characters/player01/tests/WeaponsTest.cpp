@@ -8,7 +8,7 @@
 #include "game/characters/player01/CenterWeapons.h"
 #include "game/characters/player01/LeftWeapons.h"
 #include "game/characters/player01/RightWeapons.h"
-#include "game/characters/player01/tests/Player01Bench.h"
+#include "game/characters/player01/tests/Player01TestSupport.h"
 #include "game/characters/weapons/RandomTurnSpark.h"
 
 namespace player01test {

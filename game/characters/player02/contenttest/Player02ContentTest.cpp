@@ -7,15 +7,12 @@
 #include <memory>
 #include <set>
 
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/battle/testing/replay/RecordedMatch.h"
 #include "game/characters/Weapon.h"
 #include "game/characters/player02/Player.h"
-#include "graphics/ErrorBox.h"
-#include "graphics/tests/NullDevice.h"
-#include "graphics/tests/SoundDevice.h"
+#include "game/characters/table/testing/ContentTest.h"
 #include "platform/d3d9/null/NullDriver.h"
 
 namespace {
@@ -28,16 +25,10 @@ UINT WidthOf(IDirect3DTexture9* texture) {
     return desc.Width;
 }
 
-class Player02Content : public GraphicsDeviceTest {
+class Player02Content : public game::testing::ContentTest {
 protected:
     void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        soundtest::NullSound();
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-        archives.InstallAsBattleFiles();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            boxes.push_back(caption + ": " + text);
-        });
+        ContentTest::SetUp();
         game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
         info.characterId[0] = info.characterId[1] = CPlayer::kCharacterId;
         battle = game::testing::LoadBattle(info);
@@ -51,13 +42,11 @@ protected:
     void TearDown() override {
         game::SetRunningBattle(nullptr);
         battle.reset();
-        dxlib::SetErrorBoxHook(nullptr);
+        ContentTest::TearDown();
     }
 
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     std::unique_ptr<game::CBattle> battle;
     CPlayer* players[2] = {nullptr, nullptr};
-    std::vector<std::string> boxes;
 };
 
 TEST_F(Player02Content, BothSidesLoadEverySlotInTheirOwnColours) {

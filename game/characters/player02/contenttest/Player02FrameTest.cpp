@@ -5,42 +5,31 @@
 
 #include <memory>
 
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/player02/Player.h"
 #include "game/characters/player02/WeaponStates.h"
+#include "game/characters/table/testing/ContentTest.h"
 #include "graphics/DeviceStates.h"
-#include "graphics/ErrorBox.h"
 #include "graphics/StandardEffect.h"
-#include "graphics/testing/GameFrameTest.h"
-#include "graphics/tests/SoundDevice.h"
 
 namespace {
 
 using game::player02::CPlayer;
 
-class Player02Frame : public dxlib::testing::GameFrameTest {
+class Player02Frame : public game::testing::ContentFrameTest {
 protected:
     void SetUp() override {
         GameFrameTest::SetUp();
-        CreateGameDevice(192, 144);
-        soundtest::NullSound();
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-        // A body model cached by an earlier test belongs to another device.
-        game::GetCharacterMeshCache().clear();
+        OpenFrame(192, 144);
     }
     void TearDown() override {
         for (auto& list : battle.weapons) list.clear();
         battle.alphaDrawables.clear();
         for (auto& player : players) player = {};
-        // The body model was made on this device: the next test loads it again on its own.
-        game::GetCharacterMeshCache().clear();
-        GameFrameTest::TearDown();
+        ContentFrameTest::TearDown();
     }
-
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     game::testing::FakeBattle battle;
     gmlib::smart_ptr<game::IPlayer> players[2];
 };

@@ -3,65 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/battle/testing/replay/RecordedMatch.h"
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/player03/Player.h"
-#include "graphics/EffectLoader.h"
-#include "graphics/ErrorBox.h"
+#include "game/characters/table/testing/ContentTest.h"
+#include "game/stages/tests/FieldContent.h"
 #include "graphics/StandardEffect.h"
-#include "graphics/tests/NullDevice.h"
-#include "graphics/tests/SoundDevice.h"
 #include "platform/d3d9/null/NullDriver.h"
 
 namespace {
 
-// The shared standard effect from its source.
-class StandardSource : public dxlib::INamedEffectLoader {
-public:
-    dxlib::Effect LoadByName(const std::wstring&, common::IFileLoader*) override {
-        std::ifstream in(std::string(CONTENT_DIR) + "/effects/standard.fx", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string source = text.str();
-        return dxlib::EffectLoader().Load(source.data(), static_cast<UINT>(source.size()), nullptr);
-    }
-};
-
-class Player03Content : public GraphicsDeviceTest {
+class Player03Content : public game::testing::ContentTest {
 protected:
-    void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        soundtest::NullSound();
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-        archives.InstallAsBattleFiles();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            boxes.push_back(caption + ": " + text);
-        });
-    }
-    void TearDown() override {
-        dxlib::SetErrorBoxHook(nullptr);
-        // Body models are kept per process, on the device that made them.
-        game::GetCharacterMeshCache().clear();
-    }
-
     std::unique_ptr<game::CBattle> LoadMirrorMatch() {
         game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
         info.characterId[0] = 3;
         info.characterId[1] = 3;
         return game::testing::LoadBattle(info);
     }
-
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
-    std::vector<std::string> boxes;
 };
 
 TEST_F(Player03Content, BothSidesLoadThroughTheLoadingThread) {
@@ -133,7 +98,7 @@ TEST_F(Player03Content, TranslucentPartDrawsBoosterAndBladesByMotion) {
     game::testing::FakeBattle battle;
     battle.players[0] = player;
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    StandardSource source;
+    fieldtest::StandardSource source;
     ASSERT_EQ(0, standard->Load(source, nullptr));
     const dxlib::Matrix identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
     standard->viewProjection = identity;

@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/Battle.h"
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/characters/CharacterMesh.h"
@@ -16,52 +13,23 @@
 #include "game/characters/player03/Flames.h"
 #include "game/characters/player03/GroundBombs.h"
 #include "game/characters/player03/Lasers.h"
+#include "game/characters/table/testing/ContentTest.h"
+#include "game/stages/tests/FieldContent.h"
 #include "graphics/DeviceStates.h"
-#include "graphics/EffectLoader.h"
 #include "graphics/StandardEffect.h"
-#include "graphics/testing/GameFrameTest.h"
-#include "graphics/tests/SoundDevice.h"
 
 namespace {
 
-class StandardSource : public dxlib::INamedEffectLoader {
-public:
-    dxlib::Effect LoadByName(const std::wstring&, common::IFileLoader*) override {
-        std::ifstream in(std::string(CONTENT_DIR) + "/effects/standard.fx", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string source = text.str();
-        return dxlib::EffectLoader().Load(source.data(), static_cast<UINT>(source.size()), nullptr);
-    }
-};
-
-class Player03Frame : public dxlib::testing::GameFrameTest {
+class Player03Frame : public game::testing::ContentFrameTest {
 protected:
     void SetUp() override {
         GameFrameTest::SetUp();
-        CreateGameDevice(320, 240);
-        soundtest::NullSound();
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-        archives.InstallAsBattleFiles();
-        StandardSource source;
+        OpenFrame(320, 240);
+        fieldtest::StandardSource source;
         ASSERT_EQ(0, standard->Load(source, nullptr));
-        // Body models are kept per process: these must be made on this device.
-        game::GetCharacterMeshCache().clear();
-    }
-    void TearDown() override {
-        match.reset();
-        game::SetRunningBattle(nullptr);
-        game::GetCharacterMeshCache().clear();
-        standard->ReleaseEffect();
-        GameFrameTest::TearDown();
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) match->battle->Step(0, 0);
     }
 
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
-    std::unique_ptr<game::testing::HeadlessMatch> match;
 };
 
 TEST_F(Player03Frame, FiringEveryWeaponSide) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/CharacterMesh.h"
@@ -17,10 +16,8 @@
 #include "game/characters/player04/Grab.h"
 #include "game/characters/player04/Player.h"
 #include "game/characters/player04/WeaponStates.h"
-#include "graphics/ErrorBox.h"
+#include "game/characters/table/testing/ContentTest.h"
 #include "graphics/StandardEffect.h"
-#include "graphics/tests/NullDevice.h"
-#include "graphics/tests/SoundDevice.h"
 #include "platform/d3d9/null/NullDriver.h"
 
 namespace game::player04 {
@@ -51,15 +48,10 @@ float Constant(const d3d9null::DrawRecord& draw, const char* name) {
     return found != nullptr && !found->floats.empty() ? found->floats[0] : -1.0f;
 }
 
-class Player04Content : public GraphicsDeviceTest {
+class Player04Content : public game::testing::ContentTest {
 protected:
     void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        soundtest::NullSound();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            boxes.push_back(caption + ": " + text);
-        });
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
+        ContentTest::SetUp();
         for (int side = 0; side < 2; ++side) {
             players[side] = LoadPlayer(CPlayer::kCharacterId, side, archives.Loader());
             ASSERT_FALSE(players[side].IsEmpty()) << side;
@@ -73,9 +65,7 @@ protected:
         for (auto& list : battle.extras) list.clear();
         battle.players[0] = battle.players[1] = nullptr;
         for (auto& player : players) player = {};
-        // The body models are this test's device's.
-        GetCharacterMeshCache().clear();
-        dxlib::SetErrorBoxHook(nullptr);
+        ContentTest::TearDown();
     }
 
     CPlayer& Player(int side) { return static_cast<CPlayer&>(*players[side]); }
@@ -92,10 +82,8 @@ protected:
         return i < battle.weapons[0].size() ? dynamic_cast<T*>(battle.weapons[0][i].get()) : nullptr;
     }
 
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     game::testing::FakeBattle battle;
     gmlib::smart_ptr<IPlayer> players[2];
-    std::vector<std::string> boxes;
     const dxlib::Vector3 at{0.0f, 1.0f, 0.0f};
 };
 

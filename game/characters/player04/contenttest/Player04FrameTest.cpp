@@ -12,7 +12,7 @@
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/characters/player04/Grab.h"
 #include "game/characters/player04/WeaponStates.h"
-#include "game/characters/player04/contenttest/BattleFrameFixture.h"
+#include "game/characters/player04/contenttest/Player04FrameSupport.h"
 #include "graphics/DeviceStates.h"
 
 namespace {

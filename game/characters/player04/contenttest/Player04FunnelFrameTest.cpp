@@ -11,7 +11,7 @@
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/characters/player04/FireWeapon.h"
 #include "game/characters/player04/Player.h"
-#include "game/characters/player04/contenttest/BattleFrameFixture.h"
+#include "game/characters/player04/contenttest/Player04FrameSupport.h"
 #include "graphics/DeviceStates.h"
 
 namespace {

@@ -6,43 +6,19 @@
 #include <string>
 
 #include "framework/StringUtil.h"
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/battle/testing/replay/RecordedMatch.h"
-#include "game/characters/CharacterMesh.h"
 #include "game/characters/player04/Player.h"
-#include "game/characters/testing/TestPlayer.h"
-#include "graphics/ErrorBox.h"
-#include "graphics/tests/NullDevice.h"
-#include "graphics/tests/SoundDevice.h"
+#include "game/characters/table/testing/ContentTest.h"
 
 namespace {
 
 using game::player04::CPlayer;
 
-class Player04Match : public GraphicsDeviceTest {
+class Player04Match : public game::testing::ContentTest {
 protected:
-    void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        soundtest::NullSound();
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-        archives.InstallAsBattleFiles();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            // The test character stands in under number 0, whose weapon tables are 00's: only its
-            // matches may meet a box about them.
-            const bool weaponTable =
-                text.find("/weapon/") != std::string::npos || caption.find("WeaponID") != std::string::npos;
-            if (!weaponTable || !testCharacterPlays) boxes.push_back(caption + ": " + text);
-        });
-    }
-    void TearDown() override {
-        game::SetPlayerCreatorForTests({});
-        dxlib::SetErrorBoxHook(nullptr);
-        game::GetCharacterMeshCache().clear();
-    }
-
     // Character 04 (side 0) against `other` (the test character when negative), both computer
     // players; counts each set's launches and homecomings over at most `frames` frames. A long
     // fight gives both their life back after every frame, so that no knock-out ends it.
@@ -51,10 +27,7 @@ protected:
         int returns[2] = {0, 0};
     };
     Trips Play(int other, std::uint32_t frames, bool longFight) {
-        testCharacterPlays = other < 0;
-        game::SetPlayerCreatorForTests([other](int, int side) -> game::IPlayer* {
-            return side == 1 && other < 0 ? new game::testing::TestPlayer(side) : nullptr;
-        });
+        TestCharacterOn(false, other < 0);
         game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
         info.characterId[0] = 4;
         info.characterId[1] = other < 0 ? 0 : other;
@@ -91,10 +64,7 @@ protected:
         return trips;
     }
 
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     std::unique_ptr<game::testing::HeadlessMatch> match;
-    std::vector<std::string> boxes;
-    bool testCharacterPlays = false;
 };
 
 TEST_F(Player04Match, BothSetsLeaveAndComeHomeSeveralTimesAgainstEveryone) {

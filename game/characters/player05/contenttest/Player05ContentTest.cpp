@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/app/GameEffectLoader.h"
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/Billboard.h"
 #include "game/battle/DashWave.h"
 #include "game/battle/PlayerFactory.h"
@@ -23,20 +22,17 @@
 #include "game/characters/player05/Player.h"
 #include "game/characters/player05/RightWeapons.h"
 #include "game/characters/player05/SmokeD.h"
+#include "game/characters/table/testing/ContentTest.h"
 #include "graphics/StandardEffect.h"
-#include "graphics/tests/NullDevice.h"
-#include "graphics/tests/SoundDevice.h"
 #include "platform/d3d9/null/NullDriver.h"
 
 namespace game::player05 {
 namespace {
 
-class Player05Content : public GraphicsDeviceTest {
+class Player05Content : public game::testing::ContentTest {
 protected:
     void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        soundtest::NullSound();
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
+        ContentTest::SetUp();
         for (int side = 0; side < 2; ++side) {
             loaded[side] = LoadPlayer(CPlayer::kCharacterId, side, archives.Loader());
             ASSERT_FALSE(loaded[side].IsEmpty()) << side;
@@ -52,8 +48,7 @@ protected:
         for (auto& list : battle.weapons2) list.clear();
         for (auto& list : battle.extras) list.clear();
         for (auto& player : loaded) player = gmlib::smart_ptr<IPlayer>();
-        // The body model was made on this test's device.
-        GetCharacterMeshCache().clear();
+        ContentTest::TearDown();
     }
     // Side 0 at `motion` and `time` for one frame.
     void Frame(std::uint32_t motion, std::uint32_t time) {
@@ -89,7 +84,6 @@ protected:
                            p.ParamString(kKeyFireBone[weaponSide]));
     }
 
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     game::testing::FakeBattle battle;
     gmlib::smart_ptr<IPlayer> loaded[2];
     CPlayer* players[2] = {nullptr, nullptr};
@@ -98,7 +92,6 @@ protected:
 TEST_F(Player05Content, LoadsEverySlotWithItsVolumesAndEachSidesColoursThroughTheLoadingThread) {
     GatlingAlternator() = 7;
     SetPlayerCreatorForTests({});
-    archives.InstallAsBattleFiles();
     BattleInfo info = game::testing::HeadlessMatch::Description(1);
     info.characterId[0] = info.characterId[1] = CPlayer::kCharacterId;
     std::unique_ptr<CBattle> loadedBattle = game::testing::LoadBattle(info);

@@ -4,7 +4,7 @@
 #include "framework/Random.h"
 #include "game/characters/player05/Explosions.h"
 #include "game/characters/player05/FallLaser.h"
-#include "game/characters/player05/tests/WeaponTestSupport.h"
+#include "game/characters/player05/tests/Player05TestSupport.h"
 
 namespace game::player05::testing {
 namespace {

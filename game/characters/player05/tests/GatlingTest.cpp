@@ -4,7 +4,7 @@
 #include "framework/Random.h"
 #include "game/characters/player05/Explosions.h"
 #include "game/characters/player05/RightWeapons.h"
-#include "game/characters/player05/tests/WeaponTestSupport.h"
+#include "game/characters/player05/tests/Player05TestSupport.h"
 #include "game/characters/weapons/RandomTurnSpark.h"
 
 namespace game::player05::testing {

@@ -5,7 +5,7 @@
 #include "game/characters/player05/NapalmFire.h"
 #include "game/characters/player05/NapalmThrow.h"
 #include "game/characters/player05/WeaponFactory.h"
-#include "game/characters/player05/tests/WeaponTestSupport.h"
+#include "game/characters/player05/tests/Player05TestSupport.h"
 
 namespace game::player05::testing {
 namespace {

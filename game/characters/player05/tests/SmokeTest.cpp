@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/characters/player05/SmokeD.h"
-#include "game/characters/player05/tests/WeaponTestSupport.h"
+#include "game/characters/player05/tests/Player05TestSupport.h"
 
 namespace game::player05::testing {
 namespace {

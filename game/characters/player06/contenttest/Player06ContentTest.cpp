@@ -9,31 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/CharacterServices.h"
 #include "game/characters/player06/Player.h"
 #include "game/characters/player06/WeaponStates.h"
+#include "game/characters/table/testing/ContentTest.h"
 #include "game/stages/tests/FieldContent.h"
-#include "graphics/ErrorBox.h"
-#include "graphics/tests/NullDevice.h"
-#include "graphics/tests/SoundDevice.h"
 #include "platform/d3d9/null/NullDriver.h"
 
 namespace game::player06 {
 namespace {
 
-class Player06Content : public GraphicsDeviceTest {
+class Player06Content : public game::testing::ContentTest {
 protected:
     void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        soundtest::NullSound();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            boxes.push_back(caption + ": " + text);
-        });
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
+        ContentTest::SetUp();
         for (int side = 0; side < 2; ++side) {
             gmlib::smart_ptr<IPlayer> loaded = LoadPlayer(CPlayer::kCharacterId, side, archives.Loader());
             ASSERT_FALSE(loaded.IsEmpty()) << side;
@@ -45,10 +37,8 @@ protected:
         if (inScene) device->EndScene();
         for (auto& player : players) player = {};
         battle.players[0] = battle.players[1] = nullptr;
-        // The models are the device's: the next test has another.
-        GetCharacterMeshCache().clear();
-        dxlib::SetErrorBoxHook(nullptr);
         dxlib::StandardEffect::GetInstance()->ReleaseEffect();
+        ContentTest::TearDown();
     }
 
     CPlayer& Player(int side) { return static_cast<CPlayer&>(*players[side]); }
@@ -68,10 +58,8 @@ protected:
         if (!inScene) inScene = device->BeginScene() == D3D_OK;
     }
 
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     game::testing::FakeBattle battle;
     gmlib::smart_ptr<IPlayer> players[2];
-    std::vector<std::string> boxes;
     bool inScene = false;
 };
 

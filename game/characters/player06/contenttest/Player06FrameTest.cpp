@@ -5,31 +5,24 @@
 #include <memory>
 #include <vector>
 
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/Extra.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/player06/Player.h"
 #include "game/characters/player06/WeaponStates.h"
+#include "game/characters/table/testing/ContentTest.h"
 #include "game/stages/tests/FieldContent.h"
 #include "graphics/DeviceStates.h"
-#include "graphics/ErrorBox.h"
-#include "graphics/testing/GameFrameTest.h"
-#include "graphics/tests/SoundDevice.h"
 
 namespace game::player06 {
 namespace {
 
-class Player06Frame : public dxlib::testing::GameFrameTest {
+class Player06Frame : public game::testing::ContentFrameTest {
 protected:
     void SetUp() override {
         GameFrameTest::SetUp();
-        CreateGameDevice(320, 240);
-        soundtest::NullSound();
-        // Models loaded on another device stay behind.
-        GetCharacterMeshCache().clear();
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
+        OpenFrame(320, 240);
         fieldtest::StandardSource source;
         ASSERT_EQ(0, standard->Load(source, nullptr));
     }
@@ -37,13 +30,10 @@ protected:
         for (auto& list : battle.weapons) list.clear();
         for (auto& list : battle.extras) list.clear();
         for (auto& player : players) player = {};
-        GetCharacterMeshCache().clear();
-        standard->ReleaseEffect();
-        GameFrameTest::TearDown();
+        ContentFrameTest::TearDown();
     }
 
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     game::testing::FakeBattle battle;
     gmlib::smart_ptr<IPlayer> players[2];
 };

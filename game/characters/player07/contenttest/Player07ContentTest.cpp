@@ -6,36 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/testing/CountingSound.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/SkinMeshExplode.h"
 #include "game/characters/player07/Player.h"
-#include "graphics/ErrorBox.h"
-#include "graphics/tests/NullDevice.h"
-#include "graphics/tests/SoundDevice.h"
+#include "game/characters/table/testing/ContentTest.h"
 
 namespace {
 
 using game::player07::CPlayer;
 
-class Player07Content : public GraphicsDeviceTest {
+class Player07Content : public game::testing::ContentTest {
 protected:
-    void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        soundtest::NullSound();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            boxes.push_back(caption + ": " + text);
-        });
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-    }
-    void TearDown() override {
-        dxlib::SetErrorBoxHook(nullptr);
-        // The cached body model belongs to this test's device.
-        game::GetCharacterMeshCache().clear();
-    }
-
     std::unique_ptr<CPlayer> Load(int side) {
         auto player = std::make_unique<CPlayer>(side);
         static_cast<void>(files.Push(L"player/07/"));
@@ -43,10 +26,6 @@ protected:
         static_cast<void>(files.Pop());
         return loaded ? std::move(player) : nullptr;
     }
-
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
-    game::IGameFileLoader& files = archives.Loader();
-    std::vector<std::string> boxes;
 };
 
 template <class T>

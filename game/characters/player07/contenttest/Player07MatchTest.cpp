@@ -7,38 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/battle/testing/replay/RecordedMatch.h"
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/Weapon.h"
+#include "game/characters/table/testing/ContentTest.h"
 #include "game/services/PadBits.h"
-#include "graphics/ErrorBox.h"
-#include "graphics/tests/NullDevice.h"
-#include "graphics/tests/SoundDevice.h"
 
 namespace {
 
-class Player07Match : public GraphicsDeviceTest {
-protected:
-    void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        soundtest::NullSound();
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-        archives.InstallAsBattleFiles();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            boxes.push_back(caption + ": " + text);
-        });
-    }
-    void TearDown() override {
-        dxlib::SetErrorBoxHook(nullptr);
-        game::GetCharacterMeshCache().clear();
-    }
-
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
-    std::vector<std::string> boxes;
-};
+class Player07Match : public game::testing::ContentTest {};
 
 TEST_F(Player07Match, EachWeaponButtonFiresItsSideAndTheBombsBurst) {
     game::BattleInfo info = game::testing::HeadlessMatch::Description(1);

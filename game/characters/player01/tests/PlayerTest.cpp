@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "game/characters/player01/tests/Player01Bench.h"
+#include "game/characters/player01/tests/Player01TestSupport.h"
 #include "game/characters/testing/PathStackLoader.h"
 #include "graphics/ErrorBox.h"
 

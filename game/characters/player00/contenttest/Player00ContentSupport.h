@@ -9,27 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/Extra.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/Weapon.h"
 #include "game/characters/player00/Player.h"
-#include "graphics/ErrorBox.h"
-#include "graphics/tests/NullDevice.h"
-#include "graphics/tests/SoundDevice.h"
+#include "game/characters/table/testing/ContentTest.h"
 
 namespace game::player00::testing {
 
-class LoadedPlayerTest : public GraphicsDeviceTest {
+class LoadedPlayerTest : public game::testing::ContentTest {
 protected:
     void SetUp() override {
-        GraphicsDeviceTest::SetUp();
-        soundtest::NullSound();
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            boxes.push_back(caption + ": " + text);
-        });
+        ContentTest::SetUp();
         for (int side = 0; side < 2; ++side) {
             players[side] = std::make_unique<CPlayer>(side);
             static_cast<void>(files.Push(L"player/00/"));
@@ -45,16 +37,11 @@ protected:
         for (auto& list : battle.weapons2) list.clear();
         for (auto& list : battle.extras) list.clear();
         for (auto& player : players) player.reset();
-        // The shared models belong to this test's device.
-        GetCharacterMeshCache().clear();
-        dxlib::SetErrorBoxHook(nullptr);
+        ContentTest::TearDown();
     }
 
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
-    IGameFileLoader& files = archives.Loader();
     game::testing::FakeBattle battle;
     std::unique_ptr<CPlayer> players[2];
-    std::vector<std::string> boxes;
 };
 
 }  // namespace game::player00::testing

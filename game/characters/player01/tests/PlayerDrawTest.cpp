@@ -5,7 +5,7 @@
 
 #include "game/characters/player01/CenterWeapons.h"
 #include "game/characters/player01/LaserStrip.h"
-#include "game/characters/player01/tests/Player01Bench.h"
+#include "game/characters/player01/tests/Player01TestSupport.h"
 #include "game/characters/player01/tests/StandardFromSource.h"
 #include "graphics/MeshLoader.h"
 #include "graphics/StandardEffect.h"

@@ -4,7 +4,7 @@
 
 #include "game/characters/SkinMeshExplode.h"
 #include "game/characters/SkinMeshPlayer.h"
-#include "game/characters/player00/contenttest/Player00LoadedTest.h"
+#include "game/characters/player00/contenttest/Player00ContentSupport.h"
 
 namespace game::player00::testing {
 namespace {

@@ -6,17 +6,15 @@
 #include <vector>
 
 #include "game/app/GameEffectLoader.h"
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/Extra.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/CharacterMesh.h"
 #include "game/characters/player05/LeftWeapons.h"
 #include "game/characters/player05/Player.h"
+#include "game/characters/table/testing/ContentTest.h"
 #include "graphics/DeviceStates.h"
 #include "graphics/StandardEffect.h"
-#include "graphics/testing/GameFrameTest.h"
-#include "graphics/tests/SoundDevice.h"
 
 namespace game::player05 {
 namespace {
@@ -24,25 +22,19 @@ namespace {
 constexpr int kWidth = 200;
 constexpr int kHeight = 150;
 
-class Player05FiringFrame : public dxlib::testing::GameFrameTest {
+class Player05FiringFrame : public game::testing::ContentFrameTest {
 protected:
     void SetUp() override {
         GameFrameTest::SetUp();
-        CreateGameDevice(kWidth, kHeight);
-        soundtest::NullSound();
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
+        OpenFrame(kWidth, kHeight);
         GameEffectLoader effects;
         ASSERT_EQ(0, dxlib::StandardEffect::GetInstance()->Load(effects, &archives.Loader()));
-        // The body model on this device, not one cached on another test's.
-        GetCharacterMeshCache().clear();
     }
     void TearDown() override {
         for (auto& list : battle.weapons) list.clear();
         for (auto& list : battle.extras) list.clear();
         for (auto& player : loaded) player = gmlib::smart_ptr<IPlayer>();
-        GetCharacterMeshCache().clear();
-        dxlib::StandardEffect::GetInstance()->ReleaseEffect();
-        GameFrameTest::TearDown();
+        ContentFrameTest::TearDown();
     }
     // One battle frame of the weapons and effects handed over so far (new ones join next frame).
     void StepWeapons() {
@@ -54,8 +46,6 @@ protected:
             if (!battle.extras[0][i]->dead) battle.extras[0][i]->Update();
         ++battle.frame;
     }
-
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     game::testing::FakeBattle battle;
     gmlib::smart_ptr<IPlayer> loaded[2];
 };

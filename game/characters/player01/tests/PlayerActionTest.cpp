@@ -4,7 +4,7 @@
 
 #include "game/battle/Afterimage.h"
 #include "game/battle/OneframeWeapon.h"
-#include "game/characters/player01/tests/Player01Bench.h"
+#include "game/characters/player01/tests/Player01TestSupport.h"
 
 namespace player01test {
 namespace {

@@ -7,47 +7,27 @@
 #include <vector>
 
 #include "game/app/GameEffectLoader.h"
-#include "game/app/testing/BuiltArchives.h"
 #include "game/battle/Battle.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/testing/FlatField.h"
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/characters/CharacterMesh.h"
+#include "game/characters/table/testing/ContentTest.h"
 #include "game/services/PadBits.h"
 #include "graphics/DeviceStates.h"
-#include "graphics/ErrorBox.h"
 #include "graphics/StandardEffect.h"
-#include "graphics/testing/GameFrameTest.h"
-#include "graphics/tests/SoundDevice.h"
 
 namespace {
 
-class Player07Frame : public dxlib::testing::GameFrameTest {
+class Player07Frame : public game::testing::ContentFrameTest {
 protected:
     void SetUp() override {
         GameFrameTest::SetUp();
-        CreateGameDevice(400, 300);
-        soundtest::NullSound();
-        dxlib::SetErrorBoxHook([this](const std::string& text, const std::string& caption) {
-            boxes.push_back(caption + ": " + text);
-        });
-        ASSERT_TRUE(archives.Found()) << CONTENT_GAME_DIR;
-        archives.InstallAsBattleFiles();
+        OpenFrame(400, 300);
         game::GameEffectLoader effects;
         ASSERT_EQ(0, standard->Load(effects, &archives.Loader()));
     }
-    void TearDown() override {
-        match.reset();
-        game::GetCharacterMeshCache().clear();
-        standard->ReleaseEffect();
-        dxlib::SetErrorBoxHook(nullptr);
-        GameFrameTest::TearDown();
-    }
-
-    game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    std::unique_ptr<game::testing::HeadlessMatch> match;
-    std::vector<std::string> boxes;
 };
 
 constexpr int kCaptureFrame = 66;
