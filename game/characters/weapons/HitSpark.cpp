@@ -1,5 +1,7 @@
 #include "game/characters/weapons/HitSpark.h"
 
+#include "game/characters/Player.h"
+
 namespace game::weapons {
 
 void LeaveHitSpark(const IWeapon& weapon) {
