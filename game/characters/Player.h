@@ -46,6 +46,20 @@ enum WeaponSide { kRightWeapon = 0, kLeftWeapon = 1, kCenterWeapon = 2 };
 // Param keys the player framework reads from "param.txt" (and kKeyScale, ScaleKey.h).
 inline constexpr std::uint32_t kKeyLife = 0x19CD3EFE;
 
+// The slots of the resources every character loads (CPlayerBase::LoadCommonFiles and
+// LoadMoveSounds); the character's own files take the others.
+inline constexpr int kFloorRingSkinMesh = 0;  // "bound_circle.x"
+inline constexpr int kBarrierMesh = 0;        // "barrier.x"
+inline constexpr int kBoosterMesh = 1;        // "booster.x"
+inline constexpr int kDashWaveMesh = 2;       // "dash.x"
+inline constexpr int kSlashTexture = 0;       // "slash_dm.png"
+inline constexpr int kFlashTexture = 1;       // "flash.bmp"
+inline constexpr int kSparkTexture = 2;       // "hanabi.png"
+inline constexpr int kDashSound = 0;          // "dash.wav"
+inline constexpr int kJumpSound = 1;          // "jump.wav"
+inline constexpr int kShotHitSound = 2;       // "shot_damaged.wav"
+inline constexpr int kGrabHitSound = 3;       // "grap_damaged.wav"
+
 class IPlayer : public ICollision, public IAlphaDrawable {
 public:
     static constexpr std::uint32_t kGaugeFull = 10000;

@@ -20,7 +20,9 @@ bool InRanges(std::uint32_t m, std::initializer_list<std::pair<std::uint32_t, st
 
 }  // namespace
 
-CPlayerBase::CPlayerBase(int side) : IPlayer(side) {}
+CPlayerBase::CPlayerBase(int side) : IPlayer(side) {
+    for (CollisionRecord& record : collisionRecords) record.kind = kCollisionSweptSphere;
+}
 
 CPlayerBase::~CPlayerBase() {
     chains.clear();

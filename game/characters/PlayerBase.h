@@ -3,6 +3,7 @@
 // per-frame decay of the hit accumulation (CountDown). The chains of dangling parts live here too.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "game/characters/ChainPhysics.h"
@@ -20,6 +21,8 @@ inline constexpr std::uint32_t kKeyRefillRate[3] = {0x600E2BBB, 0xB44F1464, 0x33
 // Where each weapon side's shots leave the body: an offset (3 floats) in a named frame (string).
 inline constexpr std::uint32_t kKeyFireOffset[3] = {0x118BE00E, 0x285783E5, 0xD9013130};  // RW, LW, CW
 inline constexpr std::uint32_t kKeyFireBone[3] = {0x0D0F2FB5, 0x3AEEC826, 0xCCA6B8CF};    // RW, LW, CW
+// The tail model's bones that follow a chain's nodes, root first (string array).
+inline constexpr std::uint32_t kKeyTailBones = 0x36117D6F;
 
 class CPlayerBase : public IPlayer {
 public:
@@ -81,8 +84,26 @@ public:
     // The rotation about the vertical axis by facing yaw + pi, translated to the position.
     dxlib::Matrix BodyMatrix() const;
 
-    // The base's round start, and the booster angle back to 0.
+    // The base's round start, the booster angle back to 0 and the hurt spheres at the origin with
+    // radius kHurtSphereStartRadius.
     void ResetRound(int lifePercent, int secondPercent) override;
+
+    // --- The hurt spheres: what the opponent's weapons hit. The constructor makes all three swept
+    // spheres; a character with fewer ends the list early with a kCollisionEnd kind.
+    static constexpr float kHurtSphereStartRadius = 0.3f;
+    const CollisionRecord* GetCollision(int) override { return collisionRecords; }
+    // Each sphere a point at the origin of `radius` (only the kinds stay).
+    void ResetHurtSpheres(float radius);
+    // The bones the three spheres follow: one each for the first two, the middle of two foot bones
+    // for the third; and the radius of each.
+    struct HurtSphereBones {
+        const char* bones[2];
+        const char* feet[2];
+        float radius[3];
+    };
+    // Once a frame: each sphere sweeps from where it ended last frame to its bone's place now, in
+    // the world by `world`.
+    void SweepHurtSpheres(const HurtSphereBones& spheres, const dxlib::Matrix& world);
 
     // --- Steps of a frame that every character's UpdateAction makes, each where its character
     // makes it (after CountDown, the order is the character's).
@@ -126,11 +147,26 @@ public:
     // battle's second weapon list.
     void AddStrikeHit(IBattle* battle, int weaponSide, const dxlib::Vector3& at);
 
-    // --- The loading steps every character takes (inside LoadFiles, its lists sized first).
-    // From "../common/": the floor ring's skinned mesh (skinned mesh 0), the barrier, booster and
-    // dash wave (meshes 0, 1, 2), the flash, slash trail and spark pictures (textures 1, 0, 2).
-    void LoadCommonFiles();
-    // The dash, jump, shot-hit and grab-hit sounds (0-3), the dash at `dashVolume`.
+    // --- The loading steps every character takes (inside LoadFiles).
+    // The sizes of a character's resource lists, and the picture it takes from "../common/" as
+    // texture 3 beside the common ones (none when null).
+    struct ResourceSlots {
+        std::size_t skinMeshes = 0;
+        std::size_t textures = 0;
+        std::size_t effects = 0;
+        std::size_t meshes = 0;
+        std::size_t sounds = 0;
+        const wchar_t* commonTexture = nullptr;
+    };
+    // The opening of every LoadFiles, in this order: the figure a clone of the character's shared
+    // model (GetCharacterMesh), `loadParts` (the character's other models), LoadScripts, the lists
+    // sized by `slots` with empty entries, and LoadCommonFiles. False when the model (the cache
+    // reports it) or the scripts do not load.
+    bool LoadBody(const ResourceSlots& slots, const std::function<void()>& loadParts = nullptr);
+    // From "../common/": the floor ring's skinned mesh, the barrier, booster and dash wave meshes,
+    // the slash trail, flash and spark pictures (the common slots), then `extraTexture` as texture 3.
+    void LoadCommonFiles(const wchar_t* extraTexture = nullptr);
+    // The dash, jump, shot-hit and grab-hit sounds, the dash at `dashVolume`.
     void LoadMoveSounds(int dashVolume);
     // The side's colour table from its colour folder, then the figure re-textured from it.
     void LoadSideColors();
@@ -168,7 +204,14 @@ public:
     // Mesh `slot` through the standard effect with its material colours and textures under `world`
     // (DrawType 0); nothing for a missing mesh or effect.
     void DrawStandardMesh(std::size_t slot, const dxlib::Matrix& world);
+    // A tail model posed along `chain` (its matrices built first): for each node that starts a
+    // segment, its world matrix becomes the combined matrix of the tail's bone named in that place
+    // of kKeyTailBones. Names the tail lacks are skipped; nodes past the names pose nothing.
+    void PoseTail(SkinMeshPlayer& tail, ChainPhysics& chain);
 
+    // The hurt spheres, ended by collisionEnd (the kind word right after them).
+    CollisionRecord collisionRecords[3];
+    std::int32_t collisionEnd = kCollisionEnd;
     std::vector<ChainPhysics> chains;
     // Degrees, in [0, 360): drawn only, so not part of the battle's state.
     float boosterAngle = 0.0f;
@@ -177,6 +220,21 @@ protected:
     CPlayerBase(const CPlayerBase&) = default;
     // Assigns the whole base part, chains and booster angle included.
     CPlayerBase& operator=(const CPlayerBase&) = default;
+
+    // Every character's Clone (the mirror battle's copy): a new character of `self`'s class and
+    // side, assigned from it member by member, that animates a clone of the figure of its own.
+    template <class Character>
+    static Character* CloneOf(const Character& self) {
+        auto* copy = new Character(self.side);
+        *copy = self;
+        copy->figure = CloneModel(self.figure);
+        return copy;
+    }
+    // A new instance of a skinned model, with its own pose and animation; empty for none.
+    template <class Model>
+    static gmlib::smart_ptr<Model> CloneModel(const gmlib::smart_ptr<Model>& model) {
+        return gmlib::smart_ptr<Model>(model.IsEmpty() ? nullptr : model->Clone());
+    }
 
 private:
     // UpdateChains' look-ups, the same on every frame for one figure and one param set: the anchor

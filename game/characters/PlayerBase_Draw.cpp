@@ -1,5 +1,8 @@
 // The character draw and the barrier that several characters share.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/battle/Battle.h"
 #include "game/characters/CharacterServices.h"
@@ -60,7 +63,7 @@ void CPlayerBase::DrawBarrier() {
         step = dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0.8f, 0, 1);
         dxlib::MatrixMultiplyInPlace(&m, &step);
         dxlib::MatrixMultiplyInPlace(&m, &world);
-        DrawStandardMesh(0, m);
+        DrawStandardMesh(kBarrierMesh, m);
     }
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }
@@ -73,6 +76,20 @@ void CPlayerBase::DrawStandardMesh(std::size_t slot, const dxlib::Matrix& world)
     standard->effect.effect->SetInt(standard->drawTypeHandle, 0);
     standard->DrawMesh(*meshes[slot],
                        dxlib::StandardEffect::kSetDrawType | dxlib::StandardEffect::kSetMaterialDiffuse);
+}
+
+void CPlayerBase::PoseTail(SkinMeshPlayer& tail, ChainPhysics& chain) {
+    chain.Pose();
+    if (!param || chain.nodes.size() < 2 || tail.GetFrames().empty()) return;
+    const std::vector<std::string>& names = param->GetStringArray(kKeyTailBones);
+    std::vector<D3DXMATRIX>& combined = tail.GetCombined();
+    // The last node starts no segment: its matrix is never built.
+    const std::size_t count = std::min(names.size(), chain.nodes.size() - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const d3dx::FRAME* bone = tail.FindFrame(&tail.GetFrames()[0], names[i]);
+        if (bone == nullptr || bone->index >= combined.size()) continue;
+        combined[bone->index] = chain.nodes[i].worldMatrix;
+    }
 }
 
 }  // namespace game

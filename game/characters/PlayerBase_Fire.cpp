@@ -6,12 +6,6 @@
 
 namespace game {
 
-namespace {
-
-constexpr int kFlashTexture = 1;
-
-}  // namespace
-
 void CPlayerBase::FireWeaponState(const FireRow (&rows)[kFireStates]) {
     const int code = FireStateOf(GetMotion());
     if (code < 0) return;

@@ -24,6 +24,7 @@ bool AtStartOf(std::uint32_t motion, std::uint32_t time, std::uint32_t first, st
 void CPlayerBase::ResetRound(int lifePercent, int secondPercent_) {
     IPlayer::ResetRound(lifePercent, secondPercent_);
     boosterAngle = 0.0f;
+    ResetHurtSpheres(kHurtSphereStartRadius);
 }
 
 void CPlayerBase::CountFrameCounters() {
@@ -52,7 +53,7 @@ void CPlayerBase::CountDownShortTimers() {
 void CPlayerBase::AddFloorRing(IBattle* battle) {
     if (motionTime != 0 || !(motion == 30 || motion == 33 || motion == 34 || motion == 37)) return;
     if (skinMeshes.empty()) return;
-    const gmlib::smart_ptr<dxlib::ISkinMesh> ring = CloneSkinMesh(0);
+    const gmlib::smart_ptr<dxlib::ISkinMesh> ring = CloneSkinMesh(kFloorRingSkinMesh);
     if (ring.IsEmpty()) return;
     const D3DXVECTOR3 at(position.x, battle->GetStageHeight(&position, GetRadius()) + kFloorRingLift,
                          position.z);
@@ -61,15 +62,16 @@ void CPlayerBase::AddFloorRing(IBattle* battle) {
 
 void CPlayerBase::AddDashWave(IBattle* battle) {
     if (!AtStartOf(motion, motionTime, 11, 26)) return;
-    battle->AddExtra(CDashWave::Create(side, GetRadius(),
-                                       meshes.size() > 2 ? GetMesh(2) : gmlib::smart_ptr<dxlib::Mesh>()));
+    battle->AddExtra(CDashWave::Create(
+        side, GetRadius(),
+        meshes.size() > kDashWaveMesh ? GetMesh(kDashWaveMesh) : gmlib::smart_ptr<dxlib::Mesh>()));
 }
 
 void CPlayerBase::PlayMoveSounds(IBattle* battle) {
     if (AtStartOf(motion, motionTime, 28, 28))
-        battle->PlaySound(sounds.size() > 1 ? GetSound(1).get() : nullptr);
+        battle->PlaySound(sounds.size() > kJumpSound ? GetSound(kJumpSound).get() : nullptr);
     else if (AtStartOf(motion, motionTime, 11, 18))
-        battle->PlaySound(!sounds.empty() ? GetSound(0).get() : nullptr);
+        battle->PlaySound(sounds.size() > kDashSound ? GetSound(kDashSound).get() : nullptr);
 }
 
 dxlib::Matrix CPlayerBase::NamedFrame(std::uint32_t boneKey) {

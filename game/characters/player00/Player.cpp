@@ -1,14 +1,8 @@
 #include "game/characters/player00/Player.h"
 
-#include "framework/StringUtil.h"
-#include "game/characters/CharacterMesh.h"
-#include "game/characters/SkinMeshPlayer.h"
-
 namespace game::player00 {
 
 namespace {
-
-constexpr float kStartRadius = 0.3f;
 
 // A rance part, or an empty holder when it does not load.
 gmlib::smart_ptr<MeshPlayer> LoadPart(const char* name, common::IFileLoader* loader) {
@@ -18,7 +12,6 @@ gmlib::smart_ptr<MeshPlayer> LoadPart(const char* name, common::IFileLoader* loa
 }  // namespace
 
 CPlayer::CPlayer(int side) : CPlayerBase(side) {
-    for (CollisionRecord& record : collisionRecords) record.kind = kCollisionSweptSphere;
     dxlib::MatrixScaling(&ranceOuterMatrix, 1.0f, 1.0f, 1.0f);
     ranceInnerMatrix = ranceOuterMatrix;
 }
@@ -26,25 +19,13 @@ CPlayer::CPlayer(int side) : CPlayerBase(side) {
 CPlayer::~CPlayer() = default;
 
 bool CPlayer::LoadFiles() {
-    const gmlib::smart_ptr<SkinMeshPlayer> shared =
-        GetCharacterMesh(GetCharacterMeshCache(), kCharacterId, fileLoader);
-    if (shared.IsEmpty()) return false;  // reported by the model cache
-    figure = gmlib::smart_ptr<PlayerFigure>(shared->Clone());
-
-    ranceMesh = LoadPart("rance.x", fileLoader);
-    ranceShotMesh = LoadPart("rance_shot.x", fileLoader);
-    ranceSlashMesh = LoadPart("rance_slash.x", fileLoader);
-    ranceSlashBeamMesh = LoadPart("rance_slash_beam.x", fileLoader);
-
-    if (!LoadScripts(fileLoader)) return false;
-
-    skinMeshes.assign(kSkinMeshSlots, {});
-    textures.assign(kTextureSlots, {});
-    effects.assign(kEffectSlots, {});
-    meshes.assign(kMeshSlots, {});
-    sounds.assign(kSoundSlots, {});
-
-    LoadCommonFiles();
+    const bool loaded = LoadBody(kSlots, [this] {
+        ranceMesh = LoadPart("rance.x", fileLoader);
+        ranceShotMesh = LoadPart("rance_shot.x", fileLoader);
+        ranceSlashMesh = LoadPart("rance_slash.x", fileLoader);
+        ranceSlashBeamMesh = LoadPart("rance_slash_beam.x", fileLoader);
+    });
+    if (!loaded) return false;
 
     LoadSound(6, L"sword.wav");
     LoadMoveSounds(kDashVolume);
@@ -58,17 +39,6 @@ bool CPlayer::LoadFiles() {
     return true;
 }
 
-const CollisionRecord* CPlayer::GetCollision(int) {
-    return collisionRecords;
-}
-
-IPlayer* CPlayer::Clone() {
-    auto* copy = new CPlayer(side);
-    *copy = *this;
-    copy->figure = gmlib::smart_ptr<PlayerFigure>(figure.IsEmpty() ? nullptr : figure->Clone());
-    return copy;
-}
-
 dxlib::Matrix CPlayer::FrameWorld(const char* name) {
     const dxlib::Matrix body = BodyMatrix();
     dxlib::Matrix world;
@@ -78,10 +48,6 @@ dxlib::Matrix CPlayer::FrameWorld(const char* name) {
 
 void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
     CPlayerBase::ResetRound(lifePercent, secondPercent_);
-    for (CollisionRecord& record : collisionRecords) {
-        record.from = record.to = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        record.radius = kStartRadius;
-    }
     ranceOuterMatrix = FrameWorld(kRanceOuterFrame);
     ranceInnerMatrix = FrameWorld(kRanceInnerFrame);
 }

@@ -22,16 +22,13 @@ bool MotionIn(int motion, std::initializer_list<std::pair<int, int>> ranges);
 class CPlayer final : public CPlayerBase {
 public:
     static constexpr int kCharacterId = 0;
-    // Resource list sizes.
-    static constexpr std::size_t kSkinMeshSlots = 2;
-    static constexpr std::size_t kTextureSlots = 3;
-    static constexpr std::size_t kEffectSlots = 1;
-    static constexpr std::size_t kMeshSlots = 7;
-    static constexpr std::size_t kSoundSlots = 9;
+    // Skinned meshes, textures, effects, meshes, sounds.
+    static constexpr ResourceSlots kSlots{2, 3, 1, 7, 9};
     // The dash start sound plays quieter than the others (hundredths of a decibel).
     static constexpr int kDashVolume = -950;
 
     explicit CPlayer(int side);
+    CPlayer& operator=(const CPlayer&) = default;
     ~CPlayer() override;
 
     // Everything from "player/00/" (current): the shared model's clone as the figure, the four rance
@@ -41,12 +38,10 @@ public:
     // The weapons' meshes, sounds and explosion model.
     void LoadWeaponResources();
 
-    // The three body spheres, ended by collisionEnd.
-    const CollisionRecord* GetCollision(int query) override;
     // Shares the rance parts; animates a figure of its own.
-    IPlayer* Clone() override;
+    IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
-    // The base's round start, then the spheres at the origin and the rance at the current pose.
+    // The base's round start, then the rance at the current pose.
     void ResetRound(int lifePercent, int secondPercent) override;
     void BindFrames() override;
     void UpdateAction(IBattle* battle) override;
@@ -62,21 +57,16 @@ public:
     gmlib::smart_ptr<MeshPlayer> ranceShotMesh;
     gmlib::smart_ptr<MeshPlayer> ranceSlashMesh;
     gmlib::smart_ptr<MeshPlayer> ranceSlashBeamMesh;
-    // Body, head, feet; each swept from last frame's point.
-    CollisionRecord collisionRecords[3];
-    std::int32_t collisionEnd = kCollisionEnd;
     dxlib::Matrix ranceOuterMatrix;
     dxlib::Matrix ranceInnerMatrix;
 
 private:
     CPlayer(const CPlayer&) = default;
-    CPlayer& operator=(const CPlayer&) = default;
 
     // The center muzzle at the body's own height as muzzle 3 (the ground slash's).
     dxlib::Vector3 Muzzle(int muzzle) override;
     // UpdateAction's steps.
     void StrikeWithRance(IBattle* battle, const dxlib::Matrix& body);
-    void MoveCollision(const dxlib::Matrix& body);
     // The rance part this motion shows, and whether the beam goes with it.
     MeshPlayer* RanceForMotion(bool* withBeam) const;
     void DrawBoosters();

@@ -47,6 +47,9 @@ constexpr int kInnerFifths[3] = {2, 1, 2};
 
 constexpr int kStrikeSound = 6;
 constexpr D3DCOLOR kTrailColour = 0x600000FF;
+// Body, head, feet.
+constexpr CPlayerBase::HurtSphereBones kHurtSpheres{
+    {"Frame3_body_1", "Frame9_head_END_1"}, {"Frame83_rFoot_1", "Frame74_lFoot_1"}, {0.3f, 0.2f, 0.25f}};
 
 dxlib::Vector3 TranslationOf(const dxlib::Matrix& m) {
     return dxlib::Vector3(m._41, m._42, m._43);
@@ -99,7 +102,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
-    MoveCollision(body);
+    SweepHurtSpheres(kHurtSpheres, body);
 }
 
 dxlib::Vector3 CPlayer::Muzzle(int muzzle) {
@@ -116,22 +119,6 @@ void CPlayer::StrikeWithRance(IBattle* battle, const dxlib::Matrix& body) {
     const dxlib::Matrix& outer = *GetFrameMatrix(kRanceOuterFrame);
     for (int fifths : {4, kInnerFifths[weaponSide]})
         AddStrikeHit(battle, weaponSide, AlongRance(inner, outer, fifths, body));
-}
-
-void CPlayer::MoveCollision(const dxlib::Matrix& body) {
-    for (CollisionRecord& record : collisionRecords) record.from = record.to;
-    dxlib::Matrix m;
-    dxlib::MatrixMultiplyOutOfPlace(&m, GetFrameMatrix("Frame3_body_1"), &body);
-    collisionRecords[0].to = TranslationOf(m);
-    collisionRecords[0].radius = 0.3f;
-    dxlib::MatrixMultiplyOutOfPlace(&m, GetFrameMatrix("Frame9_head_END_1"), &body);
-    collisionRecords[1].to = TranslationOf(m);
-    collisionRecords[1].radius = 0.2f;
-    dxlib::MatrixAdd(&m, GetFrameMatrix("Frame83_rFoot_1"), GetFrameMatrix("Frame74_lFoot_1"));
-    dxlib::MatrixDivide(&m, &m, 2.0f);
-    dxlib::MatrixMultiplyInPlace(&m, &body);
-    collisionRecords[2].to = TranslationOf(m);
-    collisionRecords[2].radius = 0.25f;
 }
 
 }  // namespace game::player00

@@ -10,7 +10,6 @@ namespace game::player00 {
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr int kBoosterMesh = 1;
 const char* const kBoosterFrames[] = {"Frame25_l_boost_END_1", "Frame39_r_boost_END_1"};
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/characters/player01/HomingLaser.h"
 
 #include "game/battle/Battle.h"
+#include "game/characters/Player.h"
 #include "game/characters/player01/LaserStrip.h"
 #include "game/characters/weapons/RandomTurnSpark.h"
 #include "graphics/Direct3D.h"
@@ -10,7 +11,6 @@ namespace game::player01 {
 
 namespace {
 
-constexpr int kSparkTexture = 2;
 constexpr float kSparkSize = 3.0f;
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/characters/player01/LeftWeapons.h"
 
+#include "game/characters/Player.h"
 #include "game/characters/player01/ShotLaunch.h"
 #include "game/characters/weapons/RandomTurnSpark.h"
 
@@ -7,7 +8,6 @@ namespace game::player01 {
 
 namespace {
 
-constexpr int kSparkTexture = 2;
 constexpr float kSparkSize = 3.0f;
 
 template <class Shot>

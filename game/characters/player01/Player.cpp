@@ -1,15 +1,11 @@
 #include "game/characters/player01/Player.h"
 
-#include "framework/StringUtil.h"
-#include "game/characters/CharacterMesh.h"
 #include "game/characters/SkinMeshExplode.h"
-#include "game/characters/SkinMeshPlayer.h"
 
 namespace game::player01 {
 
 namespace {
 
-constexpr float kResetRadius = 0.3f;
 constexpr int kDashVolume = -950;
 
 dxlib::ISkinMesh* LoadBreakUpSkin(const std::string& name, common::IFileLoader* loader) {
@@ -18,28 +14,10 @@ dxlib::ISkinMesh* LoadBreakUpSkin(const std::string& name, common::IFileLoader* 
 
 }  // namespace
 
-CPlayer::CPlayer(int side_) : CPlayerBase(side_) {
-    for (CollisionRecord& record : collisionRecords) record.kind = kCollisionSweptSphere;
-}
-
-const CollisionRecord* CPlayer::GetCollision(int) {
-    return collisionRecords;
-}
-
-IPlayer* CPlayer::Clone() {
-    auto* copy = new CPlayer(side);
-    *copy = *this;
-    // The copy animates its own instance of the model.
-    copy->figure = gmlib::smart_ptr<PlayerFigure>(figure.IsEmpty() ? nullptr : figure->Clone());
-    return copy;
-}
+CPlayer::CPlayer(int side_) : CPlayerBase(side_) {}
 
 void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
     CPlayerBase::ResetRound(lifePercent, secondPercent_);
-    for (CollisionRecord& record : collisionRecords) {
-        record.from = record.to = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        record.radius = kResetRadius;
-    }
     // In world space, as every later frame keeps it: the first claw trail starts at the hand.
     leftHandMatrix = LeftHandWorld();
 }
@@ -52,19 +30,7 @@ dxlib::Matrix CPlayer::LeftHandWorld() {
 }
 
 bool CPlayer::LoadFiles() {
-    const gmlib::smart_ptr<SkinMeshPlayer> shared =
-        GetCharacterMesh(GetCharacterMeshCache(), kCharacterId, fileLoader);
-    if (shared.IsEmpty()) return false;  // reported by the model cache
-    figure = gmlib::smart_ptr<PlayerFigure>(shared->Clone());
-    if (!LoadScripts(fileLoader)) return false;
-
-    skinMeshes.assign(2, {});
-    textures.assign(3, {});
-    effects.assign(1, {});
-    meshes.assign(9, {});
-    sounds.assign(10, {});
-
-    LoadCommonFiles();
+    if (!LoadBody(kSlots)) return false;
 
     LoadSound(kSwordSound, L"sword.wav");
     LoadMoveSounds(kDashVolume);

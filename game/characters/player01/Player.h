@@ -24,14 +24,14 @@ inline constexpr const char* kFeatherBone = "Frame33_feather_END_END_1";
 inline constexpr std::uint32_t kKeyCrouchMuzzleBone = 0x63844B12;
 inline constexpr std::uint32_t kKeyCrouchMuzzleOffset = 0xF1E9A099;
 // Resource slots of the player's lists.
-inline constexpr std::size_t kBarrierMesh = 0;
-inline constexpr std::size_t kBoosterMesh = 1;
 inline constexpr std::size_t kClawMesh = 8;
-inline constexpr std::size_t kFlashTexture = 1;
 inline constexpr int kSwordSound = 6;
 
 class CPlayer final : public CPlayerBase {
 public:
+    // Skinned meshes, textures, effects, meshes, sounds.
+    static constexpr ResourceSlots kSlots{2, 3, 1, 9, 10};
+
     explicit CPlayer(int side);
 
     // The shared model of character 01 (cloned), the scripts, the common and own resources, the
@@ -40,12 +40,9 @@ public:
     // Meshes 3, 4, 7, 6, 8, skinned mesh 1 (a break-up mesh), sounds 4, 5, 7, 8, 9.
     void LoadWeaponResources();
 
-    // The three capsules; the list ends at collisionEnd.
-    const CollisionRecord* GetCollision(int query) override;
-    IPlayer* Clone() override;
+    IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
-    // The base's round start; capsules as points at the origin of radius 0.3; the left hand's
-    // matrix in world space.
+    // The base's round start; the left hand's matrix in world space.
     void ResetRound(int lifePercent, int secondPercent) override;
     // The body (shared draw), then the claw on the left hand in the claw motions.
     void BindFrames() override;
@@ -62,8 +59,6 @@ public:
     // The booster motions; the close-range ones only while active.
     bool ShowsBoosters();
 
-    CollisionRecord collisionRecords[3];
-    std::int32_t collisionEnd = kCollisionEnd;
     // The left hand's world matrix as of the last frame: the claw trail starts from it.
     dxlib::Matrix leftHandMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -75,7 +70,6 @@ private:
     // One-frame hits of the close-range windows.
     void Strike(IBattle* battle, const dxlib::Matrix& world);
     void AddClawTrail(IBattle* battle, const dxlib::Matrix& previous);
-    void MoveCapsules(const dxlib::Matrix& world);
 };
 
 }  // namespace game::player01

@@ -56,7 +56,9 @@ const dxlib::Vector3 kClawBlades[3][2] = {
     {{-0.05f, 0.0f, 0.0f}, {-0.1f, 0.0f, 0.625f}},
 };
 
-constexpr float kCapsuleRadius[3] = {0.28f, 0.2f, 0.22f};
+// Abdomen, head, feet.
+constexpr CPlayerBase::HurtSphereBones kHurtSpheres{
+    {kAbdomenBone, kHeadBone}, {kRightFootBone, kLeftFootBone}, {0.28f, 0.2f, 0.22f}};
 
 bool IsSwordMotion(std::uint32_t motion) {
     return motion == 75 || motion == 94 || motion == 106 || motion == 107;
@@ -88,7 +90,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
-    MoveCapsules(world);
+    SweepHurtSpheres(kHurtSpheres, world);
 }
 
 dxlib::Vector3 CPlayer::Muzzle(int muzzle) {
@@ -111,20 +113,6 @@ void CPlayer::AddClawTrail(IBattle* battle, const dxlib::Matrix& previous) {
         battle->AddExtra(CAfterimage::Create(side, kClawTrailColour, Through(blade[0], previous),
                                              Through(blade[1], previous), Through(blade[0], leftHandMatrix),
                                              Through(blade[1], leftHandMatrix)));
-}
-
-void CPlayer::MoveCapsules(const dxlib::Matrix& world) {
-    dxlib::Matrix feet;
-    dxlib::MatrixAdd(&feet, GetFrameMatrix(kRightFootBone), GetFrameMatrix(kLeftFootBone));
-    dxlib::MatrixScale(&feet, &feet, 0.5f);
-    const dxlib::Matrix* bones[3] = {GetFrameMatrix(kAbdomenBone), GetFrameMatrix(kHeadBone), &feet};
-    for (int i = 0; i < 3; ++i) {
-        dxlib::Matrix m;
-        dxlib::MatrixMultiplyOutOfPlace(&m, bones[i], &world);
-        collisionRecords[i].from = collisionRecords[i].to;
-        collisionRecords[i].to = dxlib::Vector3(m._41, m._42, m._43);
-        collisionRecords[i].radius = kCapsuleRadius[i];
-    }
 }
 
 bool CPlayer::ShowsClaw() const {

@@ -1,7 +1,5 @@
 #include "game/characters/player02/Player.h"
 
-#include "framework/StringUtil.h"
-#include "game/characters/CharacterMesh.h"
 #include "game/characters/weapons/TwoChainScripts.h"
 #include "game/services/Angles.h"
 
@@ -9,12 +7,6 @@ namespace game::player02 {
 
 namespace {
 
-// The resource lists' sizes: skinned meshes, meshes, textures, effects, sounds.
-constexpr std::size_t kSkinMeshSlots = 4;
-constexpr std::size_t kMeshSlots = 7;
-constexpr std::size_t kTextureSlots = 4;
-constexpr std::size_t kEffectSlots = 1;
-constexpr std::size_t kSoundSlots = 9;
 constexpr int kDashVolume = -950;
 
 gmlib::smart_ptr<MeshPlayer> LoadPart(const char* name, common::IFileLoader* loader) {
@@ -24,9 +16,8 @@ gmlib::smart_ptr<MeshPlayer> LoadPart(const char* name, common::IFileLoader* loa
 }  // namespace
 
 CPlayer::CPlayer(int side) : CPlayerBase(side) {
-    bodyCollision[0].kind = kCollisionSweptSphere;
-    bodyCollision[1].kind = kCollisionSweptSphere;
-    bodyCollision[2].kind = kCollisionEnd;
+    // Two body spheres: the third record ends the list.
+    collisionRecords[2].kind = kCollisionEnd;
 }
 
 CPlayer::~CPlayer() {
@@ -40,11 +31,8 @@ CPlayer::~CPlayer() {
 }
 
 IPlayer* CPlayer::Clone() {
-    auto* copy = new CPlayer(side);
-    *copy = *this;
-    copy->figure = gmlib::smart_ptr<PlayerFigure>(figure.IsEmpty() ? nullptr : figure->Clone());
-    copy->ponytailMesh =
-        gmlib::smart_ptr<SkinMeshPlayer>(ponytailMesh.IsEmpty() ? nullptr : ponytailMesh->Clone());
+    CPlayer* copy = CloneOf(*this);
+    copy->ponytailMesh = CloneModel(ponytailMesh);
     return copy;
 }
 
@@ -53,25 +41,15 @@ bool CPlayer::LoadScripts(common::IFileLoader* loader) {
 }
 
 bool CPlayer::LoadFiles() {
-    const gmlib::smart_ptr<SkinMeshPlayer> model =
-        GetCharacterMesh(GetCharacterMeshCache(), GetCharacterId(), fileLoader);
-    if (model.IsEmpty()) return false;  // reported by the cache; the character cannot be used
-    figure = gmlib::smart_ptr<PlayerFigure>(model->Clone());
-    ponytailMesh = gmlib::smart_ptr<SkinMeshPlayer>(SkinMeshPlayer::Load("ponytail.x", fileLoader));
-    leftHandClosed = LoadPart("lHand_close.x", fileLoader);
-    rightHandClosed = LoadPart("rHand_close.x", fileLoader);
-    leftHandOpen = LoadPart("lHand_open.x", fileLoader);
-    rightHandOpen = LoadPart("rHand_open.x", fileLoader);
-    hammerMesh = LoadPart("hammer.x", fileLoader);
-    if (!LoadScripts(fileLoader)) return false;
-
-    skinMeshes.assign(kSkinMeshSlots, {});
-    meshes.assign(kMeshSlots, {});
-    textures.assign(kTextureSlots, {});
-    effects.assign(kEffectSlots, dxlib::Effect());
-    sounds.assign(kSoundSlots, {});
-
-    LoadCommonFiles();
+    const bool loaded = LoadBody(kSlots, [this] {
+        ponytailMesh = gmlib::smart_ptr<SkinMeshPlayer>(SkinMeshPlayer::Load("ponytail.x", fileLoader));
+        leftHandClosed = LoadPart("lHand_close.x", fileLoader);
+        rightHandClosed = LoadPart("rHand_close.x", fileLoader);
+        leftHandOpen = LoadPart("lHand_open.x", fileLoader);
+        rightHandOpen = LoadPart("rHand_open.x", fileLoader);
+        hammerMesh = LoadPart("hammer.x", fileLoader);
+    });
+    if (!loaded) return false;
 
     LoadMoveSounds(kDashVolume);
 
@@ -88,11 +66,7 @@ bool CPlayer::LoadFiles() {
 void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
     CPlayerBase::ResetRound(lifePercent, secondPercent_);
     hammerInHand = true;
-    for (int i = 0; i < 2; ++i) {
-        bodyCollision[i].from = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        bodyCollision[i].to = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        bodyCollision[i].radius = kBodySphereRadius;
-    }
+    ResetHurtSpheres(kBodySphereRadius);
 }
 
 bool CPlayer::CheckGauge(int weaponSide, float cost) {

@@ -32,11 +32,13 @@ inline constexpr float kBodySphereRadius = 0.4f;
 class CPlayer final : public CPlayerBase {
 public:
     static constexpr int kCharacterId = 2;
+    // Skinned meshes, textures, effects, meshes, sounds.
+    static constexpr ResourceSlots kSlots{4, 4, 1, 7, 9};
 
     explicit CPlayer(int side);
+    CPlayer& operator=(const CPlayer&) = default;
     ~CPlayer() override;
 
-    const CollisionRecord* GetCollision(int) override { return bodyCollision; }
     IPlayer* Clone() override;
     int GetCharacterId() override { return kCharacterId; }
     // The base's scripts, then the two tails tuned alike.
@@ -83,12 +85,9 @@ public:
     gmlib::smart_ptr<MeshPlayer> rightHandOpen;
     gmlib::smart_ptr<MeshPlayer> hammerMesh;
     gmlib::smart_ptr<SkinMeshPlayer> ponytailMesh;
-    // Upper and lower body sphere, then the end record.
-    CollisionRecord bodyCollision[3];
 
 private:
     CPlayer(const CPlayer&) = default;
-    CPlayer& operator=(const CPlayer&) = default;
 
     // PlayerAction.cpp: the muzzles (right shot, hammer, left palm, right palm), the close-range
     // strikes and the body spheres.

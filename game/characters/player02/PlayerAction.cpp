@@ -108,9 +108,9 @@ void CPlayer::MoveBodySpheres() {
     dxlib::MatrixMultiplyInPlace(&m, &body);
     const float lift[2] = {0.1f, 0.6f};
     for (int i = 0; i < 2; ++i) {
-        bodyCollision[i].from = bodyCollision[i].to;
-        bodyCollision[i].to = dxlib::Vector3(m._41, m._42 - lift[i], m._43);
-        bodyCollision[i].radius = kBodySphereRadius;
+        collisionRecords[i].from = collisionRecords[i].to;
+        collisionRecords[i].to = dxlib::Vector3(m._41, m._42 - lift[i], m._43);
+        collisionRecords[i].radius = kBodySphereRadius;
     }
 }
 

@@ -1,38 +1,13 @@
 #include "game/characters/player03/Player.h"
 
-#include "framework/StringUtil.h"
-#include "game/characters/CharacterMesh.h"
-#include "game/characters/SkinMeshPlayer.h"
 #include "game/characters/player03/WeaponResources.h"
 
 namespace game::player03 {
 
-namespace {}  // namespace
-
-CPlayer::CPlayer(int side) : CPlayerBase(side) {
-    for (CollisionRecord& record : collisionRecords) record.kind = kCollisionSweptSphere;
-}
-
-IPlayer* CPlayer::Clone() {
-    auto* copy = new CPlayer(side);
-    *copy = *this;
-    copy->figure = gmlib::smart_ptr<PlayerFigure>(figure.IsEmpty() ? nullptr : figure->Clone());
-    return copy;
-}
+CPlayer::CPlayer(int side) : CPlayerBase(side) {}
 
 bool CPlayer::LoadFiles() {
-    const gmlib::smart_ptr<SkinMeshPlayer> model =
-        GetCharacterMesh(GetCharacterMeshCache(), GetCharacterId(), fileLoader);
-    if (model.IsEmpty()) return false;  // without its model the character cannot be used
-    figure = gmlib::smart_ptr<PlayerFigure>(model->Clone());
-    if (!LoadScripts(fileLoader)) return false;
-    skinMeshes.resize(2);
-    textures.resize(3);
-    effects.resize(1);
-    meshes.resize(8);
-    sounds.resize(10);
-
-    LoadCommonFiles();
+    if (!LoadBody(kSlots)) return false;
 
     LoadMesh(3, L"sword.x");
     LoadSound(9, L"sword.wav");
@@ -48,11 +23,6 @@ bool CPlayer::LoadFiles() {
 void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
     CPlayerBase::ResetRound(lifePercent, secondPercent_);
     const dxlib::Matrix stand = BodyMatrix();
-    for (CollisionRecord& record : collisionRecords) {
-        record.from = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        record.to = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        record.radius = 0.3f;
-    }
     rightWeaponTipMatrix = stand;
     rightWeaponMatrix = stand;
     leftWeaponTipMatrix = stand;

@@ -22,21 +22,21 @@ inline constexpr const char* kBoosterFrame = "Frame91_boost_END_END_1";
 class CPlayer final : public CPlayerBase {
 public:
     static constexpr int kCharacterId = 3;
+    // Skinned meshes, textures, effects, meshes, sounds.
+    static constexpr ResourceSlots kSlots{2, 3, 1, 8, 10};
 
     explicit CPlayer(int side);
     CPlayer& operator=(const CPlayer&) = default;
 
-    // The three hurt volumes, whatever the query.
-    const CollisionRecord* GetCollision(int) override { return collisionRecords; }
     // A copy with its own clone of the figure.
-    IPlayer* Clone() override;
+    IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
     // The figure (a clone of the shared model), the scripts, the shared files of "../common/", its
     // own blade and sounds, the side's colours and textures, then the weapons' resources. False when
     // the model or the scripts do not load.
     bool LoadFiles() override;
-    // The base's round start; the hurt volumes at the origin with radius 0.3 and every blade matrix
-    // the stand matrix, so the first trails start where the character stands.
+    // The base's round start; every blade matrix the stand matrix, so the first trails start where
+    // the character stands.
     void ResetRound(int lifePercent, int secondPercent) override;
     void BindFrames() override { DrawCharacter(); }
     // PlayerAction.cpp.
@@ -47,9 +47,6 @@ public:
     int GetConstant48() override { return 3; }
     int GetConstant49() override { return 0; }
 
-    // Head, body, legs; the kind word after them ends the list.
-    CollisionRecord collisionRecords[3];
-    std::int32_t collisionEnd = kCollisionEnd;
     dxlib::Matrix rightWeaponTipMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     dxlib::Matrix rightWeaponMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     dxlib::Matrix leftWeaponTipMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -74,7 +71,6 @@ private:
     // Trails from last frame's blade matrices (right tip, right base, left tip, left base).
     void LeaveBladeTrails(IBattle* battle, const dxlib::Matrix previous[4]);
     void PlayStartSounds(IBattle* battle);
-    void MoveHurtVolumes(const dxlib::Matrix& world);
     // Steps of DrawAlpha.
     void DrawBooster(const dxlib::Matrix& world);
     void DrawBlade(std::uint32_t boneKey, const dxlib::Matrix& world);

@@ -60,11 +60,10 @@ constexpr int kCircleMesh = 6;
 constexpr int kCircleSound = 8;
 constexpr int kBladeSound = 9;
 // Character hurt volumes: frame names and radii.
-constexpr const char* kHeadFrame = "Frame14_head_1";
-constexpr const char* kBodyFrame = "Frame3_skirt_1";
-constexpr const char* kRightShinFrame = "Frame55_rShin_END_1";
-constexpr const char* kLeftShinFrame = "Frame60_lShin_END_1";
-constexpr float kHurtRadius[3] = {0.2f, 0.3f, 0.25f};
+// Head, body, legs.
+constexpr CPlayerBase::HurtSphereBones kHurtSpheres{{"Frame14_head_1", "Frame3_skirt_1"},
+                                                    {"Frame55_rShin_END_1", "Frame60_lShin_END_1"},
+                                                    {0.2f, 0.3f, 0.25f}};
 
 dxlib::Matrix Product(const dxlib::Matrix& a, const dxlib::Matrix& b) {
     dxlib::Matrix out;
@@ -105,7 +104,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
-    MoveHurtVolumes(world);
+    SweepHurtSpheres(kHurtSpheres, world);
 }
 
 void CPlayer::MoveBlades(const dxlib::Matrix& world) {
@@ -184,20 +183,6 @@ void CPlayer::PlayStartSounds(IBattle* battle) {
         if (IsBladeMotion() && sounds.size() > kBladeSound) battle->PlaySound(GetSound(kBladeSound).get());
     }
     PlayMoveSounds(battle);
-}
-
-void CPlayer::MoveHurtVolumes(const dxlib::Matrix& world) {
-    dxlib::Matrix legs;
-    dxlib::MatrixAdd(&legs, GetFrameMatrix(kRightShinFrame), GetFrameMatrix(kLeftShinFrame));
-    dxlib::MatrixDivide(&legs, &legs, 2.0f);
-    const dxlib::Vector3 ends[3] = {Translation(Product(*GetFrameMatrix(kHeadFrame), world)),
-                                    Translation(Product(*GetFrameMatrix(kBodyFrame), world)),
-                                    Translation(Product(legs, world))};
-    for (int i = 0; i < 3; ++i) {
-        collisionRecords[i].from = collisionRecords[i].to;
-        collisionRecords[i].to = ends[i];
-        collisionRecords[i].radius = kHurtRadius[i];
-    }
 }
 
 }  // namespace game::player03

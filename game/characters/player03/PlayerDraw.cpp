@@ -12,7 +12,6 @@ namespace game::player03 {
 namespace {
 
 constexpr float kPi = 3.1415927f;
-constexpr std::size_t kBoosterMesh = 1;
 constexpr std::size_t kBladeMesh = 3;
 
 bool ShowsBooster(std::uint32_t m) {

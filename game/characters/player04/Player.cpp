@@ -1,10 +1,7 @@
 #include "game/characters/player04/Player.h"
 
-#include "framework/StringUtil.h"
 #include "game/battle/Battle.h"
 #include "game/battle/ParticleGroup.h"
-#include "game/characters/CharacterMesh.h"
-#include "game/characters/SkinMeshPlayer.h"
 #include "game/characters/player04/WeaponResources.h"
 #include "game/services/Angles.h"
 
@@ -24,7 +21,6 @@ dxlib::Matrix Product(const dxlib::Matrix& a, const dxlib::Matrix& b) {
 }  // namespace
 
 CPlayer::CPlayer(int side) : CPlayerBase(side) {
-    for (CollisionRecord& record : collisionRecords) record.kind = kCollisionSweptSphere;
     ++liveCharacters;
 }
 
@@ -32,30 +28,11 @@ CPlayer::~CPlayer() {
     if (--liveCharacters == 0) CParticleGroup::ReleaseSharedBuffers();
 }
 
-IPlayer* CPlayer::Clone() {
-    auto* copy = new CPlayer(side);
-    *copy = *this;
-    copy->figure = gmlib::smart_ptr<PlayerFigure>(figure.IsEmpty() ? nullptr : figure->Clone());
-    return copy;
-}
-
 bool CPlayer::LoadFiles() {
-    const gmlib::smart_ptr<SkinMeshPlayer> model =
-        GetCharacterMesh(GetCharacterMeshCache(), GetCharacterId(), fileLoader);
-    if (model.IsEmpty()) return false;  // without its model the character cannot be used
-    figure = gmlib::smart_ptr<PlayerFigure>(model->Clone());
-    podModel = gmlib::smart_ptr<MeshPlayer>(MeshPlayer::Load("funnel.x", fileLoader));
-    if (!LoadScripts(fileLoader)) return false;
-    skinMeshes.resize(3);
-    textures.resize(4);
-    effects.resize(1);
-    meshes.resize(9);
-    sounds.resize(9);
-
-    LoadCommonFiles();
-    static_cast<void>(fileLoader->Push(L"../common/"));
-    LoadTexture(3, L"glass.png");
-    static_cast<void>(fileLoader->Pop());
+    const bool loaded = LoadBody(kSlots, [this] {
+        podModel = gmlib::smart_ptr<MeshPlayer>(MeshPlayer::Load("funnel.x", fileLoader));
+    });
+    if (!loaded) return false;
 
     LoadMesh(6, L"funnel.x");
     LoadMesh(7, L"funnel_low.x");
@@ -78,11 +55,6 @@ void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
     firstSetHome = true;
     secondSetHome = true;
     const dxlib::Matrix world = BodyMatrix();
-    for (CollisionRecord& record : collisionRecords) {
-        record.from = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        record.to = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        record.radius = 0.3f;
-    }
     const dxlib::Matrix boneWorld = Product(PodBoneMatrix(), world);
     PlacePods(true, {1.0f, 1.0f, 1.0f}, false, boneWorld);
     PlacePods(false, {-1.0f, -1.0f, -1.0f}, true, boneWorld);

@@ -24,6 +24,8 @@ inline constexpr std::uint32_t kKeyPodBone = 0x9ABFDFE6;
 class CPlayer final : public CPlayerBase {
 public:
     static constexpr int kCharacterId = 4;
+    // Skinned meshes, textures, effects, meshes, sounds, the extra common picture.
+    static constexpr ResourceSlots kSlots{3, 4, 1, 9, 9, L"glass.png"};
     static constexpr int kPodsPerSet = 3;
 
     explicit CPlayer(int side);
@@ -31,17 +33,14 @@ public:
     ~CPlayer() override;
     CPlayer& operator=(const CPlayer&) = default;
 
-    // Body, head, feet, whatever the query.
-    const CollisionRecord* GetCollision(int) override { return collisionRecords; }
     // A copy sharing the pod model and the trail, with its own clone of the figure.
-    IPlayer* Clone() override;
+    IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
     // The figure, the pod model, the scripts, the shared files of "../common/", its own pods and
     // sounds, the side's colours and textures, then the weapons' resources. False when the model
     // or the scripts do not load.
     bool LoadFiles() override;
-    // The base's round start; both sets at home (their transforms from the hanging bone), the hurt
-    // volumes at the origin with radius 0.3.
+    // The base's round start; both sets at home (their transforms from the hanging bone).
     void ResetRound(int lifePercent, int secondPercent) override;
     // Gauge 2 pays only while both sets are at home; an index outside 0..2 is refused untouched.
     bool CheckGauge(int weaponSide, float cost) override;
@@ -78,9 +77,6 @@ public:
     dxlib::Matrix firstSet[kPodsPerSet];
     dxlib::Matrix secondSet[kPodsPerSet];
     gmlib::smart_ptr<IExtra> grabTrail;
-    // Body, head, feet; the kind word after them ends the list.
-    CollisionRecord collisionRecords[3];
-    std::int32_t collisionEnd = kCollisionEnd;
 
 private:
     CPlayer(const CPlayer&) = default;
@@ -88,7 +84,6 @@ private:
     // Steps of UpdateAction.
     void StrikeWithHand(IBattle* battle, const dxlib::Matrix& world);
     void Grab(const dxlib::Matrix& world);
-    void MoveHurtVolumes(const dxlib::Matrix& world);
 };
 
 }  // namespace game::player04

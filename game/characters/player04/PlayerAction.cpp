@@ -13,11 +13,9 @@ namespace {
 constexpr int kGrabCode = 30;
 constexpr const char* kRightHandFrame = "Frame57_rHand_END_1";
 constexpr const char* kLeftHandFrame = "Frame43_lHand_END_1";
-constexpr const char* kBodyFrame = "Frame27_body_1";
-constexpr const char* kHeadFrame = "Frame33_head_END_1";
-constexpr const char* kLeftFootFrame = "Frame22_lFoot_1";
-constexpr const char* kRightFootFrame = "Frame13_rFoot_1";
-constexpr float kHurtRadius[3] = {0.3f, 0.2f, 0.25f};  // body, head, feet
+// Body, head, feet.
+constexpr CPlayerBase::HurtSphereBones kHurtSpheres{
+    {"Frame27_body_1", "Frame33_head_END_1"}, {"Frame13_rFoot_1", "Frame22_lFoot_1"}, {0.3f, 0.2f, 0.25f}};
 
 // Keys of the arm weapons' turn, the hand strikes, the trail and the grab.
 constexpr std::uint32_t kKeySlideTurn = 0xD0A2312A;
@@ -105,7 +103,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
-    MoveHurtVolumes(world);
+    SweepHurtSpheres(kHurtSpheres, world);
 }
 
 void CPlayer::StrikeWithHand(IBattle* battle, const dxlib::Matrix& world) {
@@ -140,23 +138,6 @@ void CPlayer::Grab(const dxlib::Matrix& world) {
                                 -ParamElement(kKeyGrabOffsets, i + 2));
     const dxlib::Vector3 at = Transformed(Transformed(offset, NamedFrame(kKeyGrabBone)), world);
     FireWeapon(kGrabCode, 0, side, at, facingAngles.y);
-}
-
-void CPlayer::MoveHurtVolumes(const dxlib::Matrix& world) {
-    const auto place = [&](std::size_t i, const dxlib::Vector3& local) {
-        collisionRecords[i].from = collisionRecords[i].to;
-        collisionRecords[i].to = Transformed(local, world);
-        collisionRecords[i].radius = kHurtRadius[i];
-    };
-    const auto at = [this](const char* name) {
-        const dxlib::Matrix* m = GetFrameMatrix(name);
-        return m != nullptr ? dxlib::Vector3(m->_41, m->_42, m->_43) : dxlib::Vector3(0.0f, 0.0f, 0.0f);
-    };
-    place(0, at(kBodyFrame));
-    place(1, at(kHeadFrame));
-    const dxlib::Vector3 left = at(kLeftFootFrame);
-    const dxlib::Vector3 right = at(kRightFootFrame);
-    place(2, dxlib::Vector3((left.x + right.x) / 2.0f, (left.y + right.y) / 2.0f, (left.z + right.z) / 2.0f));
 }
 
 }  // namespace game::player04

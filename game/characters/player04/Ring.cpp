@@ -1,6 +1,7 @@
 #include "game/characters/player04/Ring.h"
 
 #include "game/battle/EffectDrawing.h"
+#include "game/characters/Player.h"
 #include "game/characters/weapons/RandomTurnSpark.h"
 #include "game/characters/weapons/WeaponSteps.h"
 #include "graphics/Direct3D.h"
@@ -13,7 +14,7 @@ bool Ring::CheckStageHit() {
 }
 
 void Ring::OnVanish() {
-    weapons::LeaveRandomTurnSpark(*this, 2, 3.0f);
+    weapons::LeaveRandomTurnSpark(*this, kSparkTexture, 3.0f);
 }
 
 void Ring::DrawAlpha() {

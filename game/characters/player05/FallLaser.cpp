@@ -1,6 +1,7 @@
 #include "game/characters/player05/FallLaser.h"
 
 #include "game/battle/Battle.h"
+#include "game/characters/Player.h"
 #include "game/characters/Spark.h"
 #include "game/characters/player05/Explosions.h"
 #include "game/characters/player05/Sections.h"
@@ -52,7 +53,7 @@ bool FallLaser::Land() {
 }
 
 void FallLaser::Vanish() {
-    if (Land()) AddSpark(ownerSide, position, 2, 3.0f, 0.0f);
+    if (Land()) AddSpark(ownerSide, position, kSparkTexture, 3.0f, 0.0f);
 }
 
 std::vector<weapons::BeamVertex> FallLaser::BuildTrailStrip(const std::deque<dxlib::Vector3>& points,

@@ -4,6 +4,7 @@
 
 #include "game/battle/Battle.h"
 #include "game/battle/Geometry.h"
+#include "game/characters/Player.h"
 #include "game/characters/weapons/LaserBeam.h"
 #include "game/characters/weapons/RandomTurnSpark.h"
 

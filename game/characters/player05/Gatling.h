@@ -17,7 +17,6 @@ inline constexpr std::uint32_t kKeyYawSpread = 0x7F62DEA8;
 class Gatling : public NormalShot {
 public:
     static constexpr int kMeshSlot = 3;
-    static constexpr int kSparkTexture = 2;
 
     Gatling() = default;
     Gatling(const Gatling&) = default;

@@ -17,20 +17,20 @@ inline constexpr std::uint32_t kKeyLauncherOffsets[2] = {0x7167EEC8, 0x8B68D3AB}
 class CPlayer final : public CPlayerBase {
 public:
     static constexpr int kCharacterId = 5;
+    // Skinned meshes, textures, effects, meshes, sounds, the extra common picture.
+    static constexpr ResourceSlots kSlots{3, 4, 1, 7, 10, L"glass.png"};
     static constexpr std::size_t kLaunchPoints = 6;
 
     explicit CPlayer(int side);
     // The last character-05 object to go releases the smoke trails' shared buffers.
     ~CPlayer() override;
-    CPlayer& operator=(const CPlayer& other);
+    CPlayer& operator=(const CPlayer&) = default;
 
-    IPlayer* Clone() override;
+    IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
     // Figure (a clone of the character's model), scripts, the lists sized 3 skinned meshes, 4
     // textures, 1 effect, 7 meshes, 10 sounds, the common files, the side's colours, the weapons.
     bool LoadFiles() override;
-    void ResetRound(int lifePercent, int secondPercent) override;
-    const CollisionRecord* GetCollision(int) override { return collision; }
     void BindFrames() override { DrawCharacter(); }
     void DrawAlpha() override { DrawBarrier(); }
     void UpdateAction(IBattle* battle) override;
@@ -45,10 +45,6 @@ public:
     // three each); unfilled entries are zero.
     void LaunchPoints(dxlib::Vector3 out[kLaunchPoints]);
 
-    // Abdomen, head, feet; then the end record.
-    CollisionRecord collision[3];
-    std::int32_t endKind = kCollisionEnd;
-
 private:
     // The weapon sides' fire points: the offset (not mirrored) through BonePoint.
     dxlib::Vector3 Muzzle(int muzzle) override;
@@ -56,7 +52,6 @@ private:
     void Strike(IBattle* battle);
     // Gun and launcher materials: the launchers show while the centre weapon fires.
     void ShowWeaponParts();
-    void MoveHurtSpheres();
 };
 
 }  // namespace game::player05

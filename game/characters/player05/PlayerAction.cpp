@@ -15,6 +15,9 @@ namespace game::player05 {
 namespace {
 
 constexpr float kFlashSize = 1.6f;
+// Abdomen, head, feet.
+constexpr CPlayerBase::HurtSphereBones kHurtSpheres{
+    {"Frame28_abdomen_1", "Frame34_head_1"}, {"Frame7_rFoot_1", "Frame18_lFoot_1"}, {0.3f, 0.2f, 0.3f}};
 
 using VolleyRoutine = void (*)(int volley, int side, LaunchTable table, float launchYaw);
 using ThrowRoutine = void (*)(int side, const dxlib::Vector3& at, float launchYaw, int followUp);
@@ -60,10 +63,6 @@ const FireRow kFireRows[kFireStates] = {
 
 const char* const kGunEnd = "Frame64_Gun_END_1";
 const char* const kGunBase = "Frame62_Gun_1";
-
-dxlib::Vector3 Translation(const dxlib::Matrix& m) {
-    return dxlib::Vector3(m._41, m._42, m._43);
-}
 
 dxlib::Vector3 Through(const dxlib::Vector3& point, const dxlib::Matrix& frame, const dxlib::Matrix& world) {
     dxlib::Matrix m;
@@ -116,7 +115,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
-    MoveHurtSpheres();
+    SweepHurtSpheres(kHurtSpheres, BodyMatrix());
 }
 
 dxlib::Vector3 CPlayer::Muzzle(int muzzle) {
@@ -143,26 +142,6 @@ void CPlayer::ShowWeaponParts() {
     // A model with fewer materials has no such parts to switch.
     if (body->hidden.size() > 2) body->hidden[2] = launchers ? 1 : 0;
     if (body->hidden.size() > 3) body->hidden[3] = launchers ? 0 : 1;
-}
-
-void CPlayer::MoveHurtSpheres() {
-    const dxlib::Matrix world = BodyMatrix();
-    const auto centre = [&](const dxlib::Matrix& frame) {
-        dxlib::Matrix m;
-        dxlib::MatrixMultiplyOutOfPlace(&m, &frame, &world);
-        return Translation(m);
-    };
-    dxlib::Matrix feet;
-    dxlib::MatrixAdd(&feet, GetFrameMatrix("Frame7_rFoot_1"), GetFrameMatrix("Frame18_lFoot_1"));
-    dxlib::MatrixDivide(&feet, &feet, 2.0f);
-    const dxlib::Vector3 centres[3] = {centre(*GetFrameMatrix("Frame28_abdomen_1")),
-                                       centre(*GetFrameMatrix("Frame34_head_1")), centre(feet)};
-    const float radii[3] = {0.3f, 0.2f, 0.3f};
-    for (int i = 0; i < 3; ++i) {
-        collision[i].from = collision[i].to;
-        collision[i].to = centres[i];
-        collision[i].radius = radii[i];
-    }
 }
 
 }  // namespace game::player05

@@ -1,7 +1,5 @@
 #include "game/characters/player06/Player.h"
 
-#include "framework/StringUtil.h"
-#include "game/characters/CharacterMesh.h"
 #include "game/characters/player06/WeaponResources.h"
 
 namespace game::player06 {
@@ -12,21 +10,13 @@ constexpr float kStartRadius = 0.3f;
 
 }  // namespace
 
-CPlayer::CPlayer(int side) : CPlayerBase(side) {
-    for (CollisionRecord& record : collision) record.kind = kCollisionSweptSphere;
-}
+CPlayer::CPlayer(int side) : CPlayerBase(side) {}
 
 CPlayer::~CPlayer() = default;
 
-const CollisionRecord* CPlayer::GetCollision(int) {
-    return collision;
-}
-
 IPlayer* CPlayer::Clone() {
-    auto* copy = new CPlayer(side);
-    *copy = *this;
-    copy->figure = gmlib::smart_ptr<PlayerFigure>(figure.IsEmpty() ? nullptr : figure->Clone());
-    copy->tail = gmlib::smart_ptr<SkinMeshPlayer>(tail.IsEmpty() ? nullptr : tail->Clone());
+    CPlayer* copy = CloneOf(*this);
+    copy->tail = CloneModel(tail);
     return copy;
 }
 
@@ -39,23 +29,10 @@ bool CPlayer::LoadScripts(common::IFileLoader* loader) {
 }
 
 bool CPlayer::LoadFiles() {
-    const gmlib::smart_ptr<SkinMeshPlayer> body =
-        GetCharacterMesh(GetCharacterMeshCache(), kCharacterId, fileLoader);
-    if (body.IsEmpty()) return false;  // reported by the cache; the character cannot be used
-    figure = gmlib::smart_ptr<PlayerFigure>(static_cast<PlayerFigure*>(body->Clone()));
-    tail = gmlib::smart_ptr<SkinMeshPlayer>(SkinMeshPlayer::Load("tail.x", fileLoader));
-    if (!LoadScripts(fileLoader)) return false;
-
-    skinMeshes.resize(kSkinMeshes);
-    textures.resize(kTextures);
-    effects.resize(kEffects);
-    meshes.resize(kMeshes);
-    sounds.resize(kSounds);
-
-    LoadCommonFiles();
-    static_cast<void>(fileLoader->Push(L"../common/"));
-    LoadTexture(3, L"splash.png");
-    static_cast<void>(fileLoader->Pop());
+    const bool loaded = LoadBody(kSlots, [this] {
+        tail = gmlib::smart_ptr<SkinMeshPlayer>(SkinMeshPlayer::Load("tail.x", fileLoader));
+    });
+    if (!loaded) return false;
 
     LoadMesh(7, L"tail.x");
     LoadMesh(4, L"blade.x");
@@ -66,14 +43,6 @@ bool CPlayer::LoadFiles() {
 
     LoadWeaponResources(*this);
     return true;
-}
-
-void CPlayer::ResetRound(int lifePercent, int secondPercent_) {
-    CPlayerBase::ResetRound(lifePercent, secondPercent_);
-    for (CollisionRecord& record : collision) {
-        record.from = record.to = dxlib::Vector3(0.0f, 0.0f, 0.0f);
-        record.radius = kStartRadius;
-    }
 }
 
 }  // namespace game::player06

@@ -12,22 +12,20 @@
 namespace game::player06 {
 
 // Param keys of the character's script read here.
-inline constexpr std::uint32_t kKeyTailBones = 0x36117D6F;    // string array
 inline constexpr std::uint32_t kKeyBladeBone = 0x190FA0C0;    // string
 inline constexpr std::uint32_t kKeyBladeOffset = 0x1058DA12;  // 3 floats
 
 class CPlayer final : public CPlayerBase {
 public:
     static constexpr int kCharacterId = 6;
-    // Resource list sizes.
-    static constexpr std::size_t kSkinMeshes = 1, kTextures = 5, kEffects = 1, kMeshes = 8, kSounds = 7;
+    // Skinned meshes, textures, effects, meshes, sounds, the extra common picture.
+    static constexpr ResourceSlots kSlots{1, 5, 1, 8, 7, L"splash.png"};
     static constexpr int kDashVolume = -950;
 
     explicit CPlayer(int side);
+    CPlayer& operator=(const CPlayer&) = default;
     ~CPlayer() override;
 
-    // Chest, head and feet, then the end word.
-    const CollisionRecord* GetCollision(int query) override;
     // Its own body, tail and chain.
     IPlayer* Clone() override;
     int GetCharacterId() override { return kCharacterId; }
@@ -37,8 +35,6 @@ public:
     // of "../common/", the character's own, the side's colours and pictures, the weapons' files.
     // False when the body model or the scripts do not load.
     bool LoadFiles() override;
-    // The base's round start; the three records at the origin with radius 0.3.
-    void ResetRound(int lifePercent, int secondPercent) override;
     // The body as the shared draw makes it, then the tail posed by the chain.
     void BindFrames() override;
     void UpdateAction(IBattle* battle) override;
@@ -48,23 +44,14 @@ public:
     int GetConstant48() override { return 3; }
     int GetConstant49() override { return 0; }
 
-    // Copies the chain's node matrices into the tail's bones named by the script, one bone fewer
-    // than the chain has nodes at most (the last node has no segment); names the tail lacks are
-    // skipped.
-    void PoseTail();
-
     // The second skinned model; empty when "tail.x" does not load (then nothing poses or draws it).
     gmlib::smart_ptr<SkinMeshPlayer> tail;
-    CollisionRecord collision[3];
-    std::int32_t collisionEnd = kCollisionEnd;
 
 private:
     CPlayer(const CPlayer&) = default;
-    CPlayer& operator=(const CPlayer&) = default;
 
     // The motion's weapon state, strike or floor ring (PlayerAction.cpp).
     void ActOnMotion(IBattle* battle, const dxlib::Matrix& world, const dxlib::Vector3 muzzles[3]);
-    void RenewCollision(const dxlib::Matrix& world);
     void DrawBlade(const dxlib::Matrix& world);
 };
 

@@ -13,7 +13,6 @@ namespace {
 
 // The center slide leaves at facing ± this angle (degrees).
 constexpr std::uint32_t kKeySlideAngle = 0xA236AE5B;
-constexpr int kFlashTexture = 1;
 
 // A motion range that fires one weapon state on the frames of its list, paid from its gauge.
 struct WeaponRow {
@@ -63,17 +62,9 @@ const StrikeRow kStrikeRows[] = {
 };
 
 const char* const kStrikeBone = "Frame71_rWeapon_END_1";
-const char* const kChestBone = "Frame41_chest_1";
-const char* const kHeadBone = "Frame77_head_END_1";
-const char* const kRightFootBone = "Frame7_rFoot_1";
-const char* const kLeftFootBone = "Frame16_lFoot_1";
-constexpr float kRadii[3] = {0.2f, 0.15f, 0.2f};
-
-dxlib::Vector3 Origin(const dxlib::Matrix& bone, const dxlib::Matrix& world) {
-    dxlib::Matrix m;
-    dxlib::MatrixMultiplyOutOfPlace(&m, &bone, &world);
-    return dxlib::Vector3(m._41, m._42, m._43);
-}
+// Chest, head, feet.
+constexpr CPlayerBase::HurtSphereBones kHurtSpheres{
+    {"Frame41_chest_1", "Frame77_head_END_1"}, {"Frame7_rFoot_1", "Frame16_lFoot_1"}, {0.2f, 0.15f, 0.2f}};
 
 }  // namespace
 
@@ -88,7 +79,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
-    RenewCollision(world);
+    SweepHurtSpheres(kHurtSpheres, world);
 }
 
 void CPlayer::ActOnMotion(IBattle* battle, const dxlib::Matrix& world, const dxlib::Vector3 muzzles[3]) {
@@ -123,19 +114,6 @@ void CPlayer::ActOnMotion(IBattle* battle, const dxlib::Matrix& world, const dxl
         return;
     }
     AddFloorRing(battle);
-}
-
-void CPlayer::RenewCollision(const dxlib::Matrix& world) {
-    dxlib::Matrix feet;
-    dxlib::MatrixAdd(&feet, GetFrameMatrix(kRightFootBone), GetFrameMatrix(kLeftFootBone));
-    dxlib::MatrixDivide(&feet, &feet, 2.0f);
-    const dxlib::Vector3 centres[3] = {Origin(*GetFrameMatrix(kChestBone), world),
-                                       Origin(*GetFrameMatrix(kHeadBone), world), Origin(feet, world)};
-    for (int i = 0; i < 3; ++i) {
-        collision[i].from = collision[i].to;
-        collision[i].to = centres[i];
-        collision[i].radius = kRadii[i];
-    }
 }
 
 }  // namespace game::player06

@@ -1,7 +1,5 @@
 // Character 06's draws: the body and its tail in the opaque pass, the blade and the hit barrier in
 // the translucent one.
-#include <algorithm>
-
 #include "game/battle/Battle.h"
 #include "game/characters/player06/Player.h"
 #include "graphics/Direct3D.h"
@@ -21,27 +19,9 @@ void CPlayer::BindFrames() {
     device->SetTransform(D3DTS_WORLD, &identity);
     if (tail.IsEmpty()) return;
     SetOutline(*tail, battle);
-    PoseTail();
-    tail->Draw();
-}
-
-void CPlayer::PoseTail() {
-    if (tail.IsEmpty()) return;
     tail->ResetPose();
-    if (!param || tail->GetFrames().empty()) return;
-    const std::vector<std::string>& names = param->GetStringArray(kKeyTailBones);
-    std::vector<D3DXMATRIX>& combined = tail->GetCombined();
-    for (ChainPhysics& chain : chains) {
-        if (chain.nodes.empty()) continue;
-        chain.Pose();
-        // The last node starts no segment: its matrix is never built.
-        const std::size_t count = std::min(names.size(), chain.nodes.size() - 1);
-        for (std::size_t i = 0; i < count; ++i) {
-            const d3dx::FRAME* bone = tail->FindFrame(&tail->GetFrames()[0], names[i]);
-            if (bone == nullptr || bone->index >= combined.size()) continue;
-            combined[bone->index] = chain.nodes[i].worldMatrix;
-        }
-    }
+    for (ChainPhysics& chain : chains) PoseTail(*tail, chain);
+    tail->Draw();
 }
 
 void CPlayer::DrawAlpha() {

@@ -11,20 +11,17 @@
 
 namespace game::player07 {
 
-// The tail's bone frames, one per chain node but the last (string array).
-inline constexpr std::uint32_t kKeyTailBones = 0x36117D6F;
-
 class CPlayer final : public CPlayerBase {
 public:
     static constexpr int kCharacterId = 7;
-    // Mesh slots of this character (the weapons' are in Weapons.h).
-    static constexpr std::size_t kMeshBarrier = 0;
-    static constexpr std::size_t kMeshBooster = 1;
+    // Skinned meshes, textures, effects, meshes, sounds, the extra common picture.
+    static constexpr ResourceSlots kSlots{2, 4, 1, 10, 9, L"glass.png"};
+    // The tail's mesh slot (the weapons' are in Weapons.h).
     static constexpr std::size_t kMeshTail = 8;
 
     explicit CPlayer(int side);
     ~CPlayer() override;
-    CPlayer& operator=(const CPlayer& other);
+    CPlayer& operator=(const CPlayer&) = default;
 
     IPlayer* Clone() override;
     int GetCharacterId() override { return kCharacterId; }
@@ -34,10 +31,6 @@ public:
     bool LoadFiles() override;
     // Character 02's scripts with two chains.
     bool LoadScripts(common::IFileLoader* loader) override;
-    // Body, head and feet, then the end record.
-    const CollisionRecord* GetCollision(int query) override;
-    // The base's round start; the three spheres at the origin with radius 0.3.
-    void ResetRound(int lifePercent, int secondPercent) override;
     void UpdateAction(IBattle* battle) override;
     // The body, then the tail once per chain of two or more nodes.
     void BindFrames() override;
@@ -50,8 +43,6 @@ public:
     // Whether motion `m` shows the booster flames (the strikes only while aiming).
     bool ShowsBoosters(int m);
 
-    CollisionRecord collision[3];
-    std::int32_t collisionEnd = kCollisionEnd;
     gmlib::smart_ptr<SkinMeshPlayer> tail;
 
 private:
@@ -62,10 +53,6 @@ private:
     void FireWeapons(int m, int t, const dxlib::Vector3 (&points)[4]);
     // One-frame strikes of motions 56, 75, 94 and their second forms, and the fire bursts of 94/107.
     void Strike(IBattle* battle, int m, int t);
-    // The spheres swept from last frame's centres.
-    void MoveCollision();
-    // The tail posed along `chain` and drawn.
-    void DrawTail(const ChainPhysics& chain);
     // A booster flame in the frame `bone`, turned by `angle` degrees about its depth axis.
     void DrawBooster(const char* bone, float angle, const dxlib::Matrix& world);
 };

@@ -15,6 +15,9 @@ namespace {
 constexpr std::uint32_t kParticleLifetime = 9;
 constexpr float kBurstSize = 0.2f;
 constexpr float kBurstRise = 0.02f;
+// Body, head, feet (between the toes).
+constexpr CPlayerBase::HurtSphereBones kHurtSpheres{
+    {"Frame23_body_1", "Frame27_head_1"}, {"Frame7_rToe_1", "Frame14_lToe_1"}, {0.3f, 0.2f, 0.25f}};
 
 // The muzzle points: RW, LW, CW and the crouching CW.
 enum Muzzle { kMuzzleRw, kMuzzleLw, kMuzzleCw, kMuzzleCrouchCw };
@@ -141,28 +144,6 @@ void CPlayer::Strike(IBattle* battle, int m, int t) {
     }
 }
 
-void CPlayer::MoveCollision() {
-    const dxlib::Matrix body = BodyMatrix();
-    auto centre = [&](const dxlib::Matrix& frame) {
-        dxlib::Matrix world;
-        dxlib::MatrixMultiplyOutOfPlace(&world, &frame, &body);
-        return dxlib::Vector3(world._41, world._42, world._43);
-    };
-    const dxlib::Matrix& right = *GetFrameMatrix("Frame7_rToe_1");
-    const dxlib::Matrix& left = *GetFrameMatrix("Frame14_lToe_1");
-    dxlib::Matrix feet{};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) feet.m[r][c] = (right.m[r][c] + left.m[r][c]) * 0.5f;
-    const dxlib::Vector3 centres[3] = {centre(*GetFrameMatrix("Frame23_body_1")),
-                                       centre(*GetFrameMatrix("Frame27_head_1")), centre(feet)};
-    const float radii[3] = {0.3f, 0.2f, 0.25f};
-    for (int i = 0; i < 3; ++i) {
-        collision[i].from = collision[i].to;
-        collision[i].to = centres[i];
-        collision[i].radius = radii[i];
-    }
-}
-
 void CPlayer::UpdateAction(IBattle* battle) {
     CountFrameCounters();
     const dxlib::Vector3 points[4] = {FirePoint(kRightWeapon), FirePoint(kLeftWeapon),
@@ -180,7 +161,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
     RefillGauges();
     CountDownShortTimers();
-    MoveCollision();
+    SweepHurtSpheres(kHurtSpheres, BodyMatrix());
 }
 
 }  // namespace game::player07

@@ -1,8 +1,4 @@
 // Character 07's draws: the body and its tail along each chain, the booster flames and the barrier.
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "game/battle/Battle.h"
 #include "game/characters/player07/Player.h"
 #include "game/services/Angles.h"
@@ -29,24 +25,11 @@ void CPlayer::BindFrames() {
     // An empty tail model is neither posed nor drawn.
     if (tail.IsEmpty() || tail->GetFrames().empty() || tail->GetMeshes().empty()) return;
     SetOutline(*tail, battle);
+    // Once along each chain of two or more nodes.
     for (ChainPhysics& chain : chains) {
-        chain.Pose();
-        if (chain.nodes.size() > 1) DrawTail(chain);
+        PoseTail(*tail, chain);
+        if (chain.nodes.size() > 1) tail->Draw();
     }
-}
-
-void CPlayer::DrawTail(const ChainPhysics& chain) {
-    static const std::vector<std::string> kNone;
-    const std::vector<std::string>& names = param ? param->GetStringArray(kKeyTailBones) : kNone;
-    // Fewer names than segments stop the pose at the last name; a name the tail lacks is skipped.
-    const std::size_t count = std::min(chain.nodes.size() - 1, names.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        const dxlib::Matrix* frame = tail->GetFrameMatrix(names[i]);
-        if (frame == nullptr) continue;
-        tail->GetCombined()[static_cast<std::size_t>(frame - tail->GetCombined().data())] =
-            chain.nodes[i].worldMatrix;
-    }
-    tail->Draw();
 }
 
 void CPlayer::DrawBooster(const char* bone, float angle, const dxlib::Matrix& world) {
@@ -58,7 +41,7 @@ void CPlayer::DrawBooster(const char* bone, float angle, const dxlib::Matrix& wo
     dxlib::MatrixMultiplyInPlace(&m, &step);
     dxlib::MatrixMultiplyInPlace(&m, GetFrameMatrix(bone));
     dxlib::MatrixMultiplyInPlace(&m, &world);
-    DrawStandardMesh(kMeshBooster, m);
+    DrawStandardMesh(kBoosterMesh, m);
 }
 
 void CPlayer::DrawAlpha() {
@@ -67,7 +50,7 @@ void CPlayer::DrawAlpha() {
     if (battle == nullptr || !device) return;
     const dxlib::Matrix world = BodyMatrix();
     const bool boosters = !IsHiddenByBlink(battle) && ShowsBoosters(GetMotion()) &&
-                          meshes.size() > kMeshBooster && !meshes[kMeshBooster].IsEmpty() &&
+                          meshes.size() > kBoosterMesh && !meshes[kBoosterMesh].IsEmpty() &&
                           dxlib::StandardEffect::GetInstance()->effect.effect != nullptr;
     if (boosters) {
         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);

@@ -6,9 +6,7 @@
 
 namespace game::testing {
 
-TestPlayer::TestPlayer(int side) : CPlayerBase(side) {
-    for (int i = 0; i < 3; ++i) collision[i].kind = kCollisionSweptSphere;
-}
+TestPlayer::TestPlayer(int side) : CPlayerBase(side) {}
 
 bool TestPlayer::LoadFiles() {
     if (model != nullptr)
@@ -39,17 +37,10 @@ const CollisionRecord* TestPlayer::GetCollision(int) {
     const float radius = GetRadius();
     for (int i = 0; i < 3; ++i) {
         const dxlib::Vector3 at(position.x, position.y + radius * static_cast<float>(2 * i + 1), position.z);
-        collision[i].from = collision[i].to = at;
-        collision[i].radius = radius;
+        collisionRecords[i].from = collisionRecords[i].to = at;
+        collisionRecords[i].radius = radius;
     }
-    return collision;
-}
-
-IPlayer* TestPlayer::Clone() {
-    auto* copy = new TestPlayer(side);
-    *copy = *this;
-    copy->figure = gmlib::smart_ptr<PlayerFigure>(figure.IsEmpty() ? nullptr : figure->Clone());
-    return copy;
+    return collisionRecords;
 }
 
 void TestPlayer::UpdateAction(IBattle* battle) {

@@ -22,7 +22,7 @@ public:
     // script's chain keys when it has them.
     bool LoadScripts(common::IFileLoader* loader) override;
     const CollisionRecord* GetCollision(int query) override;
-    IPlayer* Clone() override;
+    IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
     void BindFrames() override {}
     // The view-window counters (GetOpponentOffset) outside the intro, the frame counters
@@ -32,9 +32,6 @@ public:
     int GetConstant47() override { return 2; }
     int GetConstant48() override { return 3; }
     int GetConstant49() override { return 0; }
-
-    // Three spheres along the body and the end record.
-    CollisionRecord collision[4];
     // Fileless tests: the figure LoadFiles clones instead of loading "output.x". Not owned.
     PlayerFigure* model = nullptr;
 };

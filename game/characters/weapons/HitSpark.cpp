@@ -1,9 +1,11 @@
 #include "game/characters/weapons/HitSpark.h"
 
+#include "game/characters/Player.h"
+
 namespace game::weapons {
 
 void LeaveHitSpark(const IWeapon& weapon) {
-    AddSpark(weapon.ownerSide, weapon.position, 2, 3.0f, 0.0f);
+    AddSpark(weapon.ownerSide, weapon.position, kSparkTexture, 3.0f, 0.0f);
 }
 
 }  // namespace game::weapons

@@ -61,7 +61,7 @@ void Laser::ShiftSideways(float a, float fireYaw) {
 }
 
 void Laser::AddImpact(const dxlib::Vector3& at) const {
-    AddSpark(ownerSide, at, 2, static_cast<float>(age % 5) * 0.25f + 1.0f, 0.0f);
+    AddSpark(ownerSide, at, kSparkTexture, static_cast<float>(age % 5) * 0.25f + 1.0f, 0.0f);
 }
 
 void Laser::OnHit(int kind, float t) {

@@ -179,7 +179,7 @@ TEST_F(Player01FireTableTest, TheCrouchingLeftShotFlashesAtTheLeftMuzzleOnlyWhen
         if (!fired) continue;
         auto* flash = dynamic_cast<game::CBillboard*>(battle.extras[0][0].get());
         ASSERT_NE(nullptr, flash);
-        EXPECT_EQ(me->textures[game::player01::kFlashTexture]->texture, flash->texture);
+        EXPECT_EQ(me->textures[game::kFlashTexture]->texture, flash->texture);
         EXPECT_EQ(1.6f, flash->width);
         EXPECT_EQ(1.6f, flash->height);
         EXPECT_EQ(0.0f, flash->roll);

@@ -62,7 +62,8 @@ protected:
         StandardFromSource effects;
         ASSERT_EQ(0, standard->Load(effects, nullptr));
         ASSERT_EQ(D3D_OK, device->BeginScene());  // the device takes draws inside a scene only
-        for (std::size_t slot : {p01::kBarrierMesh, p01::kBoosterMesh, p01::kClawMesh}) {
+        for (std::size_t slot :
+             {std::size_t{game::kBarrierMesh}, std::size_t{game::kBoosterMesh}, p01::kClawMesh}) {
             me->meshes[slot] = gmlib::smart_ptr<dxlib::Mesh>(
                 dxlib::MeshLoader().LoadFromMemory(kTriangle, sizeof kTriangle - 1, nullptr));
             ASSERT_FALSE(me->meshes[slot].IsEmpty());

@@ -104,7 +104,8 @@ TEST_F(Player02Content, ACloneAnimatesItsOwnFigureAndTailAndSharesTheHandsAndHam
     EXPECT_EQ(player.hammerMesh.get(), clone->hammerMesh.get());
     EXPECT_FALSE(clone->hammerInHand);
     EXPECT_EQ(player.chains.size(), clone->chains.size());
-    EXPECT_EQ(0, std::memcmp(player.bodyCollision, clone->bodyCollision, sizeof player.bodyCollision));
+    EXPECT_EQ(0,
+              std::memcmp(player.collisionRecords, clone->collisionRecords, sizeof player.collisionRecords));
 }
 
 // Node j poses tail frame j; frames past a short chain's last segment take that segment's pose.

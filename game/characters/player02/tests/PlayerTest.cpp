@@ -83,14 +83,14 @@ TEST_F(Player02Test, TheReturningHammerAndTheRoundStartPutTheHammerBack) {
     EXPECT_TRUE(player.hammerInHand);
 
     ASSERT_TRUE(player.ConsumeGauge(game::kLeftWeapon, 0.0f));
-    player.bodyCollision[0].to = dxlib::Vector3(1, 2, 3);
-    player.bodyCollision[1].radius = 9.0f;
+    player.collisionRecords[0].to = dxlib::Vector3(1, 2, 3);
+    player.collisionRecords[1].radius = 9.0f;
     player.ResetRound(100, 100);
     EXPECT_TRUE(player.hammerInHand);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(player02test::Near(dxlib::Vector3(0, 0, 0), player.bodyCollision[i].from));
-        EXPECT_TRUE(player02test::Near(dxlib::Vector3(0, 0, 0), player.bodyCollision[i].to));
-        EXPECT_EQ(0.4f, player.bodyCollision[i].radius);
+        EXPECT_TRUE(player02test::Near(dxlib::Vector3(0, 0, 0), player.collisionRecords[i].from));
+        EXPECT_TRUE(player02test::Near(dxlib::Vector3(0, 0, 0), player.collisionRecords[i].to));
+        EXPECT_EQ(0.4f, player.collisionRecords[i].radius);
     }
 }
 

@@ -277,7 +277,7 @@ TEST_F(Player05Content, FrameStepsGaugesAndHurtSpheres) {
 
     // The spheres sweep from last frame's centre with radii 0.3, 0.2, 0.3.
     players[0]->ResetRound(100, 100);
-    EXPECT_EQ(0.0f, players[0]->collision[0].to.y);
+    EXPECT_EQ(0.0f, players[0]->collisionRecords[0].to.y);
     Frame(0, 1);
     const CollisionRecord* spheres = players[0]->GetCollision(0);
     const float radii[3] = {0.3f, 0.2f, 0.3f};

@@ -95,7 +95,7 @@ TEST_F(Player05Test, IdentityRoundStartAndClone) {
     EXPECT_EQ(2, player.GetConstant47());
     EXPECT_EQ(3, player.GetConstant48());
     EXPECT_EQ(0, player.GetConstant49());
-    player.collision[1].to = dxlib::Vector3(1, 2, 3);
+    player.collisionRecords[1].to = dxlib::Vector3(1, 2, 3);
     player.ResetRound(100, 100);
     const CollisionRecord* list = player.GetCollision(1);
     for (int i = 0; i < 3; ++i) {
@@ -104,12 +104,12 @@ TEST_F(Player05Test, IdentityRoundStartAndClone) {
         EXPECT_EQ(0.3f, list[i].radius);
     }
     EXPECT_EQ(kCollisionEnd, list[3].kind);
-    player.collision[2].radius = 0.7f;
+    player.collisionRecords[2].radius = 0.7f;
     std::unique_ptr<IPlayer> copy(player.Clone());
     auto* clone = dynamic_cast<CPlayer*>(copy.get());
     ASSERT_NE(nullptr, clone);
     EXPECT_EQ(1, clone->side);
-    EXPECT_EQ(0.7f, clone->collision[2].radius);
+    EXPECT_EQ(0.7f, clone->collisionRecords[2].radius);
     EXPECT_NE(player.figure.get(), clone->figure.get()) << "its own figure";
 }
 

@@ -117,7 +117,7 @@ TEST_F(Player06Content, ACloneHasItsOwnBodyTailAndChain) {
     EXPECT_EQ(original.chains[0].nodes.size(), clone.chains[0].nodes.size());
     clone.chains[0].nodes[1].position.x += 1.0f;
     EXPECT_NE(original.chains[0].nodes[1].position.x, clone.chains[0].nodes[1].position.x);
-    EXPECT_EQ(original.collision[0].radius, clone.collision[0].radius);
+    EXPECT_EQ(original.collisionRecords[0].radius, clone.collisionRecords[0].radius);
     EXPECT_EQ(original.meshes[4].get(), clone.meshes[4].get()) << "the loaded lists are shared";
 }
 

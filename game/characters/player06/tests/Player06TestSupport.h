@@ -32,12 +32,12 @@ protected:
         battle.players[0] = player.get();
         battle.players[1] = opponent.get();
         player->figure = gmlib::smart_ptr<PlayerFigure>(game::testing::TestFigure::Create(kBones, 1, 1));
-        player->skinMeshes.resize(CPlayer::kSkinMeshes);
-        player->textures.resize(CPlayer::kTextures);
-        player->effects.resize(CPlayer::kEffects);
-        player->meshes.resize(CPlayer::kMeshes);
-        player->sounds.resize(CPlayer::kSounds);
-        for (std::size_t slot = 0; slot < CPlayer::kTextures; ++slot) {
+        player->skinMeshes.resize(CPlayer::kSlots.skinMeshes);
+        player->textures.resize(CPlayer::kSlots.textures);
+        player->effects.resize(CPlayer::kSlots.effects);
+        player->meshes.resize(CPlayer::kSlots.meshes);
+        player->sounds.resize(CPlayer::kSlots.sounds);
+        for (std::size_t slot = 0; slot < CPlayer::kSlots.textures; ++slot) {
             auto* texture = new dxlib::Texture();
             ASSERT_EQ(D3D_OK,
                       device->CreateTexture(16 * static_cast<UINT>(slot + 1), 16, 1, 0, D3DFMT_A8R8G8B8,

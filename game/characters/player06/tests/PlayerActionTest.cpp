@@ -202,7 +202,7 @@ TEST_F(Player06Action, StrikesPlaceThreeHitsAlongTheBladeOnEachFrameOfTheirWindo
 
 TEST_F(Player06Action, CollisionRecordsStartAtTheOriginThenSweepFromLastFramesBones) {
     player->ResetRound(100, 100);
-    for (const CollisionRecord& record : player->collision) {
+    for (const CollisionRecord& record : player->collisionRecords) {
         EXPECT_EQ(kCollisionSweptSphere, record.kind);
         EXPECT_EQ(0.3f, record.radius);
         EXPECT_TRUE(Near(dxlib::Vector3(0, 0, 0), record.to));
@@ -220,15 +220,16 @@ TEST_F(Player06Action, CollisionRecordsStartAtTheOriginThenSweepFromLastFramesBo
     const dxlib::Vector3 first[3] = {{0, 1.2f, 0}, {0, 1.9f, 0}, {0, 0.2f, 0}};
     const float radii[3] = {0.2f, 0.15f, 0.2f};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(Near(dxlib::Vector3(0, 0, 0), player->collision[i].from)) << i;
-        EXPECT_TRUE(Near(first[i], player->collision[i].to)) << i;
-        EXPECT_EQ(radii[i], player->collision[i].radius);
+        EXPECT_TRUE(Near(dxlib::Vector3(0, 0, 0), player->collisionRecords[i].from)) << i;
+        EXPECT_TRUE(Near(first[i], player->collisionRecords[i].to)) << i;
+        EXPECT_EQ(radii[i], player->collisionRecords[i].radius);
     }
     player->position = dxlib::Vector3(1, 0, 0);
     Frame(0, 11);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(Near(first[i], player->collision[i].from)) << i;
-        EXPECT_TRUE(Near(dxlib::Vector3(first[i].x + 1, first[i].y, first[i].z), player->collision[i].to))
+        EXPECT_TRUE(Near(first[i], player->collisionRecords[i].from)) << i;
+        EXPECT_TRUE(
+            Near(dxlib::Vector3(first[i].x + 1, first[i].y, first[i].z), player->collisionRecords[i].to))
             << i;
     }
 }

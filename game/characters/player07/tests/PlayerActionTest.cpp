@@ -314,7 +314,7 @@ TEST_F(Player07ActionTest, FrameStepsBoostersGaugesAndSpheres) {
     PlaceFrames(0);
     P().position = dxlib::Vector3(0, 0, 0);
     P().facingAngles.y = 0.0f;
-    for (const auto& record : P().collision) {
+    for (const auto& record : P().collisionRecords) {
         EXPECT_EQ(0.3f, record.radius);
         EXPECT_TRUE(record.to.x == 0 && record.to.y == 0 && record.to.z == 0);
     }
