@@ -14,7 +14,8 @@ void CPlayerBase::SweepHurtSpheres(const HurtSphereBones& spheres, const dxlib::
     dxlib::Matrix feet;
     dxlib::MatrixAdd(&feet, GetFrameMatrix(spheres.feet[0]), GetFrameMatrix(spheres.feet[1]));
     dxlib::MatrixScale(&feet, &feet, 0.5f);
-    const dxlib::Matrix* frames[3] = {GetFrameMatrix(spheres.bones[0]), GetFrameMatrix(spheres.bones[1]), &feet};
+    const dxlib::Matrix* frames[3] = {GetFrameMatrix(spheres.bones[0]), GetFrameMatrix(spheres.bones[1]),
+                                      &feet};
     for (int i = 0; i < 3; ++i) {
         dxlib::Matrix m;
         dxlib::MatrixMultiplyOutOfPlace(&m, frames[i], &world);
