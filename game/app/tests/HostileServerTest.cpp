@@ -21,13 +21,25 @@ Bytes Repeated(const Bytes& message, std::size_t count) {
     return all;
 }
 
+// One of each message the server sends in and around a match, on the wire.
+struct Messages {
+    Bytes select, player, spectator, battle, input, watch, result, lost, ended;
+};
+Messages ServerMessages() {
+    return {Wire(SelectRecord()),
+            Wire(MatchRecord(0)),
+            Wire(MatchRecord(2)),
+            Wire(P::S2C_BattleStart{}),
+            Wire(P::S2C_InputFrame{}),
+            Wire(P::S2C_WatchFrame{}),
+            Wire(P::S2C_MatchResult{.winner = 1}),
+            Wire(P::S2C_OpponentLost{}),
+            Wire(P::S2C_WatchEnded{})};
+}
+
 // The sequences the real server sends each keep the connection.
 TEST_F(HostileServerTest, TheServersOwnSequences_AreObeyed) {
-    const Bytes select = Wire(SelectRecord()), player = Wire(MatchRecord(0)),
-                spectator = Wire(MatchRecord(2)), battle = Wire(P::S2C_BattleStart{}),
-                input = Wire(P::S2C_InputFrame{}), watch = Wire(P::S2C_WatchFrame{}),
-                result = Wire(P::S2C_MatchResult{.winner = 1}), lost = Wire(P::S2C_OpponentLost{}),
-                ended = Wire(P::S2C_WatchEnded{});
+    const auto [select, player, spectator, battle, input, watch, result, lost, ended] = ServerMessages();
     const std::vector<Bytes> sequences[] = {
         {select, input, player, input, battle, input, result, select},  // a winner stays seated
         {select, input, lost},
@@ -53,11 +65,7 @@ TEST_F(HostileServerTest, TheServersOwnSequences_AreObeyed) {
 // A seated player in the game center told to play a battle with no character select, and every other
 // message out of its place: the connection ends with the lost dialog.
 TEST_F(HostileServerTest, MessagesOutOfSequence_EndTheConnectionWithKind2) {
-    const Bytes select = Wire(SelectRecord()), player = Wire(MatchRecord(0)),
-                spectator = Wire(MatchRecord(2)), battle = Wire(P::S2C_BattleStart{}),
-                input = Wire(P::S2C_InputFrame{}), watch = Wire(P::S2C_WatchFrame{}),
-                result = Wire(P::S2C_MatchResult{.winner = 1}), lost = Wire(P::S2C_OpponentLost{}),
-                ended = Wire(P::S2C_WatchEnded{});
+    const auto [select, player, spectator, battle, input, watch, result, lost, ended] = ServerMessages();
     const std::vector<Bytes> sequences[] = {
         {player},  // the fault as found: a match start, then a battle start, in the game center
         {battle},
