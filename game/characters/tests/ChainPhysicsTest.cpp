@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -294,6 +295,74 @@ TEST(ChainPhysics, LoadParams_ReadsTheKeysAndTruncatesTheCount) {
     game::ChainPhysics unused;
     unused.LoadParams(*empty);
     EXPECT_FALSE(unused.IsUsable());
+}
+
+}  // namespace
+
+namespace {
+
+// FNV-1a over the bits of every node's mass, position, velocity and force.
+std::uint64_t HashNodes(const ChainPhysics& chain, std::uint64_t hash) {
+    for (const game::ChainNode& node : chain.nodes) {
+        const float values[] = {node.mass,       node.position.x, node.position.y, node.position.z,
+                                node.velocity.x, node.velocity.y, node.velocity.z, node.force.x,
+                                node.force.y,    node.force.z};
+        unsigned char bytes[sizeof values];
+        std::memcpy(bytes, values, sizeof values);
+        for (unsigned char byte : bytes) hash = (hash ^ byte) * 0x100000001b3ull;
+    }
+    return hash;
+}
+
+// Chains of every length around the widths the steps work in, stretched, bent to their limits, with
+// segments of no length and nodes of their own masses, swung by a moving root for 300 frames: every
+// frame's nodes as recorded.
+TEST(ChainPhysics, StepsAsRecorded) {
+    struct Case {
+        int count;
+        float subSteps;  // frameTime / timeStep
+        float maxAngle;
+        float restLength;  // every segment's; the second is 0 when negative
+        bool ownMasses;
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        {2, 4.0f, 30.0f, 0.1f, false, 10599604858251477489ull},
+        {3, 2.0f, 12.0f, 0.2f, false, 6477118021283222115ull},
+        {4, 4.0f, 30.0f, 0.15f, true, 17797580563884559769ull},
+        {5, 1.0f, 5.0f, 0.1f, false, 14166162982676506864ull},
+        {6, 2.0f, 30.0f, 0.12f, false, 914828538777571512ull},
+        {6, 4.0f, 12.0f, 0.2f, true, 2041769874781234436ull},
+        {7, 3.5f, 60.0f, -0.1f, false, 16667877398412792861ull},
+        {9, 4.0f, 20.0f, 0.1f, true, 647468379031932060ull},
+        {10, 2.0f, 0.0f, 0.3f, false, 16792702045530326399ull},
+    };
+    for (const Case& c : cases) {
+        ChainPhysics chain = MakeChain(c.count);
+        chain.restLengths.assign(c.count, std::fabs(c.restLength));
+        if (c.restLength < 0.0f) chain.restLengths[1] = 0.0f;
+        chain.maxAngles.assign(c.count - 1, c.maxAngle);
+        for (int i = 0; i + 1 < c.count; ++i) chain.bendStiffness[i] = 1.2f - 0.1f * static_cast<float>(i);
+        chain.frameTime = c.subSteps * chain.timeStep;
+        chain.Create(c.count);
+        chain.Reset({0.0f, 1.5f, 0.0f}, {0.2f, -0.4f, 1.0f});
+        if (c.ownMasses)
+            for (int i = 0; i < c.count; ++i) chain.nodes[i].mass = 0.5f + 0.25f * static_cast<float>(i);
+        std::uint64_t hash = 0xcbf29ce484222325ull;
+        for (int frame = 0; frame < 300; ++frame) {
+            const float t = static_cast<float>(frame) * 0.07f;
+            const Vector3 root(1.5f * std::sin(t), 1.5f + 0.3f * std::sin(3.0f * t), std::cos(0.5f * t));
+            const Vector3 dir(std::cos(t), -0.5f + std::sin(2.0f * t), std::sin(t));
+            if (frame % 50 == 25)
+                chain.Carry(root, dir);
+            else
+                chain.Follow(root, dir);
+            chain.Step();
+            hash = HashNodes(chain, hash);
+        }
+        for (const game::ChainNode& node : chain.nodes) ASSERT_TRUE(std::isfinite(node.position.y)) << c.count;
+        EXPECT_EQ(c.hash, hash) << c.count << " nodes, " << c.subSteps << " sub-steps";
+    }
 }
 
 }  // namespace
