@@ -512,8 +512,8 @@ void ChainPhysics::StepTogether(ChainPhysics* const* chains, std::size_t count) 
         int subSteps;
         bool done;
     };
-    std::vector<Waiting> waiting;
-    waiting.reserve(count);
+    thread_local std::vector<Waiting> waiting;
+    waiting.clear();
     for (std::size_t i = 0; i < count; ++i)
         if (const int subSteps = chains[i]->PrepareStep(); subSteps >= 0)
             waiting.push_back({chains[i], subSteps, false});

@@ -73,7 +73,8 @@ public:
     void Move(IBattle* battle, bool inputFlag) override;
     void UpdateWorldMatrix() override;
     void UpdateCamera() override;
-    void UpdateChains(int mode) override;
+    using IPlayer::UpdateChains;
+    void UpdateChains(int mode, std::vector<ChainPhysics*>* later) override;
     void TakeHit(const HitInfo* hit, const dxlib::Vector3* direction) override;
     void TakeHit2(const HitInfo* hit, const dxlib::Vector3* direction) override;
     float* GetBackMatrix(float out[3]) override;
