@@ -36,9 +36,13 @@ inline F4 Sqrt(F4 a) {
     return {_mm_sqrt_ps(a.v)};
 }
 
-// All bits set in the lanes where a < b (false for NaN), and those lanes as bits 0 to 3.
+// All bits set in the lanes where a < b (Less) or a == b (Equal), none for NaN; Bits gives those lanes
+// as bits 0 to 3.
 inline F4 Less(F4 a, F4 b) {
     return {_mm_cmplt_ps(a.v, b.v)};
+}
+inline F4 Equal(F4 a, F4 b) {
+    return {_mm_cmpeq_ps(a.v, b.v)};
 }
 inline int Bits(F4 mask) {
     return _mm_movemask_ps(mask.v);
@@ -54,7 +58,7 @@ inline F4 Select(F4 mask, F4 a, F4 b) {
 inline void Normalize(F4 (&v)[3]) {
     const __m128d threshold = _mm_set1_pd(static_cast<double>(0.000001f));
     const __m128d one = _mm_set1_pd(1.0);
-    auto half = [&](const __m128d (&c)[3], __m128d (&out)[3]) {
+    auto half = [&](const __m128d(&c)[3], __m128d(&out)[3]) {
         const __m128d squares =
             _mm_add_pd(_mm_add_pd(_mm_mul_pd(c[0], c[0]), _mm_mul_pd(c[1], c[1])), _mm_mul_pd(c[2], c[2]));
         const __m128d length = _mm_sqrt_pd(squares);

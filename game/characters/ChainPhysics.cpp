@@ -1,8 +1,8 @@
 #include "game/characters/ChainPhysics.h"
 
 #include <algorithm>
-#include <vector>
 #include <cmath>
+#include <vector>
 
 #include "framework/Param.h"
 #include "game/characters/ChainLanes.h"
@@ -81,22 +81,55 @@ Vector3 UpFor(const Vector3& d, const Vector3& otherwise) {
 
 }  // namespace
 
-Vector3 Vec3Slerp(const Vector3& a, const Vector3& b, float t) {
-    if (t == 0.0f) return a;
-    if (t == 1.0f) return b;
-    const Vector3 na = Normalized(a);
-    const Vector3 nb = Normalized(b);
-    const float theta = Angle(Dot(na, nb));
-    Vector3 r;
-    if (-0.01f <= theta && theta <= 0.01f) {
-        r = Add(na, Mul(t, Sub(nb, na)));
-    } else {
-        const float wa = std::sin((1.0f - t) * theta);
-        const float wb = std::sin(t * theta);
-        const float s = std::sin(theta);
-        r = Vector3((na.x * wa + nb.x * wb) / s, (na.y * wa + nb.y * wb) / s, (na.z * wa + nb.z * wb) / s);
+namespace {
+
+// Vec3Slerp of four pairs of directions, the sines and arc cosines taken only for the lanes in bits
+// `lanes` (the others come out finite and meaningless).
+void SlerpLanes(const lanes::F4 (&a)[3], const lanes::F4 (&b)[3], lanes::F4 t, int lanes,
+                lanes::F4 (&out)[3]) {
+    using namespace lanes;
+    F4 na[3] = {a[0], a[1], a[2]};
+    F4 nb[3] = {b[0], b[1], b[2]};
+    Normalize(na);
+    Normalize(nb);
+    float dots[4], ts[4], wa[4] = {0.0f, 0.0f, 0.0f, 0.0f}, wb[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float s[4] = {1.0f, 1.0f, 1.0f, 1.0f}, nearly[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    Store(dots, na[0] * nb[0] + na[1] * nb[1] + na[2] * nb[2]);
+    Store(ts, t);
+    for (int lane = 0; lane < 4; ++lane) {
+        if ((lanes & (1 << lane)) == 0) continue;
+        const float theta = Angle(dots[lane]);
+        if (-0.01f <= theta && theta <= 0.01f) {
+            nearly[lane] = 1.0f;
+        } else {
+            wa[lane] = std::sin((1.0f - ts[lane]) * theta);
+            wb[lane] = std::sin(ts[lane] * theta);
+            s[lane] = std::sin(theta);
+        }
     }
-    return Normalized(r);
+    const F4 linear = Equal(Load(nearly), Splat(1.0f));
+    const F4 atZero = Equal(t, Splat(0.0f)), atOne = Equal(t, Splat(1.0f));
+    F4 r[3];
+    for (int k = 0; k < 3; ++k)
+        r[k] = Select(linear, na[k] + t * (nb[k] - na[k]), (na[k] * Load(wa) + nb[k] * Load(wb)) / Load(s));
+    Normalize(r);
+    // t = 0 and 1 give the inputs as they are.
+    for (int k = 0; k < 3; ++k) out[k] = Select(atZero, a[k], Select(atOne, b[k], r[k]));
+}
+
+}  // namespace
+
+Vector3 Vec3Slerp(const Vector3& a, const Vector3& b, float t) {
+    using lanes::Splat;
+    const lanes::F4 as[3] = {Splat(a.x), Splat(a.y), Splat(a.z)};
+    const lanes::F4 bs[3] = {Splat(b.x), Splat(b.y), Splat(b.z)};
+    lanes::F4 out[3];
+    SlerpLanes(as, bs, Splat(t), 1, out);
+    float x[4], y[4], z[4];
+    lanes::Store(x, out[0]);
+    lanes::Store(y, out[1]);
+    lanes::Store(z, out[2]);
+    return Vector3(x[0], y[0], z[0]);
 }
 
 void ChainPhysics::LoadParams(const gmlib::IParam& param) {
@@ -390,37 +423,24 @@ struct ChainPhysics::Lanes {
             for (int a = 0; a < 3; ++a) w[a] = next[a] - pi[a];
             Normalize(w);
             const F4 cosines = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
-            if (const int bent = Bits(Less(cosines, Load(cosine + at))) & ((1 << used) - 1); bent != 0) {
-                float lanesOf[4][3][kWidth];  // u, w, pi and next by lane
-                for (int a = 0; a < 3; ++a) {
-                    Store(lanesOf[0][a], u[a]);
-                    Store(lanesOf[1][a], w[a]);
-                    Store(lanesOf[2][a], pi[a]);
-                    Store(lanesOf[3][a], next[a]);
-                }
-                float cosineOf[kWidth];
+            const F4 bentLanes = Less(cosines, Load(cosine + at));
+            if (const int bent = Bits(bentLanes) & ((1 << used) - 1); bent != 0) {
+                // theta > 0 in a bent lane: a cosine below the limit <= 1 is below 1 after clamping too.
+                float thetas[kWidth], cosineOf[kWidth];
                 Store(cosineOf, cosines);
-                for (int lane = 0; lane < used; ++lane) {
-                    if ((bent & (1 << lane)) == 0) continue;
-                    auto vector = [&](int which) {
-                        return Vector3(lanesOf[which][0][lane], lanesOf[which][1][lane], lanesOf[which][2][lane]);
-                    };
-                    const Vector3 from = vector(2);
-                    const float theta = Angle(cosineOf[lane]);
-                    // theta > 0 here: a cosine below the limit <= 1 is below 1 after clamping too.
-                    const Vector3 turned = Vec3Slerp(vector(0), vector(1), angle[at + lane] / theta);
-                    const Vector3 moved = Add(from, Mul(rest[at + lane], turned));
-                    const Vector3 along = Normalized(Sub(moved, from));
-                    const float movedOf[3] = {moved.x, moved.y, moved.z};
-                    const float alongOf[3] = {along.x, along.y, along.z};
-                    for (int a = 0; a < 3; ++a) {
-                        lanesOf[3][a][lane] = movedOf[a];
-                        lanesOf[1][a][lane] = alongOf[a];
-                    }
-                }
+                for (int lane = 0; lane < kWidth; ++lane)
+                    thetas[lane] = (bent & (1 << lane)) != 0 ? Angle(cosineOf[lane]) : 1.0f;
+                F4 turned[3], along[3];
+                SlerpLanes(u, w, Load(angle + at) / Load(thetas), bent, turned);
+                F4 moved[3];
                 for (int a = 0; a < 3; ++a) {
-                    next[a] = Load(lanesOf[3][a]);
-                    w[a] = Load(lanesOf[1][a]);
+                    moved[a] = pi[a] + r * turned[a];
+                    along[a] = moved[a] - pi[a];
+                }
+                Normalize(along);
+                for (int a = 0; a < 3; ++a) {
+                    next[a] = Select(bentLanes, moved[a], next[a]);
+                    w[a] = Select(bentLanes, along[a], w[a]);
                 }
             }
             for (int a = 0; a < 3; ++a) {
@@ -485,7 +505,8 @@ int ChainPhysics::PrepareStep() {
     rootUnit = Normalized(rootDirection);
     if (cosineAngles != maxAngles) {
         cosines.resize(maxAngles.size());
-        for (std::size_t i = 0; i < maxAngles.size(); ++i) cosines[i] = std::cos(maxAngles[i] * kDegreesToRadians);
+        for (std::size_t i = 0; i < maxAngles.size(); ++i)
+            cosines[i] = std::cos(maxAngles[i] * kDegreesToRadians);
         cosineAngles = maxAngles;
     }
     return subSteps;

@@ -374,7 +374,8 @@ TEST(ChainPhysics, StepsAsRecorded) {
             chain.Step();
             hash = HashNodes(chain, hash);
         }
-        for (const game::ChainNode& node : chain.nodes) ASSERT_TRUE(std::isfinite(node.position.y)) << c.count;
+        for (const game::ChainNode& node : chain.nodes)
+            ASSERT_TRUE(std::isfinite(node.position.y)) << c.count;
         EXPECT_EQ(c.hash, hash) << c.count << " nodes, " << c.subSteps << " sub-steps";
     }
 }
