@@ -49,8 +49,6 @@ private:
     CPlayer(const CPlayer& other) = default;
     // The point `local` in the frame `bone` of the body, in the world.
     dxlib::Vector3 BonePoint(const char* bone, const dxlib::Vector3& local);
-    // The weapon sides' muzzles and the crouching center weapon's as muzzle 3.
-    dxlib::Vector3 Muzzle(int muzzle) override;
     // One-frame strikes of motions 56, 75, 94 and their second forms, and the fire bursts of 94/107.
     void Strike(IBattle* battle);
     // A booster flame in the frame `bone`, turned by `angle` degrees about its depth axis.

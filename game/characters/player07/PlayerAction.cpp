@@ -18,11 +18,6 @@ constexpr float kBurstRise = 0.02f;
 constexpr CPlayerBase::HurtSphereBones kHurtSpheres{
     {"Frame23_body_1", "Frame27_head_1"}, {"Frame7_rToe_1", "Frame14_lToe_1"}, {0.3f, 0.2f, 0.25f}};
 
-// The crouching center weapon leaves from a point of its own.
-constexpr int kCrouchCwMuzzle = 3;
-constexpr std::uint32_t kKeyCrouchMuzzleOffset = 0xF1E9A099;
-constexpr std::uint32_t kKeyCrouchMuzzleBone = 0x63844B12;
-
 // By weapon code; no flashes. A center series pays once, at its first listed time.
 const FireRow kFireRows[kFireStates] = {
     {.create = Fires<&WalkRW::Fire>},
@@ -64,11 +59,6 @@ dxlib::Vector3 CPlayer::BonePoint(const char* bone, const dxlib::Vector3& local)
     dxlib::Vector3 out;
     dxlib::Vec3TransformCoord(&out, &local, &world);
     return out;
-}
-
-dxlib::Vector3 CPlayer::Muzzle(int muzzle) {
-    if (muzzle == kCrouchCwMuzzle) return FirePoint(kKeyCrouchMuzzleOffset, kKeyCrouchMuzzleBone);
-    return CPlayerBase::Muzzle(muzzle);
 }
 
 void CPlayer::Strike(IBattle* battle) {
