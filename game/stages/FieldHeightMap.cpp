@@ -13,7 +13,8 @@ void CFieldBase::ReadHeightPixels(StageHeightMap& map, const std::uint8_t* pixel
         // Rows lie `pitch` bytes apart, which may be more than four bytes a pixel.
         const std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(r) * pitch;
         float* out = &map.heights[static_cast<std::size_t>(height - 1 - r) * width];
-        for (std::uint32_t c = 0; c < width; ++c) out[c] = HeightOfPixel(row + static_cast<std::size_t>(c) * 4);
+        for (std::uint32_t c = 0; c < width; ++c)
+            out[c] = HeightOfPixel(row + static_cast<std::size_t>(c) * 4);
     }
 }
 

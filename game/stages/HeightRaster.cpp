@@ -43,7 +43,10 @@ HeightRaster::HeightRaster(std::uint32_t width_, std::uint32_t height_)
       depth(static_cast<std::size_t>(width_) * height_, 0xFFFF) {}
 
 HeightRaster::HeightRaster(std::uint32_t width_, std::uint32_t height_, std::vector<float>& heights_)
-    : width(width_), height(height_), heights(&heights_), depth(static_cast<std::size_t>(width_) * height_, 0xFFFF) {
+    : width(width_),
+      height(height_),
+      heights(&heights_),
+      depth(static_cast<std::size_t>(width_) * height_, 0xFFFF) {
     const std::uint8_t white[3] = {0xFF, 0xFF, 0xFF};
     heights_.assign(depth.size(), HeightOfPixel(white));
 }
@@ -154,7 +157,8 @@ void HeightRaster::Write(std::size_t pixel, float z) {
     depth[pixel] = key;
     // "height.fx": the depth as a 24-bit fraction, rounded as the shader rounds it in float.
     const auto t = static_cast<std::uint32_t>(std::min(std::floor(z * 16777216.0f + 0.5f), 16777215.0f));
-    const std::uint8_t colour[4] = {static_cast<std::uint8_t>(t & 0xFF), static_cast<std::uint8_t>((t >> 8) & 0xFF),
+    const std::uint8_t colour[4] = {static_cast<std::uint8_t>(t & 0xFF),
+                                    static_cast<std::uint8_t>((t >> 8) & 0xFF),
                                     static_cast<std::uint8_t>(t >> 16), 0xFF};
     if (heights != nullptr) {
         const std::size_t row = pixel / width;

@@ -182,7 +182,8 @@ TEST(HeadlessDevice, TextureLevelsTakeZeroedMemoryAtTheirFirstLock) {
     IDirect3DDevice9* headless = d3d9null::CreateHeadlessDevice();
     ASSERT_NE(nullptr, headless);
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(D3D_OK, headless->CreateTexture(5, 3, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr));
+    ASSERT_EQ(D3D_OK,
+              headless->CreateTexture(5, 3, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr));
     for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
         D3DSURFACE_DESC desc{};
         texture->GetLevelDesc(level, &desc);
