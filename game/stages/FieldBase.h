@@ -24,9 +24,9 @@ inline constexpr std::uint32_t kFieldStartKey = 0x684248DB;
 // Answer of the height queries for a wall or outside the stage.
 inline constexpr float kFieldWall = 100.0f;
 
-// One prop: a mesh placed by Scale × Rz(rz) × Rx(rx) × Ry(ry) × Translation.
 class HeightRaster;
 
+// One prop: a mesh placed by Scale × Rz(rz) × Rx(rx) × Ry(ry) × Translation.
 struct FieldProp {
     gmlib::smart_ptr<dxlib::Mesh> mesh;
     dxlib::Matrix world;
@@ -92,7 +92,7 @@ public:
     std::vector<GeometryItem> GeometryItems() const;
     // The height map's view from above with its orthographic projection over the outer rectangle.
     dxlib::Matrix HeightMapViewProjection() const;
-    // The height picture the height map is read from, drawn on the CPU: A8R8G8B8 bytes of
+    // The height picture whose pixels the height map holds, drawn on the CPU: A8R8G8B8 bytes of
     // kHeightMapSize rows without padding, top row at the +z edge (see HeightRaster).
     std::vector<std::uint8_t> DrawHeightPicture() const;
     // The stage's geometry drawn into `raster` from above, in the device's drawing order.
