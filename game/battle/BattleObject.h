@@ -161,6 +161,8 @@ public:
     // BattleLifecycle.cpp).
     void StartLoading() override;
     bool IsLoading() override;
+    // Blocks until a started loading has ended (at once when none was started).
+    void WaitLoading();
     void StopLoading(bool wait) override;
     // True when a started loading ended at a stop request: the battle is only fit to be released.
     bool IsLoadCancelled() const;
