@@ -181,6 +181,9 @@ public:
     // While invulnerable (getUpTimer runs), frames with bit 1 of the battle frame clear hide the
     // character.
     bool IsHiddenByBlink(IBattle* battle) const;
+    // Whether the motion shows booster flames (for the characters that have them): always in the
+    // moving and most firing motions, in a strike (FireTable.h) only while IsActive.
+    bool ShowsBoosters();
     // The distance from the battle's camera to the position.
     float CameraDistance(IBattle* battle) const;
     // The outline of the character's drawn parts: 0.0008 × CameraDistance with the setting on, else

@@ -56,8 +56,6 @@ public:
 
     // Motion 38 from time 90, and motions 75, 94, 106 and 107.
     bool ShowsClaw() const;
-    // The booster motions; the close-range ones only while active.
-    bool ShowsBoosters();
 
     // The left hand's world matrix as of the last frame: the claw trail starts from it.
     dxlib::Matrix leftHandMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

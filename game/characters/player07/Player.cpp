@@ -37,12 +37,4 @@ bool CPlayer::LoadScripts(common::IFileLoader* loader) {
     return weapons::LoadTwoChainScripts(*this, loader);
 }
 
-bool CPlayer::ShowsBoosters(int m) {
-    if ((m >= 3 && m <= 18) || m == 28 || m == 29 || (m >= 40 && m <= 55) || m == 57 ||
-        (m >= 59 && m <= 74) || m == 76 || (m >= 78 && m <= 93) || m == 95 || m == 108 || m == 109)
-        return true;
-    const bool strike = m == 56 || m == 75 || m == 94 || (m >= 105 && m <= 107);
-    return strike && IsActive();
-}
-
 }  // namespace game::player07

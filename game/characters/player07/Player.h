@@ -40,9 +40,6 @@ public:
     int GetConstant48() override { return 3; }
     int GetConstant49() override { return 0; }
 
-    // Whether motion `m` shows the booster flames (the strikes only while aiming).
-    bool ShowsBoosters(int m);
-
     gmlib::smart_ptr<SkinMeshPlayer> tail;
 
 private:
