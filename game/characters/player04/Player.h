@@ -7,8 +7,10 @@
 
 #include "framework/SmartPtr.h"
 #include "game/battle/Extra.h"
+#include "game/battle/ParticleGroup.h"
 #include "game/characters/MeshPlayer.h"
 #include "game/characters/PlayerBase.h"
+#include "game/characters/ReleasedWithLast.h"
 
 namespace game::player04 {
 
@@ -29,8 +31,6 @@ public:
     static constexpr int kPodsPerSet = 3;
 
     explicit CPlayer(int side);
-    // The particle buffers go with the last character 04.
-    ~CPlayer() override;
     CPlayer& operator=(const CPlayer&) = default;
 
     // A copy sharing the pod model and the trail, with its own clone of the figure.
@@ -79,6 +79,9 @@ public:
     gmlib::smart_ptr<IExtra> grabTrail;
 
 private:
+    // The particle groups' buffers go with the last character 04.
+    [[no_unique_address]] ReleasedWithLast<&CParticleGroup::ReleaseSharedBuffers> particleBuffers;
+
     CPlayer(const CPlayer&) = default;
 
     // Steps of UpdateAction.

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "game/characters/PlayerBase.h"
+#include "game/characters/ReleasedWithLast.h"
+#include "game/characters/player05/SmokeD.h"
 
 namespace game::player05 {
 
@@ -22,8 +24,6 @@ public:
     static constexpr std::size_t kLaunchPoints = 6;
 
     explicit CPlayer(int side);
-    // The last character-05 object to go releases the smoke trails' shared buffers.
-    ~CPlayer() override;
     CPlayer& operator=(const CPlayer&) = default;
 
     IPlayer* Clone() override { return CloneOf(*this); }
@@ -52,6 +52,9 @@ private:
     void Strike(IBattle* battle);
     // Gun and launcher materials: the launchers show while the centre weapon fires.
     void ShowWeaponParts();
+
+    // The smoke trails' buffers go with the last character 05.
+    [[no_unique_address]] ReleasedWithLast<&SmokeD::ReleaseSharedBuffers> smokeBuffers;
 };
 
 }  // namespace game::player05
