@@ -65,6 +65,10 @@ public:
     // Once per frame (the character's UpdateAction calls it first): counts the decay delay down
     // and decays the hit accumulation.
     void CountDown() override;
+    // The hit sounds and the hit billboard's picture, the same slots in every character.
+    int GetConstant47() override { return kShotHitSound; }
+    int GetConstant48() override { return kGrabHitSound; }
+    int GetConstant49() override { return kSlashTexture; }
 
     // --- Per-frame services: the command decision (PlayerBase_Input.cpp), the movement
     // (PlayerBase_Move.cpp), the world matrix, camera and chains (PlayerBase_Camera.cpp) and the

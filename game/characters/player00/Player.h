@@ -46,9 +46,6 @@ public:
     void BindFrames() override;
     void UpdateAction(IBattle* battle) override;
     void DrawAlpha() override;
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
 
     // The world matrix of the figure's frame `name`: its combined matrix × the body matrix.
     dxlib::Matrix FrameWorld(const char* name);

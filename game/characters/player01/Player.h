@@ -50,9 +50,6 @@ public:
     void UpdateAction(IBattle* battle) override;
     // Booster flames, then the barrier.
     void DrawAlpha() override;
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
 
     // Motion 38 from time 90, and motions 75, 94, 106 and 107.
     bool ShowsClaw() const;

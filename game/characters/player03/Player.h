@@ -43,9 +43,6 @@ public:
     void UpdateAction(IBattle* battle) override;
     // PlayerDraw.cpp: booster, blades, barrier.
     void DrawAlpha() override;
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
 
     dxlib::Matrix rightWeaponTipMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     dxlib::Matrix rightWeaponMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -50,9 +50,6 @@ public:
     void DrawAlpha() override { DrawBarrier(); }
     // PlayerAction.cpp.
     void UpdateAction(IBattle* battle) override;
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
 
     // The hanging bone's offset times its frame; identity without such a frame.
     dxlib::Matrix PodBoneMatrix();

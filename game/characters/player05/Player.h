@@ -34,9 +34,6 @@ public:
     void BindFrames() override { DrawCharacter(); }
     void DrawAlpha() override { DrawBarrier(); }
     void UpdateAction(IBattle* battle) override;
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
 
     // offset × BoneOffset(bone) × Frame(bone) × the body matrix: a model-space point at rest that
     // follows its bone. An empty bone name leaves the point on the body.

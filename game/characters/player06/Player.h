@@ -40,9 +40,6 @@ public:
     void UpdateAction(IBattle* battle) override;
     // The blade (blinked as the body), then the hit barrier.
     void DrawAlpha() override;
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
 
     // The second skinned model; empty when "tail.x" does not load (then nothing poses or draws it).
     gmlib::smart_ptr<SkinMeshPlayer> tail;

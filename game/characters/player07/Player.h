@@ -36,9 +36,6 @@ public:
     void BindFrames() override;
     // The boosters (in the motions that show them) and the barrier.
     void DrawAlpha() override;
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
 
     gmlib::smart_ptr<SkinMeshPlayer> tail;
 
