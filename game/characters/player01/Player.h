@@ -37,8 +37,6 @@ public:
     // The shared model of character 01 (cloned), the scripts, the common and own resources, the
     // side's colours and pictures, and the weapons' resources. False without model or scripts.
     bool LoadFiles() override;
-    // Meshes 3, 4, 7, 6, 8, skinned mesh 1 (a break-up mesh), sounds 4, 5, 7, 8, 9.
-    void LoadWeaponResources();
 
     IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
@@ -66,5 +64,9 @@ private:
     void Strike(IBattle* battle, const dxlib::Matrix& world);
     void AddClawTrail(IBattle* battle, const dxlib::Matrix& previous);
 };
+
+// Meshes 3, 4, 6, 7 and the claw, skinned mesh 1 (a break-up model) and sounds 4, 5, 7, 8, 9, from
+// the character's folder.
+void LoadWeaponResources(IPlayer& player);
 
 }  // namespace game::player01

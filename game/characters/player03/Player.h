@@ -73,4 +73,9 @@ private:
     void DrawBlade(std::uint32_t boneKey, const dxlib::Matrix& world);
 };
 
+// Meshes 4-7 ("card.x", "laser.x", "magic_circle.x", "fire_particle.x"), sounds 4-7
+// ("explode.wav", "shot_rw.wav" at -300, "shot_lw.wav", "shot_cw.wav") and skinned mesh 1, the
+// break-up model "explode.x"; from the loader's current folder (the character's).
+void LoadWeaponResources(IPlayer& player);
+
 }  // namespace game::player03

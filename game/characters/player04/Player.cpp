@@ -1,7 +1,6 @@
 #include "game/characters/player04/Player.h"
 
 #include "game/battle/Battle.h"
-#include "game/characters/player04/WeaponResources.h"
 #include "game/services/Angles.h"
 
 namespace game::player04 {

@@ -86,4 +86,7 @@ private:
     void Grab(const dxlib::Matrix& world);
 };
 
+// The particle buffers; meshes 3-5, sounds 4-8 (sound 4 at -600), skinned meshes 1-2.
+void LoadWeaponResources(IPlayer& player);
+
 }  // namespace game::player04

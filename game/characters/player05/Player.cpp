@@ -1,7 +1,5 @@
 #include "game/characters/player05/Player.h"
 
-#include "game/characters/player05/WeaponFactory.h"
-
 namespace game::player05 {
 
 CPlayer::CPlayer(int side_) : CPlayerBase(side_) {}

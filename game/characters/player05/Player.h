@@ -31,8 +31,9 @@ public:
     // Figure (a clone of the character's model), scripts, the lists sized 3 skinned meshes, 4
     // textures, 1 effect, 7 meshes, 10 sounds, the common files, the side's colours, the weapons.
     bool LoadFiles() override;
-    void BindFrames() override { DrawCharacter(); }
-    void DrawAlpha() override { DrawBarrier(); }
+    // PlayerDraw.cpp.
+    void BindFrames() override;
+    void DrawAlpha() override;
     void UpdateAction(IBattle* battle) override;
 
     // offset × BoneOffset(bone) × Frame(bone) × the body matrix: a model-space point at rest that
@@ -53,5 +54,9 @@ private:
     // The smoke trails' buffers go with the last character 05.
     [[no_unique_address]] ReleasedWithLast<&SmokeD::ReleaseSharedBuffers> smokeBuffers;
 };
+
+// Meshes 3-6, sounds 4-9 (4 and 5 at -400) and skinned meshes 1-2 (break-up models) from the
+// character's folder; makes the smoke trails' shared buffers and sets the gatling alternator to 0.
+void LoadWeaponResources(IPlayer& player);
 
 }  // namespace game::player05

@@ -1,6 +1,5 @@
 #include "game/characters/player07/Player.h"
 
-#include "game/characters/player07/Weapons.h"
 #include "game/characters/weapons/TwoChainScripts.h"
 
 namespace game::player07 {

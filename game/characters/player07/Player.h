@@ -54,4 +54,8 @@ private:
 // A burst of eight fire particles of `side` at `position` (the character's mesh 9, lifetime 9).
 void SpawnFireParticles(int side, const dxlib::Vector3& position, float size, float rise);
 
+// Meshes 3 to 7 and 9, the explosion model (skinned mesh 1), sounds 4, 5, 7 and 8 (4 at -300), from
+// the character's folder.
+void LoadWeaponResources(IPlayer& player);
+
 }  // namespace game::player07
