@@ -68,6 +68,10 @@ public:
     // Once per frame (the character's UpdateAction calls it first): counts the decay delay down
     // and decays the hit accumulation.
     void CountDown() override;
+    // The hit sounds and the hit billboard's picture, the same slots in every character.
+    int GetConstant47() override { return kShotHitSound; }
+    int GetConstant48() override { return kGrabHitSound; }
+    int GetConstant49() override { return kSlashTexture; }
 
     // --- Per-frame services: the command decision (PlayerBase_Input.cpp), the movement
     // (PlayerBase_Move.cpp), the world matrix, camera and chains (PlayerBase_Camera.cpp) and the
@@ -185,6 +189,9 @@ public:
     // While invulnerable (getUpTimer runs), frames with bit 1 of the battle frame clear hide the
     // character.
     bool IsHiddenByBlink(IBattle* battle) const;
+    // Whether the motion shows booster flames (for the characters that have them): always in the
+    // moving and most firing motions, in a strike (FireTable.h) only while IsActive.
+    bool ShowsBoosters();
     // The distance from the battle's camera to the position.
     float CameraDistance(IBattle* battle) const;
     // The outline of the character's drawn parts: 0.0008 × CameraDistance with the setting on, else

@@ -18,6 +18,17 @@ bool CPlayerBase::IsHiddenByBlink(IBattle* battle) const {
     return getUpTimer > 0 && (battle->GetFrame() & 2u) == 0;
 }
 
+bool CPlayerBase::ShowsBoosters() {
+    struct MotionRange {
+        std::uint32_t first, last;
+    };
+    static constexpr MotionRange kAlways[] = {{3, 18},  {28, 29}, {40, 55}, {57, 57},  {59, 74},
+                                              {76, 76}, {78, 93}, {95, 95}, {108, 109}};
+    for (const MotionRange& range : kAlways)
+        if (motion >= range.first && motion <= range.last) return true;
+    return StrikeSideOf(GetMotion()) >= 0 && IsActive();
+}
+
 float CPlayerBase::CameraDistance(IBattle* battle) const {
     const dxlib::Vector3* camera = battle->GetCameraPos();
     const float dx = position.x - camera->x;

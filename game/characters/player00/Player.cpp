@@ -35,7 +35,7 @@ bool CPlayer::LoadFiles() {
          {&ranceMesh, &ranceShotMesh, &ranceSlashMesh, &ranceSlashBeamMesh})
         if (!part->IsEmpty()) RetextureFromColorFolder(**part);
 
-    LoadWeaponResources();
+    LoadWeaponResources(*this);
     return true;
 }
 

@@ -35,8 +35,6 @@ public:
     // parts, the scripts, the common pieces from "../common/", the sounds, the side's colours and
     // pictures, and the weapons' resources. False when the model or the scripts do not load.
     bool LoadFiles() override;
-    // The weapons' meshes, sounds and explosion model.
-    void LoadWeaponResources();
 
     // Shares the rance parts; animates a figure of its own.
     IPlayer* Clone() override { return CloneOf(*this); }
@@ -46,9 +44,6 @@ public:
     void BindFrames() override;
     void UpdateAction(IBattle* battle) override;
     void DrawAlpha() override;
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
 
     // The world matrix of the figure's frame `name`: its combined matrix × the body matrix.
     dxlib::Matrix FrameWorld(const char* name);
@@ -71,5 +66,9 @@ private:
     MeshPlayer* RanceForMotion(bool* withBeam) const;
     void DrawBoosters();
 };
+
+// Meshes 3-6, sounds 4, 5, 7, 8 and skinned mesh 1 (the explosion, a break-up model), from the
+// character's folder.
+void LoadWeaponResources(IPlayer& player);
 
 }  // namespace game::player00

@@ -46,11 +46,7 @@ void CPlayer::BindFrames() {
 }
 
 void CPlayer::DrawBoosters() {
-    const int m = static_cast<int>(motion);
-    const bool always = MotionIn(
-        m, {{3, 18}, {28, 29}, {40, 55}, {57, 57}, {59, 74}, {76, 76}, {78, 93}, {95, 95}, {108, 109}});
-    const bool whileActive = MotionIn(m, {{56, 56}, {75, 75}, {94, 94}, {105, 107}});
-    if (!(always || (whileActive && IsActive()))) return;
+    if (!ShowsBoosters()) return;
     for (const char* name : kBoosterFrames) {
         dxlib::Matrix world, step;
         dxlib::MatrixRotationY(&world, kPi);

@@ -34,8 +34,6 @@ public:
     // The shared model of character 01 (cloned), the scripts, the common and own resources, the
     // side's colours and pictures, and the weapons' resources. False without model or scripts.
     bool LoadFiles() override;
-    // Meshes 3, 4, 7, 6, 8, skinned mesh 1 (a break-up mesh), sounds 4, 5, 7, 8, 9.
-    void LoadWeaponResources();
 
     IPlayer* Clone() override { return CloneOf(*this); }
     int GetCharacterId() override { return kCharacterId; }
@@ -47,14 +45,9 @@ public:
     void UpdateAction(IBattle* battle) override;
     // Booster flames, then the barrier.
     void DrawAlpha() override;
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
 
     // Motion 38 from time 90, and motions 75, 94, 106 and 107.
     bool ShowsClaw() const;
-    // The booster motions; the close-range ones only while active.
-    bool ShowsBoosters();
 
     // The left hand's world matrix as of the last frame: the claw trail starts from it.
     dxlib::Matrix leftHandMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -66,5 +59,9 @@ private:
     void Strike(IBattle* battle, const dxlib::Matrix& world);
     void AddClawTrail(IBattle* battle, const dxlib::Matrix& previous);
 };
+
+// Meshes 3, 4, 6, 7 and the claw, skinned mesh 1 (a break-up model) and sounds 4, 5, 7, 8, 9, from
+// the character's folder.
+void LoadWeaponResources(IPlayer& player);
 
 }  // namespace game::player01

@@ -11,10 +11,6 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-bool InRange(std::uint32_t m, std::uint32_t first, std::uint32_t last) {
-    return m >= first && m <= last;
-}
-
 // Scaling × the bone's matrix × the body matrix, turned half round and about z by `roll` first.
 dxlib::Matrix OnBone(float roll, float sx, float sy, float sz, const dxlib::Matrix& bone,
                      const dxlib::Matrix& body) {
@@ -32,15 +28,6 @@ dxlib::Matrix OnBone(float roll, float sx, float sy, float sz, const dxlib::Matr
 }
 
 }  // namespace
-
-bool CPlayer::ShowsBoosters() {
-    const std::uint32_t m = motion;
-    if (InRange(m, 3, 18) || m == 28 || m == 29 || InRange(m, 40, 55) || m == 57 || InRange(m, 59, 74) ||
-        m == 76 || InRange(m, 78, 93) || m == 95 || m == 108 || m == 109)
-        return true;
-    const bool close = m == 56 || m == 75 || m == 94 || InRange(m, 105, 107);
-    return close && IsActive();
-}
 
 void CPlayer::BindFrames() {
     if (!DrawCharacter() || !ShowsClaw()) return;

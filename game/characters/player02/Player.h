@@ -56,12 +56,6 @@ public:
     // The base's gauge tests, refused for the left weapon while the hammer is away.
     bool CheckGauge(int weaponSide, float cost) override;
     bool ConsumeGauge(int weaponSide, float cost) override;
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
-
-    // Fills effect 0, texture 3, meshes 4-6, skinned meshes 1-3 and sounds 4-8 (Weapons.cpp).
-    static void LoadWeaponResources(CPlayer& player);
 
     // The right and left hand transforms: translation × rotation from the script.
     dxlib::Matrix RightHand() const;
@@ -109,5 +103,9 @@ private:
     dxlib::Vector3 rightPalmPoint{0.0f, 0.0f, 0.0f};
     dxlib::Vector3 leftPalmPoint{0.0f, 0.0f, 0.0f};
 };
+
+// Effect 0, texture 3, meshes 4-6, skinned meshes 1-3 (break-up models) and sounds 4-8, from the
+// character's folder.
+void LoadWeaponResources(IPlayer& player);
 
 }  // namespace game::player02

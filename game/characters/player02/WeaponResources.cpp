@@ -1,4 +1,3 @@
-// CPlayer::LoadWeaponResources: the slots that character 02's weapons draw and sound with.
 #include "game/characters/SkinMeshExplode.h"
 #include "game/characters/player02/Player.h"
 #include "game/services/GameResources.h"
@@ -18,7 +17,7 @@ public:
 
 }  // namespace
 
-void CPlayer::LoadWeaponResources(CPlayer& player) {
+void LoadWeaponResources(IPlayer& player) {
     GameEffects effects;
     player.LoadEffect(effects);
     player.LoadTexture(3, L"spark.png");

@@ -1,7 +1,5 @@
 #include "game/characters/player03/Player.h"
 
-#include "game/characters/player03/WeaponResources.h"
-
 namespace game::player03 {
 
 CPlayer::CPlayer(int side) : CPlayerBase(side) {}

@@ -43,9 +43,6 @@ public:
     void UpdateAction(IBattle* battle) override;
     // PlayerDraw.cpp: booster, blades, barrier.
     void DrawAlpha() override;
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
 
     dxlib::Matrix rightWeaponTipMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     dxlib::Matrix rightWeaponMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -75,5 +72,10 @@ private:
     void DrawBooster(const dxlib::Matrix& world);
     void DrawBlade(std::uint32_t boneKey, const dxlib::Matrix& world);
 };
+
+// Meshes 4-7 ("card.x", "laser.x", "magic_circle.x", "fire_particle.x"), sounds 4-7
+// ("explode.wav", "shot_rw.wav" at -300, "shot_lw.wav", "shot_cw.wav") and skinned mesh 1, the
+// break-up model "explode.x"; from the loader's current folder (the character's).
+void LoadWeaponResources(IPlayer& player);
 
 }  // namespace game::player03

@@ -14,11 +14,6 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr std::size_t kBladeMesh = 3;
 
-bool ShowsBooster(std::uint32_t m) {
-    return (m >= 3 && m <= 18) || m == 28 || m == 29 || (m >= 40 && m <= 55) || m == 57 ||
-           (m >= 59 && m <= 74) || m == 76 || (m >= 78 && m <= 93) || m == 95 || m == 108 || m == 109;
-}
-
 }  // namespace
 
 void CPlayer::DrawAlpha() {
@@ -30,7 +25,7 @@ void CPlayer::DrawAlpha() {
     const bool visible = !IsHiddenByBlink(battle);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
     const bool blades = IsBladeMotion();
-    if (visible && (ShowsBooster(motion) || (blades && IsActive()))) DrawBooster(world);
+    if (visible && ShowsBoosters()) DrawBooster(world);
     if (visible && blades) {
         DrawBlade(kKeyFireBone[kRightWeapon], world);
         DrawBlade(kKeyFireBone[kLeftWeapon], world);

@@ -1,7 +1,5 @@
-#include "game/characters/player03/WeaponResources.h"
-
-#include "game/characters/Player.h"
 #include "game/characters/SkinMeshExplode.h"
+#include "game/characters/player03/Player.h"
 
 namespace game::player03 {
 

@@ -1,16 +1,11 @@
 #include "game/characters/player04/Player.h"
 
 #include "game/battle/Battle.h"
-#include "game/battle/ParticleGroup.h"
-#include "game/characters/player04/WeaponResources.h"
 #include "game/services/Angles.h"
 
 namespace game::player04 {
 
 namespace {
-
-// Character 04 objects alive: the particle groups' shared buffers outlive all but the last.
-int liveCharacters = 0;
 
 dxlib::Matrix Product(const dxlib::Matrix& a, const dxlib::Matrix& b) {
     dxlib::Matrix out;
@@ -20,13 +15,7 @@ dxlib::Matrix Product(const dxlib::Matrix& a, const dxlib::Matrix& b) {
 
 }  // namespace
 
-CPlayer::CPlayer(int side) : CPlayerBase(side) {
-    ++liveCharacters;
-}
-
-CPlayer::~CPlayer() {
-    if (--liveCharacters == 0) CParticleGroup::ReleaseSharedBuffers();
-}
+CPlayer::CPlayer(int side) : CPlayerBase(side) {}
 
 bool CPlayer::LoadFiles() {
     const bool loaded = LoadBody(kSlots, [this] {

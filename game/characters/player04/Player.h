@@ -7,8 +7,10 @@
 
 #include "framework/SmartPtr.h"
 #include "game/battle/Extra.h"
+#include "game/battle/ParticleGroup.h"
 #include "game/characters/MeshPlayer.h"
 #include "game/characters/PlayerBase.h"
+#include "game/characters/ReleasedWithLast.h"
 
 namespace game::player04 {
 
@@ -29,8 +31,6 @@ public:
     static constexpr int kPodsPerSet = 3;
 
     explicit CPlayer(int side);
-    // The particle buffers go with the last character 04.
-    ~CPlayer() override;
     CPlayer& operator=(const CPlayer&) = default;
 
     // A copy sharing the pod model and the trail, with its own clone of the figure.
@@ -50,9 +50,6 @@ public:
     void DrawAlpha() override { DrawBarrier(); }
     // PlayerAction.cpp.
     void UpdateAction(IBattle* battle) override;
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
 
     // The hanging bone's offset times its frame; identity without such a frame.
     dxlib::Matrix PodBoneMatrix();
@@ -79,11 +76,17 @@ public:
     gmlib::smart_ptr<IExtra> grabTrail;
 
 private:
+    // The particle groups' buffers go with the last character 04.
+    [[no_unique_address]] ReleasedWithLast<&CParticleGroup::ReleaseSharedBuffers> particleBuffers;
+
     CPlayer(const CPlayer&) = default;
 
     // Steps of UpdateAction.
     void StrikeWithHand(IBattle* battle, const dxlib::Matrix& world);
     void Grab(const dxlib::Matrix& world);
 };
+
+// The particle buffers; meshes 3-5, sounds 4-8 (sound 4 at -600), skinned meshes 1-2.
+void LoadWeaponResources(IPlayer& player);
 
 }  // namespace game::player04

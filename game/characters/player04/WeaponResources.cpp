@@ -1,8 +1,6 @@
-#include "game/characters/player04/WeaponResources.h"
-
 #include "game/battle/ParticleGroup.h"
-#include "game/characters/Player.h"
 #include "game/characters/SkinMeshDefault.h"
+#include "game/characters/player04/Player.h"
 
 namespace game::player04 {
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "game/characters/PlayerBase.h"
+#include "game/characters/ReleasedWithLast.h"
+#include "game/characters/player05/SmokeD.h"
 
 namespace game::player05 {
 
@@ -22,8 +24,6 @@ public:
     static constexpr std::size_t kLaunchPoints = 6;
 
     explicit CPlayer(int side);
-    // The last character-05 object to go releases the smoke trails' shared buffers.
-    ~CPlayer() override;
     CPlayer& operator=(const CPlayer&) = default;
 
     IPlayer* Clone() override { return CloneOf(*this); }
@@ -31,12 +31,10 @@ public:
     // Figure (a clone of the character's model), scripts, the lists sized 3 skinned meshes, 4
     // textures, 1 effect, 7 meshes, 10 sounds, the common files, the side's colours, the weapons.
     bool LoadFiles() override;
-    void BindFrames() override { DrawCharacter(); }
-    void DrawAlpha() override { DrawBarrier(); }
+    // PlayerDraw.cpp.
+    void BindFrames() override;
+    void DrawAlpha() override;
     void UpdateAction(IBattle* battle) override;
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
 
     // offset × BoneOffset(bone) × Frame(bone) × the body matrix: a model-space point at rest that
     // follows its bone. An empty bone name leaves the point on the body.
@@ -52,6 +50,13 @@ private:
     void Strike(IBattle* battle);
     // Gun and launcher materials: the launchers show while the centre weapon fires.
     void ShowWeaponParts();
+
+    // The smoke trails' buffers go with the last character 05.
+    [[no_unique_address]] ReleasedWithLast<&SmokeD::ReleaseSharedBuffers> smokeBuffers;
 };
+
+// Meshes 3-6, sounds 4-9 (4 and 5 at -400) and skinned meshes 1-2 (break-up models) from the
+// character's folder; makes the smoke trails' shared buffers and sets the gatling alternator to 0.
+void LoadWeaponResources(IPlayer& player);
 
 }  // namespace game::player05

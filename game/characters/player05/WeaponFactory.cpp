@@ -1,6 +1,5 @@
 #include "game/characters/player05/WeaponFactory.h"
 
-#include "game/characters/SkinMeshExplode.h"
 #include "game/characters/player05/CenterWeapons.h"
 #include "game/characters/player05/Explosions.h"
 #include "game/characters/player05/FallLaser.h"
@@ -8,7 +7,6 @@
 #include "game/characters/player05/NapalmFire.h"
 #include "game/characters/player05/NapalmThrow.h"
 #include "game/characters/player05/RightWeapons.h"
-#include "game/characters/player05/SmokeD.h"
 
 namespace game::player05 {
 
@@ -68,25 +66,6 @@ void FireWeapon(int code, int side, const dxlib::Vector3& at, float launchYaw, i
     } else if (code >= 24 && code <= 26) {
         kThrows[code - 24](side, at, launchYaw, extra);
     }
-}
-
-void LoadWeaponResources(IPlayer& player) {
-    SmokeD::CreateSharedBuffers();
-    player.LoadMesh(3, L"laser.x");
-    player.LoadMesh(4, L"missile.x");
-    player.LoadMesh(5, L"missile.x");
-    player.LoadMesh(6, L"smoke.x");
-    player.LoadSound(9, L"shot_rw_dash8.wav");
-    player.LoadSound(4, L"shot_rw.wav");
-    player.LoadSound(5, L"shot_rw.wav");
-    player.LoadSound(6, L"shot_lw.wav");
-    player.LoadSound(8, L"explode.wav");
-    player.LoadSound(7, L"shot_cw.wav");
-    player.LoadSkinMesh(1, L"explode.x", CreateExplodeSkin);
-    player.LoadSkinMesh(2, L"fire_pillar.x", CreateExplodeSkin);
-    player.SetSoundVolume(4, -400);
-    player.SetSoundVolume(5, -400);
-    GatlingAlternator() = 0;
 }
 
 }  // namespace game::player05

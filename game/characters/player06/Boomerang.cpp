@@ -96,7 +96,7 @@ bool Boomerang::CheckStageHit() {
 }
 
 void Boomerang::OnVanish() {
-    if (caught == 0) weapons::LeaveRandomTurnSpark(*this, kSparkTexture, kSparkSize);
+    if (caught == 0) weapons::LeaveRandomTurnSpark(*this, kSplashTexture, kSparkSize);
 }
 
 void Boomerang::DrawAlpha() {

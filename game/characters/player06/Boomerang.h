@@ -14,7 +14,7 @@ public:
     static constexpr int kMeshSlot = 5;
     static constexpr int kSoundSlot = 5;
     // The billboard left where it ends uncaught.
-    static constexpr int kSparkTexture = 3;
+    static constexpr int kSplashTexture = 3;  // "splash.png"
     static constexpr float kSparkSize = 3.0f;
 
     void Initialize(int side, const dxlib::Vector3* at, float launchYaw);

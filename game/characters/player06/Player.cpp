@@ -1,7 +1,5 @@
 #include "game/characters/player06/Player.h"
 
-#include "game/characters/player06/WeaponResources.h"
-
 namespace game::player06 {
 
 namespace {

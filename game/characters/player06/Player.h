@@ -40,9 +40,6 @@ public:
     void UpdateAction(IBattle* battle) override;
     // The blade (blinked as the body), then the hit barrier.
     void DrawAlpha() override;
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
 
     // The second skinned model; empty when "tail.x" does not load (then nothing poses or draws it).
     gmlib::smart_ptr<SkinMeshPlayer> tail;
@@ -54,5 +51,9 @@ private:
     void Strike(IBattle* battle, const dxlib::Matrix& world);
     void DrawBlade(const dxlib::Matrix& world);
 };
+
+// Texture 4 "thunder.png", meshes 3 "rw.x", 5 "spe_lw.x" and 6 "spark.x", sounds 4 "shot_rw.wav"
+// (at -500), 5 "shot_lw.wav" and 6 "shot_cw.wav", from the character's folder.
+void LoadWeaponResources(IPlayer& player);
 
 }  // namespace game::player06

@@ -1,4 +1,4 @@
-#include "game/characters/player06/WeaponResources.h"
+#include "game/characters/player06/Player.h"
 
 namespace game::player06 {
 

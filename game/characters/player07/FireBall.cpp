@@ -32,7 +32,7 @@ void FireBall::Launch(int side, const dxlib::Vector3* at, float launchYaw) {
 }
 
 void FireBall::OnVanish() {
-    weapons::LeaveRandomTurnSpark(*this, kSparkTexture, kSparkSize);
+    weapons::LeaveRandomTurnSpark(*this, kGlassTexture, kSparkSize);
 }
 
 void FireBall::DrawAlpha() {

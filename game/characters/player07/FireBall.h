@@ -11,7 +11,7 @@ public:
     static constexpr int kMeshBall = 3;
     static constexpr int kMeshCore = 4;
     static constexpr int kSoundLaunch = 4;
-    static constexpr int kSparkTexture = 3;
+    static constexpr int kGlassTexture = 3;  // "glass.png"
     static constexpr float kSparkSize = 2.0f;
 
     // The straight shot's launch with the ball mesh and the launch sound.

@@ -1,6 +1,5 @@
 #include "game/characters/player07/Player.h"
 
-#include "game/characters/player07/Weapons.h"
 #include "game/characters/weapons/TwoChainScripts.h"
 
 namespace game::player07 {
@@ -35,14 +34,6 @@ bool CPlayer::LoadFiles() {
 bool CPlayer::LoadScripts(common::IFileLoader* loader) {
     chains.clear();
     return weapons::LoadTwoChainScripts(*this, loader);
-}
-
-bool CPlayer::ShowsBoosters(int m) {
-    if ((m >= 3 && m <= 18) || m == 28 || m == 29 || (m >= 40 && m <= 55) || m == 57 ||
-        (m >= 59 && m <= 74) || m == 76 || (m >= 78 && m <= 93) || m == 95 || m == 108 || m == 109)
-        return true;
-    const bool strike = m == 56 || m == 75 || m == 94 || (m >= 105 && m <= 107);
-    return strike && IsActive();
 }
 
 }  // namespace game::player07

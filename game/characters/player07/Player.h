@@ -36,12 +36,6 @@ public:
     void BindFrames() override;
     // The boosters (in the motions that show them) and the barrier.
     void DrawAlpha() override;
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
-
-    // Whether motion `m` shows the booster flames (the strikes only while aiming).
-    bool ShowsBoosters(int m);
 
     gmlib::smart_ptr<SkinMeshPlayer> tail;
 
@@ -57,5 +51,9 @@ private:
 
 // A burst of eight fire particles of `side` at `position` (the character's mesh 9, lifetime 9).
 void SpawnFireParticles(int side, const dxlib::Vector3& position, float size, float rise);
+
+// Meshes 3 to 7 and 9, the explosion model (skinned mesh 1), sounds 4, 5, 7 and 8 (4 at -300), from
+// the character's folder.
+void LoadWeaponResources(IPlayer& player);
 
 }  // namespace game::player07

@@ -49,8 +49,8 @@ void CPlayer::DrawAlpha() {
     const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
     if (battle == nullptr || !device) return;
     const dxlib::Matrix world = BodyMatrix();
-    const bool boosters = !IsHiddenByBlink(battle) && ShowsBoosters(GetMotion()) &&
-                          meshes.size() > kBoosterMesh && !meshes[kBoosterMesh].IsEmpty() &&
+    const bool boosters = !IsHiddenByBlink(battle) && ShowsBoosters() && meshes.size() > kBoosterMesh &&
+                          !meshes[kBoosterMesh].IsEmpty() &&
                           dxlib::StandardEffect::GetInstance()->effect.effect != nullptr;
     if (boosters) {
         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);

@@ -4,7 +4,6 @@
 
 #include "game/battle/Battle.h"
 #include "game/characters/Player.h"
-#include "game/characters/SkinMeshExplode.h"
 #include "game/characters/weapons/FanLaunch.h"
 #include "game/characters/weapons/HitSpark.h"
 #include "game/characters/weapons/WeaponSteps.h"
@@ -181,21 +180,6 @@ void JumpCW::Fire(int side, const dxlib::Vector3* at, float yaw) {
 
 void Dash2CW::Fire(int side, const dxlib::Vector3* at, float yaw) {
     FireFan<Dash2CW>(side, at, yaw);
-}
-
-void LoadWeaponResources(IPlayer& player) {
-    player.LoadMesh(FireBall::kMeshBall, L"rw_ball.x");
-    player.LoadMesh(FireBall::kMeshCore, L"rw_core.x");
-    player.LoadMesh(kMeshBomb, L"bomb.x");
-    player.LoadMesh(7, L"claw.x");
-    player.LoadMesh(kMeshSword, L"afa_cw.x");
-    player.LoadMesh(kMeshParticle, L"fire_particle.x");
-    player.LoadSkinMesh(kSkinMeshExplode, L"explode.x", CreateExplodeSkin);
-    player.LoadSound(FireBall::kSoundLaunch, L"shot_rw.wav");
-    player.LoadSound(5, L"shot_lw.wav");
-    player.LoadSound(kSoundSword, L"shot_cw.wav");
-    player.LoadSound(kSoundExplode, L"explode.wav");
-    player.SetSoundVolume(FireBall::kSoundLaunch, -300);
 }
 
 }  // namespace game::player07

@@ -1,6 +1,5 @@
 // Character 07's weapons: the bomb and sword kinds (character 00's, with this character's slots and
-// endings), the proximity shot, the explosion, the 21 weapon states with their fire routines, and
-// the weapon resources.
+// endings), the proximity shot, the explosion, the 21 weapon states with their fire routines.
 #pragma once
 
 #include <cstdint>
@@ -145,8 +144,5 @@ class Dash2CW : public State<Sword, 20, 0x85C5F0C6u, Dash2CW> {
 public:
     static void Fire(int side, const dxlib::Vector3* at, float yaw);
 };
-
-// Meshes 3 to 7 and 9, the explosion model (skinned mesh 1), sounds 4, 5, 7 and 8 (4 at -300).
-void LoadWeaponResources(IPlayer& player);
 
 }  // namespace game::player07

@@ -29,9 +29,6 @@ public:
     // (CountDown first) and the gauges' short timers.
     void UpdateAction(IBattle* battle) override;
     void DrawAlpha() override {}
-    int GetConstant47() override { return 2; }
-    int GetConstant48() override { return 3; }
-    int GetConstant49() override { return 0; }
     // Fileless tests: the figure LoadFiles clones instead of loading "output.x". Not owned.
     PlayerFigure* model = nullptr;
 };
