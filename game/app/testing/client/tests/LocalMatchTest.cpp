@@ -1,5 +1,6 @@
-// The test client as its own process on a local practice match: the script walks the menus, holds
-// attack through the battle and ends the program; the trace holds every battle step.
+// The test client as its own process on a local practice match: the script walks the menus, marks
+// the versus screen's words, holds attack through the battle and ends the program; the trace holds
+// every battle step.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -18,8 +19,14 @@ constexpr char kPracticeScript[] =
     "1 1 20 A      # character select: both characters and the stage\n"
     "1 1 30 A\n"
     "1 1 40 A\n"
+    "9 1 * 0x2000  # the versus screen: a bit that no binding sets and no scene reads marks its words\n"
     "10 1 1300- end\n"
     "10 1 * A      # attack held through the battle\n";
+
+constexpr std::uint32_t kVersusMark = 0x2000;
+constexpr std::uint32_t kAttack = 0x10;
+// config.ini's InputDelay (MakeRunFolder): the battle's first steps play words taken before it.
+constexpr std::size_t kInputDelay = 3;
 
 TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
     const fs::path folder = MakeRunFolder("practice", "", kPracticeScript);
@@ -42,9 +49,15 @@ TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
         }
     }
     EXPECT_EQ(1u, trace.steps[0].steps);
-    // The attack reaches the battle after the input delay and stays held.
-    EXPECT_TRUE(std::all_of(trace.steps.begin() + 10, trace.steps.end(),
-                            [](const TraceStep& s) { return (s.pad0 & 0x10) != 0; }));
+    // The battle first plays versus-screen words: the input delay's, then those polled after the
+    // versus screen emptied the queue but before the battle scene was made (how many depends on the
+    // machine's load). From the first battle word on, every step has the attack and nothing else.
+    const auto firstBattleWord = std::find_if(trace.steps.begin(), trace.steps.end(),
+                                              [](const TraceStep& s) { return s.pad0 != kVersusMark; });
+    ASSERT_NE(trace.steps.end(), firstBattleWord);
+    EXPECT_GE(static_cast<std::size_t>(firstBattleWord - trace.steps.begin()), kInputDelay);
+    EXPECT_TRUE(std::all_of(firstBattleWord, trace.steps.end(),
+                            [](const TraceStep& s) { return s.pad0 == kAttack; }));
     // The chasing stand-ins end the first round by a knock-out well within the fight's 4800 frames:
     // the step that ends the first round starts the second, counted from 0.
     const auto second =
