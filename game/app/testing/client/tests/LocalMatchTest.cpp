@@ -19,7 +19,8 @@ constexpr char kPracticeScript[] =
     "1 1 20 A      # character select: both characters and the stage\n"
     "1 1 30 A\n"
     "1 1 40 A\n"
-    "9 1 * 0x2000  # the versus screen: a bit that no binding sets and no scene reads marks its words\n"
+    "1 1 41- 0x2000  # then, and on the versus screen, a bit that no binding sets and no scene reads\n"
+    "9 1 * 0x2000    # marks the words that the battle may play before its own\n"
     "10 1 1300- end\n"
     "10 1 * A      # attack held through the battle\n";
 
@@ -49,7 +50,8 @@ TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
         }
     }
     EXPECT_EQ(1u, trace.steps[0].steps);
-    // The battle first plays versus-screen words: the input delay's, then those polled after the
+    // The battle first plays words polled before it was made: the input delay's (the last the versus
+    // screen took; character select's too when the game thread lags), then those polled after the
     // versus screen emptied the queue but before the battle scene was made (how many depends on the
     // machine's load). From the first battle word on, every step has the attack and nothing else.
     const auto firstBattleWord = std::find_if(trace.steps.begin(), trace.steps.end(),
