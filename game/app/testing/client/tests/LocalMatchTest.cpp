@@ -28,6 +28,8 @@ constexpr std::uint32_t kVersusMark = 0x2000;
 constexpr std::uint32_t kAttack = 0x10;
 // config.ini's InputDelay (MakeRunFolder): the battle's first steps play words taken before it.
 constexpr std::size_t kInputDelay = 3;
+// The battle's words up to the script's end; the end's own words are 0.
+constexpr std::ptrdiff_t kBattleWords = 1300;
 
 TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
     const fs::path folder = MakeRunFolder("practice", "", kPracticeScript);
@@ -53,13 +55,15 @@ TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
     // The battle first plays words polled before it was made: the input delay's (the last the versus
     // screen took; character select's too when the game thread lags), then those polled after the
     // versus screen emptied the queue but before the battle scene was made (how many depends on the
-    // machine's load). From the first battle word on, every step has the attack and nothing else.
+    // machine's load). Then every word polled in the battle is played once, in order: the attack
+    // alone, and after the script's end, while the program closes, nothing.
     const auto firstBattleWord = std::find_if(trace.steps.begin(), trace.steps.end(),
                                               [](const TraceStep& s) { return s.pad0 != kVersusMark; });
-    ASSERT_NE(trace.steps.end(), firstBattleWord);
     EXPECT_GE(static_cast<std::size_t>(firstBattleWord - trace.steps.begin()), kInputDelay);
-    EXPECT_TRUE(std::all_of(firstBattleWord, trace.steps.end(),
-                            [](const TraceStep& s) { return s.pad0 == kAttack; }));
+    const auto afterAttack = std::find_if(firstBattleWord, trace.steps.end(),
+                                          [](const TraceStep& s) { return s.pad0 != kAttack; });
+    EXPECT_EQ(kBattleWords, afterAttack - firstBattleWord);
+    EXPECT_TRUE(std::all_of(afterAttack, trace.steps.end(), [](const TraceStep& s) { return s.pad0 == 0; }));
     // The chasing stand-ins end the first round by a knock-out well within the fight's 4800 frames:
     // the step that ends the first round starts the second, counted from 0.
     const auto second =
