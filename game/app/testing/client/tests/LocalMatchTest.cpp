@@ -55,14 +55,18 @@ TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
     // The battle first plays words polled before it was made: the input delay's (the last the versus
     // screen took; character select's too when the game thread lags), then those polled after the
     // versus screen emptied the queue but before the battle scene was made (how many depends on the
-    // machine's load). Then every word polled in the battle is played once, in order: the attack
-    // alone, and after the script's end, while the program closes, nothing.
+    // machine's load). Then every word polled in the battle is played once, in order, input delay
+    // steps after it was taken: the attack alone, and after the script's end, while the program
+    // closes, nothing (the last attacks may be left in the delay when it closes at once).
     const auto firstBattleWord = std::find_if(trace.steps.begin(), trace.steps.end(),
                                               [](const TraceStep& s) { return s.pad0 != kVersusMark; });
     EXPECT_GE(static_cast<std::size_t>(firstBattleWord - trace.steps.begin()), kInputDelay);
     const auto afterAttack = std::find_if(firstBattleWord, trace.steps.end(),
                                           [](const TraceStep& s) { return s.pad0 != kAttack; });
-    EXPECT_EQ(kBattleWords, afterAttack - firstBattleWord);
+    const std::ptrdiff_t attacks = afterAttack - firstBattleWord;
+    EXPECT_GE(attacks, kBattleWords - static_cast<std::ptrdiff_t>(kInputDelay));
+    EXPECT_LE(attacks, kBattleWords);
+    if (afterAttack != trace.steps.end()) EXPECT_EQ(kBattleWords, attacks);
     EXPECT_TRUE(std::all_of(afterAttack, trace.steps.end(), [](const TraceStep& s) { return s.pad0 == 0; }));
     // The chasing stand-ins end the first round by a knock-out well within the fight's 4800 frames:
     // the step that ends the first round starts the second, counted from 0.
