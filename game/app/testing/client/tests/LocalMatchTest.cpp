@@ -66,7 +66,9 @@ TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
     const std::ptrdiff_t attacks = afterAttack - firstBattleWord;
     EXPECT_GE(attacks, kBattleWords - static_cast<std::ptrdiff_t>(kInputDelay));
     EXPECT_LE(attacks, kBattleWords);
-    if (afterAttack != trace.steps.end()) EXPECT_EQ(kBattleWords, attacks);
+    if (afterAttack != trace.steps.end()) {
+        EXPECT_EQ(kBattleWords, attacks);
+    }
     EXPECT_TRUE(std::all_of(afterAttack, trace.steps.end(), [](const TraceStep& s) { return s.pad0 == 0; }));
     // The chasing stand-ins end the first round by a knock-out well within the fight's 4800 frames:
     // the step that ends the first round starts the second, counted from 0.
