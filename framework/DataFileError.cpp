@@ -64,15 +64,27 @@ std::string ArchivePath(const common::IFileLoader* loader, std::wstring_view nam
     return narrow;
 }
 
+std::string NarrowFromUtf8(std::string_view text) {
+    std::string narrow;
+    if (ToNarrow(platform::Utf8ToWide(text).c_str(), narrow) != 0) return "?";
+    return narrow;
+}
+
+std::string FileErrorLine(std::string_view file, int line, std::string_view what, std::string_view detail) {
+    std::string out = ToTerminal(file);
+    if (line > 0) {
+        out += '(';
+        out += std::to_string(line);
+        out += ')';
+    }
+    out += ": ";
+    if (!what.empty()) out += ToTerminal(what) + ": ";
+    return out + ToTerminal(detail);
+}
+
 void ReportFileError(std::string_view file, int line, std::string_view what, std::string_view detail) {
-    const std::string place = ToTerminal(file);
-    const std::string kind = what.empty() ? std::string() : ToTerminal(what) + ": ";
-    const std::string text = ToTerminal(detail);
     // One write, so that lines of two threads do not mix.
-    if (line > 0)
-        std::fprintf(stderr, "%s(%d): %s%s\n", place.c_str(), line, kind.c_str(), text.c_str());
-    else
-        std::fprintf(stderr, "%s: %s%s\n", place.c_str(), kind.c_str(), text.c_str());
+    std::fprintf(stderr, "%s\n", FileErrorLine(file, line, what, detail).c_str());
 }
 
 }  // namespace gmlib

@@ -20,9 +20,15 @@ std::string PrintableText(std::string_view text);
 // program's code page.
 std::string ArchivePath(const common::IFileLoader* loader, std::wstring_view name);
 
-// Writes "FILE(LINE): WHAT: DETAIL" and a line feed on standard error, in UTF-8; "FILE: ..." when
-// `line` is 0 and no "WHAT: " when `what` is empty. All three texts are code page 932 and pass
-// through PrintableText. Any thread.
+// UTF-8 text (a path named on the host, a tool's own list) in the program's code page, "?" for a
+// character that it cannot hold, so that it can be reported beside a file's own texts.
+std::string NarrowFromUtf8(std::string_view text);
+
+// "FILE(LINE): WHAT: DETAIL" in UTF-8; "FILE: ..." when `line` is 0 and no "WHAT: " when `what` is
+// empty. All three texts are code page 932 and pass through PrintableText.
+std::string FileErrorLine(std::string_view file, int line, std::string_view what, std::string_view detail);
+
+// Writes FileErrorLine and a line feed on standard error. Any thread.
 void ReportFileError(std::string_view file, int line, std::string_view what, std::string_view detail);
 
 }  // namespace gmlib

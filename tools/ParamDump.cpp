@@ -1,13 +1,14 @@
 // paramdump FILE [NAME ...]: loads a param script the way the game does and prints its values, so
 // that content authors can check their scripts. Each NAME is a value name, or a dotted path such as
 // s.x into struct s; without names every value of the root set is printed. Each line reads
-// `NAME int [..] float [..] string [..]`, listing only the arrays that exist. On a script error the
-// load's message goes to standard error and the exit status is 1.
+// `NAME int [..] float [..] string [..]`, listing only the arrays that exist. On a script error
+// standard error names the file and line with the load's message, and the exit status is 1.
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "framework/DataFileError.h"
 #include "framework/Param.h"
 #include "framework/StringUtil.h"
 #include "platform/win32/CodePage.h"
@@ -104,12 +105,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "paramdump: %s\n", platform::DescribeReadError(argv[1], error).c_str());
         return 1;
     }
-    std::string error;
-    gmlib::CParam* loaded = gmlib::CParam::LoadFile(text.data(), static_cast<unsigned>(text.size()), &error);
-    if (!loaded) {
-        std::fprintf(stderr, "%s\n", ToUtf8(error).c_str());
-        return 1;
-    }
+    gmlib::CParam* loaded = gmlib::CParam::LoadFileReporting(text.data(), static_cast<unsigned>(text.size()),
+                                                             gmlib::NarrowFromUtf8(argv[1]), nullptr);
+    if (!loaded) return 1;
     const std::unique_ptr<gmlib::CParam> root(loaded);
 
     std::vector<std::string> names(argv + 2, argv + argc);

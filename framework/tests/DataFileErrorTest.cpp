@@ -70,4 +70,10 @@ TEST(DataFileError, ReportFileError_WritesOneUtf8LineWithoutRawBytes) {
     }
 }
 
+TEST(DataFileError, NarrowFromUtf8_ReportsAHostNameAsWritten) {
+    EXPECT_EQ("データ/a.txt(3): x", gmlib::FileErrorLine(gmlib::NarrowFromUtf8("データ/a.txt"), 3, "", "x"));
+    EXPECT_EQ("a?b", gmlib::NarrowFromUtf8("a\xE2\x82\xAC"
+                                           "b"));  // the euro sign has no form there
+}
+
 }  // namespace

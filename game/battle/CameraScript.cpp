@@ -1,9 +1,11 @@
 #include "game/battle/CameraScript.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
+#include "framework/DataFileError.h"
 #include "framework/DecimalText.h"
 #include "framework/StringUtil.h"
 
@@ -57,35 +59,69 @@ int KindOf(const std::string& name) {
     return -1;
 }
 
+// Where a kept line begins in the joined text, and its number in the file.
+struct LineStart {
+    std::size_t at = 0;
+    int number = 0;
+};
+
+int LineAt(const std::vector<LineStart>& starts, std::size_t at) {
+    int number = 0;
+    for (const LineStart& start : starts) {
+        if (start.at > at) break;
+        number = start.number;
+    }
+    return number;
+}
+
 }  // namespace
 
 gmlib::smart_ptr<CameraScript> CameraScript::Load(common::IFileLoader* loader) {
+    constexpr const wchar_t* kName = L"script.txt";
     std::vector<std::uint8_t> bytes;
-    if (loader == nullptr || loader->Load(bytes, L"script.txt", 0, 0) != 0) return {};
-    return Parse(std::string(bytes.begin(), bytes.end()));
+    if (loader == nullptr || loader->Load(bytes, kName, 0, 0) != 0) return {};
+    CameraScriptError error;
+    gmlib::smart_ptr<CameraScript> script = Parse(std::string(bytes.begin(), bytes.end()), &error);
+    if (script.IsEmpty())
+        gmlib::ReportFileError(gmlib::ArchivePath(loader, kName), error.line, "", error.message);
+    return script;
 }
 
-gmlib::smart_ptr<CameraScript> CameraScript::Parse(const std::string& text) {
+gmlib::smart_ptr<CameraScript> CameraScript::Parse(const std::string& text, CameraScriptError* error) {
     std::string joined;
+    std::vector<LineStart> starts;
+    int number = 0;
     for (const std::string& raw : SplitString(text, '\n')) {
+        ++number;
         const std::string line = TrimString(raw);
         if (line.empty() || line[0] == '#') continue;
+        starts.push_back({joined.size(), number});
         joined += line;
     }
     std::vector<Command> commands;
     int previousFrame = 0;
-    for (const std::string& raw : SplitString(joined, ';')) {
-        const std::string statement = TrimString(raw);
+    for (std::size_t start = 0; start < joined.size();) {
+        const std::size_t end = std::min(joined.find(';', start), joined.size());
+        const std::string statement = TrimString(joined.substr(start, end - start));
+        // A statement may run over several lines: the one it starts on is named.
+        const int line = LineAt(starts, joined.find_first_not_of(" \t\r\n", start));
+        start = end + 1;
         if (statement.empty()) continue;
+        const auto fail = [&](std::string message) {
+            if (error != nullptr) *error = {line, std::move(message)};
+            return gmlib::smart_ptr<CameraScript>();
+        };
         const std::size_t colon = statement.find(':');
-        if (colon == std::string::npos) return {};
+        if (colon == std::string::npos) return fail("a statement without \":\"");
         const int frame = gmlib::DecimalToInt(TrimString(statement.substr(0, colon)));
-        if (frame < previousFrame) return {};
+        if (frame < previousFrame)
+            return fail("frame " + std::to_string(frame) + " after frame " + std::to_string(previousFrame) +
+                        ": frames may not go back");
         previousFrame = frame;
         const std::size_t open = statement.find('(', colon + 1);
-        if (open == std::string::npos) return {};
+        if (open == std::string::npos) return fail("a statement without \"(\"");
         const std::size_t close = statement.find(')', open + 1);
-        if (close == std::string::npos) return {};
+        if (close == std::string::npos) return fail("a statement without \")\"");
         const int kind = KindOf(TrimString(statement.substr(colon + 1, open - colon - 1)));
         if (kind < 0) continue;
         Command command{.frame = frame, .kind = kind, .arguments = {}};

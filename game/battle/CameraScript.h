@@ -28,6 +28,12 @@ struct CameraTrack {
     int endFrame = 0;
 };
 
+// Why a script did not parse: the 1-based line where the statement at fault starts, and what is wrong.
+struct CameraScriptError {
+    int line = 0;
+    std::string message;
+};
+
 class CameraScript {
 public:
     enum Kind { kSetOrigin = 0, kMoveCameraPos = 1, kMoveCameraAt = 2, kMoveCameraUp = 3 };
@@ -38,11 +44,13 @@ public:
         std::vector<float> arguments;
     };
 
-    // Loads "script.txt" through `loader`; empty when the file is missing or does not parse.
+    // Loads "script.txt" through `loader`; empty when the file is missing or does not parse. A file
+    // that does not parse is named, with its line, on standard error (gmlib::ReportFileError).
     static gmlib::smart_ptr<CameraScript> Load(common::IFileLoader* loader);
     // The script of a text; empty when a statement lacks ":", "(" or ")" or its frame is lower than
-    // the one before (the first must be at least 0). Unknown command names are left out.
-    static gmlib::smart_ptr<CameraScript> Parse(const std::string& text);
+    // the one before (the first must be at least 0), and then `error`, when given, says where and why.
+    // Unknown command names are left out.
+    static gmlib::smart_ptr<CameraScript> Parse(const std::string& text, CameraScriptError* error = nullptr);
 
     // Positions the script at `frame`: per kind, the last command at or before it is applied (origin
     // first); a kind with none keeps what an earlier Start built. Commands of the wrong shape (not

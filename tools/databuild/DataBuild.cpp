@@ -49,8 +49,7 @@ std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path&
     if (e.kind == "param") {
         // A script the game could not load is not packed.
         std::string error;
-        if (!LoadParamScript(sourceBytes, error))
-            return e.source + (error.starts_with("(") ? "" : ": ") + error;
+        if (!LoadParamScript(sourceBytes, e.source, error)) return error;
     }
     if (e.kind == "copy" || e.kind == "param") {
         return WriteFile(target, sourceBytes) ? "" : "cannot write " + target.string();

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "framework/ArchiveLoader.h"
+#include "framework/DataFileError.h"
 #include "framework/Param.h"
-#include "framework/StringUtil.h"
 #include "framework/VirtualFileLoader.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/HostPath.h"
@@ -49,8 +49,8 @@ std::shared_ptr<gmlib::CParam> LoadParam(GameData& data, const std::string& name
         problems.push_back(name + ": missing");
     } else {
         std::string error;
-        param = LoadParamScript(std::string(bytes.begin(), bytes.end()), error);
-        if (!param) problems.push_back(name + ": does not load as a param script: " + error);
+        param = LoadParamScript(std::string(bytes.begin(), bytes.end()), name, error);
+        if (!param) problems.push_back(error);
     }
     cache[name] = param;
     return param;
@@ -63,13 +63,14 @@ bool HasKey(const gmlib::IParam& param, std::uint32_t key) {
 
 }  // namespace
 
-std::shared_ptr<gmlib::CParam> LoadParamScript(const std::string& bytes, std::string& error) {
-    std::string message;
+std::shared_ptr<gmlib::CParam> LoadParamScript(const std::string& bytes, const std::string& file,
+                                               std::string& error) {
+    gmlib::ParamError where;
     std::shared_ptr<gmlib::CParam> param(
-        gmlib::CParam::LoadFile(bytes.data(), static_cast<unsigned>(bytes.size()), &message));
-    // The reader's messages are Shift-JIS; problems are shown in UTF-8.
-    std::wstring wide;
-    error = param ? "" : gmlib::ToWide(message.c_str(), wide) == 0 ? platform::WideToUtf8(wide) : message;
+        gmlib::CParam::LoadFile(bytes.data(), static_cast<unsigned>(bytes.size()), nullptr, &where));
+    error = param ? ""
+                  : gmlib::FileErrorLine(where.file.empty() ? gmlib::NarrowFromUtf8(file) : where.file,
+                                         where.line, "", where.message);
     return param;
 }
 
@@ -104,9 +105,10 @@ std::vector<std::string> Validate(const std::string& gameDir, const std::vector<
         } else if (kind == "text") {
             if (!data.Read(name, bytes)) {
                 problems.push_back(name + ": missing");
-            } else if (std::string(bytes.begin(), bytes.end()) != l.words[2]) {
-                problems.push_back(name + ": holds \"" + std::string(bytes.begin(), bytes.end()) +
-                                   "\", not \"" + l.words[2] + "\"");
+            } else if (const std::string held(bytes.begin(), bytes.end()); held != l.words[2]) {
+                problems.push_back(gmlib::FileErrorLine(
+                    gmlib::NarrowFromUtf8(name), 0, "",
+                    "holds \"" + held + "\", not \"" + gmlib::NarrowFromUtf8(l.words[2]) + "\""));
             }
         } else if (kind == "param") {
             LoadParam(data, name, params, problems);

@@ -19,9 +19,11 @@
 
 namespace databuild {
 
-// `bytes` loaded through the param reader, or null with the reader's message in UTF-8 in `error`
-// ("(LINE) : message" when the reader knows the line, "FILE(LINE) : message" inside an include).
-std::shared_ptr<gmlib::CParam> LoadParamScript(const std::string& bytes, std::string& error);
+// `bytes` of the script `file` (UTF-8) loaded through the param reader, or null with the game's
+// report line in `error`: "FILE(LINE): message", an included file named as in its #include
+// (gmlib::FileErrorLine).
+std::shared_ptr<gmlib::CParam> LoadParamScript(const std::string& bytes, const std::string& file,
+                                               std::string& error);
 
 // Reads the list of reads; an error names "FILE(LINE)".
 std::string ParseReads(const std::string& text, const std::string& file, std::vector<ManifestLine>& out);

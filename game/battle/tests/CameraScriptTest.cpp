@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/PathManager.h"
 #include "game/battle/CameraScript.h"
 
 namespace {
@@ -109,28 +110,35 @@ TEST(CameraScript, CommandSelectionAndShapes) {
     }
 }
 
-TEST(CameraScript, Parse_RejectsBrokenStatements) {
+TEST(CameraScript, Parse_RejectsBrokenStatementsSayingWhereAndWhy) {
     struct Case {
         const char* script;
-        bool ok;
+        int line;  // 0: parses
+        const char* message;
     };
     const Case cases[] = {
-        {"", true},
-        {"# only a comment\n\n", true},
-        {"0: moveCameraPos(0, 1, 2, 3)", true},  // the last ";" may be missing
-        {";;0: unknown();;", true},
-        {"moveCameraPos(0, 1, 2, 3);", false},
-        {"0: moveCameraPos 0, 1, 2, 3;", false},
-        {"0: moveCameraPos(0, 1, 2, 3;", false},
-        {"5: setOrigin(0, 0, 0); 4: setOrigin(0, 0, 0);", false},
-        {"-1: setOrigin(0, 0, 0);", false},
-        {"5: unknown(); 4: setOrigin(0, 0, 0);", false},  // unknown names still order the frames
-        {"5: setOrigin(0, 0, 0); 5: setOrigin(1, 1, 1);", true},
+        {"", 0, ""},
+        {"# only a comment\n\n", 0, ""},
+        {"0: moveCameraPos(0, 1, 2, 3)", 0, ""},  // the last ";" may be missing
+        {";;0: unknown();;", 0, ""},
+        {"moveCameraPos(0, 1, 2, 3);", 1, "a statement without \":\""},
+        {"0: setOrigin(0, 0, 0);\n# comment\n\n0: moveCameraPos 0, 1, 2, 3;", 4, "a statement without \"(\""},
+        {"0: setOrigin(0, 0, 0);\n0: moveCameraPos(0,\n 1, 2, 3;", 2, "a statement without \")\""},
+        {"5: setOrigin(0, 0, 0); 4: setOrigin(0, 0, 0);", 1, "frame 4 after frame 5: frames may not go back"},
+        {"-1: setOrigin(0, 0, 0);", 1, "frame -1 after frame 0: frames may not go back"},
+        // Unknown names still order the frames.
+        {"5: unknown();\r\n\r\n  4: setOrigin(0, 0, 0);", 3, "frame 4 after frame 5: frames may not go back"},
+        {"5: setOrigin(0, 0, 0); 5: setOrigin(1, 1, 1);", 0, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.ok, !CameraScript::Parse(c.script).IsEmpty()) << c.script;
+    for (const Case& c : cases) {
+        game::CameraScriptError error;
+        EXPECT_EQ(c.line == 0, !CameraScript::Parse(c.script, &error).IsEmpty()) << c.script;
+        EXPECT_EQ(c.line, error.line) << c.script;
+        EXPECT_EQ(c.message, error.message) << c.script;
+    }
 }
 
-class OneFileLoader : public common::IFileLoader {
+class OneFileLoader : public common::IFileLoader, public gmlib::CPathManager {
 public:
     explicit OneFileLoader(std::string text) : text(std::move(text)) {}
     common::LoadResult Load(std::vector<std::uint8_t>& out, const std::wstring& name, std::uint32_t,
@@ -159,8 +167,12 @@ TEST(CameraScript, Load_ThroughTheCharactersLoader) {
     script->Start(0);
     ExpectNear({1, 2, 3}, CameraScript::GetCamera(script->GetEyeTrack(), 0), "eye", 0);
 
-    OneFileLoader bad("0 moveCameraPos(0, 1, 2, 3);");
+    // A damaged file is named by its path in the archives and its line; its own bytes are not shown.
+    OneFileLoader bad("0: setOrigin(0, 0, 0);\n0\x1b[2J\x83 moveCameraPos(0, 1, 2, 3);");
+    static_cast<void>(bad.Push(L"player/03/"));
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(CameraScript::Load(&bad).IsEmpty());
+    EXPECT_EQ("player/03/script.txt(2): a statement without \":\"\n", testing::internal::GetCapturedStderr());
     NoFileLoader missing;
     EXPECT_TRUE(CameraScript::Load(&missing).IsEmpty());
 }

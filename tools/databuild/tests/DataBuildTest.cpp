@@ -175,10 +175,10 @@ TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
          "error: manifest.txt(1): b.txt: resource/b.txt: cannot be read (No such file or directory)"},
         {"data a copy\n", "error: manifest.txt(1): a: resource/a: cannot be read (Is a directory)"},
         {"data a/broken.txt param\n",
-         "error: manifest.txt(1): a/broken.txt: resource/a/broken.txt(2) : "
+         "error: manifest.txt(1): a/broken.txt: resource/a/broken.txt(2): "
          "グループの新規生成が無いまま、インデントが増加しました"},
         {"data a/unknown.txt param\n",
-         "error: manifest.txt(1): a/unknown.txt: resource/a/unknown.txt: 不明なシンボルです"},
+         "error: manifest.txt(1): a/unknown.txt: resource/a/unknown.txt(2): 不明なシンボルです"},
         {"data a.x x resource/patch00.txt\n",
          "error: manifest.txt(1): a.x: resource/patch00.txt: line 1: unknown line: patch00"},
         {"data a.xa xa models/none.txt\n",
@@ -193,7 +193,7 @@ TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
     };
     Write("content/resource/include.fx", "#include \"none.fxh\"\n");
     Write("content/resource/a/broken.txt", "life 1000\n\tscale 2\n");
-    Write("content/resource/a/unknown.txt", "ダッシュ\n");
+    Write("content/resource/a/unknown.txt", "life 1000\n\x1b[2J\n");  // no raw byte in the message
     for (const auto& c : cases) {
         Write("content/manifest.txt", c.manifest);
         EXPECT_EQ(Build(), c.error);
@@ -244,8 +244,7 @@ TEST_F(DataBuildTest, Validate_NamesEveryMissingFileAndKey) {
               "file A/PARAM.TXT\n"),
         (std::vector<std::string>{"common/03.wav: missing", "patch00.txt: holds \"patch00\", not \"patch01\"",
                                   "a/param.txt: no value of key 0x12345678",
-                                  "a/topic.txt: does not load as a param script: 不明なシンボルです",
-                                  "A/PARAM.TXT: missing"}));
+                                  "a/topic.txt(1): 不明なシンボルです", "A/PARAM.TXT: missing"}));
 }
 
 // The check also finds a broken script in archives that the build did not make.
@@ -253,15 +252,16 @@ TEST_F(DataBuildTest, Validate_FailsWhenAFileLeavesTheManifest_OrAParamScriptBre
     Write("content/manifest.txt", "data a/param.txt param\n");
     ASSERT_EQ(Build().substr(0, 10), "databuild:");
     Write("packed/resource/a/param.txt", "life 1000\n\tscale 2\n");
+    Write("packed/resource/patch00.txt", "patch\x1b[2J\x83");
     std::ostringstream out, err;
     ASSERT_EQ(0,
               arctool::Run({"pack", (root / "game/data.arc").string(), (root / "packed").string()}, out, err))
         << err.str();
-    const auto problems = Check("text patch00.txt patch00\n");
-    ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0], "patch00.txt: missing");
-    EXPECT_EQ(problems[1].rfind("a/param.txt: does not load as a param script: (2) : ", 0), 0u)
-        << problems[1];
+    // The archives' bytes are never shown raw.
+    EXPECT_EQ(
+        Check("text patch00.txt patch00\n"),
+        (std::vector<std::string>{"patch00.txt: holds \"patch\\x1b[2J\\x83\", not \"patch00\"",
+                                  "a/param.txt(2): グループの新規生成が無いまま、インデントが増加しました"}));
 }
 
 // A character's own lists: fragments read after the main files in name order, a key list that

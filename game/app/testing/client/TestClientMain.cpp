@@ -4,7 +4,8 @@
 //   --trace FILE              where the record goes
 //   --local-address A.B.C.D   the local address every connection is made from
 //   --real-characters         the game's own characters instead of the stand-ins
-// then the game's (--run-dir DIR, replay files). At exit it prints the trace's end line.
+// then the game's (--run-dir DIR, replay files). The script's end closes the program once the game
+// thread has taken every word polled before it. At exit it prints the trace's end line.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "game/app/Application.h"
 #include "game/app/GameProgram.h"
+#include "game/app/GameThread.h"
 #include "game/app/testing/ClientScript.h"
 #include "game/app/testing/ScriptedPad.h"
 #include "game/app/testing/client/ClientTrace.h"
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
         [&record](game::GameThread* context, int, gmlib::IScene&) { record.Update(context); });
     record.SetFactory(factory);
     std::atomic<HWND> mainWindow{nullptr};
+    std::atomic<game::GameThread*> gameThread{nullptr};
     game::GameProgramParts parts;
     parts.sceneFactory = gmlib::smart_ptr<gmlib::ISceneFactory>(factory);
     parts.padDevice = gmlib::smart_ptr<gmlib::IInputDevice>(new game::testing::ScriptedPad(
@@ -115,11 +118,16 @@ int main(int argc, char** argv) {
             const auto [id, made] = factory->CurrentMark();
             return game::testing::ScriptedPad::SceneMark{id, made};
         },
-        [&mainWindow] {
+        [&mainWindow, &gameThread] {
+            // Only once the game thread has taken every word polled so far, so that what the script
+            // pressed up to its end is in the trace however far a loaded machine let it fall behind.
             const HWND window = mainWindow.load();
-            return window != nullptr && PostMessageW(window, WM_CLOSE, 0, 0);
+            game::GameThread* game = gameThread.load();
+            return window != nullptr && game != nullptr && game->InputQueueSize() == 0 &&
+                   PostMessageW(window, WM_CLOSE, 0, 0);
         }));
-    parts.started = [&mainWindow](game::CApplication& application) {
+    parts.started = [&mainWindow, &gameThread](game::CApplication& application) {
+        gameThread.store(application.GetGameThread());
         mainWindow.store(application.GetMainWindow());
     };
     const int result = game::RunGameProgram(rest, parts);

@@ -1,5 +1,6 @@
-// The test client as its own process on a local practice match: the script walks the menus, holds
-// attack through the battle and ends the program; the trace holds every battle step.
+// The test client as its own process on a local practice match: the script walks the menus, marks
+// the versus screen's words, holds attack through the battle and ends the program; the trace holds
+// every battle step.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -18,8 +19,17 @@ constexpr char kPracticeScript[] =
     "1 1 20 A      # character select: both characters and the stage\n"
     "1 1 30 A\n"
     "1 1 40 A\n"
+    "1 1 41- 0x2000  # then, and on the versus screen, a bit that no binding sets and no scene reads\n"
+    "9 1 * 0x2000    # marks the words that the battle may play before its own\n"
     "10 1 1300- end\n"
     "10 1 * A      # attack held through the battle\n";
+
+constexpr std::uint32_t kVersusMark = 0x2000;
+constexpr std::uint32_t kAttack = 0x10;
+// config.ini's InputDelay (MakeRunFolder): the battle's first steps play words taken before it.
+constexpr std::size_t kInputDelay = 3;
+// The battle's words up to the script's end; the end's own words are 0.
+constexpr std::ptrdiff_t kBattleWords = 1300;
 
 TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
     const fs::path folder = MakeRunFolder("practice", "", kPracticeScript);
@@ -42,9 +52,24 @@ TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
         }
     }
     EXPECT_EQ(1u, trace.steps[0].steps);
-    // The attack reaches the battle after the input delay and stays held.
-    EXPECT_TRUE(std::all_of(trace.steps.begin() + 10, trace.steps.end(),
-                            [](const TraceStep& s) { return (s.pad0 & 0x10) != 0; }));
+    // The battle first plays words polled before it was made: the input delay's (the last the versus
+    // screen took; character select's too when the game thread lags), then those polled after the
+    // versus screen emptied the queue but before the battle scene was made (how many depends on the
+    // machine's load). Then every word polled in the battle is played once, in order, input delay
+    // steps after it was taken: the attack alone, and after the script's end, while the program
+    // closes, nothing (the last attacks may be left in the delay when it closes at once).
+    const auto firstBattleWord = std::find_if(trace.steps.begin(), trace.steps.end(),
+                                              [](const TraceStep& s) { return s.pad0 != kVersusMark; });
+    EXPECT_GE(static_cast<std::size_t>(firstBattleWord - trace.steps.begin()), kInputDelay);
+    const auto afterAttack = std::find_if(firstBattleWord, trace.steps.end(),
+                                          [](const TraceStep& s) { return s.pad0 != kAttack; });
+    const std::ptrdiff_t attacks = afterAttack - firstBattleWord;
+    EXPECT_GE(attacks, kBattleWords - static_cast<std::ptrdiff_t>(kInputDelay));
+    EXPECT_LE(attacks, kBattleWords);
+    if (afterAttack != trace.steps.end()) {
+        EXPECT_EQ(kBattleWords, attacks);
+    }
+    EXPECT_TRUE(std::all_of(afterAttack, trace.steps.end(), [](const TraceStep& s) { return s.pad0 == 0; }));
     // The chasing stand-ins end the first round by a knock-out well within the fight's 4800 frames:
     // the step that ends the first round starts the second, counted from 0.
     const auto second =
