@@ -69,12 +69,7 @@ public:
     virtual void DrawMesh2(int drawType);
     virtual void DrawMesh3(int drawType);
     void DrawMeshMaterial(const dxlib::Mesh& mesh, ID3DXEffect* effect);
-    // `solid`: the mesh is closed and seen from outside (the floor), so its back faces are culled
-    // whatever its effect's passes say (see CullHiddenFaces).
-    void DrawMeshMaterial2(const gmlib::smart_ptr<dxlib::Mesh>& mesh, float alpha, bool solid = false);
-    // Within a pass that draws both sides: culls the back faces of a closed mesh seen from outside,
-    // which the front faces always hide, so that the device does not fill them for nothing.
-    static void CullHiddenFaces();
+    void DrawMeshMaterial2(const gmlib::smart_ptr<dxlib::Mesh>& mesh, float alpha);
     // Darkens the drawn arena with the characters' shadow-mapped shadows and the props' planar
     // shadows (needs the host's two shared textures, else it draws nothing).
     virtual void DrawShadowMap();

@@ -40,12 +40,7 @@ void CFieldBase::SetDrawType(const dxlib::Mesh& mesh, int drawType) {
     if (mesh.effect.effect != nullptr) mesh.effect.effect->SetInt("DrawType", drawType);
 }
 
-void CFieldBase::CullHiddenFaces() {
-    dxlib::D3DComPtr<IDirect3DDevice9> device = dxlib::Direct3D::GetInstance()->GetDevice();
-    if (device) device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-}
-
-void CFieldBase::DrawMeshMaterial2(const gmlib::smart_ptr<dxlib::Mesh>& handle, float alpha, bool solid) {
+void CFieldBase::DrawMeshMaterial2(const gmlib::smart_ptr<dxlib::Mesh>& handle, float alpha) {
     const dxlib::Mesh* mesh = handle.get();
     if (mesh == nullptr || mesh->mesh == nullptr || mesh->effect.effect == nullptr) return;
     ID3DXEffect* effect = mesh->effect.effect;
@@ -59,7 +54,6 @@ void CFieldBase::DrawMeshMaterial2(const gmlib::smart_ptr<dxlib::Mesh>& handle, 
         effect->SetVector("MaterialDiffuse", &colour);
         effect->SetTexture("DecaleTex", SubsetTexture(*mesh, i));
         effect->BeginPass(static_cast<UINT>(i));
-        if (solid) CullHiddenFaces();
         mesh->mesh->DrawSubset(static_cast<DWORD>(i));
         effect->EndPass();
     }
@@ -156,7 +150,7 @@ void CFieldBase::Draw() {
     if (IsFloorEnabled() && floor.get() != nullptr) {
         SetDrawType(*floor, t);
         SetWorld(*floor, floorWorld, nearVP);
-        DrawMeshMaterial2(floor, 1.0f, true);
+        DrawMeshMaterial2(floor, 1.0f);
     }
 
     if (!shadowMap) {
