@@ -44,6 +44,10 @@ void CThread::RequestStop() {
 
 void CThread::Stop() {
     RequestStop();
+    WaitEnd();
+}
+
+void CThread::WaitEnd() const {
     HANDLE handle = thread.load();
     if (handle != nullptr) WaitForSingleObject(handle, INFINITE);
 }

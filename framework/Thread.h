@@ -57,6 +57,9 @@ public:
     void Start() override;
     void RequestStop() override;
     void Stop() override;
+    // Waits without limit for the body to return, without asking it to stop; at once when it never
+    // started. Never call it from the body.
+    void WaitEnd() const;
     bool IsRunning() const override;
     bool IsActive() const override;
 

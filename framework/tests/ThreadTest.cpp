@@ -80,6 +80,19 @@ TEST(CThread, BodyReturningByItself_EndsActivityWithoutStopRequest) {
     EXPECT_EQ(WAIT_TIMEOUT, thread.WaitStop(0));
 }
 
+// WaitEnd lets the body run to its own end: none of its waits is cut short by a stop request.
+TEST(CThread, WaitEnd_WaitsForTheBodyWithoutStoppingIt) {
+    std::vector<std::uint32_t> waits;
+    LambdaThread thread([&](LambdaThread& self) {
+        for (int i = 0; i < 3; ++i) waits.push_back(self.WaitStop(10));
+    });
+    thread.WaitEnd();  // never started: returns at once
+    thread.Start();
+    thread.WaitEnd();
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_EQ((std::vector<std::uint32_t>{WAIT_TIMEOUT, WAIT_TIMEOUT, WAIT_TIMEOUT}), waits);
+}
+
 TEST(CThread, WaitStop_TimesOutOrWakesOnRequest) {
     std::atomic<std::uint32_t> idleResult{0}, wokenResult{0}, laterResult{0};
     std::atomic<long> idleMs{0};

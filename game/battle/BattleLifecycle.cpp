@@ -36,6 +36,10 @@ bool CBattle::IsLoading() {
     return loading != nullptr && loading->IsRunning();
 }
 
+void CBattle::WaitLoading() {
+    if (loading != nullptr) loading->WaitEnd();
+}
+
 void CBattle::StopLoading(bool wait) {
     if (loading == nullptr) return;
     if (wait)

@@ -37,6 +37,7 @@
 namespace game {
 
 class CBattle;
+class ChainPhysics;
 
 // Per side, which of its weapons end when they meet which weapon of the other side.
 using VanishWeaponList = std::array<WeaponIdMatrix, 2>;
@@ -160,6 +161,8 @@ public:
     // BattleLifecycle.cpp).
     void StartLoading() override;
     bool IsLoading() override;
+    // Blocks until a started loading has ended (at once when none was started).
+    void WaitLoading();
     void StopLoading(bool wait) override;
     // True when a started loading ended at a stop request: the battle is only fit to be released.
     bool IsLoadCancelled() const;
@@ -248,6 +251,8 @@ private:
     // (kept within the stage, then the two pushed apart, when `withinStage`); each side's action
     // and chains.
     void StepPlayers(const std::uint32_t pads[2], bool withinStage);
+    // The chains' steps of the frame, side by side: both sides', and the mirror's held ones.
+    void StepChains();
     // Each side's world matrix, then each side's camera, then the battle's camera.
     void PlacePlayers();
     void FlushSounds();
@@ -316,6 +321,10 @@ private:
     std::uint32_t stepCounter = 0;
     LifeTrail lifeGauge[2];
     CBattle* mirror = nullptr;
+    // The chains whose step of this frame waits for StepChains; a mirror holds them while its main
+    // battle steps it in a fight, for its main battle's StepChains.
+    std::vector<ChainPhysics*> chainSteps;
+    bool holdChainSteps = false;
     std::vector<std::pair<float, IAlphaDrawable*>> alphaQueue;
     ReplayTime matchStart;
     // Drawing (BattleDraw*.cpp).

@@ -6,6 +6,7 @@
 #include "game/battle/BattleSettings.h"
 #include "game/battle/BattleStepHook.h"
 #include "game/battle/Extra.h"
+#include "game/characters/ChainPhysics.h"
 #include "game/characters/Player.h"
 #include "game/characters/Weapon.h"
 #include "game/services/PadBits.h"
@@ -88,7 +89,10 @@ void CBattle::Step(std::uint32_t pad0, std::uint32_t pad1) {
                 ++stateFrame;
                 if (!IsMirror() && padHistory.size() >= kMirrorDelay) {
                     const auto& pair = padHistory[padHistory.size() - kMirrorDelay];
+                    // Its chains step beside this frame's own (nothing reads them before).
+                    mirror->holdChainSteps = true;
                     StepMirror(pair.first, pair.second);
+                    mirror->holdChainSteps = false;
                 }
                 simulate = true;
                 break;
@@ -134,6 +138,7 @@ void CBattle::Step(std::uint32_t pad0, std::uint32_t pad1) {
         if (simulate) RunSimulationFrame(pad0, pad1);
     }
     if (IsMirror()) return;
+    StepChains();
     FlushSounds();
     if (const BattleStepHook& hook = StepHook(); hook) hook(*this, given[0], given[1]);
 }
@@ -158,8 +163,19 @@ void CBattle::StepPlayers(const std::uint32_t pads[2], bool withinStage) {
     for (gmlib::smart_ptr<IPlayer>& player : players) {
         if (player.IsEmpty()) continue;
         player->UpdateAction(this);
-        player->UpdateChains(1);
+        player->UpdateChains(1, &chainSteps);
     }
+    StepChains();
+}
+
+void CBattle::StepChains() {
+    if (holdChainSteps) return;
+    if (mirror != nullptr) {
+        chainSteps.insert(chainSteps.end(), mirror->chainSteps.begin(), mirror->chainSteps.end());
+        mirror->chainSteps.clear();
+    }
+    ChainPhysics::StepTogether(chainSteps.data(), chainSteps.size());
+    chainSteps.clear();
 }
 
 void CBattle::PlacePlayers() {

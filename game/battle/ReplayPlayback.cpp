@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 #include "framework/StringUtil.h"
 #include "game/battle/BattleHash.h"
@@ -46,7 +45,7 @@ ReplayCheck PlayBackReplay(const std::string& path, const ReplayCast& cast, int 
     const bool ownLoading = !cast.character && !cast.field;
     if (ownLoading) {
         battle->StartLoading();
-        while (battle->IsLoading()) std::this_thread::yield();
+        battle->WaitLoading();
     }
     for (int side = 0; side < 2; ++side) {
         const int id = battle->GetCharacterId(side);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/Param.h"
+#include "game/characters/ChainLanes.h"
 #include "game/services/Angles.h"
 
 namespace game {
@@ -79,22 +81,55 @@ Vector3 UpFor(const Vector3& d, const Vector3& otherwise) {
 
 }  // namespace
 
-Vector3 Vec3Slerp(const Vector3& a, const Vector3& b, float t) {
-    if (t == 0.0f) return a;
-    if (t == 1.0f) return b;
-    const Vector3 na = Normalized(a);
-    const Vector3 nb = Normalized(b);
-    const float theta = Angle(Dot(na, nb));
-    Vector3 r;
-    if (-0.01f <= theta && theta <= 0.01f) {
-        r = Add(na, Mul(t, Sub(nb, na)));
-    } else {
-        const float wa = std::sin((1.0f - t) * theta);
-        const float wb = std::sin(t * theta);
-        const float s = std::sin(theta);
-        r = Vector3((na.x * wa + nb.x * wb) / s, (na.y * wa + nb.y * wb) / s, (na.z * wa + nb.z * wb) / s);
+namespace {
+
+// Vec3Slerp of four pairs of directions, the sines and arc cosines taken only for the lanes in bits
+// `lanes` (the others come out finite and meaningless).
+void SlerpLanes(const lanes::F4 (&a)[3], const lanes::F4 (&b)[3], lanes::F4 t, int lanes,
+                lanes::F4 (&out)[3]) {
+    using namespace lanes;
+    F4 na[3] = {a[0], a[1], a[2]};
+    F4 nb[3] = {b[0], b[1], b[2]};
+    Normalize(na);
+    Normalize(nb);
+    float dots[4], ts[4], wa[4] = {0.0f, 0.0f, 0.0f, 0.0f}, wb[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float s[4] = {1.0f, 1.0f, 1.0f, 1.0f}, nearly[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    Store(dots, na[0] * nb[0] + na[1] * nb[1] + na[2] * nb[2]);
+    Store(ts, t);
+    for (int lane = 0; lane < 4; ++lane) {
+        if ((lanes & (1 << lane)) == 0) continue;
+        const float theta = Angle(dots[lane]);
+        if (-0.01f <= theta && theta <= 0.01f) {
+            nearly[lane] = 1.0f;
+        } else {
+            wa[lane] = std::sin((1.0f - ts[lane]) * theta);
+            wb[lane] = std::sin(ts[lane] * theta);
+            s[lane] = std::sin(theta);
+        }
     }
-    return Normalized(r);
+    const F4 linear = Equal(Load(nearly), Splat(1.0f));
+    const F4 atZero = Equal(t, Splat(0.0f)), atOne = Equal(t, Splat(1.0f));
+    F4 r[3];
+    for (int k = 0; k < 3; ++k)
+        r[k] = Select(linear, na[k] + t * (nb[k] - na[k]), (na[k] * Load(wa) + nb[k] * Load(wb)) / Load(s));
+    Normalize(r);
+    // t = 0 and 1 give the inputs as they are.
+    for (int k = 0; k < 3; ++k) out[k] = Select(atZero, a[k], Select(atOne, b[k], r[k]));
+}
+
+}  // namespace
+
+Vector3 Vec3Slerp(const Vector3& a, const Vector3& b, float t) {
+    using lanes::Splat;
+    const lanes::F4 as[3] = {Splat(a.x), Splat(a.y), Splat(a.z)};
+    const lanes::F4 bs[3] = {Splat(b.x), Splat(b.y), Splat(b.z)};
+    lanes::F4 out[3];
+    SlerpLanes(as, bs, Splat(t), 1, out);
+    float x[4], y[4], z[4];
+    lanes::Store(x, out[0]);
+    lanes::Store(y, out[1]);
+    lanes::Store(z, out[2]);
+    return Vector3(x[0], y[0], z[0]);
 }
 
 void ChainPhysics::LoadParams(const gmlib::IParam& param) {
@@ -176,129 +211,261 @@ void ChainPhysics::Carry(const Vector3& rootPos, const Vector3& rootDir) {
     rootDirection = rootDir;
 }
 
-void ChainPhysics::ComputeForces(std::vector<Motion>& list) {
-    const int n = nodeCount;
-    // First every segment's length and direction, then every bend's direction: the normalisations
-    // depend on none of each other, so they overlap. Each has the operations its one use had: the
-    // segment from node i-1 to node i serves node i's first spring and bend (w), node i-1's second
-    // spring and node i+1's bend (u).
-    for (int i = 0; i + 1 < n; ++i) {
-        const Vector3 d = Sub(list[i + 1].position, list[i].position);
-        segmentLengths[i] = Length(d);
-        segmentDirections[i] = Normalized(d);
-    }
-    for (int i = 1; i < n; ++i) {
-        const Vector3& u = i == 1 ? rootUnit : segmentDirections[i - 2];
-        bendDirections[i - 1] = Normalized(Sub(u, segmentDirections[i - 1]));
-    }
-    for (int i = 1; i < n; ++i) {
-        const Motion& node = list[i];
-        const Vector3& u = i == 1 ? rootUnit : segmentDirections[i - 2];
-        const Vector3& w = segmentDirections[i - 1];
-        Vector3 f(0.0f, 0.0f, 0.0f);
-        f.y -= node.mass * gravity;
-        f = Sub(f, Mul(damping, node.velocity));
-        f = Add(f, Mul((restLengths[i - 1] - segmentLengths[i - 1]) * springConstant, w));
-        if (i <= n - 2) {
-            // The second spring pulls along node - next, the next segment's direction negated: the
-            // same bits, since a difference and a normalisation only change sign with their input's
-            // (a zero component can turn -0, which adds to f as +0 does, f's own being +0 or not 0).
-            f = Add(f, Mul((restLengths[i] - segmentLengths[i]) * springConstant,
-                           Mul(-1.0f, segmentDirections[i])));
+// Up to four chains side by side, one a lane; a lane past the chains repeats the first and is
+// never written back. Each array holds a value per node (or segment) and lane: [4 * i + lane]. The
+// states 0 to 3 are the nodes and Integrate's three intermediate states; directions hold the root's
+// at 0 and segment j's (node j to j+1) at j + 1; bends are at their segment's first node.
+struct ChainPhysics::Lanes {
+    static constexpr int kWidth = 4;
+    static constexpr int kArrays = 1 + 4 * 9 + 5 + 3 + 3;
+
+    Lanes(ChainPhysics* const* strands, int count) : chains(strands), used(count) {
+        n = chains[0]->nodeCount;
+        thread_local std::vector<float> buffer;
+        buffer.resize(static_cast<std::size_t>(kArrays * kWidth * n));
+        float* at = buffer.data();
+        auto take = [&] {
+            float* array = at;
+            at += kWidth * n;
+            return array;
+        };
+        mass = take();
+        for (int s = 0; s < 4; ++s)
+            for (int a = 0; a < 3; ++a) {
+                position[s][a] = take();
+                velocity[s][a] = take();
+                force[s][a] = take();
+            }
+        rest = take();
+        bend = take();
+        angle = take();
+        cosine = take();
+        length = take();
+        for (int a = 0; a < 3; ++a) {
+            direction[a] = take();
+            bendDirection[a] = take();
         }
-        f = Add(f, Mul(bendStiffness[i - 1] * (1.0f - Dot(u, w)) * 0.5f, bendDirections[i - 1]));
-        list[i].force = f;
-    }
-}
-
-void ChainPhysics::Integrate() {
-    const float h = timeStep;
-    const float half = 0.5f * h;
-    std::vector<Motion>& nodes = motion;
-    ComputeForces(nodes);
-
-    // The three intermediate states reuse their buffers from sub-step to sub-step.
-    std::vector<Motion>& t1 = stages[0];
-    t1 = nodes;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const Motion& n = nodes[i];
-        t1[i].position = Add(n.position, Mul(half, n.velocity));
-        t1[i].velocity = Add(n.velocity, Vector3(half * n.force.x / n.mass, half * n.force.y / n.mass,
-                                                 half * n.force.z / n.mass));
-    }
-    ComputeForces(t1);
-
-    std::vector<Motion>& t2 = stages[1];
-    t2 = t1;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const Motion& n = nodes[i];
-        const Vector3& f1 = t1[i].force;
-        t2[i].position = Add(n.position, Mul(half, t1[i].velocity));
-        t2[i].velocity =
-            Add(n.velocity, Vector3(half * f1.x / n.mass, half * f1.y / n.mass, half * f1.z / n.mass));
-    }
-    ComputeForces(t2);
-
-    std::vector<Motion>& t3 = stages[2];
-    t3 = t2;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const Motion& n = nodes[i];
-        const Vector3& f2 = t2[i].force;
-        t3[i].position = Add(n.position, Mul(h, t2[i].velocity));
-        t3[i].velocity = Add(n.velocity, Vector3(h * f2.x / n.mass, h * f2.y / n.mass, h * f2.z / n.mass));
-    }
-    ComputeForces(t3);
-
-    constexpr float kSixth = 0.16666667f;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        Motion& n = nodes[i];
-        const Vector3& v1 = t1[i].velocity;
-        const Vector3& v2 = t2[i].velocity;
-        const Vector3& v3 = t3[i].velocity;
-        const Vector3& f0 = n.force;
-        const Vector3& f1 = t1[i].force;
-        const Vector3& f2 = t2[i].force;
-        const Vector3& f3 = t3[i].force;
-        const float hm = h / n.mass;
-        const Vector3 dp(h * (n.velocity.x + 2.0f * v1.x + 2.0f * v2.x + v3.x) * kSixth,
-                         h * (n.velocity.y + 2.0f * v1.y + 2.0f * v2.y + v3.y) * kSixth,
-                         h * (n.velocity.z + 2.0f * v1.z + 2.0f * v2.z + v3.z) * kSixth);
-        const Vector3 dv(hm * (f0.x + 2.0f * f1.x + 2.0f * f2.x + f3.x) * kSixth,
-                         hm * (f0.y + 2.0f * f1.y + 2.0f * f2.y + f3.y) * kSixth,
-                         hm * (f0.z + 2.0f * f1.z + 2.0f * f2.z + f3.z) * kSixth);
-        n.position = Add(n.position, dp);
-        n.velocity = Add(n.velocity, dv);
-    }
-}
-
-void ChainPhysics::ConstrainSegments() {
-    // The direction of segment i-1 as it stands, which is u of segment i: kept from the previous
-    // segment unless that one was bent into place.
-    Vector3 u = rootUnit;
-    for (int i = 0; i + 1 < nodeCount; ++i) {
-        const float a = maxAngles[i] * kDegreesToRadians;
-        const float c = cosines[i];
-        const Vector3 pi = motion[i].position;
-        Vector3& next = motion[i + 1].position;
-
-        const Vector3 d = Sub(next, pi);
-        const float length = std::sqrt(Dot(d, d));
-        if (length > restLengths[i])
-            next = Add(pi, Vector3(d.x * restLengths[i] / length, d.y * restLengths[i] / length,
-                                   d.z * restLengths[i] / length));
-
-        Vector3 w = Normalized(Sub(next, pi));
-        const float cosine = Dot(u, w);
-        if (cosine < c) {
-            const float theta = Angle(cosine);
-            // theta > 0 here: a cosine below c <= 1 is below 1 after clamping too.
-            w = Vec3Slerp(u, w, a / theta);
-            next = Add(pi, Mul(restLengths[i], w));
-            w = Normalized(Sub(next, pi));
+        float k[kWidth], d[kWidth], g[kWidth], h[kWidth], half[kWidth];
+        for (int lane = 0; lane < kWidth; ++lane) {
+            const ChainPhysics& chain = *chains[lane < used ? lane : 0];
+            k[lane] = chain.springConstant;
+            d[lane] = chain.damping;
+            g[lane] = chain.gravity;
+            h[lane] = chain.timeStep;
+            half[lane] = 0.5f * chain.timeStep;
+            const Vector3 unit = chain.rootUnit;
+            direction[0][lane] = unit.x;
+            direction[1][lane] = unit.y;
+            direction[2][lane] = unit.z;
+            for (int i = 0; i < n; ++i) {
+                const ChainNode& node = chain.nodes[i];
+                const int at = kWidth * i + lane;
+                mass[at] = node.mass;
+                const float values[3][3] = {{node.position.x, node.position.y, node.position.z},
+                                            {node.velocity.x, node.velocity.y, node.velocity.z},
+                                            {node.force.x, node.force.y, node.force.z}};
+                for (int a = 0; a < 3; ++a) {
+                    position[0][a][at] = values[0][a];
+                    velocity[0][a][at] = values[1][a];
+                    // Node 0's force is never computed: every state keeps the nodes'.
+                    for (int s = 0; s < 4; ++s)
+                        if (s == 0 || i == 0) force[s][a][at] = values[2][a];
+                }
+                rest[at] = chain.restLengths[i];
+                if (i + 1 < n) {
+                    bend[at] = chain.bendStiffness[i];
+                    angle[at] = chain.maxAngles[i] * kDegreesToRadians;
+                    cosine[at] = chain.cosines[i];
+                }
+            }
         }
-        u = w;
+        spring = lanes::Load(k);
+        drag = lanes::Load(d);
+        gravity = lanes::Load(g);
+        step = lanes::Load(h);
+        halfStep = lanes::Load(half);
     }
-}
+
+    void WriteBack() const {
+        for (int lane = 0; lane < used; ++lane) {
+            ChainPhysics& chain = *chains[lane];
+            for (int i = 0; i < n; ++i) {
+                const int at = kWidth * i + lane;
+                ChainNode& node = chain.nodes[i];
+                node.position = Vector3(position[0][0][at], position[0][1][at], position[0][2][at]);
+                node.velocity = Vector3(velocity[0][0][at], velocity[0][1][at], velocity[0][2][at]);
+                node.force = Vector3(force[0][0][at], force[0][1][at], force[0][2][at]);
+            }
+            chain.posePending = true;
+        }
+    }
+
+    // Writes the forces of nodes 1 to n-1 of state s.
+    void ComputeForces(int s) {
+        using namespace lanes;
+        float* const* p = position[s];
+        // First every segment's length and direction, then every bend's direction, then the forces.
+        // Each has the operations its one use had: the segment from node i-1 to node i serves node i's
+        // first spring and bend (w), node i-1's second spring and node i+1's bend (u).
+        for (int j = 0; j + 1 < n; ++j) {
+            F4 d[3];
+            for (int a = 0; a < 3; ++a) d[a] = Load(p[a] + kWidth * (j + 1)) - Load(p[a] + kWidth * j);
+            Store(length + kWidth * j, Sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+            Normalize(d);
+            for (int a = 0; a < 3; ++a) Store(direction[a] + kWidth * (j + 1), d[a]);
+        }
+        for (int j = 0; j + 1 < n; ++j) {
+            F4 b[3];
+            for (int a = 0; a < 3; ++a)
+                b[a] = Load(direction[a] + kWidth * j) - Load(direction[a] + kWidth * (j + 1));
+            Normalize(b);
+            for (int a = 0; a < 3; ++a) Store(bendDirection[a] + kWidth * j, b[a]);
+        }
+        const F4 zero = Splat(0.0f), one = Splat(1.0f), half = Splat(0.5f), minusOne = Splat(-1.0f);
+        for (int i = 1; i < n; ++i) {
+            const int j = i - 1;
+            F4 v[3], u[3], w[3], f[3];
+            for (int a = 0; a < 3; ++a) {
+                v[a] = Load(velocity[s][a] + kWidth * i);
+                u[a] = Load(direction[a] + kWidth * j);
+                w[a] = Load(direction[a] + kWidth * i);
+            }
+            f[0] = zero - drag * v[0];
+            f[1] = (zero - Load(mass + kWidth * i) * gravity) - drag * v[1];
+            f[2] = zero - drag * v[2];
+            const F4 stretch = (Load(rest + kWidth * j) - Load(length + kWidth * j)) * spring;
+            for (int a = 0; a < 3; ++a) f[a] = f[a] + stretch * w[a];
+            if (i <= n - 2) {
+                // The second spring pulls along node - next, the next segment's direction negated:
+                // the same bits, since a difference and a normalisation only change sign with their
+                // input's (a zero component can turn -0, which adds to f as +0 does, f's own being +0
+                // or not 0).
+                const F4 next = (Load(rest + kWidth * i) - Load(length + kWidth * i)) * spring;
+                for (int a = 0; a < 3; ++a)
+                    f[a] = f[a] + next * (minusOne * Load(direction[a] + kWidth * (i + 1)));
+            }
+            const F4 bendForce =
+                (Load(bend + kWidth * j) * (one - (u[0] * w[0] + u[1] * w[1] + u[2] * w[2]))) * half;
+            for (int a = 0; a < 3; ++a) {
+                f[a] = f[a] + bendForce * Load(bendDirection[a] + kWidth * j);
+                Store(force[s][a] + kWidth * i, f[a]);
+            }
+        }
+    }
+
+    // State s + 1: the nodes moved by `by` x state s's velocities and forces.
+    void Advance(int s, lanes::F4 by) {
+        using namespace lanes;
+        for (int i = 0; i < n; ++i) {
+            const int at = kWidth * i;
+            const F4 m = Load(mass + at);
+            for (int a = 0; a < 3; ++a) {
+                Store(position[s + 1][a] + at, Load(position[0][a] + at) + by * Load(velocity[s][a] + at));
+                Store(velocity[s + 1][a] + at, Load(velocity[0][a] + at) + by * Load(force[s][a] + at) / m);
+            }
+        }
+    }
+
+    // One Runge-Kutta sub-step of length timeStep on state 0.
+    void Integrate() {
+        using namespace lanes;
+        ComputeForces(0);
+        Advance(0, halfStep);
+        ComputeForces(1);
+        Advance(1, halfStep);
+        ComputeForces(2);
+        Advance(2, step);
+        ComputeForces(3);
+        constexpr float kSixth = 0.16666667f;
+        const F4 two = Splat(2.0f), sixth = Splat(kSixth);
+        for (int i = 0; i < n; ++i) {
+            const int at = kWidth * i;
+            const F4 hm = step / Load(mass + at);
+            for (int a = 0; a < 3; ++a) {
+                float* p = position[0][a] + at;
+                float* v = velocity[0][a] + at;
+                const F4 dp = step *
+                              (Load(v) + two * Load(velocity[1][a] + at) + two * Load(velocity[2][a] + at) +
+                               Load(velocity[3][a] + at)) *
+                              sixth;
+                const F4 dv = hm *
+                              (Load(force[0][a] + at) + two * Load(force[1][a] + at) +
+                               two * Load(force[2][a] + at) + Load(force[3][a] + at)) *
+                              sixth;
+                Store(p, Load(p) + dp);
+                Store(v, Load(v) + dv);
+            }
+        }
+    }
+
+    // Each segment stretched no further than its rest length and bent from the one before no further
+    // than its limit, root first. A lane past the step is bent by nothing (never written back).
+    void ConstrainSegments() {
+        using namespace lanes;
+        float* const* p = position[0];
+        // The direction of segment i-1 as it stands, which is u of segment i: kept from the previous
+        // segment unless that one was bent into place.
+        F4 u[3];
+        for (int a = 0; a < 3; ++a) u[a] = Load(direction[a]);
+        for (int i = 0; i + 1 < n; ++i) {
+            const int at = kWidth * i;
+            F4 pi[3], next[3], d[3];
+            for (int a = 0; a < 3; ++a) {
+                pi[a] = Load(p[a] + at);
+                next[a] = Load(p[a] + at + kWidth);
+                d[a] = next[a] - pi[a];
+            }
+            const F4 r = Load(rest + at);
+            const F4 distance = Sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            const F4 stretched = Less(r, distance);
+            for (int a = 0; a < 3; ++a) next[a] = Select(stretched, pi[a] + d[a] * r / distance, next[a]);
+            F4 w[3];
+            for (int a = 0; a < 3; ++a) w[a] = next[a] - pi[a];
+            Normalize(w);
+            const F4 cosines = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+            const F4 bentLanes = Less(cosines, Load(cosine + at));
+            if (const int bent = Bits(bentLanes) & ((1 << used) - 1); bent != 0) {
+                // theta > 0 in a bent lane: a cosine below the limit <= 1 is below 1 after clamping too.
+                float thetas[kWidth], cosineOf[kWidth];
+                Store(cosineOf, cosines);
+                for (int lane = 0; lane < kWidth; ++lane)
+                    thetas[lane] = (bent & (1 << lane)) != 0 ? Angle(cosineOf[lane]) : 1.0f;
+                F4 turned[3], along[3];
+                SlerpLanes(u, w, Load(angle + at) / Load(thetas), bent, turned);
+                F4 moved[3];
+                for (int a = 0; a < 3; ++a) {
+                    moved[a] = pi[a] + r * turned[a];
+                    along[a] = moved[a] - pi[a];
+                }
+                Normalize(along);
+                for (int a = 0; a < 3; ++a) {
+                    next[a] = Select(bentLanes, moved[a], next[a]);
+                    w[a] = Select(bentLanes, along[a], w[a]);
+                }
+            }
+            for (int a = 0; a < 3; ++a) {
+                Store(p[a] + at + kWidth, next[a]);
+                u[a] = w[a];
+            }
+        }
+    }
+
+    ChainPhysics* const* chains;
+    int used;
+    int n = 0;
+    float* mass;
+    float* position[4][3];
+    float* velocity[4][3];
+    float* force[4][3];
+    float* rest;
+    float* bend;
+    float* angle;   // maxAngles in radians
+    float* cosine;  // their cosines
+    float* length;
+    float* direction[3];
+    float* bendDirection[3];
+    lanes::F4 spring, drag, gravity, step, halfStep;
+};
 
 void ChainPhysics::BuildMatrices() {
     const int n = nodeCount;
@@ -327,32 +494,64 @@ void ChainPhysics::BuildMatrices() {
     }
 }
 
-void ChainPhysics::Step() {
-    if (!IsUsable()) return;
+int ChainPhysics::PrepareStep() {
+    if (!IsUsable()) return -1;
     const float ratio = frameTime / timeStep;
     // A ratio beyond int's range would never end the loop.
-    if (!(ratio < 1.0e6f)) return;
-    motion.resize(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-        motion[i] = Motion{nodes[i].mass, nodes[i].position, nodes[i].velocity, nodes[i].force};
+    if (!(ratio < 1.0e6f)) return -1;
+    int subSteps = 0;
+    while (static_cast<float>(subSteps) < ratio) ++subSteps;
     // What every sub-step reads and nothing in them changes: the root's direction and the limits.
     rootUnit = Normalized(rootDirection);
-    const auto segments = static_cast<std::size_t>(nodeCount - 1);
-    cosines.resize(segments);
-    for (std::size_t i = 0; i < segments; ++i) cosines[i] = std::cos(maxAngles[i] * kDegreesToRadians);
-    segmentLengths.resize(segments);
-    segmentDirections.resize(segments);
-    bendDirections.resize(segments);
-    for (int k = 0; static_cast<float>(k) < ratio; ++k) {
-        Integrate();
-        ConstrainSegments();
+    if (cosineAngles != maxAngles) {
+        cosines.resize(maxAngles.size());
+        for (std::size_t i = 0; i < maxAngles.size(); ++i)
+            cosines[i] = std::cos(maxAngles[i] * kDegreesToRadians);
+        cosineAngles = maxAngles;
     }
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        nodes[i].position = motion[i].position;
-        nodes[i].velocity = motion[i].velocity;
-        nodes[i].force = motion[i].force;
+    return subSteps;
+}
+
+void ChainPhysics::StepLanes(ChainPhysics* const* chains, int count, int subSteps) {
+    Lanes lanes(chains, count);
+    for (int k = 0; k < subSteps; ++k) {
+        lanes.Integrate();
+        lanes.ConstrainSegments();
     }
-    posePending = true;
+    lanes.WriteBack();
+}
+
+void ChainPhysics::Step() {
+    ChainPhysics* self = this;
+    StepTogether(&self, 1);
+}
+
+void ChainPhysics::StepTogether(ChainPhysics* const* chains, std::size_t count) {
+    // Chains go side by side when they have the same node count and sub-steps, in the order given.
+    struct Waiting {
+        ChainPhysics* chain;
+        int subSteps;
+        bool done;
+    };
+    thread_local std::vector<Waiting> waiting;
+    waiting.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        if (const int subSteps = chains[i]->PrepareStep(); subSteps >= 0)
+            waiting.push_back({chains[i], subSteps, false});
+    for (std::size_t first = 0; first < waiting.size(); ++first) {
+        if (waiting[first].done) continue;
+        ChainPhysics* group[Lanes::kWidth];
+        int used = 0;
+        for (std::size_t i = first; i < waiting.size() && used < Lanes::kWidth; ++i) {
+            Waiting& other = waiting[i];
+            if (other.done || other.subSteps != waiting[first].subSteps ||
+                other.chain->nodeCount != waiting[first].chain->nodeCount)
+                continue;
+            other.done = true;
+            group[used++] = other.chain;
+        }
+        StepLanes(group, used, waiting[first].subSteps);
+    }
 }
 
 void ChainPhysics::Pose() {

@@ -4,6 +4,7 @@
 // so the same inputs give bit-identical nodes. Game thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
     // Advances by frameTime in ceil(frameTime / timeStep) sub-steps, each a Runge-Kutta step of
     // length timeStep and the segments' limits. The matrices wait for Pose.
     void Step();
+    // Step of each chain in `chains` (no chain twice), up to four side by side: the same nodes as
+    // stepping them one after another.
+    static void StepTogether(ChainPhysics* const* chains, std::size_t count);
     // Rebuilds the matrices of nodes 0 to n-2 from the nodes as the last Step left them, once after
     // each Step: only drawing reads them, so whoever reads them calls this first.
     void Pose();
@@ -81,29 +85,19 @@ public:
     dxlib::Vector3 rootDirection{0.0f, 0.0f, 1.0f};  // not necessarily of unit length
 
 private:
-    // What the sub-steps read and write of a node, packed: the matrices wait for the last one.
-    struct Motion {
-        float mass;
-        dxlib::Vector3 position;
-        dxlib::Vector3 velocity;
-        dxlib::Vector3 force;
-    };
-    // Writes `force` of nodes 1 to n-1 of `list`.
-    void ComputeForces(std::vector<Motion>& list);
-    // One Runge-Kutta sub-step of length timeStep on `motion`.
-    void Integrate();
-    void ConstrainSegments();
+    // Up to four chains of one node count and sub-step count during a step, one a lane
+    // (ChainPhysics.cpp).
+    struct Lanes;
+    // Readies a step: the root direction normalised, the cosines. The sub-steps a step takes, or -1
+    // when the chain does not step.
+    int PrepareStep();
+    static void StepLanes(ChainPhysics* const* chains, int count, int subSteps);
     void BuildMatrices();
 
-    std::vector<Motion> motion;     // the nodes during Step
-    std::vector<Motion> stages[3];  // Integrate's intermediate states
-    // During Step: the root direction normalised, the cosines of maxAngles; ComputeForces' segments
-    // (node i to i+1) and bends (at node i+1).
-    dxlib::Vector3 rootUnit{0.0f, 0.0f, 1.0f};
+    dxlib::Vector3 rootUnit{0.0f, 0.0f, 1.0f};  // during Step: the root direction normalised
+    // The cosines of maxAngles and the angles they were made of, made again when those change.
     std::vector<float> cosines;
-    std::vector<float> segmentLengths;
-    std::vector<dxlib::Vector3> segmentDirections;
-    std::vector<dxlib::Vector3> bendDirections;
+    std::vector<float> cosineAngles;
     bool posePending = false;  // a Step came after the matrices were built
 };
 

@@ -44,6 +44,8 @@ using FireCreator = void (*)(CPlayerBase& owner, const FireShot& shot);
 
 // A muzzle that is the fire point of the row's gauge (CPlayerBase::Muzzle).
 inline constexpr int kGaugeMuzzle = -1;
+// The crouching center weapon's own point (kKeyCrouchMuzzleOffset, kKeyCrouchMuzzleBone).
+inline constexpr int kCrouchCwMuzzle = 3;
 
 // What a character fires for one weapon code.
 struct FireRow {

@@ -36,6 +36,8 @@
 
 namespace game {
 
+class ChainPhysics;
+
 class IBattle;
 class MeshPlayer;
 class SkinMeshPlayer;
@@ -151,8 +153,10 @@ public:
     virtual void UpdateWorldMatrix() {}
     // Moves this side's chase camera.
     virtual void UpdateCamera() {}
-    // Poses and simulates the dangling chains: 0 settle, 1 follow, 2 carry, 3 reset.
-    virtual void UpdateChains(int) {}
+    // Poses and simulates the dangling chains: 0 settle, 1 follow, 2 carry, 3 reset. Given `later`,
+    // each chain's last step is the caller's: the chain is added there to be stepped with others.
+    virtual void UpdateChains(int, std::vector<ChainPhysics*>* /*later*/) {}
+    void UpdateChains(int mode) { UpdateChains(mode, nullptr); }
     // A hit by a weapon of the first per-side list; direction is the push direction (x and z used).
     virtual void TakeHit(const HitInfo*, const dxlib::Vector3*) {}
     // A hit by a weapon of the second per-side list (blades, strikes).

@@ -21,6 +21,9 @@ inline constexpr std::uint32_t kKeyRefillRate[3] = {0x600E2BBB, 0xB44F1464, 0x33
 // Where each weapon side's shots leave the body: an offset (3 floats) in a named frame (string).
 inline constexpr std::uint32_t kKeyFireOffset[3] = {0x118BE00E, 0x285783E5, 0xD9013130};  // RW, LW, CW
 inline constexpr std::uint32_t kKeyFireBone[3] = {0x0D0F2FB5, 0x3AEEC826, 0xCCA6B8CF};    // RW, LW, CW
+// The crouching center weapon's own point, in characters that have one (kCrouchCwMuzzle).
+inline constexpr std::uint32_t kKeyCrouchMuzzleOffset = 0xF1E9A099;
+inline constexpr std::uint32_t kKeyCrouchMuzzleBone = 0x63844B12;
 // The tail model's bones that follow a chain's nodes, root first (string array).
 inline constexpr std::uint32_t kKeyTailBones = 0x36117D6F;
 
@@ -73,7 +76,8 @@ public:
     void Move(IBattle* battle, bool inputFlag) override;
     void UpdateWorldMatrix() override;
     void UpdateCamera() override;
-    void UpdateChains(int mode) override;
+    using IPlayer::UpdateChains;
+    void UpdateChains(int mode, std::vector<ChainPhysics*>* later) override;
     void TakeHit(const HitInfo* hit, const dxlib::Vector3* direction) override;
     void TakeHit2(const HitInfo* hit, const dxlib::Vector3* direction) override;
     float* GetBackMatrix(float out[3]) override;
@@ -137,8 +141,8 @@ public:
     // only at its first listed time), the row's creator at Muzzle(the row's muzzle) with the facing,
     // turned for a turning row; then the row's flash there. Nothing in a motion outside the table.
     void FireWeaponState(const FireRow (&rows)[kFireStates]);
-    // Where weapon states leave the body: 0-2 the weapon sides' FirePoint. A character whose shots
-    // leave from other points answers those (and its own muzzles from 3 on).
+    // Where weapon states leave the body: 0-2 the weapon sides' FirePoint, kCrouchCwMuzzle the crouch
+    // point's. A character whose shots leave from other points answers those (and its own from 3 on).
     virtual dxlib::Vector3 Muzzle(int muzzle);
     // The weapon side of the motion's strike (FireTable.h) when the motion time lies in its window,
     // else -1.

@@ -203,7 +203,7 @@ const CPlayerBase::ChainMounts& CPlayerBase::GetChainMounts() {
     return m;
 }
 
-void CPlayerBase::UpdateChains(int mode) {
+void CPlayerBase::UpdateChains(int mode, std::vector<ChainPhysics*>* later) {
     if (chains.empty()) return;
     const ChainMounts& mounts = GetChainMounts();
     // The anchor bone's skinning matrix in the world.
@@ -213,6 +213,10 @@ void CPlayerBase::UpdateChains(int mode) {
     const dxlib::Matrix bodyMatrix = BodyMatrix();
     dxlib::MatrixMultiplyInPlace(&anchor, &bodyMatrix);
 
+    // The last steps go together (each chain's nodes are its own alone).
+    thread_local std::vector<ChainPhysics*> own;
+    own.clear();
+    std::vector<ChainPhysics*>& steps = later != nullptr ? *later : own;
     for (std::size_t i = 0; i < chains.size(); ++i) {
         dxlib::Matrix root = mounts.mounts[i];
         dxlib::MatrixMultiplyInPlace(&root, &anchor);
@@ -237,8 +241,9 @@ void CPlayerBase::UpdateChains(int mode) {
             default:
                 break;
         }
-        chain.Step();
+        steps.push_back(&chain);
     }
+    if (later == nullptr) ChainPhysics::StepTogether(own.data(), own.size());
 }
 
 }  // namespace game

@@ -25,6 +25,7 @@ void CPlayerBase::FireWeaponState(const FireRow (&rows)[kFireStates]) {
 }
 
 dxlib::Vector3 CPlayerBase::Muzzle(int muzzle) {
+    if (muzzle == kCrouchCwMuzzle) return FirePoint(kKeyCrouchMuzzleOffset, kKeyCrouchMuzzleBone);
     return FirePoint(muzzle);
 }
 

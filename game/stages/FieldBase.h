@@ -24,6 +24,8 @@ inline constexpr std::uint32_t kFieldStartKey = 0x684248DB;
 // Answer of the height queries for a wall or outside the stage.
 inline constexpr float kFieldWall = 100.0f;
 
+class HeightRaster;
+
 // One prop: a mesh placed by Scale × Rz(rz) × Rx(rx) × Ry(ry) × Translation.
 struct FieldProp {
     gmlib::smart_ptr<dxlib::Mesh> mesh;
@@ -90,9 +92,11 @@ public:
     std::vector<GeometryItem> GeometryItems() const;
     // The height map's view from above with its orthographic projection over the outer rectangle.
     dxlib::Matrix HeightMapViewProjection() const;
-    // The height picture the height map is read from, drawn on the CPU: A8R8G8B8 bytes of
+    // The height picture whose pixels the height map holds, drawn on the CPU: A8R8G8B8 bytes of
     // kHeightMapSize rows without padding, top row at the +z edge (see HeightRaster).
     std::vector<std::uint8_t> DrawHeightPicture() const;
+    // The stage's geometry drawn into `raster` from above, in the device's drawing order.
+    void DrawGeometry(HeightRaster& raster) const;
     const dxlib::Effect& GetHeightEffect() const { return heightEffect; }
 
     // The height-map value of the cell under (x, z); 100.0 outside the grid or without a map.
@@ -101,6 +105,9 @@ public:
     // `pitch` bytes apart, top row at the +z edge.
     static void ReadHeightPixels(StageHeightMap& map, const std::uint8_t* pixels, std::uint32_t width,
                                  std::uint32_t height, std::int32_t pitch, float mapWidth, float mapDepth);
+    // A map's grid of `width` x `height` cells over `mapWidth` x `mapDepth`, its heights not yet set.
+    static void SizeHeightMap(StageHeightMap& map, std::uint32_t width, std::uint32_t height, float mapWidth,
+                              float mapDepth);
     const gmlib::smart_ptr<StageHeightMap>& GetHeightMap() const { return heightMap; }
     // Makes the stage's height map from a picture instead of the device (tests and tools).
     void SetHeightMap(const gmlib::smart_ptr<StageHeightMap>& map) { heightMap = map; }

@@ -7,21 +7,23 @@ namespace game {
 
 void CFieldBase::ReadHeightPixels(StageHeightMap& map, const std::uint8_t* pixels, std::uint32_t width,
                                   std::uint32_t height, std::int32_t pitch, float mapWidth, float mapDepth) {
-    map.width = width;
-    map.height = height;
-    map.scaleX = static_cast<float>(width) / mapWidth;
-    map.scaleZ = static_cast<float>(height) / mapDepth;
+    SizeHeightMap(map, width, height, mapWidth, mapDepth);
     map.heights.assign(static_cast<std::size_t>(width) * height, 0.0f);
     for (std::uint32_t r = 0; r < height; ++r) {
         // Rows lie `pitch` bytes apart, which may be more than four bytes a pixel.
         const std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(r) * pitch;
         float* out = &map.heights[static_cast<std::size_t>(height - 1 - r) * width];
-        for (std::uint32_t c = 0; c < width; ++c) {
-            const std::uint8_t* p = row + static_cast<std::size_t>(c) * 4;
-            const float v = p[2] / 256.0f + p[1] / 65536.0f + p[0] / 16777216.0f;
-            out[c] = 10.0f - v * 35.0f;
-        }
+        for (std::uint32_t c = 0; c < width; ++c)
+            out[c] = HeightOfPixel(row + static_cast<std::size_t>(c) * 4);
     }
+}
+
+void CFieldBase::SizeHeightMap(StageHeightMap& map, std::uint32_t width, std::uint32_t height, float mapWidth,
+                               float mapDepth) {
+    map.width = width;
+    map.height = height;
+    map.scaleX = static_cast<float>(width) / mapWidth;
+    map.scaleZ = static_cast<float>(height) / mapDepth;
 }
 
 float CFieldBase::LookupHeightMap(float x, float z) const {
@@ -66,6 +68,11 @@ dxlib::Matrix CFieldBase::HeightMapViewProjection() const {
 
 std::vector<std::uint8_t> CFieldBase::DrawHeightPicture() const {
     HeightRaster raster(kHeightMapSize, kHeightMapSize);
+    DrawGeometry(raster);
+    return raster.TakePicture();
+}
+
+void CFieldBase::DrawGeometry(HeightRaster& raster) const {
     const dxlib::Matrix viewProjection = HeightMapViewProjection();
     for (const GeometryItem& item : GeometryItems()) {
         const ID3DXMesh& mesh = *item.mesh->mesh;
@@ -85,14 +92,14 @@ std::vector<std::uint8_t> CFieldBase::DrawHeightPicture() const {
             }
         }
     }
-    return raster.TakePicture();
 }
 
 int CFieldBase::BuildHeightMap() {
+    // Drawn straight into the map's heights: the values ReadHeightPixels would read from the picture.
     gmlib::smart_ptr<StageHeightMap> map(new StageHeightMap());
-    const std::vector<std::uint8_t> picture = DrawHeightPicture();
-    ReadHeightPixels(*map, picture.data(), kHeightMapSize, kHeightMapSize,
-                     static_cast<std::int32_t>(kHeightMapSize * 4), outerWidth, outerDepth);
+    SizeHeightMap(*map, kHeightMapSize, kHeightMapSize, outerWidth, outerDepth);
+    HeightRaster raster(kHeightMapSize, kHeightMapSize, map->heights);
+    DrawGeometry(raster);
     heightMap = map;
     return 0;
 }

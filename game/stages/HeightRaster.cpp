@@ -42,6 +42,15 @@ HeightRaster::HeightRaster(std::uint32_t width_, std::uint32_t height_)
       picture(static_cast<std::size_t>(width_) * height_ * 4, 0xFF),
       depth(static_cast<std::size_t>(width_) * height_, 0xFFFF) {}
 
+HeightRaster::HeightRaster(std::uint32_t width_, std::uint32_t height_, std::vector<float>& heights_)
+    : width(width_),
+      height(height_),
+      heights(&heights_),
+      depth(static_cast<std::size_t>(width_) * height_, 0xFFFF) {
+    const std::uint8_t white[3] = {0xFF, 0xFF, 0xFF};
+    heights_.assign(depth.size(), HeightOfPixel(white));
+}
+
 bool HeightRaster::Transform(const float* p, const dxlib::Matrix& m, Corner* out) const {
     // The vertex stage: (x, y, z, 1) x M in float, the terms added in this order.
     const float x = p[0] * m._11 + p[1] * m._21 + p[2] * m._31 + m._41;
@@ -148,11 +157,15 @@ void HeightRaster::Write(std::size_t pixel, float z) {
     depth[pixel] = key;
     // "height.fx": the depth as a 24-bit fraction, rounded as the shader rounds it in float.
     const auto t = static_cast<std::uint32_t>(std::min(std::floor(z * 16777216.0f + 0.5f), 16777215.0f));
-    std::uint8_t* p = &picture[pixel * 4];
-    p[0] = static_cast<std::uint8_t>(t & 0xFF);
-    p[1] = static_cast<std::uint8_t>((t >> 8) & 0xFF);
-    p[2] = static_cast<std::uint8_t>(t >> 16);
-    p[3] = 0xFF;
+    const std::uint8_t colour[4] = {static_cast<std::uint8_t>(t & 0xFF),
+                                    static_cast<std::uint8_t>((t >> 8) & 0xFF),
+                                    static_cast<std::uint8_t>(t >> 16), 0xFF};
+    if (heights != nullptr) {
+        const std::size_t row = pixel / width;
+        (*heights)[(height - 1 - row) * width + pixel % width] = HeightOfPixel(colour);
+    } else {
+        std::memcpy(&picture[pixel * 4], colour, sizeof colour);
+    }
 }
 
 }  // namespace game

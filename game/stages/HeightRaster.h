@@ -15,10 +15,20 @@
 
 namespace game {
 
+// The stage height a pixel of the picture stands for (blue, green, red bytes): its 24-bit depth
+// fraction over the height map's depth range, 10.0 at 0 down to -25.0.
+inline float HeightOfPixel(const std::uint8_t* p) {
+    const float v = p[2] / 256.0f + p[1] / 65536.0f + p[0] / 16777216.0f;
+    return 10.0f - v * 35.0f;
+}
+
 class HeightRaster {
 public:
     // A `width` x `height` picture cleared to white with its depth at 1.0.
     HeightRaster(std::uint32_t width, std::uint32_t height);
+    // The same raster writing no picture: each pixel goes to `heights` as HeightOfPixel reads it,
+    // the picture's rows bottom first (its top row last). `heights` must outlive the raster.
+    HeightRaster(std::uint32_t width, std::uint32_t height, std::vector<float>& heights);
 
     // Draws the triangle of the three object-space points through `worldViewProjection`.
     void DrawTriangle(const float* a, const float* b, const float* c,
@@ -42,6 +52,7 @@ private:
     std::uint32_t width;
     std::uint32_t height;
     std::vector<std::uint8_t> picture;
+    std::vector<float>* heights = nullptr;
     std::vector<std::uint16_t> depth;
 };
 

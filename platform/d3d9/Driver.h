@@ -68,6 +68,11 @@ public:
     virtual void CreateProgram(ProgramHandle program, const ProgramSource& source) = 0;
     virtual void ForgetProgram(ProgramHandle program) = 0;
     virtual ProgramStatus QueryProgram(ProgramHandle program, std::string* log) = 0;
+
+    // Whether loaded textures need their pixels: not on a back end that draws nothing and is never
+    // read back, where a texture needs only its size and format, and its levels take memory only
+    // once locked.
+    virtual bool KeepsTexturePixels() const { return true; }
 };
 
 // Capabilities of a shader model 3.0 adapter, which both back ends report unless told otherwise.

@@ -64,6 +64,10 @@ IDirect3DSurface9::IDirect3DSurface9(IDirect3DDevice9* device, Kind kind, const 
       desc(desc),
       container(container),
       level(level) {
+    if (kind == Kind::TextureLevel && !IsRenderTarget()) {
+        std::lock_guard guard(device->Lock());
+        deferred = !d3d9::DeviceAccess::DriverOf(*device).KeepsTexturePixels();
+    }
     Resize(desc.Width, desc.Height, desc.Format, desc.MultiSampleType);
 }
 
@@ -80,9 +84,13 @@ void IDirect3DSurface9::Resize(UINT width, UINT height, D3DFORMAT format, D3DMUL
     desc.Format = format;
     desc.MultiSampleType = multiSample;
     // Depth surfaces keep no bytes: they cannot be locked or read back.
-    if (kind != Kind::DepthStencil)
-        bits.assign(static_cast<size_t>(width) * height * BytesPerPixel(format), 0);
+    bits = {};
+    if (kind != Kind::DepthStencil && !deferred) Allocate();
     Touch();
+}
+
+void IDirect3DSurface9::Allocate() {
+    bits.assign(static_cast<size_t>(desc.Width) * desc.Height * BytesPerPixel(desc.Format), 0);
 }
 
 ULONG IDirect3DSurface9::AddRef() {
@@ -129,7 +137,7 @@ HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* out, const RECT* rect, DWORD
                  static_cast<size_t>(rect->left) * BytesPerPixel(desc.Format);
     }
     locked = true;
-    out->pBits = bits.data() + offset;
+    out->pBits = Bits() + offset;
     out->Pitch = Pitch();
     return D3D_OK;
 }

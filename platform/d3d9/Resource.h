@@ -69,7 +69,10 @@ public:
     const D3DSURFACE_DESC& Desc() const { return desc; }
     IDirect3DTexture9* Container() const { return container; }
     UINT Level() const { return level; }
-    BYTE* Bits() { return bits.data(); }
+    BYTE* Bits() {
+        if (deferred && bits.empty()) Allocate();
+        return bits.data();
+    }
     const BYTE* Bits() const { return bits.data(); }
     INT Pitch() const { return static_cast<INT>(desc.Width * BytesPerPixel(desc.Format)); }
     bool IsRenderTarget() const { return (desc.Usage & D3DUSAGE_RENDERTARGET) != 0; }
@@ -87,10 +90,15 @@ private:
     IDirect3DSurface9(IDirect3DDevice9* device, Kind kind, const D3DSURFACE_DESC& desc, bool standalone,
                       IDirect3DTexture9* container, UINT level);
 
+    // Zeroed bytes for the whole surface; a deferred level gets them at its first lock.
+    void Allocate();
+
     Kind kind;
     D3DSURFACE_DESC desc;
     IDirect3DTexture9* container;
     UINT level;
+    // A texture level of a device that keeps no texture pixels, not a render target.
+    bool deferred = false;
     bool locked = false;
     int heldByCallers = 0;
     std::vector<BYTE> bits;

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/d3d9/DeviceAccess.h"
 #include "platform/d3dx9/HostFile.h"
 #include "platform/d3dx9/ImageDecoder.h"
 #include "platform/win32/CodePage.h"
@@ -82,6 +83,11 @@ Image Resample(const Image& source, UINT width, UINT height, DWORD filter) {
     return target;
 }
 
+bool KeepsTexturePixels(IDirect3DDevice9* device) {
+    std::lock_guard guard(device->Lock());
+    return d3d9::DeviceAccess::DriverOf(*device).KeepsTexturePixels();
+}
+
 // The next smaller mip level: the average of each 2x2 block (or its top-left pixel for POINT).
 Image HalfSize(const Image& source, DWORD mipFilter) {
     const UINT width = std::max(1u, source.width / 2), height = std::max(1u, source.height / 2);
@@ -120,6 +126,33 @@ HRESULT WriteLevel(IDirect3DTexture9* texture, UINT level, const Image& image, b
     return texture->UnlockRect(level);
 }
 
+// Every level of `texture` from the decoded image: colour key, scale to level 0, then the mip chain.
+HRESULT FillLevels(IDirect3DTexture9* texture, d3dx9::DecodedImage& decoded, D3DCOLOR colorKey, DWORD filter,
+                   DWORD mipFilter) {
+    HRESULT result = D3D_OK;
+    try {
+        D3DSURFACE_DESC desc{};
+        texture->GetLevelDesc(0, &desc);
+        Image image{decoded.width, decoded.height, std::move(decoded.pixels)};
+        if (colorKey != 0) {
+            const DWORD opaqueMask = decoded.hasAlpha ? 0 : 0xFF000000u;
+            for (DWORD& pixel : image.pixels)
+                if ((pixel | opaqueMask) == colorKey) pixel = 0;
+        }
+        const bool opaque = desc.Format == D3DFMT_X8R8G8B8;
+        Image level =
+            Resample(image, desc.Width, desc.Height, filter == D3DX_DEFAULT ? D3DX_FILTER_LINEAR : filter);
+        const DWORD levelFilter = mipFilter == D3DX_DEFAULT ? D3DX_FILTER_BOX : mipFilter;
+        for (UINT i = 0; i < texture->GetLevelCount() && SUCCEEDED(result); ++i) {
+            if (i > 0) level = HalfSize(level, levelFilter);
+            result = WriteLevel(texture, i, level, opaque);
+        }
+    } catch (const std::bad_alloc&) {
+        result = E_OUTOFMEMORY;
+    }
+    return result;
+}
+
 }  // namespace
 
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* srcData, UINT srcDataSize,
@@ -132,8 +165,10 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     if (device == nullptr || srcData == nullptr || srcDataSize == 0 || palette != nullptr)
         return D3DERR_INVALIDCALL;
     d3dx9::DecodedImage decoded;
+    const bool pixels = KeepsTexturePixels(device);
     const HRESULT decodedResult =
-        d3dx9::DecodeImage(static_cast<const BYTE*>(srcData), srcDataSize, &decoded);
+        pixels ? d3dx9::DecodeImage(static_cast<const BYTE*>(srcData), srcDataSize, &decoded)
+               : d3dx9::DescribeImage(static_cast<const BYTE*>(srcData), srcDataSize, &decoded);
     if (FAILED(decodedResult)) return decodedResult;
 
     if (format == D3DFMT_UNKNOWN || format == D3DFMT_FROM_FILE)
@@ -147,24 +182,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
     HRESULT result =
         device->CreateTexture(textureWidth, textureHeight, levels, usage, format, pool, &made, nullptr);
     if (FAILED(result)) return result;
-    try {
-        Image image{decoded.width, decoded.height, std::move(decoded.pixels)};
-        if (colorKey != 0) {
-            const DWORD opaqueMask = decoded.hasAlpha ? 0 : 0xFF000000u;
-            for (DWORD& pixel : image.pixels)
-                if ((pixel | opaqueMask) == colorKey) pixel = 0;
-        }
-        const bool opaque = format == D3DFMT_X8R8G8B8;
-        Image level = Resample(image, textureWidth, textureHeight,
-                               filter == D3DX_DEFAULT ? D3DX_FILTER_LINEAR : filter);
-        const DWORD levelFilter = mipFilter == D3DX_DEFAULT ? D3DX_FILTER_BOX : mipFilter;
-        for (UINT i = 0; i < made->GetLevelCount() && SUCCEEDED(result); ++i) {
-            if (i > 0) level = HalfSize(level, levelFilter);
-            result = WriteLevel(made, i, level, opaque);
-        }
-    } catch (const std::bad_alloc&) {
-        result = E_OUTOFMEMORY;
-    }
+    if (pixels) result = FillLevels(made, decoded, colorKey, filter, mipFilter);
     if (FAILED(result)) {
         made->Release();
         return result;

@@ -130,9 +130,16 @@ bool CheckGif(const Bytes& b, UINT* width, UINT* height, std::vector<std::size_t
     }
 }
 
-}  // namespace
+HRESULT Describe(ImageKind kind, UINT width, UINT height, int channels, DecodedImage* out) {
+    out->kind = kind;
+    out->width = width;
+    out->height = height;
+    out->hasAlpha = kind != ImageKind::Gif && (channels == 2 || channels == 4);
+    return D3D_OK;
+}
 
-HRESULT DecodeImage(const BYTE* data, std::size_t size, DecodedImage* out) {
+// The image of DecodeImage, with its pixels only when `pixels` is set.
+HRESULT ReadImage(const BYTE* data, std::size_t size, DecodedImage* out, bool pixels) {
     if (data == nullptr || out == nullptr) return D3DERR_INVALIDCALL;
     const Bytes b(data, size);
     UINT width = 0, height = 0;
@@ -162,6 +169,14 @@ HRESULT DecodeImage(const BYTE* data, std::size_t size, DecodedImage* out) {
     if (!SideOk(width) || !SideOk(height) || size > 0x7FFFFFFF) return D3DXERR_INVALIDDATA;
 
     int w = 0, h = 0, channels = 0;
+    if (!pixels) {
+        // The decoder's own header reading, so that the alpha answer is the one a decode gives.
+        if (stbi_info_from_memory(decodeFrom, static_cast<int>(size), &w, &h, &channels) == 0 ||
+            static_cast<UINT>(w) != width || static_cast<UINT>(h) != height)
+            return D3DXERR_INVALIDDATA;
+        out->pixels.clear();
+        return Describe(kind, width, height, channels, out);
+    }
     stbi_uc* rgba = stbi_load_from_memory(decodeFrom, static_cast<int>(size), &w, &h, &channels, 4);
     if (rgba == nullptr) return D3DXERR_INVALIDDATA;
     if (static_cast<UINT>(w) != width || static_cast<UINT>(h) != height) {
@@ -179,11 +194,17 @@ HRESULT DecodeImage(const BYTE* data, std::size_t size, DecodedImage* out) {
         out->pixels[i] = D3DCOLOR_ARGB(p[3], p[0], p[1], p[2]);
     }
     stbi_image_free(rgba);
-    out->kind = kind;
-    out->width = width;
-    out->height = height;
-    out->hasAlpha = kind != ImageKind::Gif && (channels == 2 || channels == 4);
-    return D3D_OK;
+    return Describe(kind, width, height, channels, out);
+}
+
+}  // namespace
+
+HRESULT DecodeImage(const BYTE* data, std::size_t size, DecodedImage* out) {
+    return ReadImage(data, size, out, true);
+}
+
+HRESULT DescribeImage(const BYTE* data, std::size_t size, DecodedImage* out) {
+    return ReadImage(data, size, out, false);
 }
 
 }  // namespace d3dx9

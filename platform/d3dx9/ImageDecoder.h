@@ -27,5 +27,8 @@ struct DecodedImage {
 // every pixel opaque in its palette colour: the file's own transparent index is not applied
 // (callers key out a colour themselves).
 HRESULT DecodeImage(const BYTE* data, std::size_t size, DecodedImage* out);
+// As DecodeImage, but only the headers are read past the structure walk: kind, size and alpha as a
+// decode gives them, `pixels` left empty. Damage inside the compressed pixel data goes unnoticed.
+HRESULT DescribeImage(const BYTE* data, std::size_t size, DecodedImage* out);
 
 }  // namespace d3dx9

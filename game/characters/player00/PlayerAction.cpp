@@ -14,8 +14,6 @@ namespace {
 
 constexpr float kSmallFlash = 1.0f;
 constexpr float kLargeFlash = 1.6f;
-// The ground slash leaves from the center fire point at the body's own height.
-constexpr int kCrouchMuzzle = 3;
 
 // By weapon code.
 const FireRow kFireRows[kFireStates] = {
@@ -35,7 +33,7 @@ const FireRow kFireRows[kFireStates] = {
     {.create = Fires<&Dash2LW::Create>, .flashSize = kLargeFlash},
     {.create = Fires<&WalkCW::Create>},
     {.create = Fires<&SlideCW::Create>},
-    {.create = Fires<&CrouchCW::Create>, .muzzle = kCrouchMuzzle},
+    {.create = Fires<&CrouchCW::Create>, .muzzle = kCrouchCwMuzzle},
     {.create = Fires<&JumpCW::Create>},
     {.create = Fires<&Dash8CW::Create>},
     {.create = Fires<&Dash6CW::Create>},
@@ -106,7 +104,8 @@ void CPlayer::UpdateAction(IBattle* battle) {
 }
 
 dxlib::Vector3 CPlayer::Muzzle(int muzzle) {
-    if (muzzle != kCrouchMuzzle) return CPlayerBase::Muzzle(muzzle);
+    if (muzzle != kCrouchCwMuzzle) return CPlayerBase::Muzzle(muzzle);
+    // The ground slash leaves from the center fire point at the body's own height.
     dxlib::Vector3 at = FirePoint(kCenterWeapon);
     at.y = position.y;
     return at;

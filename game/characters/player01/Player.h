@@ -20,9 +20,6 @@ inline constexpr const char* kLeftBoosterBone = "Frame59_lBooster_end_END_1";
 inline constexpr const char* kRightBoosterBone = "Frame63_rBooster_end_END_1";
 inline constexpr const char* kWeaponBone = "Frame47_weapon_END_END_1";
 inline constexpr const char* kFeatherBone = "Frame33_feather_END_END_1";
-// The crouching center weapon's muzzle: a bone (string) and an offset (3 floats).
-inline constexpr std::uint32_t kKeyCrouchMuzzleBone = 0x63844B12;
-inline constexpr std::uint32_t kKeyCrouchMuzzleOffset = 0xF1E9A099;
 // Resource slots of the player's lists.
 inline constexpr std::size_t kClawMesh = 8;
 inline constexpr int kSwordSound = 6;
@@ -65,8 +62,6 @@ public:
 private:
     // The left hand's matrix times the body matrix.
     dxlib::Matrix LeftHandWorld();
-    // The weapon sides' muzzles and the crouch muzzle as muzzle 3.
-    dxlib::Vector3 Muzzle(int muzzle) override;
     // One-frame hits of the close-range windows.
     void Strike(IBattle* battle, const dxlib::Matrix& world);
     void AddClawTrail(IBattle* battle, const dxlib::Matrix& previous);

@@ -11,8 +11,6 @@ namespace game::player01 {
 
 namespace {
 
-// The crouching center weapon's muzzle.
-constexpr int kCrouchMuzzle = 3;
 constexpr float kFlashSize = 1.6f;
 
 // By weapon code.
@@ -34,7 +32,7 @@ const FireRow kFireRows[kFireStates] = {
     {.create = Fires<&Dash2LW::Create>},
     {.create = Fires<&WalkCW::Create>},
     {.create = Fires<&SlideCW::Create>},
-    {.create = Fires<&CrouchCW::Create>, .muzzle = kCrouchMuzzle},
+    {.create = Fires<&CrouchCW::Create>, .muzzle = kCrouchCwMuzzle},
     {.create = Fires<&JumpCW::Create>},
     {.create = Fires<&Dash8CW::Create>},
     {.create = Fires<&Dash6CW::Create>},
@@ -91,11 +89,6 @@ void CPlayer::UpdateAction(IBattle* battle) {
     RefillGauges();
     CountDownShortTimers();
     SweepHurtSpheres(kHurtSpheres, world);
-}
-
-dxlib::Vector3 CPlayer::Muzzle(int muzzle) {
-    return muzzle == kCrouchMuzzle ? FirePoint(kKeyCrouchMuzzleOffset, kKeyCrouchMuzzleBone)
-                                   : CPlayerBase::Muzzle(muzzle);
 }
 
 void CPlayer::Strike(IBattle* battle, const dxlib::Matrix& world) {

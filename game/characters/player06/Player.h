@@ -50,8 +50,8 @@ public:
 private:
     CPlayer(const CPlayer&) = default;
 
-    // The motion's weapon state, strike or floor ring (PlayerAction.cpp).
-    void ActOnMotion(IBattle* battle, const dxlib::Matrix& world, const dxlib::Vector3 muzzles[3]);
+    // Three one-frame hits along the blade while a strike's window is open (PlayerAction.cpp).
+    void Strike(IBattle* battle, const dxlib::Matrix& world);
     void DrawBlade(const dxlib::Matrix& world);
 };
 

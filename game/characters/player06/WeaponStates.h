@@ -15,9 +15,6 @@
 
 namespace game::player06 {
 
-// What the per-frame action calls: (owner side, launch point, yaw).
-using FireRoutine = void (*)(int side, const dxlib::Vector3& at, float yaw);
-
 // Sets `weapon` up and hands it to the running battle (without one it is dropped).
 template <class Weapon>
 void Launch(Weapon* weapon, int side, const dxlib::Vector3& at, float yaw) {

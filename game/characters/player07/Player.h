@@ -49,10 +49,8 @@ private:
     CPlayer(const CPlayer& other) = default;
     // The point `local` in the frame `bone` of the body, in the world.
     dxlib::Vector3 BonePoint(const char* bone, const dxlib::Vector3& local);
-    // Fires the weapon state of motion m at time t, paying its gauge.
-    void FireWeapons(int m, int t, const dxlib::Vector3 (&points)[4]);
     // One-frame strikes of motions 56, 75, 94 and their second forms, and the fire bursts of 94/107.
-    void Strike(IBattle* battle, int m, int t);
+    void Strike(IBattle* battle);
     // A booster flame in the frame `bone`, turned by `angle` degrees about its depth axis.
     void DrawBooster(const char* bone, float angle, const dxlib::Matrix& world);
 };

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/Param.h"
 #include "game/characters/ChainPhysics.h"
@@ -294,6 +296,118 @@ TEST(ChainPhysics, LoadParams_ReadsTheKeysAndTruncatesTheCount) {
     game::ChainPhysics unused;
     unused.LoadParams(*empty);
     EXPECT_FALSE(unused.IsUsable());
+}
+
+}  // namespace
+
+namespace {
+
+// FNV-1a over the bits of every node's mass, position, velocity and force.
+std::uint64_t HashNodes(const ChainPhysics& chain, std::uint64_t hash) {
+    for (const game::ChainNode& node : chain.nodes) {
+        const float values[] = {node.mass,       node.position.x, node.position.y, node.position.z,
+                                node.velocity.x, node.velocity.y, node.velocity.z, node.force.x,
+                                node.force.y,    node.force.z};
+        unsigned char bytes[sizeof values];
+        std::memcpy(bytes, values, sizeof values);
+        for (unsigned char byte : bytes) hash = (hash ^ byte) * 0x100000001b3ull;
+    }
+    return hash;
+}
+
+// Chains of every length around the widths the steps work in, stretched, bent to their limits, with
+// segments of no length and nodes of their own masses.
+struct ChainCase {
+    int count;
+    float subSteps;  // frameTime / timeStep
+    float maxAngle;
+    float restLength;  // every segment's; the second is 0 when negative
+    bool ownMasses;
+    std::uint64_t hash;  // of every frame's nodes when swung with phase 0
+};
+const ChainCase kChainCases[] = {
+    {2, 4.0f, 30.0f, 0.1f, false, 10599604858251477489ull},
+    {3, 2.0f, 12.0f, 0.2f, false, 6477118021283222115ull},
+    {4, 4.0f, 30.0f, 0.15f, true, 17797580563884559769ull},
+    {5, 1.0f, 5.0f, 0.1f, false, 14166162982676506864ull},
+    {6, 2.0f, 30.0f, 0.12f, false, 914828538777571512ull},
+    {6, 4.0f, 12.0f, 0.2f, true, 2041769874781234436ull},
+    {7, 3.5f, 60.0f, -0.1f, false, 16667877398412792861ull},
+    {9, 4.0f, 20.0f, 0.1f, true, 647468379031932060ull},
+    {10, 2.0f, 0.0f, 0.3f, false, 16792702045530326399ull},
+};
+
+ChainPhysics MakeCaseChain(const ChainCase& c) {
+    ChainPhysics chain = MakeChain(c.count);
+    chain.restLengths.assign(c.count, std::fabs(c.restLength));
+    if (c.restLength < 0.0f) chain.restLengths[1] = 0.0f;
+    chain.maxAngles.assign(c.count - 1, c.maxAngle);
+    for (int i = 0; i + 1 < c.count; ++i) chain.bendStiffness[i] = 1.2f - 0.1f * static_cast<float>(i);
+    chain.frameTime = c.subSteps * chain.timeStep;
+    chain.Create(c.count);
+    chain.Reset({0.0f, 1.5f, 0.0f}, {0.2f, -0.4f, 1.0f});
+    if (c.ownMasses)
+        for (int i = 0; i < c.count; ++i) chain.nodes[i].mass = 0.5f + 0.25f * static_cast<float>(i);
+    return chain;
+}
+
+// The root of frame `frame` swinging the chain, carried every 50 frames, before its step.
+void Swing(ChainPhysics& chain, int frame, float phase) {
+    const float t = static_cast<float>(frame) * 0.07f + phase;
+    const Vector3 root(1.5f * std::sin(t), 1.5f + 0.3f * std::sin(3.0f * t), std::cos(0.5f * t));
+    const Vector3 dir(std::cos(t), -0.5f + std::sin(2.0f * t), std::sin(t));
+    if (frame % 50 == 25)
+        chain.Carry(root, dir);
+    else
+        chain.Follow(root, dir);
+}
+
+constexpr int kSwingFrames = 300;
+
+// Every frame's nodes as recorded, each chain stepped alone.
+TEST(ChainPhysics, StepsAsRecorded) {
+    for (const ChainCase& c : kChainCases) {
+        ChainPhysics chain = MakeCaseChain(c);
+        std::uint64_t hash = 0xcbf29ce484222325ull;
+        for (int frame = 0; frame < kSwingFrames; ++frame) {
+            Swing(chain, frame, 0.0f);
+            chain.Step();
+            hash = HashNodes(chain, hash);
+        }
+        for (const game::ChainNode& node : chain.nodes)
+            ASSERT_TRUE(std::isfinite(node.position.y)) << c.count;
+        EXPECT_EQ(c.hash, hash) << c.count << " nodes, " << c.subSteps << " sub-steps";
+    }
+}
+
+// Five chains of each case, swung apart, all stepped together each frame (side by side where node
+// and sub-step counts agree, five to a kind so that one group of four fills and one is alone): every
+// frame the nodes of each stepped alone.
+TEST(ChainPhysics, StepTogether_SameNodesAsEachAlone) {
+    constexpr int kEach = 5;
+    std::vector<ChainPhysics> together, alone;
+    for (const ChainCase& c : kChainCases)
+        for (int k = 0; k < kEach; ++k) {
+            together.push_back(MakeCaseChain(c));
+            alone.push_back(MakeCaseChain(c));
+        }
+    std::vector<ChainPhysics*> all;
+    for (ChainPhysics& chain : together) all.push_back(&chain);
+    for (int frame = 0; frame < kSwingFrames; ++frame) {
+        for (std::size_t i = 0; i < together.size(); ++i) {
+            const float phase = 0.9f * static_cast<float>(i % kEach);
+            Swing(together[i], frame, phase);
+            Swing(alone[i], frame, phase);
+            alone[i].Step();
+        }
+        ChainPhysics::StepTogether(all.data(), all.size());
+        for (std::size_t i = 0; i < together.size(); ++i)
+            for (int n = 0; n < together[i].nodeCount; ++n)
+                ASSERT_EQ(0, std::memcmp(&together[i].nodes[n], &alone[i].nodes[n], sizeof(game::ChainNode)))
+                    << "chain " << i << " node " << n << " frame " << frame;
+    }
+    // The swings differ, so the lanes did not all hold the same chain.
+    EXPECT_NE(together[0].nodes[1].position.x, together[1].nodes[1].position.x);
 }
 
 }  // namespace

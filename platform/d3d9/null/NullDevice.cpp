@@ -7,7 +7,9 @@
 namespace d3d9null {
 
 IDirect3DDevice9* CreateHeadlessDevice(UINT width, UINT height) {
-    IDirect3D9* d3d = new IDirect3D9(std::make_shared<NullAdapter>());
+    auto adapter = std::make_shared<NullAdapter>();
+    adapter->texturePixels = false;  // nothing here draws or reads a texture
+    IDirect3D9* d3d = new IDirect3D9(adapter);
     D3DPRESENT_PARAMETERS p{};
     p.BackBufferWidth = width;
     p.BackBufferHeight = height;

@@ -1,5 +1,5 @@
 // A small windowed device on the null back end, for tools and fuzzers that need a device only to
-// hold the meshes and textures they load.
+// hold the meshes and textures they load: textures get their sizes and formats but no pixels.
 #pragma once
 
 #include "platform/d3d9/D3D9.h"

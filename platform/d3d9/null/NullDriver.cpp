@@ -124,7 +124,9 @@ std::unique_ptr<d3d9::Driver> NullAdapter::CreateDriver(HWND, DWORD behaviorFlag
         return nullptr;
     }
     *result = D3D_OK;
-    return std::make_unique<NullDriver>();
+    auto driver = std::make_unique<NullDriver>();
+    driver->texturePixels = texturePixels;
+    return driver;
 }
 
 NullDriver* Of(IDirect3DDevice9* device) {

@@ -60,6 +60,8 @@ public:
     int resetFailures = 0;
     // Programs whose fragment source contains this text fail to build (empty: none fail).
     std::string refusedProgramText;
+    // Off for a device that only holds what a program loads (see NullAdapter::texturePixels).
+    bool texturePixels = true;
 
     // What reached the back end since the last Present, in order (each Present empties them).
     std::vector<DrawRecord> draws;
@@ -85,6 +87,7 @@ public:
     void CreateProgram(d3d9::ProgramHandle program, const d3d9::ProgramSource& source) override;
     void ForgetProgram(d3d9::ProgramHandle program) override;
     d3d9::ProgramStatus QueryProgram(d3d9::ProgramHandle program, std::string* log) override;
+    bool KeepsTexturePixels() const override { return texturePixels; }
 
 private:
     // Builds the program when it waits; false when it is refused.
@@ -105,6 +108,9 @@ public:
     DWORD refusedProcessing = 0;
     // Every CreateDevice that reached the back end, refused ones included.
     std::vector<CreateRecord> creates;
+    // Off: the devices made on this adapter load image files into textures without decoding their
+    // pixels, and a texture level takes memory only when locked, for programs that draw nothing.
+    bool texturePixels = true;
 
     D3DDISPLAYMODE DisplayMode() override { return mode; }
     bool SupportsMultiSample(D3DFORMAT format, D3DMULTISAMPLE_TYPE type) override;

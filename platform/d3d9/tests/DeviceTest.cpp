@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/d3d9/null/NullDevice.h"
 #include "platform/d3d9/tests/TestDevices.h"
 
 namespace {
@@ -189,6 +190,33 @@ TEST_F(DeviceTest, Locks_GiveMemoryWithPitchAndRefuseWhatThePlatformRefuses) {
     buffer->Release();
     target->Release();
     dynamic->Release();
+}
+
+// On a device that keeps no texture pixels a texture level takes its bytes at its first lock: zeroed,
+// with the usual pitch, and kept from one lock to the next.
+TEST(HeadlessDevice, TextureLevelsTakeZeroedMemoryAtTheirFirstLock) {
+    IDirect3DDevice9* headless = d3d9null::CreateHeadlessDevice();
+    ASSERT_NE(nullptr, headless);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3D_OK,
+              headless->CreateTexture(5, 3, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr));
+    for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+        D3DSURFACE_DESC desc{};
+        texture->GetLevelDesc(level, &desc);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(D3D_OK, texture->LockRect(level, &locked, nullptr, 0));
+        EXPECT_EQ(static_cast<INT>(desc.Width * 4), locked.Pitch);
+        const std::size_t size = static_cast<std::size_t>(locked.Pitch) * desc.Height;
+        std::vector<BYTE> bytes(static_cast<BYTE*>(locked.pBits), static_cast<BYTE*>(locked.pBits) + size);
+        EXPECT_EQ(std::vector<BYTE>(size, 0), bytes) << "level " << level;
+        std::memset(locked.pBits, 0x5A, size);
+        ASSERT_EQ(D3D_OK, texture->UnlockRect(level));
+        ASSERT_EQ(D3D_OK, texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY));
+        EXPECT_EQ(0x5A, static_cast<BYTE*>(locked.pBits)[size - 1]);
+        ASSERT_EQ(D3D_OK, texture->UnlockRect(level));
+    }
+    texture->Release();
+    EXPECT_EQ(0u, headless->Release());
 }
 
 TEST(VertexFormats, FvfCodes_TranslateToDeclarationsAndSizes) {

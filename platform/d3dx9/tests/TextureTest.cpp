@@ -2,11 +2,13 @@
 // of cut-off and oversized files, and normal maps.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/d3d9/null/NullDevice.h"
 #include "platform/d3d9/tests/TestDevices.h"
 #include "platform/d3dx9/D3DXTexture.h"
 
@@ -173,6 +175,44 @@ TEST_F(TextureTest, Refused_CutOffOversizedAndUnknownData) {
     const std::vector<BYTE> text{'h', 'e', 'l', 'l', 'o'};
     EXPECT_EQ(nullptr, Load(text, D3DX_DEFAULT, D3DX_FILTER_LINEAR, 0, &info, &result));
     EXPECT_EQ(D3DXERR_INVALIDDATA, result);
+}
+
+// A headless device (one that draws nothing) gets each file's sizes, levels and formats as a decoding
+// device does, without its pixels; a cut-off file is still refused.
+TEST_F(TextureTest, HeadlessDevice_SameTexturesWithoutPixels) {
+    IDirect3DDevice9* headless = d3d9null::CreateHeadlessDevice();
+    ASSERT_NE(nullptr, headless);
+    for (const char* file : {"rgb3x2.png", "rgba3x2.png", "rgb3x2.bmp", "key3x2.gif"}) {
+        SCOPED_TRACE(file);
+        const std::vector<BYTE> bytes = Fixture(file);
+        D3DXIMAGE_INFO expectedInfo{}, info{};
+        HRESULT result = E_FAIL;
+        IDirect3DTexture9* expected =
+            Load(bytes, D3DX_DEFAULT, D3DX_FILTER_LINEAR, 0, &expectedInfo, &result, D3DFMT_UNKNOWN);
+        ASSERT_EQ(D3D_OK, result);
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileInMemoryEx(
+                              headless, bytes.data(), static_cast<UINT>(bytes.size()), D3DX_DEFAULT,
+                              D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                              D3DX_FILTER_LINEAR, D3DX_FILTER_BOX, 0, &info, nullptr, &texture));
+        EXPECT_EQ(0, std::memcmp(&expectedInfo, &info, sizeof info));
+        ASSERT_EQ(expected->GetLevelCount(), texture->GetLevelCount());
+        for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+            D3DSURFACE_DESC expectedDesc{}, desc{};
+            expected->GetLevelDesc(level, &expectedDesc);
+            texture->GetLevelDesc(level, &desc);
+            EXPECT_EQ(0, std::memcmp(&expectedDesc, &desc, sizeof desc)) << "level " << level;
+        }
+        EXPECT_EQ(std::vector<DWORD>(Level(expected, 0).size(), 0), Level(texture, 0));
+        expected->Release();
+        texture->Release();
+        const std::vector<BYTE> cut(bytes.begin(), bytes.end() - 8);
+        EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXCreateTextureFromFileInMemoryEx(
+                                           headless, cut.data(), static_cast<UINT>(cut.size()), D3DX_DEFAULT,
+                                           D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                           D3DX_FILTER_LINEAR, D3DX_FILTER_BOX, 0, &info, nullptr, &texture));
+    }
+    EXPECT_EQ(0u, headless->Release());
 }
 
 TEST_F(TextureTest, FromFileA_ReadsTheNamedFile) {

@@ -27,7 +27,7 @@ protected:
 TEST_F(Player00Match, AWholeMatchUsesEveryWeaponSideAndItsReplayVerifies) {
     bool character00 = true;
     std::set<int> fired;
-    game::testing::ExpectRecordedMatchVerifies(CONTENT_GAME_DIR, 0, 0, {2, 21u}, [&](CBattle& battle) {
+    game::testing::ExpectRecordedMatchVerifies(CONTENT_GAME_DIR, 0, 0, {2, 28u}, [&](CBattle& battle) {
         character00 = character00 && dynamic_cast<CPlayer*>(battle.GetPlayer(0)) != nullptr;
         for (const auto& weapon : *battle.GetSideRecord(0)) fired.insert(weapon->GetWeaponId());
     });

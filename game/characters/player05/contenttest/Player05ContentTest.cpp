@@ -265,8 +265,8 @@ TEST_F(Player05Content, FrameStepsGaugesAndHurtSpheres) {
     Frame(0, 6);
     EXPECT_EQ(1u, players[0]->lockOnFrames + players[0]->outOfViewFrames);
 
-    // Refill: recovery_rw 45 at 10 percent takes 9995 to 9999.5, stored 9999; at 100 percent 10000.
-    players[0]->secondPercent = 10;
+    // Refill: recovery_rw 90 at 5 percent takes 9995 to 9999.5, stored 9999; at 100 percent 10000.
+    players[0]->secondPercent = 5;
     players[0]->gauge[0] = 9995;
     Frame(0, 7);
     EXPECT_EQ(9999u, players[0]->gauge[0]);
