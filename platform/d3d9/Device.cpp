@@ -27,6 +27,10 @@ bool FitsCaps(UINT width, UINT height) {
     return width > 0 && height > 0 && width <= caps.MaxTextureWidth && height <= caps.MaxTextureHeight;
 }
 
+RECT WholeOf(const D3DSURFACE_DESC& target) {
+    return {0, 0, static_cast<LONG>(target.Width), static_cast<LONG>(target.Height)};
+}
+
 // Makes a resource; running out of memory is a result code, not an exception.
 template <class T, class Make>
 HRESULT Made(T** out, Make make) {
@@ -157,6 +161,7 @@ void IDirect3DDevice9::SetDefaultState() {
     state.world = state.view = state.projection = kIdentity;
     state.material = {};
     state.viewport = {0, 0, parameters.BackBufferWidth, parameters.BackBufferHeight, 0.0f, 1.0f};
+    state.scissor = WholeOf(backBuffer->Desc());
     state.fvf = 0;
     state.renderTarget = backBuffer;
     state.depthStencil = autoDepthStencil;
@@ -222,6 +227,24 @@ HRESULT IDirect3DDevice9::GetViewport(D3DVIEWPORT9* viewport) {
     Guard guard(lock);
     if (viewport == nullptr) return D3DERR_INVALIDCALL;
     *viewport = state.viewport;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetScissorRect(const RECT* rect) {
+    Guard guard(lock);
+    if (rect == nullptr) return D3DERR_INVALIDCALL;
+    const RECT whole = WholeOf(state.renderTarget->Desc());
+    if (rect->left < 0 || rect->top < 0 || rect->right < rect->left || rect->bottom < rect->top ||
+        rect->right > whole.right || rect->bottom > whole.bottom)
+        return D3DERR_INVALIDCALL;
+    state.scissor = *rect;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetScissorRect(RECT* rect) {
+    Guard guard(lock);
+    if (rect == nullptr) return D3DERR_INVALIDCALL;
+    *rect = state.scissor;
     return D3D_OK;
 }
 
@@ -422,6 +445,7 @@ HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surfac
     if (state.renderTarget != backBuffer) state.renderTarget->Release();
     state.renderTarget = surface;
     state.viewport = {0, 0, surface->Desc().Width, surface->Desc().Height, 0.0f, 1.0f};
+    state.scissor = WholeOf(surface->Desc());
     return D3D_OK;
 }
 

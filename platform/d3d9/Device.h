@@ -72,6 +72,10 @@ public:
 
     HRESULT SetViewport(const D3DVIEWPORT9* viewport);
     HRESULT GetViewport(D3DVIEWPORT9* viewport);
+    // The rectangle within render target 0 that draws and clears keep to while
+    // D3DRS_SCISSORTESTENABLE is set; it must lie within the target (an empty one keeps nothing).
+    HRESULT SetScissorRect(const RECT* rect);
+    HRESULT GetScissorRect(RECT* rect);
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix);
     HRESULT GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* matrix);
     HRESULT SetMaterial(const D3DMATERIAL9* material);
@@ -99,7 +103,8 @@ public:
     HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                     IDirect3DVertexDeclaration9** declaration);
 
-    // Setting render target 0 also sets the viewport to its whole size, as the platform does.
+    // Setting render target 0 also sets the viewport and the scissor rectangle to its whole size, as
+    // the platform does.
     HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface);
     HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface);
     HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface);

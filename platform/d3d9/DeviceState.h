@@ -34,6 +34,7 @@ struct DeviceState {
     D3DMATRIX world{}, view{}, projection{};
     D3DMATERIAL9 material{};
     D3DVIEWPORT9 viewport{};
+    RECT scissor{};  // used while D3DRS_SCISSORTESTENABLE is set
     DWORD fvf = 0;
     IDirect3DVertexDeclaration9* declaration = nullptr;
     std::array<StreamSource, kMaxStreams> streams{};

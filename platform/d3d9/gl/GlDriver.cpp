@@ -395,12 +395,20 @@ HRESULT GlDriver::Clear(const d3d9::DeviceState& state, DWORD count, const D3DRE
     if ((flags & D3DCLEAR_STENCIL) != 0) mask |= GL_STENCIL_BUFFER_BIT;
     glEnable(GL_SCISSOR_TEST);
     const D3DVIEWPORT9& v = state.viewport;
+    const bool scissored = state.renderStates[D3DRS_SCISSORTESTENABLE] != FALSE;
+    const RECT& s = state.scissor;
     auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
-        // Clipped to the viewport, as the platform clears.
+        // Clipped to the viewport, and to the scissor rectangle while its test is on, as the platform clears.
         x1 = std::max<LONG>(x1, v.X);
         y1 = std::max<LONG>(y1, v.Y);
         x2 = std::min<LONG>(x2, v.X + v.Width);
         y2 = std::min<LONG>(y2, v.Y + v.Height);
+        if (scissored) {
+            x1 = std::max(x1, s.left);
+            y1 = std::max(y1, s.top);
+            x2 = std::min(x2, s.right);
+            y2 = std::min(y2, s.bottom);
+        }
         if (x2 <= x1 || y2 <= y1) return;
         glScissor(x1, y1, x2 - x1, y2 - y1);
         glClear(mask);
@@ -438,6 +446,14 @@ void GlDriver::ApplyRenderStates(const d3d9::DeviceState& state) {
             break;
         default:
             glDisable(GL_CULL_FACE);
+    }
+    if (rs[D3DRS_SCISSORTESTENABLE] != FALSE) {
+        glEnable(GL_SCISSOR_TEST);
+        // Stored top row first: Direct3D's Y is GL's Y.
+        const RECT& s = state.scissor;
+        glScissor(s.left, s.top, s.right - s.left, s.bottom - s.top);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
     }
     const DWORD write = rs[D3DRS_COLORWRITEENABLE];
     glColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);

@@ -130,6 +130,22 @@ TEST_F(DeviceTest, ArgumentChecks_RefuseBadCallsWithInvalidCall) {
              D3DVIEWPORT9 v{60, 0, 8, 8, 0, 1};
              return device->SetViewport(&v);
          }()},
+        {"no scissor rectangle", device->SetScissorRect(nullptr)},
+        {"scissor rectangle past the target",
+         [&] {
+             const RECT r{0, 0, 65, 32};
+             return device->SetScissorRect(&r);
+         }()},
+        {"scissor rectangle before the target",
+         [&] {
+             const RECT r{-1, 0, 8, 8};
+             return device->SetScissorRect(&r);
+         }()},
+        {"scissor rectangle inside out",
+         [&] {
+             const RECT r{8, 0, 4, 8};
+             return device->SetScissorRect(&r);
+         }()},
         {"draw outside a scene", device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, "x", 4)},
         {"end without begin", device->EndScene()},
         {"present rectangles",
@@ -274,6 +290,51 @@ TEST_F(DeviceTest, Draws_ReachTheBackEndWithStateAndCheckedIndices) {
     device->SetIndices(nullptr);
     vertices->Release();
     indices->Release();
+}
+
+// The scissor rectangle starts as the whole back buffer, reaches the back end with each draw, and
+// goes back to the whole of render target 0 whenever that is set, as the viewport does.
+TEST_F(DeviceTest, ScissorRect_ReachesDrawsAndFollowsTheRenderTarget) {
+    auto scissor = [&] {
+        RECT r{-1, -1, -1, -1};
+        EXPECT_EQ(D3D_OK, device->GetScissorRect(&r));
+        return std::vector<LONG>{r.left, r.top, r.right, r.bottom};
+    };
+    EXPECT_EQ((std::vector<LONG>{0, 0, 64, 32}), scissor()) << "a new device";
+    const RECT part{3, 4, 20, 10};
+    ASSERT_EQ(D3D_OK, device->SetScissorRect(&part));
+    const RECT empty{64, 32, 64, 32};
+    EXPECT_EQ(D3D_OK, device->SetScissorRect(&empty)) << "an empty rectangle at the far corner";
+    ASSERT_EQ(D3D_OK, device->SetScissorRect(&part));
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    const Vertex2D triangle[3] = {};
+    device->SetFVF(0x144);
+    ASSERT_EQ(D3D_OK, device->BeginScene());
+    ASSERT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(Vertex2D)));
+    ASSERT_EQ(1u, driver->draws.size());
+    const d3d9::DeviceState& drawn = driver->draws[0].state;
+    EXPECT_EQ(static_cast<DWORD>(TRUE), drawn.renderStates[D3DRS_SCISSORTESTENABLE]);
+    EXPECT_EQ((std::vector<LONG>{3, 4, 20, 10}),
+              (std::vector<LONG>{drawn.scissor.left, drawn.scissor.top, drawn.scissor.right,
+                                 drawn.scissor.bottom}));
+
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(D3D_OK, device->CreateTexture(16, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                            &target, nullptr));
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(D3D_OK, target->GetSurfaceLevel(0, &surface));
+    ASSERT_EQ(D3D_OK, device->SetRenderTarget(0, surface));
+    EXPECT_EQ((std::vector<LONG>{0, 0, 16, 8}), scissor()) << "a render-target texture";
+    const RECT wide{0, 0, 20, 8};
+    EXPECT_EQ(D3DERR_INVALIDCALL, device->SetScissorRect(&wide)) << "wider than the texture";
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(D3D_OK, device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back));
+    ASSERT_EQ(D3D_OK, device->SetRenderTarget(0, back));
+    EXPECT_EQ((std::vector<LONG>{0, 0, 64, 32}), scissor()) << "the back buffer again";
+    ASSERT_EQ(D3D_OK, device->EndScene());
+    back->Release();
+    surface->Release();
+    target->Release();
 }
 
 TEST_F(DeviceTest, GetRenderTargetData_CopiesRowsHonouringThePitch) {

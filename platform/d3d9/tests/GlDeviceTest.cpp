@@ -114,6 +114,33 @@ TEST_F(GlDeviceTest, ClearAndScreenQuad_LandOnExactPixels) {
     EXPECT_TRUE(Pixel(5, 7, 0x102030));
 }
 
+// With the scissor test on, draws and clears keep to the rectangle (top rows first, as the
+// picture); with it off the rectangle does nothing.
+TEST_F(GlDeviceTest, ScissorTest_KeepsDrawsAndClearsInsideTheRectangle) {
+    ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x000000, 1.0f, 0));
+    const RECT left{2, 3, 10, 7};
+    ASSERT_EQ(D3D_OK, device->SetScissorRect(&left));
+    DrawRect(0, 0, kWidth, kHeight, 0xFFFF0000);  // test off: the whole screen
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x0000FF, 1.0f, 0));
+    const RECT right{40, 20, 50, 30};
+    ASSERT_EQ(D3D_OK, device->SetScissorRect(&right));
+    DrawRect(0, 0, kWidth, kHeight, 0xFF00FF00);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    ReadBack();
+    EXPECT_TRUE(Pixel(0, 0, 0xFF0000));
+    EXPECT_TRUE(Pixel(63, 31, 0xFF0000));
+    EXPECT_TRUE(Pixel(2, 3, 0x0000FF)) << "cleared inside the first rectangle";
+    EXPECT_TRUE(Pixel(9, 6, 0x0000FF));
+    EXPECT_TRUE(Pixel(10, 6, 0xFF0000)) << "right of the first rectangle";
+    EXPECT_TRUE(Pixel(9, 7, 0xFF0000)) << "below the first rectangle";
+    EXPECT_TRUE(Pixel(40, 20, 0x00FF00)) << "drawn inside the second rectangle";
+    EXPECT_TRUE(Pixel(49, 29, 0x00FF00));
+    EXPECT_TRUE(Pixel(39, 25, 0xFF0000)) << "left of the second rectangle";
+    EXPECT_TRUE(Pixel(45, 19, 0xFF0000)) << "above the second rectangle";
+    EXPECT_TRUE(Pixel(45, 30, 0xFF0000)) << "below the second rectangle";
+}
+
 // Transformed triangles: row-vector matrices, y up on screen, depth test against the nearer one.
 TEST_F(GlDeviceTest, TransformedTriangles_AreDepthTestedAndPlacedByRowVectorMatrices) {
     ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0));
