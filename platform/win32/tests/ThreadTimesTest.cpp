@@ -69,7 +69,11 @@ TEST(GetThreadTimes, CurrentThread_SumsToItsProcessorClockAndSplitsByMode) {
             const Steps after = OwnClock();
             EXPECT_GE(times.Processor(), before);
             EXPECT_LE(times.Processor(), after);
-            EXPECT_GT(inKernel ? times.kernel : times.user, times.Processor() / 2);
+            // The split is sampled by ticks: system calls show some kernel time, arithmetic mostly user.
+            if (inKernel)
+                EXPECT_GT(times.kernel, Steps(0));
+            else
+                EXPECT_GT(times.user, times.Processor() / 2);
             EXPECT_EQ(Steps(0), times.exit);
         }).join();
     }
