@@ -7,6 +7,8 @@
 #include <imgui.h>
 
 #include <cstdio>
+#include <mutex>
+#include <optional>
 
 #include "platform/gdi/FontFile.h"
 #include "platform/winui/SdlWindows.h"
@@ -20,6 +22,14 @@ namespace {
 constexpr int kFramesAfterInput = 3;
 // With no input at all the window is still drawn this often.
 constexpr int kIdleRedrawMs = 500;
+
+std::mutex shownMutex;
+std::optional<RECT> shownRect;  // RunWindow's window once its first frame is presented
+
+void SetShownRect(std::optional<RECT> rect) {
+    std::lock_guard lock(shownMutex);
+    shownRect = rect;
+}
 
 // One window with its GL context and ImGui context; everything made on the main thread.
 class Session {
@@ -125,6 +135,13 @@ public:
 
     void Present() { SDL_GL_SwapWindow(window); }
 
+    RECT ScreenRect() const {
+        int x = 0, y = 0, width = 0, height = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &width, &height);
+        return RECT{x, y, x + width, y + height};
+    }
+
     FrameInput Pointer() const {
         FrameInput input;
         const ImVec2 mouse = ImGui::GetIO().MousePos;
@@ -211,9 +228,17 @@ bool RunWindow(const WindowOptions& options, const std::function<bool(const Fram
             session.EndFrame();
             session.Present();
             if (!more) break;
+            SetShownRect(session.ScreenRect());
         }
+        SetShownRect(std::nullopt);
     });
     return opened;
+}
+
+bool ShownWindowRect(RECT* screen) {
+    std::lock_guard lock(shownMutex);
+    if (shownRect && screen != nullptr) *screen = *shownRect;
+    return shownRect.has_value();
 }
 
 bool RenderHidden(const WindowOptions& options, const std::vector<FrameInput>& inputs,

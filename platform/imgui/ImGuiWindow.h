@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/Window.h"
+
 namespace platform::imgui {
 
 struct WindowOptions {
@@ -35,6 +37,10 @@ bool CanShowWindows();
 // returns false; then closes the window. False (without calling `frame`) when the window, its
 // OpenGL context or the font cannot be had.
 bool RunWindow(const WindowOptions& options, const std::function<bool(const FrameInput&)>& frame);
+
+// For tests: the screen rectangle of the window RunWindow shows, from when its first frame has been
+// presented until it closes (`screen` may be null); false while no such window is open.
+bool ShownWindowRect(RECT* screen);
 
 // For tests: runs one frame of `frame` per entry of `inputs` (the pointer and its button as given
 // there) in a hidden window and reads back the last one, 0xAARRGGBB per pixel, rows top first.

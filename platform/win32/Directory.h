@@ -3,6 +3,7 @@
 // path "Z:\home\x" stands for the host path "/home/x".
 #pragma once
 
+#include "platform/win32/FileTime.h"
 #include "platform/win32/Handle.h"
 #include "platform/win32/WinTypes.h"
 
@@ -11,11 +12,6 @@ constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
 constexpr DWORD ERROR_NO_MORE_FILES = 18;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
-
-struct FILETIME {
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
-};
 
 struct WIN32_FIND_DATAA {
     DWORD dwFileAttributes;

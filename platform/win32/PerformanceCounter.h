@@ -25,4 +25,7 @@ namespace platform {
 // The performance counter's step, which is also the waitable timers' unit.
 using CounterSteps = std::chrono::duration<LONGLONG, std::ratio<1, 10000000>>;
 
+// Between 1601-01-01 and 1970-01-01, the epochs of the system time and of the system clock.
+constexpr CounterSteps kSystemTimeEpoch{116444736000000000LL};
+
 }  // namespace platform

@@ -1,8 +1,9 @@
-// Thread start and priorities with the names of the Windows runtime and kernel.
+// Threads with the names of the Windows runtime and kernel: start, priorities, handles and times.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/win32/FileTime.h"
 #include "platform/win32/WinTypes.h"
 
 constexpr int THREAD_PRIORITY_IDLE = -15;
@@ -25,6 +26,25 @@ std::uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned (*sta
 
 // A pseudo-handle that stands for the calling thread wherever a thread handle is accepted here.
 HANDLE GetCurrentThread();
+// A pseudo-handle that stands for this process; only DuplicateHandle takes it.
+HANDLE GetCurrentProcess();
+
+constexpr DWORD DUPLICATE_SAME_ACCESS = 0x00000002;
+
+// A handle that other threads can use: from GetCurrentThread(), a handle of the calling thread (the
+// same object each time, signalled once the thread has ended); from a handle, a further reference to
+// its object. Both processes must be GetCurrentProcess() and `options` DUPLICATE_SAME_ACCESS (`access`
+// and `inherit` are then ignored): FALSE with ERROR_INVALID_PARAMETER otherwise, with
+// ERROR_INVALID_HANDLE for a null, invalid or other pseudo-handle.
+BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target, DWORD access,
+                     BOOL inherit, DWORD options);
+
+// The thread's creation time and, once it has ended, its exit time (since 1601-01-01 UTC; exit 0
+// while it runs), and the processor time it spent in kernel and in user mode (100 ns steps). Their
+// sum is the thread's processor clock; the split follows the system's much coarser tick counts. For
+// GetCurrentThread() and handles from _beginthreadex or DuplicateHandle; FALSE with
+// ERROR_INVALID_HANDLE for other handles, ERROR_INVALID_PARAMETER for a null pointer.
+BOOL GetThreadTimes(HANDLE thread, FILETIME* creation, FILETIME* exit, FILETIME* kernel, FILETIME* user);
 
 // Best effort: the pseudo-handle of the calling thread changes its scheduling niceness (raising needs
 // privileges Linux may refuse); other thread handles keep their priority. Answers TRUE for any

@@ -24,8 +24,7 @@ TimerObject* TimerFromHandle(HANDLE handle) {
 
 using platform::CounterSteps;
 
-// Between 1601-01-01 and 1970-01-01, the epochs of the system time and of the system clock.
-constexpr CounterSteps kSystemTimeEpoch{116444736000000000LL};
+using platform::kSystemTimeEpoch;
 constexpr CounterSteps kLongestWait =
     std::chrono::duration_cast<CounterSteps>(std::chrono::hours(24 * 365 * 100));
 

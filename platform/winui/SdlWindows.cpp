@@ -293,6 +293,9 @@ bool Install(bool openGl) {
     if (!DisplayAvailable()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // SDL_QUIT then comes only from SIGINT and SIGTERM; closing a window is its own event.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click that activates a window also reaches it, as on Windows; SDL would drop a click that
+    // comes within 10 ms of the window gaining the focus (a pointer moved in and pressed at once).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "winui: SDL video failed (%s); using the offscreen driver\n", SDL_GetError());
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

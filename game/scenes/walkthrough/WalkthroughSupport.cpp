@@ -33,6 +33,8 @@ public:
     std::atomic<std::uint32_t> polls{0};
 };
 
+std::atomic<HWND> runningMain{nullptr};
+
 }  // namespace
 
 fs::path FreshGameFolder(const std::string& name) {
@@ -59,14 +61,15 @@ StandIns::~StandIns() {
     game::SetPlayerCreatorForTests({});
 }
 
-RunResult RunProgram(const Script& script, game::testing::RecordingSceneFactory::UpdateHook hook,
-                     int seconds) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("TORNELIX_D3D9", "null", 1);
+RunResult RunProgram(const Script& script, game::testing::RecordingSceneFactory::UpdateHook hook, int seconds,
+                     Screen screen) {
+    const bool gl = screen == Screen::Gl;
+    if (!gl || std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("TORNELIX_D3D9", gl ? "gl" : "null", 1);
     setenv("TORNELIX_JOYSTICK", "null", 1);
     setenv("TORNELIX_DSOUND", "null", 1);
     RunResult result;
-    EXPECT_TRUE(platform::winui::Install(false));
+    EXPECT_TRUE(platform::winui::Install(gl));
     {
         auto* factory = new game::testing::RecordingSceneFactory(std::move(hook));
         auto* pad = new QuietPad;
@@ -75,6 +78,7 @@ RunResult RunProgram(const Script& script, game::testing::RecordingSceneFactory:
         EXPECT_EQ(0, application.Initialize(nullptr, nullptr, nullptr, 0));
         game::GameThread* thread = application.GetGameThread();
         const HWND main = application.GetMainWindow();
+        runningMain = main;
         std::atomic<bool> timedOut{false};
         std::thread player([&] {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -85,7 +89,7 @@ RunResult RunProgram(const Script& script, game::testing::RecordingSceneFactory:
             while (thread->IsRunning()) {
                 if (std::chrono::steady_clock::now() > deadline) {
                     timedOut = true;
-                    PostMessageW(main, WM_CLOSE, 0, 0);
+                    CloseProgram();
                     break;
                 }
                 const int id = factory->CurrentId();
@@ -106,6 +110,7 @@ RunResult RunProgram(const Script& script, game::testing::RecordingSceneFactory:
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
         player.join();
+        runningMain = nullptr;
         result.exitCode = static_cast<int>(msg.wParam);
         result.sceneIds = factory->SceneIds();
         result.steps = factory->Steps();
@@ -114,6 +119,10 @@ RunResult RunProgram(const Script& script, game::testing::RecordingSceneFactory:
     }
     platform::winui::Uninstall();
     return result;
+}
+
+void CloseProgram() {
+    PostMessageW(runningMain.load(), WM_CLOSE, 0, 0);
 }
 
 std::uint32_t PressAt(int frame, std::initializer_list<std::pair<int, std::uint32_t>> presses) {

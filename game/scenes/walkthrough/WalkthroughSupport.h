@@ -41,10 +41,17 @@ struct RunResult {
     bool timedOut = false;
 };
 
-// Runs the program until it ends (the script ends it at the title) or `seconds` pass. `hook` runs on the
-// game thread after each scene Update.
+// Where the program draws: on the null back end offscreen, or on the gl back end in a window of the
+// display named in DISPLAY (the offscreen driver when none is named).
+enum class Screen { Null, Gl };
+
+// Runs the program until it ends (the script ends it at the title, or CloseProgram) or `seconds`
+// pass. `hook` runs on the game thread after each scene Update.
 RunResult RunProgram(const Script& script, game::testing::RecordingSceneFactory::UpdateHook hook,
-                     int seconds = 600);
+                     int seconds = 600, Screen screen = Screen::Null);
+
+// From any thread: closes the running program's main window as its close button does.
+void CloseProgram();
 
 // Presses at fixed frames of a visit, 0 on every other frame.
 std::uint32_t PressAt(int frame, std::initializer_list<std::pair<int, std::uint32_t>> presses);
