@@ -251,7 +251,8 @@ private:
     // (kept within the stage, then the two pushed apart, when `withinStage`); each side's action
     // and chains.
     void StepPlayers(const std::uint32_t pads[2], bool withinStage);
-    // The chains' steps of the frame, side by side: both sides', and the mirror's held ones.
+    // The chains' steps of the frame, side by side: both sides', and the mirror's held ones; nothing
+    // while held.
     void StepChains();
     // Each side's world matrix, then each side's camera, then the battle's camera.
     void PlacePlayers();
@@ -321,8 +322,9 @@ private:
     std::uint32_t stepCounter = 0;
     LifeTrail lifeGauge[2];
     CBattle* mirror = nullptr;
-    // The chains whose step of this frame waits for StepChains; a mirror holds them while its main
-    // battle steps it in a fight, for its main battle's StepChains.
+    // The chains whose step of this frame waits for StepChains. While held (through a main battle's
+    // step, and its mirror's within it) they wait for the main battle's StepChains at the end of its
+    // step; a lone battle steps them at the end of StepPlayers.
     std::vector<ChainPhysics*> chainSteps;
     bool holdChainSteps = false;
     std::vector<std::pair<float, IAlphaDrawable*>> alphaQueue;

@@ -35,9 +35,12 @@ void SetBattleStepHookForTests(BattleStepHook hook) {
 
 void CBattle::StepMirror(std::uint32_t pad0, std::uint32_t pad1) {
     if (mirror == nullptr) return;
+    // Its chains step beside this battle's own at the end of this step (nothing reads them before).
+    mirror->holdChainSteps = true;
     SetRunningBattle(mirror);
     mirror->Step(pad0, pad1);
     SetRunningBattle(this);
+    mirror->holdChainSteps = false;
 }
 
 void CBattle::Step(std::uint32_t pad0, std::uint32_t pad1) {
@@ -47,6 +50,8 @@ void CBattle::Step(std::uint32_t pad0, std::uint32_t pad1) {
     frameSounds.clear();
     playedSounds.clear();
     if (IsMirror() && !GetBattleSettings().instantReplay) return;
+    // The frame's chain steps, this battle's and its mirror's, wait for the end of the step.
+    if (!IsMirror()) holdChainSteps = true;
 
     bool skipped = false;
     if (state == kFight) {
@@ -89,10 +94,7 @@ void CBattle::Step(std::uint32_t pad0, std::uint32_t pad1) {
                 ++stateFrame;
                 if (!IsMirror() && padHistory.size() >= kMirrorDelay) {
                     const auto& pair = padHistory[padHistory.size() - kMirrorDelay];
-                    // Its chains step beside this frame's own (nothing reads them before).
-                    mirror->holdChainSteps = true;
                     StepMirror(pair.first, pair.second);
-                    mirror->holdChainSteps = false;
                 }
                 simulate = true;
                 break;
@@ -138,6 +140,7 @@ void CBattle::Step(std::uint32_t pad0, std::uint32_t pad1) {
         if (simulate) RunSimulationFrame(pad0, pad1);
     }
     if (IsMirror()) return;
+    holdChainSteps = false;
     StepChains();
     FlushSounds();
     if (const BattleStepHook& hook = StepHook(); hook) hook(*this, given[0], given[1]);

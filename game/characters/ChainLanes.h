@@ -52,10 +52,11 @@ inline F4 Select(F4 mask, F4 a, F4 b) {
     return {_mm_or_ps(_mm_and_ps(mask.v, a.v), _mm_andnot_ps(mask.v, b.v))};
 }
 
-// dxlib::Vec3Normalize of four vectors, two lanes at a time in double as it computes: the length's
-// square root and reciprocal in double, zero below the float 0.000001, each product rounded to
-// float.
-inline void Normalize(F4 (&v)[3]) {
+// dxlib::Vec3Normalize of the vectors in lanes 0 to count-1, two lanes at a time in double as it
+// computes: the length's square root and reciprocal in double, zero below the float 0.000001, each
+// product rounded to float. A count of two or less spares the high pair: lanes 2 and 3 then take
+// lane 0's result (a lane past the chains repeats the first, and so keeps doing).
+inline void Normalize(F4 (&v)[3], int count = 4) {
     const __m128d threshold = _mm_set1_pd(static_cast<double>(0.000001f));
     const __m128d one = _mm_set1_pd(1.0);
     auto half = [&](const __m128d(&c)[3], __m128d(&out)[3]) {
@@ -69,10 +70,22 @@ inline void Normalize(F4 (&v)[3]) {
     __m128d low[3], lowOut[3];
     for (int a = 0; a < 3; ++a) low[a] = _mm_cvtps_pd(v[a].v);
     half(low, lowOut);
+    if (count <= 2) {
+        for (int a = 0; a < 3; ++a) {
+            const __m128 pair = _mm_cvtpd_ps(lowOut[a]);
+            v[a].v = _mm_shuffle_ps(pair, pair, _MM_SHUFFLE(0, 0, 1, 0));
+        }
+        return;
+    }
     __m128d high[3], highOut[3];
     for (int a = 0; a < 3; ++a) high[a] = _mm_cvtps_pd(_mm_movehl_ps(v[a].v, v[a].v));
     half(high, highOut);
     for (int a = 0; a < 3; ++a) v[a].v = _mm_movelh_ps(_mm_cvtpd_ps(lowOut[a]), _mm_cvtpd_ps(highOut[a]));
+}
+
+// The lane count that covers the lanes in bits 0 to 3 of `lanes`, as Normalize takes it.
+inline int CountCovering(int lanes) {
+    return (lanes & 0xc) != 0 ? 4 : 2;
 }
 
 }  // namespace game::lanes

@@ -88,10 +88,11 @@ namespace {
 void SlerpLanes(const lanes::F4 (&a)[3], const lanes::F4 (&b)[3], lanes::F4 t, int lanes,
                 lanes::F4 (&out)[3]) {
     using namespace lanes;
+    const int count = CountCovering(lanes);
     F4 na[3] = {a[0], a[1], a[2]};
     F4 nb[3] = {b[0], b[1], b[2]};
-    Normalize(na);
-    Normalize(nb);
+    Normalize(na, count);
+    Normalize(nb, count);
     float dots[4], ts[4], wa[4] = {0.0f, 0.0f, 0.0f, 0.0f}, wb[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float s[4] = {1.0f, 1.0f, 1.0f, 1.0f}, nearly[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     Store(dots, na[0] * nb[0] + na[1] * nb[1] + na[2] * nb[2]);
@@ -112,7 +113,7 @@ void SlerpLanes(const lanes::F4 (&a)[3], const lanes::F4 (&b)[3], lanes::F4 t, i
     F4 r[3];
     for (int k = 0; k < 3; ++k)
         r[k] = Select(linear, na[k] + t * (nb[k] - na[k]), (na[k] * Load(wa) + nb[k] * Load(wb)) / Load(s));
-    Normalize(r);
+    Normalize(r, count);
     // t = 0 and 1 give the inputs as they are.
     for (int k = 0; k < 3; ++k) out[k] = Select(atZero, a[k], Select(atOne, b[k], r[k]));
 }
@@ -311,14 +312,14 @@ struct ChainPhysics::Lanes {
             F4 d[3];
             for (int a = 0; a < 3; ++a) d[a] = Load(p[a] + kWidth * (j + 1)) - Load(p[a] + kWidth * j);
             Store(length + kWidth * j, Sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
-            Normalize(d);
+            Normalize(d, used);
             for (int a = 0; a < 3; ++a) Store(direction[a] + kWidth * (j + 1), d[a]);
         }
         for (int j = 0; j + 1 < n; ++j) {
             F4 b[3];
             for (int a = 0; a < 3; ++a)
                 b[a] = Load(direction[a] + kWidth * j) - Load(direction[a] + kWidth * (j + 1));
-            Normalize(b);
+            Normalize(b, used);
             for (int a = 0; a < 3; ++a) Store(bendDirection[a] + kWidth * j, b[a]);
         }
         const F4 zero = Splat(0.0f), one = Splat(1.0f), half = Splat(0.5f), minusOne = Splat(-1.0f);
@@ -421,7 +422,7 @@ struct ChainPhysics::Lanes {
             for (int a = 0; a < 3; ++a) next[a] = Select(stretched, pi[a] + d[a] * r / distance, next[a]);
             F4 w[3];
             for (int a = 0; a < 3; ++a) w[a] = next[a] - pi[a];
-            Normalize(w);
+            Normalize(w, used);
             const F4 cosines = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
             const F4 bentLanes = Less(cosines, Load(cosine + at));
             if (const int bent = Bits(bentLanes) & ((1 << used) - 1); bent != 0) {
@@ -437,7 +438,7 @@ struct ChainPhysics::Lanes {
                     moved[a] = pi[a] + r * turned[a];
                     along[a] = moved[a] - pi[a];
                 }
-                Normalize(along);
+                Normalize(along, CountCovering(bent));
                 for (int a = 0; a < 3; ++a) {
                     next[a] = Select(bentLanes, moved[a], next[a]);
                     w[a] = Select(bentLanes, along[a], w[a]);

@@ -380,22 +380,23 @@ TEST(ChainPhysics, StepsAsRecorded) {
     }
 }
 
-// Five chains of each case, swung apart, all stepped together each frame (side by side where node
-// and sub-step counts agree, five to a kind so that one group of four fills and one is alone): every
-// frame the nodes of each stepped alone.
+// Five to seven chains of each case, swung apart, all stepped together each frame (side by side
+// where node and sub-step counts agree: a group of four fills, and one of one, two or three lanes
+// follows): every frame the nodes of each stepped alone.
 TEST(ChainPhysics, StepTogether_SameNodesAsEachAlone) {
-    constexpr int kEach = 5;
     std::vector<ChainPhysics> together, alone;
-    for (const ChainCase& c : kChainCases)
-        for (int k = 0; k < kEach; ++k) {
-            together.push_back(MakeCaseChain(c));
-            alone.push_back(MakeCaseChain(c));
+    std::vector<float> phases;
+    for (std::size_t kind = 0; kind < std::size(kChainCases); ++kind)
+        for (std::size_t k = 0; k < 5 + kind % 3; ++k) {
+            together.push_back(MakeCaseChain(kChainCases[kind]));
+            alone.push_back(MakeCaseChain(kChainCases[kind]));
+            phases.push_back(0.9f * static_cast<float>(k));
         }
     std::vector<ChainPhysics*> all;
     for (ChainPhysics& chain : together) all.push_back(&chain);
     for (int frame = 0; frame < kSwingFrames; ++frame) {
         for (std::size_t i = 0; i < together.size(); ++i) {
-            const float phase = 0.9f * static_cast<float>(i % kEach);
+            const float phase = phases[i];
             Swing(together[i], frame, phase);
             Swing(alone[i], frame, phase);
             alone[i].Step();
