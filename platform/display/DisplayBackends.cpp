@@ -13,7 +13,7 @@ namespace {
 const bool installed = [] {
     d3d9::displayAdapter = &d3d9gl::CreateGlAdapter;
     dsound::outputBackend = &dsoundsdl::MakeSdlBackend;
-    gdi::openInstalledFace = &gdi::OpenInstalledFace;
+    gdi::openFace = &gdi::OpenInstalledFace;
     platform::winui::displayMessageBox = &platform::winui::ShowSdlMessageBox;
     return true;
 }();

@@ -43,7 +43,8 @@ std::vector<MessageBoxButton> MessageBoxButtons(UINT type) {
 }
 
 void PrintMessageBox(const std::wstring& text, const std::wstring& caption) {
-    std::fprintf(stderr, "%s: %s\n", platform::WideToUtf8(caption).c_str(), platform::WideToUtf8(text).c_str());
+    std::fprintf(stderr, "%s: %s\n", platform::WideToUtf8(caption).c_str(),
+                 platform::WideToUtf8(text).c_str());
 }
 
 std::wstring WrapMessageText(const std::wstring& text, int widthPixels) {
