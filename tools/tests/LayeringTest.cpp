@@ -368,9 +368,9 @@ TEST(Layering, LibraryNames_AreSortedIntoDisplayLibrariesAndTheRest) {
 
 // Every shared library that the programs without a display load, directly or through another, as
 // ldd lists them: the server, and the tools that draw nothing (they leave out the window system's
-// back ends, platform/display).
+// back ends, platform/display). databuild is not one: it checks the effects' GLSL on OpenGL.
 TEST(Layering, ServerAndToolsThatDrawNothing_LoadNoDisplayLibrary) {
-    for (const char* binary : {SERVER_BINARY, REPLAYTOOL_BINARY, XATOOL_BINARY, DATABUILD_BINARY}) {
+    for (const char* binary : {SERVER_BINARY, REPLAYTOOL_BINARY, XATOOL_BINARY}) {
         ASSERT_TRUE(fs::exists(binary)) << binary;
         std::random_device random;
         const fs::path listing =
