@@ -17,6 +17,7 @@ endfunction()
 # One GoogleTest executable per library, from tests/*.cpp; tests/slow/*.cpp make a second
 # executable labelled "slow" that the default run leaves out. Fixtures live in tests/fixtures/,
 # reachable through the TEST_FIXTURES_DIR macro. PROPERTIES adds test properties to every test.
+# Tests run with the window system's back ends (platform/display), as the game does.
 #   tornelix_tests(NAME LIBS lib... [PROPERTIES name value...])
 function(tornelix_tests name)
   cmake_parse_arguments(A "" "" "LIBS;PROPERTIES" ${ARGN})
@@ -36,7 +37,7 @@ function(tornelix_tests name)
       continue()
     endif()
     add_executable(${exe} ${files})
-    target_link_libraries(${exe} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+    target_link_libraries(${exe} PRIVATE ${A_LIBS} platform_display GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_compile_definitions(${exe} PRIVATE
       TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

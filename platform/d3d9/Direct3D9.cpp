@@ -5,7 +5,6 @@
 
 #include "platform/d3d9/Device.h"
 #include "platform/d3d9/Driver.h"
-#include "platform/d3d9/gl/GlAdapter.h"
 #include "platform/d3d9/null/NullDriver.h"
 
 IDirect3D9::IDirect3D9(std::shared_ptr<d3d9::Adapter> adapter) : adapter(std::move(adapter)) {}
@@ -68,8 +67,11 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
         const char* choice = std::getenv("TORNELIX_D3D9");
         return choice != nullptr && std::strcmp(choice, "null") == 0;
     }();
-    std::shared_ptr<d3d9::Adapter> adapter =
-        useNull ? std::make_shared<d3d9null::NullAdapter>() : d3d9gl::CreateGlAdapter();
+    std::shared_ptr<d3d9::Adapter> adapter;
+    if (useNull)
+        adapter = std::make_shared<d3d9null::NullAdapter>();
+    else if (d3d9::displayAdapter != nullptr)
+        adapter = d3d9::displayAdapter();
     if (adapter == nullptr) return nullptr;
     return new IDirect3D9(std::move(adapter));
 }

@@ -92,4 +92,9 @@ public:
                                                  HRESULT* result) = 0;
 };
 
+// Makes the adapter that draws on the window system (gl/), or returns null when it cannot start.
+// Filled as the program starts by the display back ends it links (platform/display); empty in a
+// program that draws nothing, which then fails to create one as a machine without OpenGL does.
+inline std::shared_ptr<Adapter> (*displayAdapter)() = nullptr;
+
 }  // namespace d3d9

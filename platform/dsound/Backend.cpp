@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/dsound/null/NullBackend.h"
-#include "platform/dsound/sdl/SdlBackend.h"
 
 namespace dsound {
 
@@ -12,7 +11,7 @@ std::unique_ptr<Backend> MakeBackend() {
     const char* choice = std::getenv("TORNELIX_DSOUND");
     if (choice != nullptr && std::strcmp(choice, "null") == 0)
         return std::make_unique<dsoundnull::NullBackend>();
-    return dsoundsdl::MakeSdlBackend();
+    return outputBackend != nullptr ? outputBackend() : nullptr;
 }
 
 }  // namespace dsound

@@ -18,8 +18,13 @@ public:
     virtual void Close() = 0;
 };
 
+// Makes the back end that plays on the machine's sound output (sdl/). Filled as the program starts
+// by the display back ends it links (platform/display); empty in a program that plays nothing.
+inline std::unique_ptr<Backend> (*outputBackend)() = nullptr;
+
 // The back end chosen by the environment variable TORNELIX_DSOUND: "null" (a clock that tests
-// advance by hand, see null/NullBackend.h) or "sdl" (an SDL2 audio device), "sdl" when unset.
+// advance by hand, see null/NullBackend.h) or "sdl" (an SDL2 audio device), "sdl" when unset; null
+// when the program has no sound output, which the device reports as one that cannot be opened.
 std::unique_ptr<Backend> MakeBackend();
 
 }  // namespace dsound

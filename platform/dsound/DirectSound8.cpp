@@ -37,7 +37,7 @@ HRESULT IDirectSound8::Initialize(LPCGUID device) {
     if (initialized) return DSERR_ALREADYINITIALIZED;
     if (device != nullptr) return DSERR_NODRIVER;
     if (backend == nullptr) backend = dsound::MakeBackend();
-    if (!backend->Open(mixer)) return DSERR_NODRIVER;
+    if (backend == nullptr || !backend->Open(mixer)) return DSERR_NODRIVER;
     initialized = true;
     return DS_OK;
 }

@@ -19,7 +19,7 @@ public:
     explicit IDirectSound8(std::unique_ptr<dsound::Backend> backend = nullptr);
 
     // Opens the default output (`device` must be null): DS_OK, DSERR_ALREADYINITIALIZED,
-    // DSERR_NODRIVER for another device or when the back end cannot open.
+    // DSERR_NODRIVER for another device or when the back end cannot open (or the program has none).
     HRESULT Initialize(LPCGUID device);
     // `level` is one of DSSCL_*: DS_OK, DSERR_INVALIDPARAM for a bad level or a handle that is not
     // a window, DSERR_UNINITIALIZED before Initialize.

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace gdi {
 
@@ -33,27 +35,25 @@ BYTE GreyLevel(unsigned coverage) {
     return static_cast<BYTE>((coverage * 16 + 127) / 255);
 }
 
-}  // namespace
+// Owns its FreeType face.
+class FreeTypeFace final : public FontFace {
+public:
+    explicit FreeTypeFace(FT_Face face) : face(face) {}
+    ~FreeTypeFace() override { FT_Done_Face(face); }
+    bool Render(char32_t character, GreyGlyph* glyph) override;
 
-struct FontFace::Impl {
-    FT_Face face = nullptr;
-    ~Impl() {
-        if (face != nullptr) FT_Done_Face(face);
-    }
+private:
+    FT_Face face;
 };
 
-FontFace::FontFace(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
-FontFace::~FontFace() = default;
+}  // namespace
 
 std::unique_ptr<FontFace> FontFace::Open(const FontFile& file, LONG cellHeight, LONG emHeight) {
     FT_Library library = Library();
     if (library == nullptr) return nullptr;
-    auto impl = std::make_unique<Impl>();
-    if (FT_New_Face(library, file.path.c_str(), file.index, &impl->face) != 0) {
-        impl->face = nullptr;
-        return nullptr;
-    }
-    FT_Face face = impl->face;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) return nullptr;
+    std::unique_ptr<FontFace> made = std::make_unique<FreeTypeFace>(face);
     if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
 
     // The cell of a Windows font is the OS/2 table's Windows ascent and descent.
@@ -85,13 +85,19 @@ std::unique_ptr<FontFace> FontFace::Open(const FontFile& file, LONG cellHeight, 
     if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
         m.averageWidth = Round(ppem * os2->xAvgCharWidth / em);
 
-    std::unique_ptr<FontFace> made(new FontFace(std::move(impl)));
     made->metrics = m;
     return made;
 }
 
-bool FontFace::Render(char32_t character, GreyGlyph* glyph) {
-    FT_Face face = impl->face;
+std::unique_ptr<FontFace> OpenInstalledFace(const std::string& faceName, bool fixedPitch, bool japanese,
+                                            LONG cellHeight, LONG emHeight) {
+    const std::optional<FontFile> file = FindFontFile(faceName, fixedPitch, japanese);
+    return file ? FontFace::Open(*file, cellHeight, emHeight) : nullptr;
+}
+
+namespace {
+
+bool FreeTypeFace::Render(char32_t character, GreyGlyph* glyph) {
     const FT_UInt index = FT_Get_Char_Index(face, character);
     // Outlines only: embedded bitmaps would change the result with the font package's strikes.
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) return false;
@@ -125,5 +131,7 @@ bool FontFace::Render(char32_t character, GreyGlyph* glyph) {
     }
     return true;
 }
+
+}  // namespace
 
 }  // namespace gdi

@@ -1,8 +1,9 @@
 // One font face at one pixel size on FreeType, rendering 17-level grey glyph bitmaps. Not
-// thread-safe: the GDI calls use it under their one lock.
+// thread-safe: the GDI calls use it under their one lock, through this interface only.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/FontFile.h"
@@ -36,20 +37,29 @@ public:
     // `cellHeight` pixels, or whose em is `emHeight` pixels when `cellHeight` is 0. Null when the
     // file cannot be loaded or is no scalable face.
     static std::unique_ptr<FontFace> Open(const FontFile& file, LONG cellHeight, LONG emHeight);
-    ~FontFace();
+    virtual ~FontFace() = default;
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
     const FaceMetrics& Metrics() const { return metrics; }
     // The glyph of a Unicode character (the face's missing-glyph shape when it has none). False
     // when the face cannot render it.
-    bool Render(char32_t character, GreyGlyph* glyph);
+    virtual bool Render(char32_t character, GreyGlyph* glyph) = 0;
 
-private:
-    struct Impl;
-    explicit FontFace(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl;
+protected:
+    FontFace() = default;
     FaceMetrics metrics;
 };
+
+// The face of the installed font that FindFontFile picks for `faceName`, opened as Open does; null
+// when there is none or it cannot be loaded.
+std::unique_ptr<FontFace> OpenInstalledFace(const std::string& faceName, bool fixedPitch, bool japanese,
+                                            LONG cellHeight, LONG emHeight);
+
+// OpenInstalledFace, filled as the program starts by the display back ends it links
+// (platform/display). The GDI calls open faces only through it, so that a program that draws
+// nothing loads no font library; there it stays empty and no face is ever found.
+inline std::unique_ptr<FontFace> (*openFace)(const std::string& faceName, bool fixedPitch, bool japanese,
+                                             LONG cellHeight, LONG emHeight) = nullptr;
 
 }  // namespace gdi

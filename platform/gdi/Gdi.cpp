@@ -10,7 +10,6 @@
 #include <unordered_map>
 
 #include "platform/gdi/FontFace.h"
-#include "platform/gdi/FontFile.h"
 #include "platform/win32/CodePage.h"
 
 namespace {
@@ -100,15 +99,14 @@ HFONT CreateFontIndirectA(const LOGFONTA* logfont) {
         return nullptr;
     }
     const bool fixedPitch = (logfont->lfPitchAndFamily & 0x3) == FIXED_PITCH;
-    const auto file =
-        gdi::FindFontFile(FaceNameUtf8(*logfont), fixedPitch, logfont->lfCharSet == SHIFTJIS_CHARSET);
-    if (!file) return nullptr;
     constexpr LONG kDefaultCellHeight = 16;
     const LONG cell = logfont->lfHeight > 0    ? logfont->lfHeight
                       : logfont->lfHeight == 0 ? kDefaultCellHeight
                                                : 0;
     const LONG em = logfont->lfHeight < 0 ? -logfont->lfHeight : 0;
-    std::shared_ptr<gdi::FontFace> face = gdi::FontFace::Open(*file, cell, em);
+    if (gdi::openFace == nullptr) return nullptr;
+    std::shared_ptr<gdi::FontFace> face =
+        gdi::openFace(FaceNameUtf8(*logfont), fixedPitch, logfont->lfCharSet == SHIFTJIS_CHARSET, cell, em);
     if (!face) return nullptr;
     const Handle handle = objects.NewHandle();
     objects.fonts.emplace(handle, std::move(face));

@@ -1,31 +1,35 @@
 #include "platform/winui/MessageBox.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pthread.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/win32/CodePage.h"
-#include "platform/winui/Desktop.h"
 #include "platform/winui/LineBreak.h"
+#include "platform/winui/MessageBoxDisplay.h"
 #include "platform/winui/SdlWindows.h"
 
 namespace {
 
-struct Button {
-    int id;
-    const char* label;
-};
+std::wstring FromAnsi(LPCSTR text) {
+    if (text == nullptr) return {};
+    int count = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (count <= 0) return {};
+    std::wstring wide(static_cast<size_t>(count), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), count);
+    wide.resize(static_cast<size_t>(count - 1));
+    return wide;
+}
 
-std::vector<Button> ButtonsOf(UINT type) {
+std::mutex hookMutex;
+platform::winui::MessageBoxHook messageBoxHook;
+
+}  // namespace
+
+namespace platform::winui {
+
+std::vector<MessageBoxButton> MessageBoxButtons(UINT type) {
     switch (type & 0x0F) {
         case MB_OKCANCEL:
             return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
@@ -38,63 +42,10 @@ std::vector<Button> ButtonsOf(UINT type) {
     }
 }
 
-std::wstring FromAnsi(LPCSTR text) {
-    if (text == nullptr) return {};
-    int count = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (count <= 0) return {};
-    std::wstring wide(static_cast<size_t>(count), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), count);
-    wide.resize(static_cast<size_t>(count - 1));
-    return wide;
+void PrintMessageBox(const std::wstring& text, const std::wstring& caption) {
+    std::fprintf(stderr, "%s: %s\n", platform::WideToUtf8(caption).c_str(),
+                 platform::WideToUtf8(text).c_str());
 }
-
-// The widest text line a box may have: the screen less room for the box's frame and margins.
-int TextWidthLimit() {
-    const int screen = GetSystemMetrics(SM_CXSCREEN);
-    return std::max(screen > 0 ? screen - 80 : 560, 160);
-}
-
-// SDL shows a box with a display in a child process that it forks and waits for. That child is the
-// only process the program makes there; a quit request must be able to end it, and it must never
-// outlive the program. The fork happens inside SDL, so the child is reached through a fork handler:
-// a child forked by a thread that is showing a box writes its id into that box's pipe and asks to be
-// killed when the thread that forked it ends.
-struct OpenBox {
-    int pipe[2] = {-1, -1};
-    pid_t child = 0;  // 0 until read from the pipe
-};
-
-std::mutex boxMutex;
-std::vector<OpenBox*> openBoxes;
-bool closingAll = false;
-thread_local int childIdPipe = -1;
-
-void InChildAfterFork() {
-    if (childIdPipe < 0) return;
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const pid_t self = getpid();
-    if (write(childIdPipe, &self, sizeof self) != sizeof self) _exit(1);
-}
-
-// The box's child, once it has said who it is (up to `waitMs` for it to be made); 0 when none.
-pid_t ChildOf(OpenBox& box, int waitMs) {
-    if (box.child == 0) {
-        pollfd readable{box.pipe[0], POLLIN, 0};
-        pid_t id = 0;
-        if (poll(&readable, 1, waitMs) == 1 && read(box.pipe[0], &id, sizeof id) == sizeof id) box.child = id;
-    }
-    return box.child;
-}
-
-int ClosingAnswer(const std::vector<Button>& buttons) {
-    for (const Button& button : buttons)
-        if (button.id == IDCANCEL) return IDCANCEL;
-    return buttons.back().id;
-}
-
-}  // namespace
-
-namespace platform::winui {
 
 std::wstring WrapMessageText(const std::wstring& text, int widthPixels) {
     const std::vector<std::wstring> lines = BreakLines(text, static_cast<float>(widthPixels),
@@ -104,67 +55,27 @@ std::wstring WrapMessageText(const std::wstring& text, int widthPixels) {
     return wrapped;
 }
 
-void CloseMessageBoxes() {
-    std::lock_guard lock(boxMutex);
-    closingAll = true;
-    // A box that has only just opened gets a moment to make its child.
-    for (OpenBox* box : openBoxes)
-        if (const pid_t child = ChildOf(*box, 500); child > 0) kill(child, SIGKILL);
+void SetMessageBoxHook(MessageBoxHook hook) {
+    std::lock_guard lock(hookMutex);
+    messageBoxHook = std::move(hook);
+}
+
+MessageBoxHook CurrentMessageBoxHook() {
+    std::lock_guard lock(hookMutex);
+    return messageBoxHook;
 }
 
 }  // namespace platform::winui
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    std::wstring body = text != nullptr ? text : L"";
-    std::wstring title = caption != nullptr ? caption : L"Error";
+    const std::wstring body = text != nullptr ? text : L"";
+    const std::wstring title = caption != nullptr ? caption : L"Error";
     if (platform::winui::MessageBoxHook hook = platform::winui::CurrentMessageBoxHook())
         return hook(owner, body, title, type);
-    std::vector<Button> buttons = ButtonsOf(type);
-    if (!platform::winui::IsHeadless()) body = platform::winui::WrapMessageText(body, TextWidthLimit());
-    std::string utf8Body = platform::WideToUtf8(body), utf8Title = platform::WideToUtf8(title);
-    if (platform::winui::IsHeadless()) {
-        std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Body.c_str());
-        return buttons.front().id;
-    }
-    std::vector<SDL_MessageBoxButtonData> data;
-    for (const Button& button : buttons) data.push_back({0, button.id, button.label});
-    data.front().flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-    if ((type & 0xF0) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
-    if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
-    // The owner's SDL window may only be touched on the main thread; elsewhere the box stands alone.
-    SDL_MessageBoxData box{
-        flags,       nullptr, utf8Title.c_str(), utf8Body.c_str(), static_cast<int>(data.size()),
-        data.data(), nullptr};
-    static std::once_flag handlerInstalled;
-    std::call_once(handlerInstalled, [] { pthread_atfork(nullptr, nullptr, &InChildAfterFork); });
-    OpenBox open;
-    {
-        std::lock_guard lock(boxMutex);
-        if (closingAll || pipe2(open.pipe, O_CLOEXEC) != 0) {
-            std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Body.c_str());
-            return ClosingAnswer(buttons);
-        }
-        openBoxes.push_back(&open);
-    }
-    childIdPipe = open.pipe[1];
-    int pressed = -1;
-    const int shown = SDL_ShowMessageBox(&box, &pressed);
-    childIdPipe = -1;
-    bool closed;
-    {
-        std::lock_guard lock(boxMutex);
-        openBoxes.erase(std::find(openBoxes.begin(), openBoxes.end(), &open));
-        closed = closingAll;
-    }
-    close(open.pipe[0]);
-    close(open.pipe[1]);
-    if (closed) return ClosingAnswer(buttons);
-    if (shown != 0) {
-        std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Body.c_str());
-        return buttons.front().id;
-    }
-    return pressed >= 0 ? pressed : ClosingAnswer(buttons);
+    if (platform::winui::displayMessageBox != nullptr)
+        return platform::winui::displayMessageBox(owner, body, title, type);
+    platform::winui::PrintMessageBox(body, title);
+    return platform::winui::MessageBoxButtons(type).front().id;
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {

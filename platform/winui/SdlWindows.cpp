@@ -115,8 +115,6 @@ private:
 std::mutex installMutex;
 SdlBackend* backend = nullptr;
 std::atomic<HWND> foreground{nullptr};
-std::mutex hookMutex;
-MessageBoxHook messageBoxHook;
 
 void SdlBackend::Created(HWND hwnd) {
     WindowState state;
@@ -377,16 +375,6 @@ void AcceptQuitRequest() {
         if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
             std::signal(signal, SIG_DFL);
     }
-}
-
-void SetMessageBoxHook(MessageBoxHook hook) {
-    std::lock_guard lock(hookMutex);
-    messageBoxHook = std::move(hook);
-}
-
-MessageBoxHook CurrentMessageBoxHook() {
-    std::lock_guard lock(hookMutex);
-    return messageBoxHook;
 }
 
 }  // namespace platform::winui

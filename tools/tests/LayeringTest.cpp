@@ -366,35 +366,40 @@ TEST(Layering, LibraryNames_AreSortedIntoDisplayLibrariesAndTheRest) {
     for (const auto& c : cases) EXPECT_EQ(c.display, IsDisplayLibrary(c.soname)) << c.soname;
 }
 
-// Every shared library the server loads, directly or through another, as ldd lists them.
-TEST(Layering, ServerBinary_LoadsNoDisplayLibrary) {
-    ASSERT_TRUE(fs::exists(SERVER_BINARY)) << SERVER_BINARY;
-    std::random_device random;
-    const fs::path listing =
-        fs::temp_directory_path() / ("tornelix-ldd-" + std::to_string(random()) + ".txt");
-    const std::string command = "ldd '" + std::string(SERVER_BINARY) + "' > '" + listing.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(listing);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    fs::remove(listing);
-    ASSERT_EQ(0, status) << output;
-    ASSERT_NE(std::string::npos, output.find("libc.so")) << output;  // ldd did list the libraries
+// Every shared library that the programs without a display load, directly or through another, as
+// ldd lists them: the server, and the tools that draw nothing (they leave out the window system's
+// back ends, platform/display). databuild is not one: it checks the effects' GLSL on OpenGL.
+TEST(Layering, ServerAndToolsThatDrawNothing_LoadNoDisplayLibrary) {
+    for (const char* binary : {SERVER_BINARY, REPLAYTOOL_BINARY, XATOOL_BINARY}) {
+        ASSERT_TRUE(fs::exists(binary)) << binary;
+        std::random_device random;
+        const fs::path listing =
+            fs::temp_directory_path() / ("tornelix-ldd-" + std::to_string(random()) + ".txt");
+        const std::string command = "ldd '" + std::string(binary) + "' > '" + listing.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(listing);
+        const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        fs::remove(listing);
+        ASSERT_EQ(0, status) << output;
+        ASSERT_NE(std::string::npos, output.find("libc.so")) << output;  // ldd did list the libraries
 
-    std::string offenders;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        const std::string line = output.substr(start, end - start);
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first != std::string::npos) {
-            const std::string soname = line.substr(first, line.find_first_of(" \t", first) - first);
-            if (IsDisplayLibrary(soname)) offenders += line + "\n";
+        std::string offenders;
+        std::size_t start = 0;
+        while (start < output.size()) {
+            std::size_t end = output.find('\n', start);
+            if (end == std::string::npos) end = output.size();
+            const std::string line = output.substr(start, end - start);
+            const std::size_t first = line.find_first_not_of(" \t");
+            if (first != std::string::npos) {
+                const std::string soname = line.substr(first, line.find_first_of(" \t", first) - first);
+                if (IsDisplayLibrary(soname)) offenders += line + "\n";
+            }
+            start = end + 1;
         }
-        start = end + 1;
+        EXPECT_EQ("", offenders) << binary
+                                 << " runs without a display: keep SDL, GL, X and fonts out of its link";
     }
-    EXPECT_EQ("", offenders) << "the server runs without a display: keep SDL, GL and X out of its link";
 }
 
 }  // namespace
