@@ -6,17 +6,14 @@
 // game's default settings (2x multisampling, the shadow-map pass). Both report the frame time as a
 // share of the 16.67 ms budget and the draw calls per frame.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "game/app/BattleLifecycleLoaders.h"
-#include "game/app/Config.h"
 #include "game/app/testing/BuiltArchives.h"
+#include "game/app/testing/FirstStartSettings.h"
 #include "game/battle/Afterimage.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/Billboard.h"
@@ -36,7 +33,6 @@
 #include "platform/d3d9/null/NullDriver.h"
 #include "platform/d3d9/testing/FrameTest.h"
 #include "platform/dsound/tests/TestWindow.h"
-#include "platform/win32/HostPath.h"
 
 namespace {
 
@@ -124,17 +120,6 @@ struct FrameScene {
     void DrawFrame(IDirect3DDevice9* device) { DrawBattleFrame(device, *battle); }
 };
 
-// The settings of a first start: "config.ini" read (and written) in a folder of its own.
-game::CConfig GameDefaults() {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("battle_draw_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    game::CConfig config;
-    config.Load(platform::FromHostPath((folder / "config.ini").string()), 0, 0);
-    std::filesystem::remove_all(folder);
-    return config;
-}
-
 // Two characters and their stage loaded from the content build's archives, mid-fight; the
 // settings are the game's defaults.
 struct LoadedScene {
@@ -148,10 +133,7 @@ struct LoadedScene {
         if (dxlib::StandardEffect::GetInstance()->Load(source, nullptr) != 0) return false;
         archives.InstallAsBattleFiles();
         game::InstallCharacterTable();
-        const game::CConfig defaults = GameDefaults();
-        game::SetFieldSettings(game::FieldSettingsFrom(defaults));
-        game::SetBattleDrawSettings(game::BattleDrawSettingsFrom(defaults));
-        game::SetCharacterSettings(game::CharacterSettingsFrom(defaults));
+        settings = std::make_unique<game::testing::FirstStartSettings>();
         game::BattleInfo info = game::testing::HeadlessMatch::Description(2);
         info.characterId[0] = first;
         info.characterId[1] = second;
@@ -175,13 +157,14 @@ struct LoadedScene {
         battle.reset();
         game::GetCharacterMeshCache().clear();
         game::SetRunningBattle(nullptr);
-        game::SetFieldSettings(game::FieldSettings{});
+        settings.reset();
         UnbindEverything(device);
     }
     void DrawFrame(IDirect3DDevice9* device) { DrawBattleFrame(device, *battle); }
 
     int first, second;
     game::testing::BuiltArchives archives{CONTENT_GAME_DIR};
+    std::unique_ptr<game::testing::FirstStartSettings> settings;
     std::unique_ptr<game::CBattle> battle;
 };
 

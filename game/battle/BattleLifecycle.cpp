@@ -74,10 +74,11 @@ void CBattle::OnResetDevice() {
     sharedTextures[0].Release();
     sharedTextures[1].Release();
     if (GetFieldSettings().drawShadow == 2) {
+        // Each with its own depth surface: the shadow pass clears and tests depth in both, and a
+        // clear of depth with none bound fails, leaving last frame's mask and light depths in place.
         dxlib::TextureLoader textures;
-        sharedTextures[0] = gmlib::smart_ptr<dxlib::Texture>(textures.CreateTexture(
-            512, 512, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, false));
-        sharedTextures[1] = gmlib::smart_ptr<dxlib::Texture>(textures.CreateRenderTarget(512, 512, false));
+        for (gmlib::smart_ptr<dxlib::Texture>& shared : sharedTextures)
+            shared = gmlib::smart_ptr<dxlib::Texture>(textures.CreateRenderTarget(512, 512, true));
     }
     mirror->sharedTextures[0] = sharedTextures[0];
     mirror->sharedTextures[1] = sharedTextures[1];

@@ -20,8 +20,8 @@ namespace dxlib::testing {
 class GameFrameTest : public d3d9test::FrameTest {
 protected:
     // The offscreen device of width × height, installed as the game's.
-    void CreateGameDevice(UINT width, UINT height) {
-        CreateDevice(width, height);
+    void CreateGameDevice(UINT width, UINT height, D3DMULTISAMPLE_TYPE multiSample = D3DMULTISAMPLE_NONE) {
+        CreateDevice(width, height, multiSample);
         ASSERT_EQ(0, Direct3D::GetInstance()->SetDevice(device));
     }
     // Unbinds what draws leave bound and hands the game a null placeholder (the Direct3D object

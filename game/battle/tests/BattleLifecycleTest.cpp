@@ -12,6 +12,8 @@
 #include "game/battle/tests/BattleTestSupport.h"
 #include "game/stages/FieldServices.h"
 #include "graphics/Direct3D.h"
+#include "graphics/RenderTargetScope.h"
+#include "graphics/Texture.h"
 #include "platform/d3d9/null/NullDriver.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/tests/TempDir.h"
@@ -142,6 +144,15 @@ TEST(BattleDeviceReset, SharedTexturesFollowTheDevice) {
         for (int index = 0; index < 2; ++index) {
             EXPECT_EQ(battle->GetSharedTexture(index).IsEmpty(), drawShadow != 2);
             EXPECT_EQ(mirror.GetSharedTexture(index).get(), battle->GetSharedTexture(index).get());
+        }
+        // The shadow pass draws into each with its own depth surface and clears both: without one
+        // the clear fails and the pass draws over last frame's mask.
+        for (int index = 0; index < 2 && drawShadow == 2; ++index) {
+            const dxlib::RenderTargetScope scope(device.get());
+            scope.Use(*battle->GetSharedTexture(index));
+            EXPECT_EQ(D3D_OK,
+                      device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0))
+                << "shared texture " << index;
         }
         mirror.OnResetDevice();  // the mirror makes nothing of its own
         EXPECT_EQ(mirror.GetSharedTexture(0).get(), battle->GetSharedTexture(0).get());

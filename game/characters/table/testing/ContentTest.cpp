@@ -51,8 +51,8 @@ void ContentTest::TearDown() {
     GraphicsDeviceTest::TearDown();
 }
 
-void ContentFrameTest::OpenFrame(UINT width, UINT height) {
-    CreateGameDevice(width, height);
+void ContentFrameTest::OpenFrame(UINT width, UINT height, D3DMULTISAMPLE_TYPE multiSample) {
+    CreateGameDevice(width, height, multiSample);
     Install();
 }
 

@@ -47,7 +47,7 @@ protected:
 class ContentFrameTest : public dxlib::testing::GameFrameTest, protected BuiltContent {
 protected:
     // The game's device of width x height, then the content installed.
-    void OpenFrame(UINT width, UINT height);
+    void OpenFrame(UINT width, UINT height, D3DMULTISAMPLE_TYPE multiSample = D3DMULTISAMPLE_NONE);
     // Lets go of the match, with no battle left running, then the content, the standard effect and
     // the device.
     void TearDown() override;

@@ -1,0 +1,60 @@
+// A battle frame of two real characters at the settings of a first start (2x multisampling and the
+// shadow-map pass) on the OpenGL back end: the sky and the far layer as the stage draws them, each
+// character's shadow on the floor beside it and no dark patch elsewhere.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/app/testing/FirstStartSettings.h"
+#include "game/battle/Battle.h"
+#include "game/battle/testing/HeadlessMatch.h"
+#include "game/characters/table/testing/ContentTest.h"
+#include "game/stages/tests/FieldContent.h"
+#include "graphics/DeviceStates.h"
+#include "graphics/StandardEffect.h"
+
+namespace {
+
+class DefaultSettingsFrame : public game::testing::ContentFrameTest {
+protected:
+    void SetUp() override {
+        GameFrameTest::SetUp();
+        ASSERT_TRUE(settings.Config().AntiAliasing);
+        ASSERT_EQ(2, game::GetFieldSettings().drawShadow);
+        OpenFrame(320, 240, D3DMULTISAMPLE_2_SAMPLES);
+        fieldtest::StandardSource source;
+        ASSERT_EQ(0, dxlib::StandardEffect::GetInstance()->Load(source, nullptr));
+    }
+
+    game::testing::FirstStartSettings settings;
+};
+
+// Two frames, the second compared: the shadow pass must start each frame from a clear mask.
+TEST_F(DefaultSettingsFrame, SkyAndShadowsOnStage00) {
+    EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
+    game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
+    info.characterId[0] = 0;
+    info.characterId[1] = 6;
+    match = std::make_unique<game::testing::HeadlessMatch>(game::testing::LoadBattle(info));
+    ASSERT_NE(match->battle->GetPlayer(0), nullptr);
+    ASSERT_FALSE(match->battle->GetSharedTexture(1).IsEmpty());
+    game::SetRunningBattle(match->battle.get());
+    match->Begin();
+    for (int i = 0; i < 1000 && match->battle->GetState() == game::CBattle::kIntro; ++i) Steps(1);
+    Steps(10);
+    for (int side = 0; side < 2; ++side) match->battle->GetPlayer(side)->hitFreeCounter = 150;
+
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_EQ(D3D_OK, device->BeginScene());
+        ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0));
+        match->battle->Draw(true);
+        ASSERT_EQ(D3D_OK, device->EndScene());
+    }
+    const d3d9test::Image frame = ReadBack();
+    EXPECT_TRUE(MatchesReference(frame, "default_settings", {4, false, 64}));
+    // The sky at both edges below the head-up display, as the stage drew it: the mask is white there.
+    for (const UINT x : {4u, 315u})
+        EXPECT_GT(frame.At(x, 50) & 0xFFu, 0x10u) << std::hex << "sky at " << x << ": " << frame.At(x, 50);
+}
+
+}  // namespace
