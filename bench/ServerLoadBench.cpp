@@ -13,9 +13,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/winsock/WinSock.h"
 #include "server/app/testing/LoopbackClient.h"
 #include "server/app/testing/ServerProcess.h"
 
@@ -149,6 +149,10 @@ void ServerLoad(benchmark::State& state) {
         const ProcessUsage before = ReadUsage(server.Pid());
         Clock::time_point lastPing = origin;
         std::uint32_t pad = 0;
+        // One wait on every client's connection: a frame is stamped when the wait that saw it
+        // arrive returns, not when a pass over all 192 clients happens to reach it.
+        std::vector<WSAPOLLFD> waits;
+        for (LoopbackClient* c : all) waits.push_back({c->Handle(), POLLRDNORM, 0});
         while (Clock::now() - origin < kMeasure) {
             const bool ping = Clock::now() - lastPing > std::chrono::seconds(1);
             if (ping) lastPing = Clock::now();
@@ -160,22 +164,31 @@ void ServerLoad(benchmark::State& state) {
                 }
                 nextDue = std::min(nextDue, seat.nextInput);
                 if (ping) seat.client->Ping();
+            }
+            if (ping) {
+                for (auto& spectator : spectators) spectator->Ping();
+            }
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextDue - Clock::now());
+            WSAPoll(waits.data(), static_cast<ULONG>(waits.size()),
+                    static_cast<INT>(std::max<long>(0, wait.count())));
+            const Clock::time_point arrived = Clock::now();
+            for (std::size_t i = 0; i < seats.size(); ++i) {
+                if (waits[i].revents == 0) continue;
+                Seat& seat = seats[i];
                 for (const servertest::Received& m : seat.client->Take()) {
                     if (m.Id() != P::MessageId::S2C_InputFrame) continue;
-                    const Clock::time_point now = Clock::now();
-                    seat.arrivals.push_back(now);
+                    seat.arrivals.push_back(arrived);
                     const std::uint32_t echo = m.As<P::S2C_InputFrame>().clientTime;
-                    if (echo != seat.lastEcho) relayMs.push_back((Micros(now, origin) - echo) / 1000.0);
+                    if (echo != seat.lastEcho) relayMs.push_back((Micros(arrived, origin) - echo) / 1000.0);
                     seat.lastEcho = echo;
                 }
             }
             for (std::size_t i = 0; i < spectators.size(); ++i) {
-                if (ping) spectators[i]->Ping();
+                if (waits[seats.size() + i].revents == 0) continue;
                 for (const servertest::Received& m : spectators[i]->Take()) {
                     if (m.Id() == P::MessageId::S2C_WatchFrame) ++watched[i];
                 }
             }
-            std::this_thread::sleep_until(nextDue);
         }
         const double elapsed = std::chrono::duration<double>(Clock::now() - origin).count();
         const ProcessUsage after = ReadUsage(server.Pid());

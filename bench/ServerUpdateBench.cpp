@@ -32,8 +32,10 @@ struct FullServer {
                 client->Login("user" + std::to_string(t * 8 + static_cast<std::uint32_t>(i)));
                 (i < 2 ? players : spectators).push_back(client);
             }
+            // Logged in table by table: at most 256 connections wait to log in at once.
+            server.Frame();
         }
-        server.Frame(2);
+        server.Frame();
         for (std::uint32_t t = 0; t < kTables; ++t) {
             for (int seat = 0; seat < 2; ++seat) {
                 players[t * 2 + static_cast<std::uint32_t>(seat)]->Send(P::C2S_Ready{});
@@ -42,7 +44,9 @@ struct FullServer {
             for (int i = 0; i < kSpectatorsPerTable; ++i)
                 spectators[t * kSpectatorsPerTable + static_cast<std::uint32_t>(i)]->Send(P::C2S_Watch{t});
         }
-        server.Frame(2);  // seated, then character select (the tables are fresh: no start delay)
+        server.Frame();  // seated
+        clock.Advance(CServerGameTable::kStartDelay + 1);
+        server.Frame();  // character select, after the start delay
         for (TestClient* player : players) player->Send(P::C2S_SelectCharacter{1});
         server.Frame();
         for (TestClient* player : players) player->Send(P::C2S_LoadingDone{});

@@ -1,5 +1,7 @@
 #include "framework/EncryptedSocket.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "platform/win32/Time.h"
@@ -34,8 +36,16 @@ void EncryptedStream::SeedStreams(std::uint64_t seed, CRandomMT& streamA, CRando
     streamB.SetSeed(x1 << 32 | x2);
 }
 
-void EncryptedStream::Apply(IRandom& stream, std::uint8_t* bytes, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) bytes[i] ^= static_cast<std::uint8_t>(stream.Next32());
+void EncryptedStream::Apply(CRandomMT& stream, std::uint8_t* bytes, std::size_t size) {
+    // The key stream a block of outputs at a time: one call tempers many words, not one a byte.
+    std::uint32_t keys[64];
+    while (size > 0) {
+        const std::size_t n = std::min(size, std::size(keys));
+        stream.Fill(keys, n);
+        for (std::size_t i = 0; i < n; ++i) bytes[i] ^= static_cast<std::uint8_t>(keys[i]);
+        bytes += n;
+        size -= n;
+    }
 }
 
 CEncryptedSocket* CEncryptedSocket::Create(const char* host, std::uint16_t port) {

@@ -33,7 +33,7 @@ struct EncryptedStream {
     // Seeds stream A with the seed, draws x1 and x2 from it and seeds stream B with them.
     static void SeedStreams(std::uint64_t seed, CRandomMT& streamA, CRandomMT& streamB);
     // XORs each byte with the low byte of the stream's next output.
-    static void Apply(IRandom& stream, std::uint8_t* bytes, std::size_t size);
+    static void Apply(CRandomMT& stream, std::uint8_t* bytes, std::size_t size);
 };
 
 // A CSocket whose bytes travel as an EncryptedStream. The client role connects with Create and waits

@@ -81,6 +81,26 @@ TEST(EncryptedStream, SeedAndStreams_MatchIndependentVectors) {
     EXPECT_EQ(kKeyB1000, keyB);
 }
 
+// Each byte takes the low byte of one output, whatever the pieces the bytes come in: pieces that end
+// inside a block of keys or cross the generator's 624-word state.
+TEST(EncryptedStream, Apply_TakesOneOutputAByteInPiecesOfAnySize) {
+    const std::vector<std::vector<std::size_t>> splits = {{1},         {63, 1, 64, 65}, {700},
+                                                          {623, 2, 1}, {5, 1300},       {0, 129, 0, 1000}};
+    for (const auto& pieces : splits) {
+        gmlib::CRandomMT applied(kSeed1000), reference(kSeed1000);
+        Bytes bytes;
+        for (const std::size_t piece : pieces) {
+            Bytes chunk(piece, 0x5A);
+            EncryptedStream::Apply(applied, chunk.data(), chunk.size());
+            bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        }
+        Bytes expected(bytes.size());
+        for (std::uint8_t& b : expected) b = static_cast<std::uint8_t>(0x5A ^ reference.Next32());
+        EXPECT_EQ(expected, bytes) << "first piece " << pieces.front() << " of " << pieces.size();
+        EXPECT_EQ(reference.Next32(), applied.Next32()) << "the stream moved on by one output a byte";
+    }
+}
+
 // The seed's lowest byte travels first.
 TEST(EncryptedStream, EncodeSeed_SendsTheLowWordFirst) {
     const auto bytes = EncryptedStream::EncodeSeed(0x0102030405060708);

@@ -330,15 +330,11 @@ int PollTimeout(long long milliseconds) {
 }
 
 int Poll(std::span<PollEntry> entries, int timeoutMs) {
-    // A message loop polls a handful of descriptors on every pass: no allocation for those.
-    constexpr std::size_t kOnStack = 8;
-    pollfd onStack[kOnStack];
-    std::vector<pollfd> onHeap;
-    pollfd* fds = onStack;
-    if (entries.size() > kOnStack) {
-        onHeap.resize(entries.size());
-        fds = onHeap.data();
-    }
+    // The thread's list from its last call, grown as needed: a message loop polling a handful of
+    // descriptors and a server polling all its connections every frame allocate nothing for it.
+    thread_local std::vector<pollfd> list;
+    if (list.size() < entries.size()) list.resize(entries.size());
+    pollfd* fds = list.data();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         fds[i].fd = entries[i].fd;
         fds[i].events =

@@ -320,12 +320,39 @@ void SetOutgoingLocalAddress(ULONG address) {
 
 }  // namespace platform
 
+namespace {
+
+struct PollScratch {
+    std::vector<SocketRef> records;
+    std::vector<platform::posix::PollEntry> entries;
+    std::vector<ULONG> positions;
+};
+
+// Empties the lists however the call returns, so that no record outlives it.
+struct ScopedClear {
+    explicit ScopedClear(PollScratch& scratch) : scratch(scratch) {}
+    ~ScopedClear() {
+        scratch.records.clear();
+        scratch.entries.clear();
+        scratch.positions.clear();
+    }
+    ScopedClear(const ScopedClear&) = delete;
+    ScopedClear& operator=(const ScopedClear&) = delete;
+    PollScratch& scratch;
+};
+
+}  // namespace
+
 int WSAPoll(LPWSAPOLLFD fdArray, ULONG fds, INT timeout) {
     if (fdArray == nullptr && fds > 0) return Fail(WSAEFAULT);
     constexpr short kAsked = POLLIN | POLLOUT;
-    std::vector<SocketRef> records;  // keep the descriptors open through the wait
-    std::vector<platform::posix::PollEntry> entries;
-    std::vector<ULONG> positions;
+    // The thread's lists from its last call, emptied: a server that polls all its connections
+    // every frame allocates nothing for it.
+    thread_local PollScratch scratch;
+    const ScopedClear clear(scratch);
+    std::vector<SocketRef>& records = scratch.records;  // keep the descriptors open through the wait
+    std::vector<platform::posix::PollEntry>& entries = scratch.entries;
+    std::vector<ULONG>& positions = scratch.positions;
     int answered = 0;
     for (ULONG i = 0; i < fds; ++i) {
         WSAPOLLFD& entry = fdArray[i];

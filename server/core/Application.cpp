@@ -186,14 +186,7 @@ void CApplication::PrepareSocket(gmlib::ISocket& socket) {
 void CApplication::ReceivePass() {
     // One wait for the readiness of every connection, at the frame's tick: the bytes that came since
     // the last frame are read here, before the messages are handled, and the thread wakes once a
-    // frame rather than once for every message that comes.
-    polled.clear();
-    polledUsers.clear();
-    gameCenter->ForEachConnection([this](const UserPtr& user) {
-        if (user->IsClosed()) return;
-        polled.push_back({user->socket->GetSocket(), POLLRDNORM, 0});
-        polledUsers.push_back(user.get());
-    });
+    // frame rather than once for every message that comes. SendOutput listed the open connections.
     if (polled.empty()) return;
     readiness(polled);
     for (std::size_t i = 0; i < polled.size(); ++i) {
@@ -223,10 +216,18 @@ void CApplication::SendOutput() {
     // What the last frame's table pass left for each user (the frames it relays) goes out first, at
     // the tick itself, so that the frames leave one tick apart whatever this frame then reads and
     // handles. It is what the flush pass below would send first; that pass then sends only what the
-    // messages of this frame added (the same bytes, in the same order).
+    // messages of this frame added (the same bytes, in the same order). The same walk lists the open
+    // connections for the receive pass: a send touches only its own connection.
+    polled.clear();
+    polledUsers.clear();
     gameCenter->ForEachConnection([this](const UserPtr& user) {
-        if (!user->IsClosed() && user->socket->GetOutputSize() != 0 && !IsHeldBack(*user))
+        if (user->IsClosed()) return;
+        if (user->socket->GetOutputSize() != 0 && !IsHeldBack(*user)) {
             user->socket->Update(gmlib::SocketUpdateFlags::Flush);
+            if (user->IsClosed()) return;
+        }
+        polled.push_back({user->socket->GetSocket(), POLLRDNORM, 0});
+        polledUsers.push_back(user.get());
     });
 }
 

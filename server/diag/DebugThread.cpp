@@ -1,5 +1,6 @@
 #include "server/diag/DebugThread.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/StringUtil.h"
@@ -19,8 +20,9 @@ DebugThread::~DebugThread() {
 
 void DebugThread::PushText(const std::string& text) {
     EnterCriticalSection(&section);
-    texts.push_back(text);
-    if (texts.size() > KeptTexts) texts.pop_front();
+    texts[next] = text;
+    next = (next + 1) % KeptTexts;
+    kept = std::min(kept + 1, KeptTexts);
     ++counter;
     LeaveCriticalSection(&section);
 }
@@ -35,7 +37,7 @@ std::uint32_t DebugThread::ReadCounter() {
 std::string DebugThread::BuildFreezeReport() {
     std::string report;
     EnterCriticalSection(&section);
-    for (const std::string& text : texts) report += "--" + text;
+    for (std::size_t i = 0; i < kept; ++i) report += "--" + texts[(next + KeptTexts - kept + i) % KeptTexts];
     LeaveCriticalSection(&section);
     report += "and";
     for (std::uint32_t entry : GetTraceQueue().Copy()) {

@@ -4,8 +4,8 @@
 // report is on, and ends. At most one report per start.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <list>
 #include <string>
 
 #include "framework/Thread.h"
@@ -33,7 +33,11 @@ private:
     std::uint32_t ReadCounter();
 
     CRITICAL_SECTION section;
-    std::list<std::string> texts;
+    // The last texts in a ring (a push each Lock and Unlock allocates nothing): the next goes to
+    // `next`, where the oldest is once `kept` reaches KeptTexts.
+    std::array<std::string, KeptTexts> texts;
+    std::size_t next = 0;
+    std::size_t kept = 0;
     std::uint32_t counter = 0;
 };
 

@@ -44,6 +44,8 @@ public:
     // Polls until the connection is closed; false when it is still open after `timeoutMs`.
     bool WaitClosed(std::uint32_t timeoutMs);
     bool Malformed() const { return malformed; }
+    // The connection's handle, for a wait on several clients at once.
+    SOCKET Handle() const { return socket->GetSocket(); }
 
 private:
     std::unique_ptr<gmlib::CEncryptedSocket> socket;

@@ -20,11 +20,22 @@ using servertest::ScopedAutoReport;
 using servertest::ScopedServerListHost;
 using servertest::WorkDir;
 
-TEST(DebugThread, PushText_KeepsTheLastTenTexts) {
-    DebugThread thread;
-    for (int i = 0; i < 12; ++i) thread.PushText(FormatString("T%d", i));
-    const std::string report = thread.BuildFreezeReport();
-    EXPECT_EQ(0u, report.find("--T2--T3--T4--T5--T6--T7--T8--T9--T10--T11and"));
+TEST(DebugThread, PushText_KeepsTheLastTenTextsOldestFirst) {
+    const struct {
+        int pushed;
+        const char* texts;
+    } cases[] = {
+        {0, "and"},
+        {3, "--T0--T1--T2and"},
+        {10, "--T0--T1--T2--T3--T4--T5--T6--T7--T8--T9and"},
+        {12, "--T2--T3--T4--T5--T6--T7--T8--T9--T10--T11and"},
+        {25, "--T15--T16--T17--T18--T19--T20--T21--T22--T23--T24and"},
+    };
+    for (const auto& c : cases) {
+        DebugThread thread;
+        for (int i = 0; i < c.pushed; ++i) thread.PushText(FormatString("T%d", i));
+        EXPECT_EQ(0u, thread.BuildFreezeReport().find(c.texts)) << c.pushed << " pushed";
+    }
 }
 
 // The watchdog waits real 100 ms steps but measures the 10 s with timeGetTime, so a fake clock
