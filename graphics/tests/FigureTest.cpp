@@ -154,7 +154,8 @@ TEST_F(FigureTest, LookupsByName_AnswerTheWalkFromFrameZeroInClonesAndAfterAnoth
     // Names repeated at several depths, among top-level siblings and unnamed; then a model that puts
     // the same names elsewhere and lacks some, loaded into the same figure after lookups were made.
     const std::string models[] = {
-        "xof 0302txt 0032\nFrame R { Frame X { Frame dup { Frame Y { } } Frame { } } Frame dup { Frame X { } } }\n"
+        "xof 0302txt 0032\n"
+        "Frame R { Frame X { Frame dup { Frame Y { } } Frame { } } Frame dup { Frame X { } } }\n"
         "Frame top { Frame dup { } Frame { } }\n",
         "xof 0302txt 0032\nFrame X { Frame R { } Frame dup { } }\n",
     };
@@ -164,7 +165,8 @@ TEST_F(FigureTest, LookupsByName_AnswerTheWalkFromFrameZeroInClonesAndAfterAnoth
         for (const char* name : names) {
             d3dx::FRAME* walked = figure.FindFrame(&frames[0], name);
             EXPECT_EQ(walked, figure.FindFrameFromRoot(name)) << name;
-            EXPECT_EQ(walked != nullptr ? &figure.GetCombined()[walked->index] : nullptr, figure.GetFrameMatrix(name))
+            EXPECT_EQ(walked != nullptr ? &figure.GetCombined()[walked->index] : nullptr,
+                      figure.GetFrameMatrix(name))
                 << name;
         }
     };

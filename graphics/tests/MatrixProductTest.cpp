@@ -40,8 +40,8 @@ TEST(MatrixProduct, WideGivesThePortableBitsForOrdinaryAndSpecialElements) {
     constexpr float kTiny = std::numeric_limits<float>::denorm_min();
     constexpr float kHuge = std::numeric_limits<float>::max();
     // Elements that round, cancel, overflow float, underflow to a denormal or zero, and carry signs of zero.
-    const float specials[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-30f, -3e-25f, kTiny, -kTiny, 1e30f, -kHuge,
-                              kHuge, 0.1f, 1.0f / 3.0f, 16777217.0f, kInf, -kInf, kNaN};
+    const float specials[] = {0.0f,   -0.0f, 1.0f, -1.0f,       1e-30f,      -3e-25f, kTiny, -kTiny, 1e30f,
+                              -kHuge, kHuge, 0.1f, 1.0f / 3.0f, 16777217.0f, kInf,    -kInf, kNaN};
     std::vector<D3DXMATRIX> matrices;
     for (float v : specials) matrices.push_back(Filled(v));
     std::mt19937 random(57);

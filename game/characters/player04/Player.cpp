@@ -59,8 +59,9 @@ dxlib::Matrix CPlayer::PodBoneMatrix() {
 
 void CPlayer::PlacePods(bool first, const PodSigns& signs, bool mirrored, const dxlib::Matrix& boneWorld) {
     PodPlaces& places = placed[first ? 0 : 1];
-    if (!places.made || places.param != param || places.mirrored != mirrored || places.signs.yaw != signs.yaw ||
-        places.signs.pitch != signs.pitch || places.signs.roll != signs.roll) {
+    if (!places.made || places.param != param || places.mirrored != mirrored ||
+        places.signs.yaw != signs.yaw || places.signs.pitch != signs.pitch ||
+        places.signs.roll != signs.roll) {
         for (int k = 0; k < kPodsPerSet; ++k) places.local[k] = PodLocal(k, signs, mirrored);
         places.made = true;
         places.param = param;
