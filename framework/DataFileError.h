@@ -3,17 +3,30 @@
 // terminal. What the player sees (message boxes) is the callers' own business.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/FileLoader.h"
 
 namespace gmlib {
 
+// A single-byte character that a caller writes another way, such as a double quote written \" in
+// quoted text.
+struct ShownAs {
+    char byte;
+    std::string_view text;
+};
+
 // `text` (code page 932, as data files and the program's messages are) with every byte that is a
-// control character or no part of a well-formed character written as \xNN. The result is still
-// code page 932, so it may go to a message box as well.
-std::string PrintableText(std::string_view text);
+// control character or no part of a well-formed character written as \xNN, and each character of
+// `shown` that stands alone (never the second byte of a double-byte character) written as it says.
+// The result is still code page 932, so it may go to a message box as well.
+std::string PrintableText(std::string_view text, std::span<const ShownAs> shown = {});
+
+// PrintableText in UTF-8, for a terminal.
+std::string TerminalText(std::string_view text, std::span<const ShownAs> shown = {});
 
 // The path in the archives of the file `name` read through `loader`: the loader's current folder
 // when it keeps a path stack (gmlib::IPathManager), then `name`; folders separated by '/'. In the
@@ -21,7 +34,8 @@ std::string PrintableText(std::string_view text);
 std::string ArchivePath(const common::IFileLoader* loader, std::wstring_view name);
 
 // UTF-8 text (a path named on the host, a tool's own list) in the program's code page, "?" for a
-// character that it cannot hold, so that it can be reported beside a file's own texts.
+// character that it cannot hold, so that it can be reported beside a file's own texts. A NUL byte
+// stays a NUL byte.
 std::string NarrowFromUtf8(std::string_view text);
 
 // "FILE(LINE): WHAT: DETAIL" in UTF-8; "FILE: ..." when `line` is 0 and no "WHAT: " when `what` is
@@ -30,5 +44,11 @@ std::string FileErrorLine(std::string_view file, int line, std::string_view what
 
 // Writes FileErrorLine and a line feed on standard error. Any thread.
 void ReportFileError(std::string_view file, int line, std::string_view what, std::string_view detail);
+
+// Reads the whole data file `name` through `loader` into `bytes`. Returns 0, or the loader's result
+// (2 without a loader) after "FILE: cannot be read" on standard error, FILE its path in the archives
+// (ArchivePath). What the player is shown is the caller's business.
+common::LoadResult LoadDataFile(common::IFileLoader* loader, std::wstring_view name,
+                                std::vector<std::uint8_t>& bytes);
 
 }  // namespace gmlib

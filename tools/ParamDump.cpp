@@ -10,44 +10,17 @@
 
 #include "framework/DataFileError.h"
 #include "framework/Param.h"
-#include "framework/StringUtil.h"
-#include "platform/win32/CodePage.h"
 #include "platform/win32/WholeFile.h"
 
 namespace {
 
-// Shift-JIS text as UTF-8 for the terminal.
-std::string ToUtf8(const std::string& text) {
-    std::wstring wide;
-    if (gmlib::ToWide(text.c_str(), wide) != 0) return text;
-    return platform::WideToUtf8(wide);
-}
+// A string value between double quotes: a quote and a backslash written \" and \\, line feed,
+// carriage return and tab \n, \r and \t, any other byte that is no printable character \xNN.
+constexpr gmlib::ShownAs kQuoted[] = {
+    {'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}};
 
 std::string Quote(const std::string& text) {
-    std::string out = "\"";
-    for (char c : ToUtf8(text)) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                out += c;
-        }
-    }
-    out += '"';
-    return out;
+    return '"' + gmlib::TerminalText(text, kQuoted) + '"';
 }
 
 std::string Number(int value) {

@@ -27,6 +27,22 @@ TEST(DataFileError, PrintableText_EscapesControlsAndBrokenCharacters) {
     for (const auto& c : cases) EXPECT_EQ(c.shown, gmlib::PrintableText(c.text)) << c.what;
 }
 
+// A caller's own ways apply to characters that stand alone, never to the second byte of a pair
+// (0x83 0x5C is one character whose second byte is a backslash).
+TEST(DataFileError, PrintableText_WritesTheCallersCharactersItsWay) {
+    constexpr gmlib::ShownAs kQuoted[] = {{'\\', "\\\\"}, {'\n', "\\n"}};
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"a\\b", "a\\\\b"},
+        {"\x83\\", "\x83\\"},
+        {"\n\x1b", "\\n\\x1b"},
+        {"\x83\n", "\\x83\\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.shown, gmlib::PrintableText(c.text, kQuoted)) << c.text;
+}
+
 class StackLoader : public common::IFileLoader, public gmlib::CPathManager {
 public:
     common::LoadResult Load(std::vector<std::uint8_t>&, const std::wstring&, std::uint32_t,
@@ -74,6 +90,10 @@ TEST(DataFileError, NarrowFromUtf8_ReportsAHostNameAsWritten) {
     EXPECT_EQ("データ/a.txt(3): x", gmlib::FileErrorLine(gmlib::NarrowFromUtf8("データ/a.txt"), 3, "", "x"));
     EXPECT_EQ("a?b", gmlib::NarrowFromUtf8("a\xE2\x82\xAC"
                                            "b"));  // the euro sign has no form there
+    EXPECT_EQ(std::string("a\0\x83"
+                          "A",
+                          4),
+              gmlib::NarrowFromUtf8(std::string("a\0\xE3\x82\xA2", 5)));
 }
 
 }  // namespace

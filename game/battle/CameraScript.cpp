@@ -79,7 +79,7 @@ int LineAt(const std::vector<LineStart>& starts, std::size_t at) {
 gmlib::smart_ptr<CameraScript> CameraScript::Load(common::IFileLoader* loader) {
     constexpr const wchar_t* kName = L"script.txt";
     std::vector<std::uint8_t> bytes;
-    if (loader == nullptr || loader->Load(bytes, kName, 0, 0) != 0) return {};
+    if (gmlib::LoadDataFile(loader, kName, bytes) != 0) return {};
     CameraScriptError error;
     gmlib::smart_ptr<CameraScript> script = Parse(std::string(bytes.begin(), bytes.end()), &error);
     if (script.IsEmpty())

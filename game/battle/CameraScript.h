@@ -44,8 +44,9 @@ public:
         std::vector<float> arguments;
     };
 
-    // Loads "script.txt" through `loader`; empty when the file is missing or does not parse. A file
-    // that does not parse is named, with its line, on standard error (gmlib::ReportFileError).
+    // Loads "script.txt" through `loader`; empty when the file is missing or does not parse. Either
+    // is named on standard error, a file that does not parse with its line (gmlib::LoadDataFile,
+    // gmlib::ReportFileError).
     static gmlib::smart_ptr<CameraScript> Load(common::IFileLoader* loader);
     // The script of a text; empty when a statement lacks ":", "(" or ")" or its frame is lower than
     // the one before (the first must be at least 0), and then `error`, when given, says where and why.

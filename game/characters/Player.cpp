@@ -27,7 +27,7 @@ constexpr std::int32_t kRemapTail[] = {56, 75, 94, 29, 29};
 // does not parse.
 std::unique_ptr<gmlib::CParam> LoadScript(common::IFileLoader* loader, const wchar_t* name) {
     std::vector<std::uint8_t> bytes;
-    if (loader == nullptr || loader->Load(bytes, name, 0, 0) != 0) {
+    if (gmlib::LoadDataFile(loader, name, bytes) != 0) {
         std::string narrow;
         static_cast<void>(gmlib::ToNarrow(name, narrow));
         dxlib::ShowErrorBox(narrow.c_str(), IPlayer::kErrorCaption);

@@ -122,6 +122,9 @@ public:
     void RefillGauges();
     // The three gauge-short timers count down to 0.
     void CountDownShortTimers();
+    // The frame's last steps, the same for every character: outside the intro the opponent offset
+    // (GetOpponentOffset), then RefillGauges and CountDownShortTimers.
+    void EndFrame(IBattle* battle);
     // At time 0 of motions 30, 33, 34 and 37: the floor ring, a sprite of a clone of skinned mesh 0
     // on the floor under the body, facing as the body, size 3.
     void AddFloorRing(IBattle* battle);
@@ -208,6 +211,16 @@ public:
         part.outlineThickness = outline.thickness;
         part.allOutlinesBehind = outline.far;
     }
+    // The opening of a translucent draw under the body (DrawBarrier, a character's DrawAlpha): a
+    // null battle, with nothing done, without a running battle or a device; else the battle, once
+    // the body matrix (`world`) is the world transform and the destination blend DESTALPHA.
+    struct AlphaDraw {
+        IBattle* battle = nullptr;
+        dxlib::Matrix world;
+    };
+    AlphaDraw OpenAlphaDraw();
+    // The destination blend back to INVSRCALPHA, when there is a device.
+    static void CloseAlphaDraw();
     // DrawAlpha: the barrier (mesh 0) on frames with bit 1 set, outside the intro, in the 20 frames
     // after a hit: RotationY(72 degrees × motion time) × Scaling(2 (1 + 0.02 n)) × Translation(0,
     // 0.8, 0) × the body matrix, blended with destination alpha.
@@ -233,12 +246,14 @@ protected:
     CPlayerBase& operator=(const CPlayerBase&) = default;
 
     // Every character's Clone (the mirror battle's copy): a new character of `self`'s class and
-    // side, assigned from it member by member, that animates a clone of the figure of its own.
-    template <class Character>
-    static Character* CloneOf(const Character& self) {
+    // side, assigned from it member by member, that animates a clone of the figure of its own and
+    // of each of its own skinned `models` (such as a tail).
+    template <class Character, class... Model>
+    static Character* CloneOf(const Character& self, gmlib::smart_ptr<Model> Character::*... models) {
         auto* copy = new Character(self.side);
         *copy = self;
         copy->figure = CloneModel(self.figure);
+        ((copy->*models = CloneModel(self.*models)), ...);
         return copy;
     }
     // A new instance of a skinned model, with its own pose and animation; empty for none.

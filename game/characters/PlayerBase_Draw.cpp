@@ -57,14 +57,25 @@ bool CPlayerBase::DrawCharacter() {
     return true;
 }
 
-void CPlayerBase::DrawBarrier() {
+CPlayerBase::AlphaDraw CPlayerBase::OpenAlphaDraw() {
     IBattle* battle = GetRunningBattle();
     const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
-    if (battle == nullptr || !device) return;
-    const dxlib::Matrix world = BodyMatrix();
-    device->SetTransform(D3DTS_WORLD, &world);
-    const float t = static_cast<float>(GetMotionTime());
+    if (battle == nullptr || !device) return {};
+    const AlphaDraw open{battle, BodyMatrix()};
+    device->SetTransform(D3DTS_WORLD, &open.world);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
+    return open;
+}
+
+void CPlayerBase::CloseAlphaDraw() {
+    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
+    if (device) device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+}
+
+void CPlayerBase::DrawBarrier() {
+    const auto [battle, world] = OpenAlphaDraw();
+    if (battle == nullptr) return;
+    const float t = static_cast<float>(GetMotionTime());
     if ((battle->GetFrame() & 2u) != 0 && battle->GetState() != IBattle::kIntro && hitFreeCounter < 20) {
         const float s = 2.0f * (1.0f + 0.02f * static_cast<float>(hitFreeCounter));
         dxlib::Matrix m, step;
@@ -76,7 +87,7 @@ void CPlayerBase::DrawBarrier() {
         dxlib::MatrixMultiplyInPlace(&m, &world);
         DrawStandardMesh(kBarrierMesh, m);
     }
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    CloseAlphaDraw();
 }
 
 void CPlayerBase::DrawStandardMesh(std::size_t slot, const dxlib::Matrix& world) {

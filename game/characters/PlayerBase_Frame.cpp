@@ -50,6 +50,12 @@ void CPlayerBase::CountDownShortTimers() {
         if (timer > 0) --timer;
 }
 
+void CPlayerBase::EndFrame(IBattle* battle) {
+    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
+    RefillGauges();
+    CountDownShortTimers();
+}
+
 void CPlayerBase::AddFloorRing(IBattle* battle) {
     if (motionTime != 0 || !(motion == 30 || motion == 33 || motion == 34 || motion == 37)) return;
     if (skinMeshes.empty()) return;

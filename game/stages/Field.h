@@ -15,7 +15,8 @@ public:
     virtual gmlib::smart_ptr<IField> Clone() const = 0;
     // Meshes, props and effects from "field/NN/"; 0.
     virtual int Load(IFieldFileLoader* loader) = 0;
-    // "param.txt" of the loader's current folder: 0, or 1 when it cannot be read or parsed.
+    // "param.txt" of the loader's current folder: 0, or 1 when it cannot be read or parsed (a file
+    // that cannot be read is named on standard error).
     virtual int LoadParam(IFieldFileLoader* loader) = 0;
     virtual void Reset() = 0;
     virtual void Draw() = 0;

@@ -102,7 +102,11 @@ void CFieldBase::SetLight(float x, float y, float z, float w) {
 
 int CFieldBase::LoadParam(IFieldFileLoader* files) {
     std::vector<std::uint8_t> bytes;
-    if (files == nullptr || files->Load(bytes, L"param.txt", 0, 0) != 0 || bytes.empty()) return 1;
+    if (gmlib::LoadDataFile(files, L"param.txt", bytes) != 0) return 1;
+    if (bytes.empty()) {
+        gmlib::ReportFileError(gmlib::ArchivePath(files, L"param.txt"), 0, "", "empty");
+        return 1;
+    }
     std::string error;
     gmlib::CParam* parsed = gmlib::CParam::LoadFileReporting(reinterpret_cast<const char*>(bytes.data()),
                                                              static_cast<unsigned>(bytes.size()),

@@ -34,14 +34,14 @@ bool IsKey(const std::string& word) {
 }
 
 // The reads of a "keys NAME LIST" line: one "key NAME 0xKEY" per key of LIST.
-std::string ExpandKeyList(const fs::path& contentDir, const std::string& where, const ManifestLine& line,
+std::string ExpandKeyList(const fs::path& contentDir, const std::string& file, const ManifestLine& line,
                           std::vector<ManifestLine>& out) {
     const std::string& list = line.words[2];
     if (list.find("..") != std::string::npos || fs::path(list).is_absolute())
-        return where + "the key list is not below the content folder: " + list;
+        return Problem(file, line.line, "the key list is not below the content folder: " + list);
     std::string text;
     if (const int read = platform::ReadWholeFile(contentDir / list, text); read != 0)
-        return where + platform::DescribeReadError(list, read);
+        return Problem(file, line.line, platform::DescribeReadError(list, read));
     std::istringstream lines(text);
     int number = 0;
     for (std::string row; std::getline(lines, row);) {
@@ -50,7 +50,7 @@ std::string ExpandKeyList(const fs::path& contentDir, const std::string& where, 
         std::string word;
         if (!(words >> word) || word[0] == '#') continue;
         while (!IsKey(word)) {
-            if (!(words >> word)) return list + "(" + std::to_string(number) + "): no key on the line";
+            if (!(words >> word)) return Problem(list, number, "no key on the line");
         }
         out.push_back(ManifestLine{line.line, {"key", line.words[1], word}});
     }
@@ -83,7 +83,7 @@ std::string ReadReadsLists(const std::string& contentDir, std::vector<ManifestLi
                 out.push_back(line);
                 continue;
             }
-            error = ExpandKeyList(contentDir, file + "(" + std::to_string(line.line) + "): ", line, out);
+            error = ExpandKeyList(contentDir, file, line, out);
             if (!error.empty()) return error;
         }
     }

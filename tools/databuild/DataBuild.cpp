@@ -161,18 +161,20 @@ std::string Build(const Options& options, std::ostream& log) {
         for (const Entry& e : entries) {
             if (e.archive != archive) continue;
             ++files;
-            const auto where = e.file + "(" + std::to_string(e.line) + "): " + e.name + ": ";
+            const auto fail = [&](const std::string& detail) {
+                return Problem(e.file, e.line, e.name + ": " + detail);
+            };
             std::string sourceBytes;
             if (const int read =
                     e.source.empty() ? 0 : platform::ReadWholeFile(content / e.source, sourceBytes))
-                return where + platform::DescribeReadError(e.source, read);
+                return fail(platform::DescribeReadError(e.source, read));
             if (e.kind == "png") {
                 // Stamped with the pictures it draws in, so that a new rendering makes it again.
                 for (const std::string& name :
                      texgen::ImageNames(texgen::SplitCommands({e.args.begin() + 2, e.args.end()}))) {
                     std::string picture;
                     if (const int read = platform::ReadWholeFile(content / name, picture))
-                        return where + platform::DescribeReadError(name, read);
+                        return fail(platform::DescribeReadError(name, read));
                     sourceBytes += picture;
                 }
             }
@@ -180,7 +182,7 @@ std::string Build(const Options& options, std::ostream& log) {
                 // Stamped with its includes, so that a changed include makes it again.
                 std::string expanded;
                 error = fxtool::ExpandIncludes(sourceBytes, (content / e.source).parent_path(), &expanded);
-                if (!error.empty()) return where + e.source + ": " + error.substr(0, error.size() - 1);
+                if (!error.empty()) return fail(e.source + ": " + error.substr(0, error.size() - 1));
                 sourceBytes = std::move(expanded);
             }
             std::string recipe = e.kind;
@@ -193,7 +195,7 @@ std::string Build(const Options& options, std::ostream& log) {
             const auto old = oldStamps.find(e.name);
             if (old != oldStamps.end() && old->second == stamp && fs::is_regular_file(target, ec)) continue;
             error = Make(e, sourceBytes, content, target, stage / "work" / archive / e.name);
-            if (!error.empty()) return where + error;
+            if (!error.empty()) return fail(error);
             ++made;
             changed = true;
         }

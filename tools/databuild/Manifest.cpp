@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "framework/DataFileError.h"
 #include "game/services/GameArchives.h"
 #include "tools/texgen/TexGen.h"
 
@@ -77,6 +78,10 @@ bool IsSafeName(const std::string& name) {
 
 }  // namespace
 
+std::string Problem(const std::string& file, int line, const std::string& detail) {
+    return gmlib::FileErrorLine(gmlib::NarrowFromUtf8(file), line, "", gmlib::NarrowFromUtf8(detail));
+}
+
 std::string ParseLines(const std::string& text, const std::string& file, std::size_t expandWord,
                        std::vector<ManifestLine>& out) {
     std::istringstream lines(text);
@@ -94,12 +99,11 @@ std::string ParseLines(const std::string& text, const std::string& file, std::si
         std::vector<std::string> words;
         for (std::string word; in >> word;) words.push_back(word);
         if (words.empty() || words[0][0] == '#') continue;
-        const auto where = file + "(" + std::to_string(start) + "): ";
-        if (words.size() <= expandWord) return where + "too few words";
+        if (words.size() <= expandWord) return Problem(file, start, "too few words");
 
         std::vector<Range> ranges;
         const std::string error = FindRanges(words[expandWord], ranges);
-        if (!error.empty()) return where + error;
+        if (!error.empty()) return Problem(file, start, error);
         // Every combination of the ranges' values, the first range varying slowest.
         std::vector<std::size_t> pick(ranges.size(), 0);
         for (;;) {
@@ -121,7 +125,7 @@ std::string ParseLines(const std::string& text, const std::string& file, std::si
             if (r == 0) break;
         }
     }
-    if (!joined.empty()) return file + "(" + std::to_string(start) + "): the last line goes on past the end";
+    if (!joined.empty()) return Problem(file, start, "the last line goes on past the end");
     return {};
 }
 
@@ -132,8 +136,8 @@ std::string ParseManifest(const std::string& text, const std::string& file, std:
     std::set<std::pair<std::string, std::string>> seen;
     for (const Entry& earlier : out) seen.insert({earlier.archive, earlier.name});
     for (const auto& l : lines) {
-        const auto where = file + "(" + std::to_string(l.line) + "): ";
-        if (l.words.size() < 3) return where + "an entry is ARCHIVE NAME RECIPE...";
+        const auto fail = [&](const std::string& detail) { return Problem(file, l.line, detail); };
+        if (l.words.size() < 3) return fail("an entry is ARCHIVE NAME RECIPE...");
         Entry e;
         e.file = file;
         e.line = l.line;
@@ -142,28 +146,27 @@ std::string ParseManifest(const std::string& text, const std::string& file, std:
         e.kind = l.words[2];
         e.args.assign(l.words.begin() + 3, l.words.end());
         if (std::find(kArchives.begin(), kArchives.end(), e.archive) == kArchives.end())
-            return where + "no archive " + e.archive;
-        if (!IsSafeName(e.name)) return where + "not a relative name with \"/\" between folders: " + e.name;
-        if (!seen.insert({e.archive, e.name}).second)
-            return where + e.name + " is in " + e.archive + " twice";
+            return fail("no archive " + e.archive);
+        if (!IsSafeName(e.name)) return fail("not a relative name with \"/\" between folders: " + e.name);
+        if (!seen.insert({e.archive, e.name}).second) return fail(e.name + " is in " + e.archive + " twice");
         if (e.kind == "copy" || e.kind == "param" || e.kind == "text") {
-            if (e.args.size() > 1) return where + e.kind + " takes at most one source";
+            if (e.args.size() > 1) return fail(e.kind + " takes at most one source");
             e.source = e.args.empty() ? "resource/" + e.name : e.args[0];
         } else if (e.kind == "x" || e.kind == "fxc" || e.kind == "xa") {
-            if (e.args.size() != 1) return where + e.kind + " takes one source";
+            if (e.args.size() != 1) return fail(e.kind + " takes one source");
             e.source = e.args[0];
         } else if (e.kind == "png") {
-            if (e.args.size() < 2) return where + "png takes W H and commands";
+            if (e.args.size() < 2) return fail("png takes W H and commands");
             for (const std::string& name :
                  texgen::ImageNames(texgen::SplitCommands({e.args.begin() + 2, e.args.end()})))
-                if (!IsSafeName(name)) return where + "not a picture below the content folder: " + name;
+                if (!IsSafeName(name)) return fail("not a picture below the content folder: " + name);
         } else if (e.kind == "wav") {
-            if (e.args.empty()) return where + "wav takes a command";
+            if (e.args.empty()) return fail("wav takes a command");
         } else {
-            return where + "unknown recipe " + e.kind;
+            return fail("unknown recipe " + e.kind);
         }
         if (!e.source.empty() && !IsSafeName(e.source))
-            return where + "not a source below the content folder: " + e.source;
+            return fail("not a source below the content folder: " + e.source);
         out.push_back(std::move(e));
     }
     return {};

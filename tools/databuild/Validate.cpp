@@ -46,7 +46,7 @@ std::shared_ptr<gmlib::CParam> LoadParam(GameData& data, const std::string& name
     std::vector<std::uint8_t> bytes;
     std::shared_ptr<gmlib::CParam> param;
     if (!data.Read(name, bytes)) {
-        problems.push_back(name + ": missing");
+        problems.push_back(Problem(name, 0, "missing"));
     } else {
         std::string error;
         param = LoadParamScript(std::string(bytes.begin(), bytes.end()), name, error);
@@ -78,15 +78,15 @@ std::string ParseReads(const std::string& text, const std::string& file, std::ve
     const std::string error = ParseLines(text, file, 1, out);
     if (!error.empty()) return error;
     for (const auto& l : out) {
-        const auto where = file + "(" + std::to_string(l.line) + "): ";
+        const auto fail = [&](const std::string& detail) { return Problem(file, l.line, detail); };
         const std::string& kind = l.words[0];
         const std::size_t want = kind == "file" || kind == "param"                   ? 2
                                  : kind == "text" || kind == "key" || kind == "keys" ? 3
                                                                                      : 0;
-        if (want == 0) return where + "unknown read " + kind;
-        if (l.words.size() != want) return where + kind + " takes " + std::to_string(want - 1) + " words";
+        if (want == 0) return fail("unknown read " + kind);
+        if (l.words.size() != want) return fail(kind + " takes " + std::to_string(want - 1) + " words");
         if (kind == "key" && !IsKeyWord(l.words[2]))
-            return where + "a key is written 0x and eight hex digits: " + l.words[2];
+            return fail("a key is written 0x and eight hex digits: " + l.words[2]);
     }
     return {};
 }
@@ -101,10 +101,10 @@ std::vector<std::string> Validate(const std::string& gameDir, const std::vector<
         const std::string& name = l.words[1];
         std::vector<std::uint8_t> bytes;
         if (kind == "file") {
-            if (!data.Read(name, bytes)) problems.push_back(name + ": missing");
+            if (!data.Read(name, bytes)) problems.push_back(Problem(name, 0, "missing"));
         } else if (kind == "text") {
             if (!data.Read(name, bytes)) {
-                problems.push_back(name + ": missing");
+                problems.push_back(Problem(name, 0, "missing"));
             } else if (const std::string held(bytes.begin(), bytes.end()); held != l.words[2]) {
                 problems.push_back(gmlib::FileErrorLine(
                     gmlib::NarrowFromUtf8(name), 0, "",
@@ -115,7 +115,8 @@ std::vector<std::string> Validate(const std::string& gameDir, const std::vector<
         } else if (kind == "key") {
             const auto param = LoadParam(data, name, params, problems);
             const auto key = static_cast<std::uint32_t>(std::stoul(l.words[2], nullptr, 16));
-            if (param && !HasKey(*param, key)) problems.push_back(name + ": no value of key " + l.words[2]);
+            if (param && !HasKey(*param, key))
+                problems.push_back(Problem(name, 0, "no value of key " + l.words[2]));
         }
     }
     for (const auto& e : manifest) {

@@ -173,8 +173,11 @@ TEST(CameraScript, Load_ThroughTheCharactersLoader) {
     testing::internal::CaptureStderr();
     EXPECT_TRUE(CameraScript::Load(&bad).IsEmpty());
     EXPECT_EQ("player/03/script.txt(2): a statement without \":\"\n", testing::internal::GetCapturedStderr());
+    // A missing file is named too.
     NoFileLoader missing;
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(CameraScript::Load(&missing).IsEmpty());
+    EXPECT_EQ("script.txt: cannot be read\n", testing::internal::GetCapturedStderr());
 }
 
 }  // namespace

@@ -97,9 +97,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     PlayMoveSounds(battle);
 
     TurnBooster();
-    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
-    RefillGauges();
-    CountDownShortTimers();
+    EndFrame(battle);
     SweepHurtSpheres(kHurtSpheres, body);
 }
 

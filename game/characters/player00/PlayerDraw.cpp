@@ -59,15 +59,11 @@ void CPlayer::DrawBoosters() {
 }
 
 void CPlayer::DrawAlpha() {
-    IBattle* battle = GetRunningBattle();
-    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
-    if (battle == nullptr || !device) return;
-    const dxlib::Matrix body = BodyMatrix();
-    device->SetTransform(D3DTS_WORLD, &body);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
+    IBattle* battle = OpenAlphaDraw().battle;
+    if (battle == nullptr) return;
     if (!IsHiddenByBlink(battle)) DrawBoosters();
     DrawBarrier();
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    CloseAlphaDraw();
 }
 
 }  // namespace game::player00

@@ -85,9 +85,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
         battle->PlaySound(GetSound(kSwordSound).get());
     PlayMoveSounds(battle);
     TurnBooster();
-    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
-    RefillGauges();
-    CountDownShortTimers();
+    EndFrame(battle);
     SweepHurtSpheres(kHurtSpheres, world);
 }
 

@@ -3,7 +3,6 @@
 #include "game/battle/Battle.h"
 #include "game/characters/player01/Player.h"
 #include "game/services/Angles.h"
-#include "graphics/Direct3D.h"
 
 namespace game::player01 {
 
@@ -36,12 +35,8 @@ void CPlayer::BindFrames() {
 }
 
 void CPlayer::DrawAlpha() {
-    IBattle* battle = GetRunningBattle();
-    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
-    if (battle == nullptr || !device) return;
-    const dxlib::Matrix body = BodyMatrix();
-    device->SetTransform(D3DTS_WORLD, &body);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
+    const auto [battle, body] = OpenAlphaDraw();
+    if (battle == nullptr) return;
     if (!IsHiddenByBlink(battle) && ShowsBoosters()) {
         const float a = boosterAngle * kDegreesToRadiansShort;
         DrawStandardMesh(kBoosterMesh,

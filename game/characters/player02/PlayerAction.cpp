@@ -65,9 +65,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     AddFloorRing(battle);
     AddDashWave(battle);
     PlayMoveSounds(battle);
-    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
-    RefillGauges();
-    CountDownShortTimers();
+    EndFrame(battle);
     MoveBodySpheres();
 }
 

@@ -101,9 +101,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     LeaveBladeTrails(battle, previous);
     PlayStartSounds(battle);
     TurnBooster();
-    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
-    RefillGauges();
-    CountDownShortTimers();
+    EndFrame(battle);
     SweepHurtSpheres(kHurtSpheres, world);
 }
 

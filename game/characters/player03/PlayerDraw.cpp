@@ -4,7 +4,6 @@
 #include "game/battle/EffectDrawing.h"
 #include "game/characters/player03/Player.h"
 #include "game/services/Angles.h"
-#include "graphics/Direct3D.h"
 #include "graphics/StandardEffect.h"
 
 namespace game::player03 {
@@ -17,13 +16,9 @@ constexpr std::size_t kBladeMesh = 3;
 }  // namespace
 
 void CPlayer::DrawAlpha() {
-    IBattle* battle = GetRunningBattle();
-    const auto device = dxlib::Direct3D::GetInstance()->GetDevice();
-    if (battle == nullptr || !device) return;
-    const dxlib::Matrix world = BodyMatrix();
-    device->SetTransform(D3DTS_WORLD, &world);
+    const auto [battle, world] = OpenAlphaDraw();
+    if (battle == nullptr) return;
     const bool visible = !IsHiddenByBlink(battle);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
     const bool blades = IsBladeMotion();
     if (visible && ShowsBoosters()) DrawBooster(world);
     if (visible && blades) {
@@ -31,7 +26,7 @@ void CPlayer::DrawAlpha() {
         DrawBlade(kKeyFireBone[kLeftWeapon], world);
     }
     DrawBarrier();
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    CloseAlphaDraw();
 }
 
 void CPlayer::DrawBooster(const dxlib::Matrix& world) {

@@ -112,9 +112,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     AddDashWave(battle);
     PlayMoveSounds(battle);
     ShowWeaponParts();
-    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
-    RefillGauges();
-    CountDownShortTimers();
+    EndFrame(battle);
     SweepHurtSpheres(kHurtSpheres, BodyMatrix());
 }
 

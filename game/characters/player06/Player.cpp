@@ -13,9 +13,7 @@ CPlayer::CPlayer(int side) : CPlayerBase(side) {}
 CPlayer::~CPlayer() = default;
 
 IPlayer* CPlayer::Clone() {
-    CPlayer* copy = CloneOf(*this);
-    copy->tail = CloneModel(tail);
-    return copy;
+    return CloneOf(*this, &CPlayer::tail);
 }
 
 bool CPlayer::LoadScripts(common::IFileLoader* loader) {

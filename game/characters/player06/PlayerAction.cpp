@@ -55,9 +55,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
     AddFloorRing(battle);
     AddDashWave(battle);
     PlayMoveSounds(battle);
-    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
-    RefillGauges();
-    CountDownShortTimers();
+    EndFrame(battle);
     SweepHurtSpheres(kHurtSpheres, world);
 }
 

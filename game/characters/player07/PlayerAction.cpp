@@ -97,9 +97,7 @@ void CPlayer::UpdateAction(IBattle* battle) {
         battle->PlaySound(sounds.size() > 6 ? GetSound(6).get() : nullptr);
     PlayMoveSounds(battle);
     TurnBooster();
-    if (battle->GetState() != IBattle::kIntro) GetOpponentOffset(battle);
-    RefillGauges();
-    CountDownShortTimers();
+    EndFrame(battle);
     SweepHurtSpheres(kHurtSpheres, BodyMatrix());
 }
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/Param.h"
 #include "game/battle/testing/CountingSound.h"
 #include "game/battle/testing/FakeBattle.h"
+#include "game/characters/testing/PlayerScript.h"
 #include "game/characters/testing/TestFigure.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/tests/NullDevice.h"
@@ -70,13 +70,7 @@ protected:
     // The player's figure made of the bare one (which it then owns); the bare one by default.
     virtual PlayerFigure* MakeFigure(TestFigure* bare) { return bare; }
 
-    void SetScript(const std::string& text) {
-        std::string error;
-        gmlib::CParam* root =
-            gmlib::CParam::LoadFile(text.c_str(), static_cast<unsigned>(text.size()), &error);
-        ASSERT_NE(nullptr, root) << error;
-        player->param = std::shared_ptr<const gmlib::IParam>(root);
-    }
+    void SetScript(const std::string& text) { game::testing::SetScript(*player, text); }
     // Places frame `name` of the figure at `at` (model space, unturned).
     void Place(const std::string& name, const dxlib::Vector3& at) {
         for (std::size_t i = 0; i < slots.frames.size(); ++i) {

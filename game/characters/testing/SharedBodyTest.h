@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "framework/Param.h"
 #include "game/battle/Billboard.h"
 #include "game/battle/testing/FakeBattle.h"
+#include "game/characters/testing/PlayerScript.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/tests/NullDevice.h"
 
@@ -42,13 +42,7 @@ protected:
     }
 
     // Gives side's character the param script `text`.
-    void SetScript(int side, const std::string& text) {
-        std::string error;
-        gmlib::CParam* root =
-            gmlib::CParam::LoadFile(text.c_str(), static_cast<unsigned>(text.size()), &error);
-        ASSERT_NE(nullptr, root) << error;
-        players[side]->param = std::shared_ptr<const gmlib::IParam>(root);
-    }
+    void SetScript(int side, const std::string& text) { game::testing::SetScript(*players[side], text); }
     // The picture of side's texture slot.
     IDirect3DTexture9* Picture(int side, int slot) const { return players[side]->textures[slot]->texture; }
     // Side's effects as billboards (null where an effect is something else).

@@ -59,26 +59,32 @@ TEST_F(PlayerTest, LoadScripts_ReadsScriptsClipLengthsAndRemap) {
     EXPECT_EQ(24u, clips[28].length);
 }
 
-// A content author learns which script is wrong and where on standard error; the box keeps the
-// parser's own text, and no byte of the damaged line reaches the terminal as it is.
-TEST_F(PlayerTest, LoadScripts_AScriptErrorNamesTheFileAndLineOnStandardError) {
+// A content author learns which script is missing, or wrong and where, on standard error; the box
+// keeps the parser's own text, and no byte of the damaged line reaches the terminal as it is.
+TEST_F(PlayerTest, LoadScripts_AMissingOrBrokenScriptIsNamedOnStandardError) {
     const struct {
         const wchar_t* file;
-        const char* content;
-        const char* line;  // UTF-8
-        const char* box;   // Shift-JIS
+        const char* content;  // null: the file is missing
+        const char* line;     // UTF-8
+        const char* box;      // Shift-JIS
     } cases[] = {
         {L"player/99/param.txt", "scale 1.5\n\nlife \x1b[2J\n",
          "player/99/param.txt(3): 不明なシンボルです\n",
          "\x95s\x96\xBE\x82\xC8\x83V\x83\x93\x83{\x83\x8B\x82\xC5\x82\xB7"},
         {L"player/99/animation.txt", "jump 1\n\n@ 5\x07\n",
          "player/99/animation.txt(3): '@' の後にシンボル名が定義されていません\n", nullptr},
+        {L"player/99/param.txt", nullptr, "player/99/param.txt: cannot be read\n", "param.txt"},
+        {L"player/99/script.txt", nullptr, "player/99/script.txt: cannot be read\n", nullptr},
+        {L"player/99/animation.txt", nullptr, "player/99/animation.txt: cannot be read\n", "animation.txt"},
     };
     for (const auto& c : cases) {
         files.Add(L"player/99/param.txt", playertest::kParam);
         files.Add(L"player/99/script.txt", playertest::kScript);
         files.Add(L"player/99/animation.txt", playertest::kAnimation);
-        files.Add(c.file, c.content);
+        if (c.content == nullptr)
+            files.files.erase(c.file);
+        else
+            files.Add(c.file, c.content);
         boxes.clear();
         TestPlayer player(0);
         player.figure = gmlib::smart_ptr<game::PlayerFigure>(model->Clone());

@@ -33,11 +33,7 @@ protected:
             players[side] = std::make_unique<game::testing::TestPlayer>(side);
             battle.players[side] = players[side].get();
         }
-        std::string error;
-        const std::string script = "@walk_rw\n\tscale 2\n\tlifetime 8\n\tspeed 1\n";
-        players[0]->param = std::shared_ptr<const gmlib::IParam>(
-            gmlib::CParam::LoadFile(script.c_str(), static_cast<unsigned>(script.size()), &error));
-        ASSERT_TRUE(players[0]->param) << error;
+        game::testing::SetScript(*players[0], "@walk_rw\n\tscale 2\n\tlifetime 8\n\tspeed 1\n");
     }
 
     game::testing::ScopedGameResources resources;

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "framework/Crc32.h"
-#include "framework/Param.h"
 #include "game/battle/testing/CountingSound.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/Weapon.h"
+#include "game/characters/testing/PlayerScript.h"
 #include "game/characters/testing/TestPlayer.h"
 
 namespace weapontest {
@@ -44,13 +44,7 @@ protected:
     }
 
     // Gives side's character the param script `text`.
-    void SetScript(int side, const std::string& text) {
-        std::string error;
-        gmlib::CParam* root =
-            gmlib::CParam::LoadFile(text.c_str(), static_cast<unsigned>(text.size()), &error);
-        ASSERT_NE(nullptr, root) << error;
-        players[side]->param = std::shared_ptr<const gmlib::IParam>(root);
-    }
+    void SetScript(int side, const std::string& text) { game::testing::SetScript(*players[side], text); }
 
     game::testing::FakeBattle battle;
     std::unique_ptr<game::testing::TestPlayer> players[2];

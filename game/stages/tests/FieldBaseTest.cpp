@@ -48,11 +48,12 @@ TEST(FieldParam, FailuresReturnOneAndKeepThePreviousSizes) {
         const char* name;
         const char* text;  // null: no file
         bool message;
+        const char* named;  // how standard error starts: the file named for its author
     };
     const Case cases[] = {
-        {"missing file", nullptr, false},
-        {"empty file", "", false},
-        {"syntax error", "outer_width_eogxldc (1 +\n", true},
+        {"missing file", nullptr, false, "param.txt: cannot be read\n"},
+        {"empty file", "", false, "param.txt: empty\n"},
+        {"syntax error", "outer_width_eogxldc (1 +\n", true, "param.txt(1): "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +61,10 @@ TEST(FieldParam, FailuresReturnOneAndKeepThePreviousSizes) {
         game::field00::CField fresh;
         MemoryLoader loader;
         if (c.text != nullptr) loader.files["param.txt"] = c.text;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(1, fresh.LoadParam(&loader));
+        const std::string named = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(0u, named.find(c.named)) << named;
         // A stage whose parameters never loaded has sizes of 0, so every point is outside it.
         EXPECT_FLOAT_EQ(0.0f, fresh.GetOuterWidth());
         EXPECT_FLOAT_EQ(100.0f, fresh.GetFloorHeight(dxlib::Vector3(0, 0, 0)));

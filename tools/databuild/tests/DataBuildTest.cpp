@@ -60,6 +60,13 @@ TEST(Manifest, ParseManifest_NamesTheBadLine) {
         {"data a{0..99999}.txt copy\n", "m(1): a line stands for more than 10000 files: a{0..99999}.txt"},
         {"data {0..999}/{0..99}.txt copy\n",
          "m(1): a line stands for more than 10000 files: {0..999}/{0..99}.txt"},
+        // A damaged list's bytes are shown escaped; its UTF-8 text as written.
+        {"data\x1b]0;x\x07 a.txt copy\n", "m(1): no archive data\\x1b]0;x\\x07"},
+        {"data a\x9b"
+         "2J.txt copy\n",
+         "m(1): not a relative name with \"/\" between folders: a?2J.txt"},
+        {"data \xe3\x82\xa2.txt copy\n",
+         "m(1): not a relative name with \"/\" between folders: \xe3\x82\xa2.txt"},
     };
     for (const auto& c : cases) {
         std::vector<databuild::Entry> entries;
@@ -190,7 +197,10 @@ TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
         {"data e.fxc fxc resource/include.fx\n",
          "error: manifest.txt(1): e.fxc: resource/include.fx: memory(1): cannot open include file "
          "\"none.fxh\""},
+        {"data a.x x resource/damaged.txt\n",
+         "error: manifest.txt(1): a.x: resource/damaged.txt: line 2: unknown line: \\x1b[2J"},
     };
+    Write("content/resource/damaged.txt", "bone root - 0 0 0\n\x1b[2J box\n");
     Write("content/resource/include.fx", "#include \"none.fxh\"\n");
     Write("content/resource/a/broken.txt", "life 1000\n\tscale 2\n");
     Write("content/resource/a/unknown.txt", "life 1000\n\x1b[2J\n");  // no raw byte in the message
@@ -236,15 +246,16 @@ TEST_F(DataBuildTest, Validate_NamesEveryMissingFileAndKey) {
                     "key a/param.txt 0x19CD3EFE\n"
                     "key a/param.txt 0xEC462584\n"),
               std::vector<std::string>{});
-    EXPECT_EQ(
-        Check("file common/03.wav\n"
-              "text patch00.txt patch01\n"
-              "key a/param.txt 0x12345678\n"
-              "param a/topic.txt\n"
-              "file A/PARAM.TXT\n"),
-        (std::vector<std::string>{"common/03.wav: missing", "patch00.txt: holds \"patch00\", not \"patch01\"",
-                                  "a/param.txt: no value of key 0x12345678",
-                                  "a/topic.txt(1): 不明なシンボルです", "A/PARAM.TXT: missing"}));
+    EXPECT_EQ(Check("file common/03.wav\n"
+                    "text patch00.txt patch01\n"
+                    "key a/param.txt 0x12345678\n"
+                    "param a/topic.txt\n"
+                    "file A/PARAM.TXT\n"
+                    "file a/\x1b[2J.txt\n"),
+              (std::vector<std::string>{
+                  "common/03.wav: missing", "patch00.txt: holds \"patch00\", not \"patch01\"",
+                  "a/param.txt: no value of key 0x12345678", "a/topic.txt(1): 不明なシンボルです",
+                  "A/PARAM.TXT: missing", "a/\\x1b[2J.txt: missing"}));
 }
 
 // The check also finds a broken script in archives that the build did not make.
@@ -313,6 +324,7 @@ TEST(Reads, ParseReads_RefusesUnknownReadsAndBadKeys) {
         {"file a.txt b.txt\n", "r(1): file takes 1 words"},
         {"key a.txt 19CD3EFE\n", "r(1): a key is written 0x and eight hex digits: 19CD3EFE"},
         {"key a.txt 0x19CD3EFG\n", "r(1): a key is written 0x and eight hex digits: 0x19CD3EFG"},
+        {"file\x1b[2J a.txt\n", "r(1): unknown read file\\x1b[2J"},
     };
     for (const auto& c : cases) {
         std::vector<databuild::ManifestLine> lines;

@@ -45,6 +45,7 @@ TEST(KeyList, ParseKeyList_NamesTheBadLine) {
         {"# c\n19CD3EFE life\n", "k.txt(2): a key is written 0x and eight hex digits: 19CD3EFE"},
         {"0x19CD3EF life\n", "k.txt(1): a key is written 0x and eight hex digits: 0x19CD3EF"},
         {"0x19CD3EFE\n", "k.txt(1): a key without a name"},
+        {"0x19CD\x1b[2J\n", "k.txt(1): a key is written 0x and eight hex digits: 0x19CD\\x1b[2J"},
     };
     for (const auto& c : cases) {
         std::vector<KeyName> out;

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/Param.h"
 #include "game/battle/Extra.h"
 #include "game/battle/testing/CountingSound.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/Weapon.h"
 #include "game/characters/player01/Player.h"
+#include "game/characters/testing/PlayerScript.h"
 #include "game/characters/testing/TestFigure.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/tests/NullDevice.h"
@@ -98,13 +98,7 @@ protected:
     }
 
     // Gives character 01 the param script `text`.
-    void SetScript(const std::string& text) {
-        std::string error;
-        gmlib::CParam* root =
-            gmlib::CParam::LoadFile(text.c_str(), static_cast<unsigned>(text.size()), &error);
-        ASSERT_NE(nullptr, root) << error;
-        me->param = std::shared_ptr<const gmlib::IParam>(root);
-    }
+    void SetScript(const std::string& text) { game::testing::SetScript(*me, text); }
     // Puts bone `name` at `m` (model space).
     void SetBone(const std::string& name, const dxlib::Matrix& m) {
         for (std::size_t i = 0; i < kBones.size(); ++i)

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "framework/Param.h"
 #include "game/battle/Extra.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/Weapon.h"
 #include "game/characters/player02/Player.h"
+#include "game/characters/testing/PlayerScript.h"
 #include "game/characters/testing/TestFigure.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/tests/NullDevice.h"
@@ -63,12 +63,7 @@ protected:
 
     // The character's script: `base` followed by `more`.
     void SetScript(const std::string& more, const std::string& base = kScript) {
-        const std::string text = base + more;
-        std::string error;
-        gmlib::CParam* root =
-            gmlib::CParam::LoadFile(text.c_str(), static_cast<unsigned>(text.size()), &error);
-        ASSERT_NE(nullptr, root) << error;
-        player.param = std::shared_ptr<const gmlib::IParam>(root);
+        game::testing::SetScript(player, base + more);
     }
     // Puts frame f at `at` in model space (its combined matrix a translation).
     void Place(Frame f, const dxlib::Vector3& at) {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "framework/Param.h"
 #include "game/characters/player05/Player.h"
 #include "game/characters/player05/SmokeD.h"
+#include "game/characters/testing/PlayerScript.h"
 #include "game/characters/testing/TestFigure.h"
 #include "graphics/tests/NullDevice.h"
 
@@ -16,13 +16,7 @@ namespace {
 
 class Player05Test : public GraphicsDeviceTest {
 protected:
-    static void Script(CPlayer& player, const std::string& text) {
-        std::string error;
-        gmlib::CParam* root =
-            gmlib::CParam::LoadFile(text.c_str(), static_cast<unsigned>(text.size()), &error);
-        ASSERT_NE(nullptr, root) << error;
-        player.param = std::shared_ptr<const gmlib::IParam>(root);
-    }
+    static void Script(CPlayer& player, const std::string& text) { game::testing::SetScript(player, text); }
     static void Figure(CPlayer& player) {
         player.figure =
             gmlib::smart_ptr<PlayerFigure>(game::testing::TestFigure::Create({"root", "a", "b"}, 4, 1));

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "framework/Param.h"
 #include "game/battle/Billboard.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/player06/Player.h"
+#include "game/characters/testing/PlayerScript.h"
 #include "game/characters/testing/TestFigure.h"
 #include "game/characters/testing/TestPlayer.h"
 #include "graphics/tests/NullDevice.h"
@@ -55,13 +55,7 @@ protected:
         }
     }
 
-    void SetScript(const std::string& text) {
-        std::string error;
-        gmlib::CParam* root =
-            gmlib::CParam::LoadFile(text.c_str(), static_cast<unsigned>(text.size()), &error);
-        ASSERT_NE(nullptr, root) << error;
-        player->param = std::shared_ptr<const gmlib::IParam>(root);
-    }
+    void SetScript(const std::string& text) { game::testing::SetScript(*player, text); }
     game::testing::TestFigure& Figure() { return static_cast<game::testing::TestFigure&>(*player->figure); }
     // Places bone i of kBones at `at` (a translation).
     void PlaceBone(std::size_t i, const dxlib::Vector3& at) {

@@ -14,6 +14,7 @@
 #include "game/characters/CharacterServices.h"
 #include "game/characters/player07/Player.h"
 #include "game/characters/player07/Weapons.h"
+#include "game/characters/testing/PlayerScript.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/StandardEffect.h"
 #include "graphics/tests/NullDevice.h"
@@ -143,11 +144,8 @@ TEST_F(Player07Draw, TheTailIsDrawnOncePerChainOfTwoOrMoreNodes) {
 }
 
 TEST_F(Player07Draw, TheTailPosesItsNamedFramesOnlyAndAnEmptyTailIsNotDrawn) {
-    std::string error;
-    const std::string script = "tail_bones_tiqfyfi \"tail1\", \"no_such_frame\"\n";
-    player->param = std::shared_ptr<const gmlib::IParam>(
-        gmlib::CParam::LoadFile(script.c_str(), static_cast<unsigned>(script.size()), &error));
-    ASSERT_TRUE(player->param) << error;
+    ASSERT_NO_FATAL_FAILURE(
+        game::testing::SetScript(*player, "tail_bones_tiqfyfi \"tail1\", \"no_such_frame\"\n"));
     const dxlib::Matrix marker(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 7, 7, 7, 1);
     for (dxlib::Matrix& m : player->tail->GetCombined()) m = marker;
     const std::size_t posed = DrawsOf(2, [this] { player->BindFrames(); });

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/Param.h"
 #include "game/battle/testing/CountingSound.h"
 #include "game/battle/testing/FakeBattle.h"
 #include "game/characters/player07/Player.h"
+#include "game/characters/testing/PlayerScript.h"
 #include "game/characters/testing/TestFigure.h"
 #include "graphics/tests/NullDevice.h"
 
@@ -79,13 +79,7 @@ protected:
             figure->combined[i] = dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at.x, at.y, at.z, 1);
         }
     }
-    void SetScript(int side, const std::string& text) {
-        std::string error;
-        gmlib::CParam* root =
-            gmlib::CParam::LoadFile(text.c_str(), static_cast<unsigned>(text.size()), &error);
-        ASSERT_NE(nullptr, root) << error;
-        players[side]->param = std::shared_ptr<const gmlib::IParam>(root);
-    }
+    void SetScript(int side, const std::string& text) { game::testing::SetScript(*players[side], text); }
     // Side 0 in motion m at time t, one frame of its action.
     void Act(int m, int t) {
         players[0]->motion = static_cast<std::uint32_t>(m);
