@@ -33,7 +33,11 @@ std::wstring FromShiftJis(const std::string& text) {
 CFigure::CFigure() : frames(std::make_shared<std::vector<d3dx::FRAME>>()) {}
 
 CFigure::CFigure(const CFigure& other)
-    : ICallbackResetDirect3D(other), frames(other.frames), meshes(other.meshes), combined(other.combined) {
+    : ICallbackResetDirect3D(other),
+      frames(other.frames),
+      frameIndex(other.frameIndex),
+      meshes(other.meshes),
+      combined(other.combined) {
     animation.CopyFrom(other.animation);
 }
 
@@ -49,6 +53,7 @@ int CFigure::LoadFromLoader(common::IFileLoader* loader, const std::wstring& nam
 
 int CFigure::CreateFromMemory(const void* bytes, std::size_t count, common::IFileLoader* loader) {
     frames = std::make_shared<std::vector<d3dx::FRAME>>();
+    frameIndex.reset();
     meshes.clear();
     std::shared_ptr<d3dx::AnimationController> controller;
     if (LoadMeshHierarchy(bytes, count, loader, &controller) != 0) {
@@ -214,22 +219,18 @@ d3dx::FRAME* CFigure::FindFrame(d3dx::FRAME* frame, const std::string& name) {
 }
 
 d3dx::FRAME* CFigure::FindFrame(std::vector<d3dx::FRAME>& all, d3dx::FRAME* frame, const std::string& name) {
-    if (frame == nullptr) return nullptr;
-    // Depth first: the frame, its first child's subtree, then its next sibling's.
-    std::vector<d3dx::FRAME*> pending{frame};
-    while (!pending.empty()) {
-        d3dx::FRAME* f = pending.back();
-        pending.pop_back();
-        if (f->name == name) return f;
-        if (f->sibling != kNone) pending.push_back(&all[f->sibling]);
-        if (f->firstChild != kNone) pending.push_back(&all[f->firstChild]);
-    }
-    return nullptr;
+    return WalkDepthFirst(all, frame, [&name](const d3dx::FRAME& f) { return f.name == name; });
 }
 
-const D3DXMATRIX* CFigure::GetFrameMatrix(const std::string& name) {
+d3dx::FRAME* CFigure::FindFrameFromRoot(std::string_view name) {
     if (frames->empty()) return nullptr;
-    const d3dx::FRAME* frame = FindFrame(&(*frames)[0], name);
+    if (!frameIndex) frameIndex = std::make_shared<const FrameIndex>(*frames);
+    const std::uint32_t at = frameIndex->Find(name);
+    return at != kNone ? &(*frames)[at] : nullptr;
+}
+
+const D3DXMATRIX* CFigure::GetFrameMatrix(std::string_view name) {
+    const d3dx::FRAME* frame = FindFrameFromRoot(name);
     if (frame == nullptr || frame->index >= combined.size()) return nullptr;
     return &combined[frame->index];
 }

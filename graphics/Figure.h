@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/FileLoader.h"
@@ -19,6 +20,7 @@
 #include "graphics/Direct3D.h"
 #include "graphics/FigureMesh.h"
 #include "graphics/Frame.h"
+#include "graphics/FrameIndex.h"
 #include "platform/d3dx9/D3DXFrame.h"
 
 namespace dxlib {
@@ -84,8 +86,15 @@ public:
     d3dx::FRAME* FindFrame(d3dx::FRAME* frame, const std::string& name);
     static d3dx::FRAME* FindFrame(std::vector<d3dx::FRAME>& frames, d3dx::FRAME* frame,
                                   const std::string& name);
+    // The frames from `frame` in that walk's order until `visit(frame)` answers true: that frame,
+    // or null.
+    template <class Visit>
+    static d3dx::FRAME* WalkDepthFirst(std::vector<d3dx::FRAME>& frames, d3dx::FRAME* frame, Visit visit);
+    // FindFrame from frame 0 through the name index, which is made at the first lookup after
+    // loading (frame names never change once loaded). Null when there is no such frame.
+    d3dx::FRAME* FindFrameFromRoot(std::string_view name);
     // The combined matrix of the frame named `name` (found from frame 0), or null.
-    const D3DXMATRIX* GetFrameMatrix(const std::string& name);
+    const D3DXMATRIX* GetFrameMatrix(std::string_view name);
 
     std::vector<d3dx::FRAME>& GetFrames() { return *frames; }
     const std::shared_ptr<std::vector<d3dx::FRAME>>& GetSharedFrames() const { return frames; }
@@ -110,9 +119,26 @@ protected:
     void LoadTextures(common::IFileLoader* loader);
 
     std::shared_ptr<std::vector<d3dx::FRAME>> frames;
+    // The names of `frames`, shared with the clones that share them; null until the first lookup.
+    std::shared_ptr<const FrameIndex> frameIndex;
     std::vector<FigureMesh> meshes;
     std::vector<D3DXMATRIX> combined;
     AnimationManager animation;
 };
+
+template <class Visit>
+d3dx::FRAME* CFigure::WalkDepthFirst(std::vector<d3dx::FRAME>& all, d3dx::FRAME* frame, Visit visit) {
+    if (frame == nullptr) return nullptr;
+    // Depth first: the frame, its first child's subtree, then its next sibling's.
+    std::vector<d3dx::FRAME*> pending{frame};
+    while (!pending.empty()) {
+        d3dx::FRAME* f = pending.back();
+        pending.pop_back();
+        if (visit(static_cast<const d3dx::FRAME&>(*f))) return f;
+        if (f->sibling != d3dx::FRAME::kNone) pending.push_back(&all[f->sibling]);
+        if (f->firstChild != d3dx::FRAME::kNone) pending.push_back(&all[f->firstChild]);
+    }
+    return nullptr;
+}
 
 }  // namespace dxlib

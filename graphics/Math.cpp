@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "graphics/MatrixProduct.h"
+
 namespace dxlib {
 
 namespace {
@@ -40,19 +42,6 @@ struct HermiteBasis {
         return static_cast<float>(p0 * h0 + t0 * h1 + p1 * h2 + t1 * h3);
     }
 };
-
-// The product of two matrices into a temporary, so that the output may alias either input.
-Matrix Product(const Matrix& a, const Matrix& b) {
-    Matrix r;
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            r.m[i][j] = static_cast<float>(
-                static_cast<double>(a.m[i][0]) * b.m[0][j] + static_cast<double>(a.m[i][1]) * b.m[1][j] +
-                static_cast<double>(a.m[i][2]) * b.m[2][j] + static_cast<double>(a.m[i][3]) * b.m[3][j]);
-        }
-    }
-    return r;
-}
 
 Matrix Identity() {
     return Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
@@ -154,12 +143,13 @@ Plane* PlaneNormalize(Plane* out, const Plane* p) {
 }
 
 Matrix* MatrixMultiplyInPlace(Matrix* a, const Matrix* b) {
-    *a = Product(*a, *b);
+    // Into a temporary first, so that the output may alias either input.
+    *a = matrix_product::Product(*a, *b);
     return a;
 }
 
 Matrix* MatrixMultiplyOutOfPlace(Matrix* out, const Matrix* a, const Matrix* b) {
-    *out = Product(*a, *b);
+    *out = matrix_product::Product(*a, *b);
     return out;
 }
 

@@ -22,7 +22,7 @@ public:
     void ResetPose() override { ResetPoseFromRoot(); }
     using dxlib::CFigure::UpdateCombinedMatrices;
     void UpdateCombinedMatrices(const dxlib::Matrix* parent) override;
-    const dxlib::Matrix* GetFrameMatrix(const std::string& name) override {
+    const dxlib::Matrix* GetFrameMatrix(std::string_view name) override {
         return dxlib::CFigure::GetFrameMatrix(name);
     }
     // The offset matrix of the first skin bone named `name`, or null.

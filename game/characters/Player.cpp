@@ -164,7 +164,7 @@ gmlib::smart_ptr<dxlib::ISoundBuffer> IPlayer::GetSound(int i) const {
     return sounds.at(static_cast<std::size_t>(i));
 }
 
-const dxlib::Matrix* IPlayer::GetFrameMatrix(const std::string& name) {
+const dxlib::Matrix* IPlayer::GetFrameMatrix(std::string_view name) {
     static const dxlib::Matrix identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
     const dxlib::Matrix* found = figure.IsEmpty() ? nullptr : figure->GetFrameMatrix(name);
     return found != nullptr ? found : &identity;

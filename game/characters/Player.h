@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/FileLoader.h"
@@ -186,7 +187,7 @@ public:
     gmlib::smart_ptr<dxlib::ISoundBuffer> GetSound(int i) const;
     dxlib::Effect GetEffect() const { return effects.at(0); }
     // The combined matrix of the figure's frame `name`, or a shared identity when there is none.
-    const dxlib::Matrix* GetFrameMatrix(const std::string& name);
+    const dxlib::Matrix* GetFrameMatrix(std::string_view name);
 
     // Re-texturing from the side's colour folder below the current folder: every material whose
     // texture file the colour folder holds takes that picture; the others keep theirs. For a mesh,

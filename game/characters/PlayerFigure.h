@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "graphics/AnimationManager.h"
 #include "graphics/Math.h"
@@ -29,7 +30,7 @@ public:
     virtual void UpdateCombinedMatrices(const dxlib::Matrix* parent) = 0;
     // The combined matrix of the first frame called `name` (depth first, children before
     // siblings), or null when none is.
-    virtual const dxlib::Matrix* GetFrameMatrix(const std::string& name) = 0;
+    virtual const dxlib::Matrix* GetFrameMatrix(std::string_view name) = 0;
     // The bone offset matrix of the skin bone that frame `name` drives, or null (or the identity)
     // when no skin uses it: the chains then anchor on the frame's combined matrix alone.
     virtual const dxlib::Matrix* GetBoneOffsetMatrix(const std::string& name) {

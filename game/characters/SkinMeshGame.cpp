@@ -19,7 +19,7 @@ int IGameMeshSkin::Load(const std::wstring& effectFile, common::IFileLoader* loa
 const D3DXMATRIX* IGameMeshSkin::GetBoneOffsetMatrix(const std::string& frameName) {
     static const D3DXMATRIX identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
     if (GetFrames().empty() || GetMeshes().empty() || !GetMeshes()[0].IsSkinned()) return &identity;
-    const d3dx::FRAME* frame = FindFrame(&GetFrames()[0], frameName);
+    const d3dx::FRAME* frame = FindFrameFromRoot(frameName);
     if (frame == nullptr) return &identity;
     const dxlib::FigureMesh& mesh = GetMeshes()[0];
     for (std::size_t b = 0; b < mesh.boneFrames.size(); ++b)

@@ -51,7 +51,7 @@ public:
     void ResetPose() override { ResetPoseFromRoot(); }
     using dxlib::CFigure::UpdateCombinedMatrices;
     void UpdateCombinedMatrices(const dxlib::Matrix* parent) override;
-    const dxlib::Matrix* GetFrameMatrix(const std::string& name) override {
+    const dxlib::Matrix* GetFrameMatrix(std::string_view name) override {
         return dxlib::CFigure::GetFrameMatrix(name);
     }
     // One answer for the skin and the figure: the chains anchor on the skin's bone offsets.

@@ -2,6 +2,9 @@
 // posing through the animation keys (the file's rotation convention pinned to a frame matrix),
 // clones, and the loading mends.
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "graphics/ErrorBox.h"
 #include "graphics/Math.h"
@@ -145,6 +148,38 @@ TEST_F(FigureTest, FindFrame_WalksDepthFirstChildrenBeforeSiblings) {
     figure.UpdateCombinedMatrices(&figure.GetFrames()[0], nullptr);
     EXPECT_EQ(7.0f, figure.GetFrameMatrix("S")->_41);
     EXPECT_FALSE(figure.GetAnimation().GetController());
+}
+
+TEST_F(FigureTest, LookupsByName_AnswerTheWalkFromFrameZeroInClonesAndAfterAnotherModelLoads) {
+    // Names repeated at several depths, among top-level siblings and unnamed; then a model that puts
+    // the same names elsewhere and lacks some, loaded into the same figure after lookups were made.
+    const std::string models[] = {
+        "xof 0302txt 0032\n"
+        "Frame R { Frame X { Frame dup { Frame Y { } } Frame { } } Frame dup { Frame X { } } }\n"
+        "Frame top { Frame dup { } Frame { } }\n",
+        "xof 0302txt 0032\nFrame X { Frame R { } Frame dup { } }\n",
+    };
+    const char* names[] = {"R", "X", "dup", "Y", "top", "", "nowhere"};
+    auto expectTheWalk = [&names](dxlib::CFigure& figure) {
+        auto& frames = figure.GetFrames();
+        for (const char* name : names) {
+            d3dx::FRAME* walked = figure.FindFrame(&frames[0], name);
+            EXPECT_EQ(walked, figure.FindFrameFromRoot(name)) << name;
+            EXPECT_EQ(walked != nullptr ? &figure.GetCombined()[walked->index] : nullptr,
+                      figure.GetFrameMatrix(name))
+                << name;
+        }
+    };
+    TestFigure figure;
+    std::vector<std::unique_ptr<dxlib::ISkinMesh>> clones;
+    for (const std::string& text : models) {
+        ASSERT_EQ(0, figure.CreateFromMemory(text.data(), text.size(), nullptr));
+        expectTheWalk(figure);
+        clones.emplace_back(figure.Clone());
+        for (auto& clone : clones) expectTheWalk(*clone);
+    }
+    EXPECT_NE(nullptr, clones[0]->GetFrameMatrix("top"));
+    EXPECT_EQ(nullptr, figure.GetFrameMatrix("top"));
 }
 
 TEST_F(FigureTest, TopLevelSiblings_EachGetTheirOwnTransformAsCombinedMatrix) {

@@ -58,11 +58,25 @@ dxlib::Matrix CPlayer::PodBoneMatrix() {
 }
 
 void CPlayer::PlacePods(bool first, const PodSigns& signs, bool mirrored, const dxlib::Matrix& boneWorld) {
+    PodPlaces& places = placed[first ? 0 : 1];
+    if (!places.made || places.param != param || places.mirrored != mirrored ||
+        places.signs.yaw != signs.yaw || places.signs.pitch != signs.pitch ||
+        places.signs.roll != signs.roll) {
+        for (int k = 0; k < kPodsPerSet; ++k) places.local[k] = PodLocal(k, signs, mirrored);
+        places.made = true;
+        places.param = param;
+        places.signs = signs;
+        places.mirrored = mirrored;
+    }
     dxlib::Matrix* set = first ? firstSet : secondSet;
-    for (int k = 0; k < kPodsPerSet; ++k) set[k] = PodPose(k, signs, mirrored, boneWorld);
+    for (int k = 0; k < kPodsPerSet; ++k) set[k] = Product(places.local[k], boneWorld);
 }
 
 dxlib::Matrix CPlayer::PodPose(int k, const PodSigns& signs, bool mirrored, const dxlib::Matrix& boneWorld) {
+    return Product(PodLocal(k, signs, mirrored), boneWorld);
+}
+
+dxlib::Matrix CPlayer::PodLocal(int k, const PodSigns& signs, bool mirrored) {
     const auto i = static_cast<std::size_t>(k);
     const float yaw = ParamElement(kKeyPodYaw, i) * kDegreesToRadians;
     const float pitch = ParamElement(kKeyPodPitch, i) * kDegreesToRadians;
@@ -72,7 +86,7 @@ dxlib::Matrix CPlayer::PodPose(int k, const PodSigns& signs, bool mirrored, cons
     dxlib::MatrixRotationYawPitchRoll(&rotation, signs.yaw * yaw, signs.pitch * pitch, signs.roll * roll);
     const dxlib::Matrix move(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, mirrored ? -x : x, ParamElement(kKeyPodY, i),
                              ParamElement(kKeyPodZ, i), 1);
-    return Product(Product(rotation, move), boneWorld);
+    return Product(rotation, move);
 }
 
 CPlayer* CPlayer::OfSide(int side) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/SmartPtr.h"
 #include "game/battle/Extra.h"
@@ -80,6 +81,19 @@ private:
     [[no_unique_address]] ReleasedWithLast<&CParticleGroup::ReleaseSharedBuffers> particleBuffers;
 
     CPlayer(const CPlayer&) = default;
+
+    // YPR × T of PodPose: the params alone decide them, so a set placed every frame makes them once
+    // per param set, signs and mirroring.
+    struct PodPlaces {
+        bool made = false;
+        std::shared_ptr<const gmlib::IParam> param;  // held: no other set can take its address
+        PodSigns signs{};
+        bool mirrored = false;
+        dxlib::Matrix local[kPodsPerSet];
+    };
+    dxlib::Matrix PodLocal(int k, const PodSigns& signs, bool mirrored);
+    // The first set's and the second set's.
+    PodPlaces placed[2];
 
     // Steps of UpdateAction.
     void StrikeWithHand(IBattle* battle, const dxlib::Matrix& world);

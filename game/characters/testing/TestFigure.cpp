@@ -70,7 +70,7 @@ void TestFigure::UpdateCombinedMatrices(const dxlib::Matrix* parent) {
     }
 }
 
-const dxlib::Matrix* TestFigure::GetFrameMatrix(const std::string& name) {
+const dxlib::Matrix* TestFigure::GetFrameMatrix(std::string_view name) {
     for (const d3dx::FRAME& frame : *frames)
         if (frame.name == name) return &combined[frame.index];
     return nullptr;

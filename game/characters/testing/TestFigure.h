@@ -23,7 +23,7 @@ public:
     std::size_t GetFrameCount() const override { return frames->size(); }
     void ResetPose() override;
     void UpdateCombinedMatrices(const dxlib::Matrix* parent) override;
-    const dxlib::Matrix* GetFrameMatrix(const std::string& name) override;
+    const dxlib::Matrix* GetFrameMatrix(std::string_view name) override;
     std::size_t GetMaterialCount() const override { return materials.size(); }
     D3DMATERIAL9& GetMaterial(std::size_t index) override { return materials.at(index); }
 

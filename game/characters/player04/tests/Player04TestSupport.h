@@ -36,7 +36,7 @@ public:
     void UpdateCombinedMatrices(const dxlib::Matrix* parent) override {
         inner->UpdateCombinedMatrices(parent);
     }
-    const dxlib::Matrix* GetFrameMatrix(const std::string& name) override {
+    const dxlib::Matrix* GetFrameMatrix(std::string_view name) override {
         return inner->GetFrameMatrix(name);
     }
     const dxlib::Matrix* GetBoneOffsetMatrix(const std::string& name) override {

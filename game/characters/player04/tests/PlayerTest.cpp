@@ -1,5 +1,9 @@
 // Character 04's class and frame: its gauges, its pods at home, the arm weapons of its motions,
 // the hand strikes with their trail, the grab and the hurt volumes.
+#include <cstring>
+#include <string>
+#include <utility>
+
 #include "game/battle/OneframeWeapon.h"
 #include "game/characters/player04/Grab.h"
 #include "game/characters/player04/tests/Player04TestSupport.h"
@@ -154,6 +158,32 @@ TEST_F(Player04Frame, PodsSitAtHomeWithTheRoundsAndTheFramesSigns) {
     for (auto& m : player->firstSet) m = flying;
     player->UpdateAction(&battle);
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(NearMatrix(flying, player->firstSet[k]));
+}
+
+TEST_F(Player04Frame, PodsAtHomeFollowTheParamsInForceAndTheBodyEveryFrame) {
+    std::string moved = kScript;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"0.18, 0.26, 0.3", "0.5, -0.6, 0.7"},
+                                   {"20, 35, 50", "-5, 65, 90"}}) {
+        const std::size_t at = moved.find(from);
+        ASSERT_NE(std::string::npos, at) << from;
+        moved.replace(at, from.size(), to);
+    }
+    // Each script a fresh param set; two frames on each, the body moving in between.
+    for (const std::string& script : {kScript, moved, kScript}) {
+        SetScript(script);
+        for (int frame = 0; frame < 2; ++frame) {
+            player->position.x += 0.25f;
+            player->facingAngles.y += 0.1f;
+            player->UpdateAction(&battle);
+            const dxlib::Matrix boneWorld = Product(player->PodBoneMatrix(), player->BodyMatrix());
+            for (int k = 0; k < 3; ++k) {
+                const dxlib::Matrix first = player->PodPose(k, {-1.0f, 1.0f, -1.0f}, false, boneWorld);
+                const dxlib::Matrix second = player->PodPose(k, {1.0f, 1.0f, 1.0f}, true, boneWorld);
+                EXPECT_EQ(0, std::memcmp(&first, &player->firstSet[k], sizeof first)) << k;
+                EXPECT_EQ(0, std::memcmp(&second, &player->secondSet[k], sizeof second)) << k;
+            }
+        }
+    }
 }
 
 TEST_F(Player04Frame, ArmMotionsFireTheirWeaponOnceAtListedFramesWithAFlash) {
