@@ -32,15 +32,9 @@ protected:
 // Two frames, the second compared: the shadow pass must start each frame from a clear mask.
 TEST_F(DefaultSettingsFrame, SkyAndShadowsOnStage00) {
     EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
-    game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
-    info.characterId[0] = 0;
-    info.characterId[1] = 6;
-    match = std::make_unique<game::testing::HeadlessMatch>(game::testing::LoadBattle(info));
+    ASSERT_TRUE(StartPastIntro(0, 6));
     ASSERT_NE(match->battle->GetPlayer(0), nullptr);
     ASSERT_FALSE(match->battle->GetSharedTexture(1).IsEmpty());
-    game::SetRunningBattle(match->battle.get());
-    match->Begin();
-    for (int i = 0; i < 1000 && match->battle->GetState() == game::CBattle::kIntro; ++i) Steps(1);
     Steps(10);
     for (int side = 0; side < 2; ++side) match->battle->GetPlayer(side)->hitFreeCounter = 150;
 

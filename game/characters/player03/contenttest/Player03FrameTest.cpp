@@ -34,14 +34,8 @@ protected:
 
 TEST_F(Player03Frame, FiringEveryWeaponSide) {
     EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
-    game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
-    info.characterId[0] = 3;
-    info.characterId[1] = 3;
-    match = std::make_unique<game::testing::HeadlessMatch>(game::testing::LoadBattle(info));
+    ASSERT_TRUE(StartPastIntro(3, 3));
     ASSERT_NE(match->battle->GetPlayer(0), nullptr);
-    game::SetRunningBattle(match->battle.get());
-    match->Begin();
-    for (int i = 0; i < 1000 && match->battle->GetState() == game::CBattle::kIntro; ++i) Steps(1);
     Steps(10);
     game::IPlayer* own = match->battle->GetPlayer(0);
     game::IPlayer* other = match->battle->GetPlayer(1);

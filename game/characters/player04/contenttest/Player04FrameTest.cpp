@@ -27,15 +27,9 @@ protected:
 
 TEST_F(Player04FiringFrame, FiringEveryWeaponSideWithThePodsAtHome) {
     EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
-    game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
-    info.characterId[0] = 4;
-    info.characterId[1] = 4;
-    match = std::make_unique<game::testing::HeadlessMatch>(game::testing::LoadBattle(info));
+    ASSERT_TRUE(StartPastIntro(4, 4));
     ASSERT_NE(match->battle->GetPlayer(1), nullptr);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    game::SetRunningBattle(match->battle.get());
-    match->Begin();
-    for (int i = 0; i < 1000 && match->battle->GetState() == game::CBattle::kIntro; ++i) Steps(1);
     Steps(10);
     game::IPlayer* own = match->battle->GetPlayer(0);
     game::IPlayer* other = match->battle->GetPlayer(1);

@@ -34,15 +34,9 @@ protected:
 
 TEST_F(Player04PodsFrame, OneSetAtItsFiringPlacesTheOtherAroundItsRing) {
     EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
-    game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
-    info.characterId[0] = 4;
-    info.characterId[1] = 4;
-    match = std::make_unique<game::testing::HeadlessMatch>(game::testing::LoadBattle(info));
+    ASSERT_TRUE(StartPastIntro(4, 4));
     ASSERT_NE(match->battle->GetPlayer(1), nullptr);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    game::SetRunningBattle(match->battle.get());
-    match->Begin();
-    for (int i = 0; i < 1000 && match->battle->GetState() == game::CBattle::kIntro; ++i) Steps(1);
     Send(15, 1);  // the walking attack: lasers from the firing places
     Steps(32);
     Send(19, 0);  // the pod ring

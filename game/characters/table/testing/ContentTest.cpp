@@ -69,4 +69,16 @@ void ContentFrameTest::Steps(int n) {
     for (int i = 0; i < n; ++i) match->battle->Step(0, 0);
 }
 
+bool ContentFrameTest::StartPastIntro(int left, int right) {
+    BattleInfo info = HeadlessMatch::Description(1);
+    info.characterId[0] = left;
+    info.characterId[1] = right;
+    match = std::make_unique<HeadlessMatch>(LoadBattle(info));
+    if (match->battle->GetPlayer(0) == nullptr || match->battle->GetPlayer(1) == nullptr) return false;
+    SetRunningBattle(match->battle.get());
+    match->Begin();
+    for (int i = 0; i < 1000 && match->battle->GetState() == CBattle::kIntro; ++i) Steps(1);
+    return true;
+}
+
 }  // namespace game::testing

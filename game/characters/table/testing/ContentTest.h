@@ -53,6 +53,9 @@ protected:
     void TearDown() override;
     // `n` steps of the match with no pads.
     void Steps(int n);
+    // `match` made of characters `left` and `right` on the first stage, made the running battle and
+    // stepped with no pads past its intro; false, with nothing begun, when a side did not load.
+    bool StartPastIntro(int left, int right);
 
     std::unique_ptr<HeadlessMatch> match;
 };
