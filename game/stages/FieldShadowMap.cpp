@@ -2,8 +2,10 @@
 // light camera fitted around it and by the props' planar shadows, softened and multiplied onto the
 // back buffer.
 #include <algorithm>
+#include <array>
 
 #include "game/stages/FieldBase.h"
+#include "game/stages/ShadowCover.h"
 #include "graphics/Direct3D.h"
 #include "graphics/RenderTargetScope.h"
 #include "graphics/StandardEffect.h"
@@ -102,6 +104,19 @@ void CFieldBase::DrawShadowMap() {
     const dxlib::Matrix cameraVP = Product(view, projection);
 
     const dxlib::RenderTargetScope scope(device.get());
+    // Draws that darken the mask keep to the pixels they can darken; the caller's scissor comes back.
+    DWORD scissorTest = FALSE;
+    device->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissorTest);
+    RECT callerScissor{};
+    device->GetScissorRect(&callerScissor);
+    const unsigned maskWidth = mask->levelDesc.Width, maskHeight = mask->levelDesc.Height;
+    ShadowCover cover(maskWidth, maskHeight);
+    auto keepTo = [&](const PixelRect& pixels) {
+        const RECT rect{pixels.left, pixels.top, std::max(pixels.left, pixels.right),
+                        std::max(pixels.top, pixels.bottom)};
+        device->SetScissorRect(&rect);
+        cover.Add(pixels);
+    };
 
     shadow->SetTexture("ShadowTex", depthMap->texture);
     shadow->SetFloat("offset", kShadowOffset);
@@ -158,6 +173,7 @@ void CFieldBase::DrawShadowMap() {
             device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
             device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
             device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+            device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
             auto drawReceiver = [&](const dxlib::Mesh* mesh, const dxlib::Matrix& world, UINT pass) {
                 if (mesh == nullptr) return;
                 const dxlib::Matrix wlp = Product(world, lightVP);
@@ -166,10 +182,13 @@ void CFieldBase::DrawShadowMap() {
                 shadow->SetMatrix("mWLP", &wlp);
                 shadow->SetMatrix("mWLPB", &wlpb);
                 shadow->SetMatrix("mWVP", &wvp);
+                // Outside the light's window the receivers leave the mask as it is.
+                keepTo(WindowPixels(*mesh, wlp, wvp, maskWidth, maskHeight));
                 DrawSubsets(shadow, *mesh, pass);
             };
             if (IsFloorEnabled()) drawReceiver(floor.get(), floorWorld, 1);
             for (const FieldProp& prop : propsA) drawReceiver(prop.mesh.get(), prop.world, 0);
+            device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
         }
     }
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
@@ -186,6 +205,7 @@ void CFieldBase::DrawShadowMap() {
         const dxlib::Plane ground(0.0f, 1.0f, 0.0f, 0.0f);
         dxlib::Matrix flatten;
         dxlib::MatrixShadow(&flatten, &lightVector, &ground);
+        device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
         auto drawPlanar = [&](const FieldProp& prop) {
             if (prop.mesh.get() == nullptr) return;
             dxlib::Matrix base = prop.world;
@@ -193,12 +213,14 @@ void CFieldBase::DrawShadowMap() {
             const dxlib::Matrix lift(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, prop.world._42, 0, 1);
             dxlib::Matrix world = Product(base, flatten);
             dxlib::MatrixMultiplyInPlace(&world, &lift);
+            keepTo(DrawnPixels(*prop.mesh, Product(world, cameraVP), maskWidth, maskHeight));
             standard->SetTransform(&world);
             standard->DrawMesh(*prop.mesh, 0);
         };
         for (const FieldProp& prop : propsA) drawPlanar(prop);
         for (const FieldProp& prop : propsB)
             if (IsVisible(prop, view)) drawPlanar(prop);
+        device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
     }
 
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
@@ -224,7 +246,17 @@ void CFieldBase::DrawShadowMap() {
     soft->SetTexture("DecaleTex", mask->texture);
     soft->Begin(nullptr, 0);
     soft->BeginPass(0);
-    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertex));
+    // Only where the softened mask can be other than white: elsewhere the product is the pixel.
+    std::array<PixelRect, ShadowCover::kMaxRects> pieces;
+    const std::size_t count = cover.ScreenRects(static_cast<LONG>(screen.X), static_cast<LONG>(screen.Y),
+                                                 static_cast<LONG>(screen.Width), static_cast<LONG>(screen.Height), pieces);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    for (std::size_t i = 0; i < count; ++i) {
+        device->SetScissorRect(&pieces[i]);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertex));
+    }
+    device->SetScissorRect(&callerScissor);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, scissorTest);
     soft->EndPass();
     soft->End();
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);

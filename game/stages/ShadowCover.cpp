@@ -1,0 +1,236 @@
+#include "game/stages/ShadowCover.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+// Pixels added around every bound: rounding, and where a pixel's centre lies within it.
+constexpr double kPixelMargin = 2.0;
+// The receivers read the light depth map at 0.5 x + 0.5 + half a texel: the window is a little
+// wider than [-1, 1], and a little more is kept for rounding.
+constexpr double kWindow = 1.01;
+// Mask texels around a darkened one that the softened mask reads: its taps one screen pixel
+// away (0.8 and 1.07 texels of 512 across 640 x 480) and their bilinear neighbours.
+constexpr double kTapTexels = 3.0;
+// A point this close to the camera plane, or behind it, has no useful place on the target.
+constexpr double kNearestW = 1e-6;
+
+bool Empty(const PixelRect& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+struct Point {
+    double x, y, z;
+};
+
+double Column(const dxlib::Matrix& m, int c, const Point& p) {
+    return p.x * m.m[0][c] + p.y * m.m[1][c] + p.z * m.m[2][c] + m.m[3][c];
+}
+
+PixelRect Whole(unsigned width, unsigned height) {
+    return {0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+}
+
+// Target pixels around projected points, from their extent in normalised device coordinates.
+class Extent {
+public:
+    // False when the point lies at or behind the camera plane.
+    bool Add(const dxlib::Matrix& toClip, const Point& p) {
+        const double w = Column(toClip, 3, p);
+        if (!(w > kNearestW)) return false;
+        const double x = Column(toClip, 0, p) / w, y = Column(toClip, 1, p) / w;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+        return true;
+    }
+    PixelRect Pixels(unsigned width, unsigned height) const {
+        if (minX > maxX) return {};
+        const double w = width, h = height;
+        // Direct3D's viewport: x from the left, y from the top.
+        const auto clamp = [](double v, double limit) {
+            return static_cast<LONG>(std::clamp(v, 0.0, limit));
+        };
+        PixelRect r{};
+        r.left = clamp(std::floor((minX + 1.0) * 0.5 * w - kPixelMargin), w);
+        r.right = clamp(std::ceil((maxX + 1.0) * 0.5 * w + kPixelMargin), w);
+        r.top = clamp(std::floor((1.0 - maxY) * 0.5 * h - kPixelMargin), h);
+        r.bottom = clamp(std::ceil((1.0 - minY) * 0.5 * h + kPixelMargin), h);
+        return r;
+    }
+
+private:
+    double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
+};
+
+// The box of the mesh's positions; false when it has none.
+bool Bounds(const dxlib::Mesh& mesh, Point* low, Point* high) {
+    if (mesh.mesh == nullptr || mesh.mesh->GetNumVertices() == 0) return false;
+    *low = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    *high = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (DWORD i = 0; i < mesh.mesh->GetNumVertices(); ++i) {
+        const float* p = mesh.mesh->Position(i);
+        if (p == nullptr) return false;
+        *low = {std::min<double>(low->x, p[0]), std::min<double>(low->y, p[1]), std::min<double>(low->z, p[2])};
+        *high = {std::max<double>(high->x, p[0]), std::max<double>(high->y, p[1]),
+                 std::max<double>(high->z, p[2])};
+    }
+    return true;
+}
+
+// Up to 4 + one per cutting plane corners of a convex polygon.
+struct Polygon {
+    Point corners[8];
+    int count = 0;
+};
+
+// Keeps the part of `polygon` where side(p) >= 0.
+template <typename Side>
+Polygon Cut(const Polygon& polygon, Side side) {
+    Polygon kept;
+    for (int i = 0; i < polygon.count; ++i) {
+        const Point& a = polygon.corners[i];
+        const Point& b = polygon.corners[(i + 1) % polygon.count];
+        const double sa = side(a), sb = side(b);
+        if (sa >= 0.0) kept.corners[kept.count++] = a;
+        if ((sa >= 0.0) != (sb >= 0.0)) {
+            const double t = sa / (sa - sb);
+            kept.corners[kept.count++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
+PixelRect DrawnPixels(const dxlib::Mesh& mesh, const dxlib::Matrix& toClip, unsigned width, unsigned height) {
+    Point low, high;
+    if (!Bounds(mesh, &low, &high)) return Whole(width, height);
+    Extent extent;
+    for (int i = 0; i < 8; ++i) {
+        const Point corner{(i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y, (i & 4) ? high.z : low.z};
+        if (!extent.Add(toClip, corner)) return Whole(width, height);
+    }
+    return extent.Pixels(width, height);
+}
+
+PixelRect WindowPixels(const dxlib::Mesh& mesh, const dxlib::Matrix& toLight, const dxlib::Matrix& toClip,
+                       unsigned width, unsigned height) {
+    Point low, high;
+    if (!Bounds(mesh, &low, &high)) return Whole(width, height);
+    // Every corner of the box cut to the window lies on a face of the box: cutting the six faces
+    // finds them all.
+    const double lowHigh[2][3] = {{low.x, low.y, low.z}, {high.x, high.y, high.z}};
+    Extent extent;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int end = 0; end < 2; ++end) {
+            Polygon face;
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            for (int corner : {0, 1, 3, 2}) {
+                double c[3];
+                c[axis] = lowHigh[end][axis];
+                c[u] = lowHigh[corner & 1][u];
+                c[v] = lowHigh[(corner >> 1) & 1][v];
+                face.corners[face.count++] = {c[0], c[1], c[2]};
+            }
+            for (int column = 0; column < 2; ++column) {
+                for (double sign : {1.0, -1.0}) {
+                    face = Cut(face, [&](const Point& p) {
+                        return kWindow * Column(toLight, 3, p) - sign * Column(toLight, column, p);
+                    });
+                }
+            }
+            for (int i = 0; i < face.count; ++i)
+                if (!extent.Add(toClip, face.corners[i])) return Whole(width, height);
+        }
+    }
+    return extent.Pixels(width, height);
+}
+
+void ShadowCover::Add(const PixelRect& maskPixels) {
+    if (Empty(maskPixels) || whole) return;
+    if (count == kMaxRects) {
+        whole = true;
+        return;
+    }
+    rects[count++] = maskPixels;
+}
+
+std::size_t ShadowCover::ScreenRects(LONG x, LONG y, LONG width, LONG height,
+                                     std::array<PixelRect, kMaxRects>& out) const {
+    if (width <= 0 || height <= 0) return 0;
+    const PixelRect viewport{x, y, x + width, y + height};
+    if (whole) {
+        out[0] = viewport;
+        return 1;
+    }
+    // Each mask rectangle, widened by what the softening reads, on the viewport's pixels.
+    std::array<PixelRect, kMaxRects> screen;
+    const double sx = static_cast<double>(width) / maskWidth, sy = static_cast<double>(height) / maskHeight;
+    for (std::size_t i = 0; i < count; ++i) {
+        const PixelRect& m = rects[i];
+        PixelRect& s = screen[i];
+        s.left = std::max(viewport.left, x + static_cast<LONG>(std::floor((m.left - kTapTexels) * sx - 1.0)));
+        s.right = std::min(viewport.right, x + static_cast<LONG>(std::ceil((m.right + kTapTexels) * sx + 1.0)));
+        s.top = std::max(viewport.top, y + static_cast<LONG>(std::floor((m.top - kTapTexels) * sy - 1.0)));
+        s.bottom = std::min(viewport.bottom, y + static_cast<LONG>(std::ceil((m.bottom + kTapTexels) * sy + 1.0)));
+    }
+    // The union as bands between consecutive edges; in each band, runs of covered columns.
+    std::array<LONG, 2 * kMaxRects> xs, ys;
+    std::size_t nx = 0, ny = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Empty(screen[i])) continue;
+        xs[nx++] = screen[i].left;
+        xs[nx++] = screen[i].right;
+        ys[ny++] = screen[i].top;
+        ys[ny++] = screen[i].bottom;
+    }
+    std::sort(xs.begin(), xs.begin() + nx);
+    std::sort(ys.begin(), ys.begin() + ny);
+    nx = static_cast<std::size_t>(std::unique(xs.begin(), xs.begin() + nx) - xs.begin());
+    ny = static_cast<std::size_t>(std::unique(ys.begin(), ys.begin() + ny) - ys.begin());
+    const auto covered = [&](LONG cx, LONG cy) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const PixelRect& s = screen[i];
+            if (s.left <= cx && cx < s.right && s.top <= cy && cy < s.bottom) return true;
+        }
+        return false;
+    };
+    std::size_t made = 0;
+    for (std::size_t by = 0; by + 1 < ny; ++by) {
+        const std::size_t bandStart = made;
+        for (std::size_t bx = 0; bx + 1 < nx;) {
+            if (!covered(xs[bx], ys[by])) {
+                ++bx;
+                continue;
+            }
+            std::size_t end = bx + 1;
+            while (end + 1 < nx && covered(xs[end], ys[by])) ++end;
+            const PixelRect run{xs[bx], ys[by], xs[end], ys[by + 1]};
+            // A run with the same ends as one of the band above continues it.
+            bool grown = false;
+            for (std::size_t i = 0; i < bandStart && !grown; ++i) {
+                if (out[i].left == run.left && out[i].right == run.right && out[i].bottom == run.top) {
+                    out[i].bottom = run.bottom;
+                    grown = true;
+                }
+            }
+            if (!grown) {
+                if (made == kMaxRects) {
+                    // Too many pieces: one rectangle around them all.
+                    out[0] = {xs[0], ys[0], xs[nx - 1], ys[ny - 1]};
+                    return 1;
+                }
+                out[made++] = run;
+            }
+            bx = end;
+        }
+    }
+    return made;
+}
+
+}  // namespace game
