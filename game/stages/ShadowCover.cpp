@@ -37,11 +37,13 @@ PixelRect Whole(unsigned width, unsigned height) {
 // Target pixels around projected points, from their extent in normalised device coordinates.
 class Extent {
 public:
-    // False when the point lies at or behind the camera plane.
+    // False when the point lies at or behind the camera plane, or has no place (a matrix that is
+    // not finite).
     bool Add(const dxlib::Matrix& toClip, const Point& p) {
         const double w = Column(toClip, 3, p);
         if (!(w > kNearestW)) return false;
         const double x = Column(toClip, 0, p) / w, y = Column(toClip, 1, p) / w;
+        if (!std::isfinite(x) || !std::isfinite(y)) return false;
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
         minY = std::min(minY, y);
@@ -122,6 +124,10 @@ PixelRect WindowPixels(const dxlib::Mesh& mesh, const dxlib::Matrix& toLight, co
                        unsigned width, unsigned height) {
     Point low, high;
     if (!Bounds(mesh, &low, &high)) return Whole(width, height);
+    // A light that is not finite (looking straight along its up vector) darkens nothing, but an
+    // answer that depends on that is not worth having.
+    for (int i = 0; i < 16; ++i)
+        if (!std::isfinite(toLight.m[i / 4][i % 4])) return Whole(width, height);
     // Every corner of the box cut to the window lies on a face of the box: cutting the six faces
     // finds them all.
     const double lowHigh[2][3] = {{low.x, low.y, low.z}, {high.x, high.y, high.z}};
