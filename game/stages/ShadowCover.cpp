@@ -15,6 +15,8 @@ constexpr double kWindow = 1.01;
 // Mask texels around a darkened one that the softened mask reads: its taps one screen pixel
 // away (0.8 and 1.07 texels of 512 across 640 x 480) and their bilinear neighbours.
 constexpr double kTapTexels = 3.0;
+// Screen pixels kept between two pieces of the softened mask.
+constexpr LONG kPieceGap = 2;
 // A point this close to the camera plane, or behind it, has no useful place on the target.
 constexpr double kNearestW = 1e-6;
 
@@ -166,6 +168,19 @@ void ShadowCover::Add(const PixelRect& maskPixels) {
     rects[count++] = maskPixels;
 }
 
+PixelRect ShadowCover::Bounds() const {
+    if (whole) return Whole(maskWidth, maskHeight);
+    if (count == 0) return {};
+    PixelRect all = rects[0];
+    for (std::size_t i = 1; i < count; ++i) {
+        all.left = std::min(all.left, rects[i].left);
+        all.top = std::min(all.top, rects[i].top);
+        all.right = std::max(all.right, rects[i].right);
+        all.bottom = std::max(all.bottom, rects[i].bottom);
+    }
+    return all;
+}
+
 std::size_t ShadowCover::ScreenRects(LONG x, LONG y, LONG width, LONG height,
                                      std::array<PixelRect, kMaxRects>& out) const {
     if (width <= 0 || height <= 0) return 0;
@@ -185,55 +200,26 @@ std::size_t ShadowCover::ScreenRects(LONG x, LONG y, LONG width, LONG height,
         s.top = std::max(viewport.top, y + static_cast<LONG>(std::floor((m.top - kTapTexels) * sy - 1.0)));
         s.bottom = std::min(viewport.bottom, y + static_cast<LONG>(std::ceil((m.bottom + kTapTexels) * sy + 1.0)));
     }
-    // The union as bands between consecutive edges; in each band, runs of covered columns.
-    std::array<LONG, 2 * kMaxRects> xs, ys;
-    std::size_t nx = 0, ny = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Empty(screen[i])) continue;
-        xs[nx++] = screen[i].left;
-        xs[nx++] = screen[i].right;
-        ys[ny++] = screen[i].top;
-        ys[ny++] = screen[i].bottom;
-    }
-    std::sort(xs.begin(), xs.begin() + nx);
-    std::sort(ys.begin(), ys.begin() + ny);
-    nx = static_cast<std::size_t>(std::unique(xs.begin(), xs.begin() + nx) - xs.begin());
-    ny = static_cast<std::size_t>(std::unique(ys.begin(), ys.begin() + ny) - ys.begin());
-    const auto covered = [&](LONG cx, LONG cy) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const PixelRect& s = screen[i];
-            if (s.left <= cx && cx < s.right && s.top <= cy && cy < s.bottom) return true;
-        }
-        return false;
-    };
+    // Pieces that touch or nearly touch become one box around both, until every two are apart:
+    // on a multisampled target the software renderer lets a sample of the row next to a scissor
+    // rectangle through, which between touching pieces would multiply that row twice.
     std::size_t made = 0;
-    for (std::size_t by = 0; by + 1 < ny; ++by) {
-        const std::size_t bandStart = made;
-        for (std::size_t bx = 0; bx + 1 < nx;) {
-            if (!covered(xs[bx], ys[by])) {
-                ++bx;
-                continue;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!Empty(screen[i])) out[made++] = screen[i];
+    const auto near = [](const PixelRect& a, const PixelRect& b) {
+        return a.left < b.right + kPieceGap && b.left < a.right + kPieceGap && a.top < b.bottom + kPieceGap &&
+               b.top < a.bottom + kPieceGap;
+    };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < made && !merged; ++i) {
+            for (std::size_t j = i + 1; j < made && !merged; ++j) {
+                if (!near(out[i], out[j])) continue;
+                out[i] = {std::min(out[i].left, out[j].left), std::min(out[i].top, out[j].top),
+                          std::max(out[i].right, out[j].right), std::max(out[i].bottom, out[j].bottom)};
+                out[j] = out[--made];
+                merged = true;
             }
-            std::size_t end = bx + 1;
-            while (end + 1 < nx && covered(xs[end], ys[by])) ++end;
-            const PixelRect run{xs[bx], ys[by], xs[end], ys[by + 1]};
-            // A run with the same ends as one of the band above continues it.
-            bool grown = false;
-            for (std::size_t i = 0; i < bandStart && !grown; ++i) {
-                if (out[i].left == run.left && out[i].right == run.right && out[i].bottom == run.top) {
-                    out[i].bottom = run.bottom;
-                    grown = true;
-                }
-            }
-            if (!grown) {
-                if (made == kMaxRects) {
-                    // Too many pieces: one rectangle around them all.
-                    out[0] = {xs[0], ys[0], xs[nx - 1], ys[ny - 1]};
-                    return 1;
-                }
-                out[made++] = run;
-            }
-            bx = end;
         }
     }
     return made;

@@ -35,7 +35,9 @@ public:
     ShadowCover(unsigned maskWidth, unsigned maskHeight) : maskWidth(maskWidth), maskHeight(maskHeight) {}
     // A rectangle of mask pixels; beyond kMaxRects the cover becomes the whole mask.
     void Add(const PixelRect& maskPixels);
-    // Screen rectangles that do not overlap and together hold every pixel of the viewport
+    // The mask pixels around every rectangle added (empty when none was).
+    PixelRect Bounds() const;
+    // Screen rectangles, at least two pixels apart, that together hold every pixel of the viewport
     // (x, y, width, height) whose softened mask can differ from white. Writes at most kMaxRects
     // to `out` and returns how many.
     std::size_t ScreenRects(LONG x, LONG y, LONG width, LONG height,

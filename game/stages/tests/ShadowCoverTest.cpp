@@ -42,7 +42,7 @@ bool Overlap(const PixelRect& a, const PixelRect& b) {
     return Area(a) > 0 && Area(b) > 0 && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-TEST(ShadowCover, SoftenedPiecesHoldEveryPixelReadingADarkTexelOnce) {
+TEST(ShadowCover, SoftenedPiecesHoldEveryPixelReadingADarkTexelOnceAndStayApart) {
     const struct {
         const char* name;
         std::vector<PixelRect> dark;  // mask pixels
@@ -53,6 +53,7 @@ TEST(ShadowCover, SoftenedPiecesHoldEveryPixelReadingADarkTexelOnce) {
         {"overlapping shadows", {{100, 100, 140, 120}, {120, 110, 180, 160}, {130, 90, 150, 200}}, 20000},
         {"at the mask's corners", {{0, 0, 4, 4}, {508, 508, 512, 512}, {0, 509, 512, 512}}, 20000},
         {"far apart", {{10, 400, 30, 420}, {400, 20, 430, 60}, {200, 200, 201, 201}}, 6000},
+        {"side by side", {{100, 100, 110, 110}, {112, 100, 122, 110}, {100, 114, 110, 124}}, 1500},
         {"an empty rectangle", {{40, 40, 40, 60}}, 0},
     };
     for (const auto& c : cases) {
@@ -61,6 +62,16 @@ TEST(ShadowCover, SoftenedPiecesHoldEveryPixelReadingADarkTexelOnce) {
         for (const PixelRect& r : c.dark) cover.Add(r);
         std::array<PixelRect, game::ShadowCover::kMaxRects> pieces;
         const std::size_t count = cover.ScreenRects(0, 0, 640, 480, pieces);
+        // Two pieces never touch: a sample of the row beside one must not be drawn by another.
+        for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t j = i + 1; j < count; ++j) {
+                const PixelRect& a = pieces[i];
+                const PixelRect& b = pieces[j];
+                EXPECT_TRUE(a.right + 2 <= b.left || b.right + 2 <= a.left || a.bottom + 2 <= b.top ||
+                            b.bottom + 2 <= a.top)
+                    << i << " and " << j;
+            }
+        }
         long covered = 0;
         for (long y = 0; y < 480; ++y) {
             for (long x = 0; x < 640; ++x) {
