@@ -95,7 +95,7 @@ TEST_F(FieldPass, ShadowMapPassFillsTheMaskAndMultipliesTheBackBuffer) {
         EXPECT_EQ(characters ? std::vector<int>({0, 1}) : std::vector<int>(), host.casters);
         EXPECT_EQ(characters ? 2u : 0u, ClearsOf(light).size());
         EXPECT_EQ(characters ? 2u : 0u, DrawsInto(light, before));
-        // The last draw multiplies the back buffer by the softened mask over the whole viewport.
+        // The last draw multiplies the back buffer by the softened mask (where it can darken it).
         const d3d9null::DrawRecord& last = driver->draws.back();
         EXPECT_EQ(static_cast<const void*>(backBuffer), last.renderTarget);
         EXPECT_EQ(D3DPT_TRIANGLEFAN, last.type);
