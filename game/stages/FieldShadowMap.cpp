@@ -104,7 +104,8 @@ dxlib::Matrix CFieldBase::LightViewProjection(const dxlib::Vector3& p) const {
         for (float dx : {-1.2f, 1.2f})
             for (float dz : {-1.2f, 1.2f}) points[n++] = dxlib::Vector3(p.x + dx, p.y + dy, p.z + dz);
     const dxlib::Vector3 target(p.x, p.y + 1.0f, p.z);
-    const dxlib::Vector3 eye(target.x + 8.0f * light[0], target.y + 8.0f * light[1], target.z + 8.0f * light[2]);
+    const dxlib::Vector3 eye(target.x + 8.0f * light[0], target.y + 8.0f * light[1],
+                             target.z + 8.0f * light[2]);
     const dxlib::Vector3 up(0.0f, 1.0f, 0.0f);
     dxlib::Matrix lightView;
     dxlib::MatrixLookAtLH(&lightView, &eye, &target, &up);
@@ -131,7 +132,8 @@ void CFieldBase::DrawShadowMap() {
     const bool casters = GetFieldSettings().drawCharacters;
     dxlib::Matrix lightVP[2];
     if (casters)
-        for (int side = 0; side < 2; ++side) lightVP[side] = LightViewProjection(host->GetPlayerPosition(side));
+        for (int side = 0; side < 2; ++side)
+            lightVP[side] = LightViewProjection(host->GetPlayerPosition(side));
     dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
     const bool planar = standard->effect.effect != nullptr;
     const dxlib::Vector4 lightVector(light[0], light[1], light[2], 0.0f);
@@ -143,7 +145,8 @@ void CFieldBase::DrawShadowMap() {
     // one of them will test against it, and the softened mask is laid only over them.
     const unsigned maskWidth = mask->levelDesc.Width, maskHeight = mask->levelDesc.Height;
     auto receiverPixels = [&](const dxlib::Mesh& mesh, const dxlib::Matrix& world, int side) {
-        return WindowPixels(mesh, Product(world, lightVP[side]), Product(world, cameraVP), maskWidth, maskHeight);
+        return WindowPixels(mesh, Product(world, lightVP[side]), Product(world, cameraVP), maskWidth,
+                            maskHeight);
     };
     auto planarPixels = [&](const FieldProp& prop) {
         return DrawnPixels(*prop.mesh, Product(PlanarWorld(prop, flatten), cameraVP), maskWidth, maskHeight);
@@ -280,8 +283,9 @@ void CFieldBase::DrawShadowMap() {
     soft->BeginPass(0);
     // Only where the softened mask can be other than white: elsewhere the product is the pixel.
     std::array<PixelRect, ShadowCover::kMaxRects> pieces;
-    const std::size_t count = cover.ScreenRects(static_cast<LONG>(screen.X), static_cast<LONG>(screen.Y),
-                                                 static_cast<LONG>(screen.Width), static_cast<LONG>(screen.Height), pieces);
+    const std::size_t count =
+        cover.ScreenRects(static_cast<LONG>(screen.X), static_cast<LONG>(screen.Y),
+                          static_cast<LONG>(screen.Width), static_cast<LONG>(screen.Height), pieces);
     device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
     for (std::size_t i = 0; i < count; ++i) {
         device->SetScissorRect(&pieces[i]);

@@ -79,31 +79,43 @@ bool Bounds(const dxlib::Mesh& mesh, Point* low, Point* high) {
     for (DWORD i = 0; i < mesh.mesh->GetNumVertices(); ++i) {
         const float* p = mesh.mesh->Position(i);
         if (p == nullptr) return false;
-        *low = {std::min<double>(low->x, p[0]), std::min<double>(low->y, p[1]), std::min<double>(low->z, p[2])};
+        *low = {std::min<double>(low->x, p[0]), std::min<double>(low->y, p[1]),
+                std::min<double>(low->z, p[2])};
         *high = {std::max<double>(high->x, p[0]), std::max<double>(high->y, p[1]),
                  std::max<double>(high->z, p[2])};
     }
     return true;
 }
 
-// Up to 4 + one per cutting plane corners of a convex polygon.
+// A face of a box cut by the window's four planes: a convex polygon of up to 4 + 4 corners, more
+// only where rounding makes an edge cross a plane twice (then `lost`, and the bound is given up).
 struct Polygon {
-    Point corners[8];
+    static constexpr int kCapacity = 16;
+    Point corners[kCapacity];
     int count = 0;
+    bool lost = false;
+    void Push(const Point& p) {
+        if (count == kCapacity) {
+            lost = true;
+            return;
+        }
+        corners[count++] = p;
+    }
 };
 
 // Keeps the part of `polygon` where side(p) >= 0.
 template <typename Side>
 Polygon Cut(const Polygon& polygon, Side side) {
     Polygon kept;
+    kept.lost = polygon.lost;
     for (int i = 0; i < polygon.count; ++i) {
         const Point& a = polygon.corners[i];
         const Point& b = polygon.corners[(i + 1) % polygon.count];
         const double sa = side(a), sb = side(b);
-        if (sa >= 0.0) kept.corners[kept.count++] = a;
+        if (sa >= 0.0) kept.Push(a);
         if ((sa >= 0.0) != (sb >= 0.0)) {
             const double t = sa / (sa - sb);
-            kept.corners[kept.count++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+            kept.Push({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t});
         }
     }
     return kept;
@@ -143,7 +155,7 @@ PixelRect WindowPixels(const dxlib::Mesh& mesh, const dxlib::Matrix& toLight, co
                 c[axis] = lowHigh[end][axis];
                 c[u] = lowHigh[corner & 1][u];
                 c[v] = lowHigh[(corner >> 1) & 1][v];
-                face.corners[face.count++] = {c[0], c[1], c[2]};
+                face.Push({c[0], c[1], c[2]});
             }
             for (int column = 0; column < 2; ++column) {
                 for (double sign : {1.0, -1.0}) {
@@ -152,6 +164,7 @@ PixelRect WindowPixels(const dxlib::Mesh& mesh, const dxlib::Matrix& toLight, co
                     });
                 }
             }
+            if (face.lost) return Whole(width, height);
             for (int i = 0; i < face.count; ++i)
                 if (!extent.Add(toClip, face.corners[i])) return Whole(width, height);
         }
@@ -196,9 +209,11 @@ std::size_t ShadowCover::ScreenRects(LONG x, LONG y, LONG width, LONG height,
         const PixelRect& m = rects[i];
         PixelRect& s = screen[i];
         s.left = std::max(viewport.left, x + static_cast<LONG>(std::floor((m.left - kTapTexels) * sx - 1.0)));
-        s.right = std::min(viewport.right, x + static_cast<LONG>(std::ceil((m.right + kTapTexels) * sx + 1.0)));
+        s.right =
+            std::min(viewport.right, x + static_cast<LONG>(std::ceil((m.right + kTapTexels) * sx + 1.0)));
         s.top = std::max(viewport.top, y + static_cast<LONG>(std::floor((m.top - kTapTexels) * sy - 1.0)));
-        s.bottom = std::min(viewport.bottom, y + static_cast<LONG>(std::ceil((m.bottom + kTapTexels) * sy + 1.0)));
+        s.bottom =
+            std::min(viewport.bottom, y + static_cast<LONG>(std::ceil((m.bottom + kTapTexels) * sy + 1.0)));
     }
     // Pieces that touch or nearly touch become one box around both, until every two are apart:
     // on a multisampled target the software renderer lets a sample of the row next to a scissor

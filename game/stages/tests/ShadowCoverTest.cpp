@@ -39,7 +39,8 @@ PixelRect TexelsRead(long x, long y) {
 }
 
 bool Overlap(const PixelRect& a, const PixelRect& b) {
-    return Area(a) > 0 && Area(b) > 0 && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    return Area(a) > 0 && Area(b) > 0 && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+           b.top < a.bottom;
 }
 
 TEST(ShadowCover, SoftenedPiecesHoldEveryPixelReadingADarkTexelOnceAndStayApart) {
@@ -114,8 +115,8 @@ protected:
     // A 20 x 0.5 x 20 slab under the origin, as a stage's floor.
     void SetUp() override {
         FieldDraw::SetUp();
-        slab.reset(fieldtest::MeshFromDescription("bone root - 0 0 0\nmaterial 1 1 1 1\nbox root 20 0.5 20 0 -0.25 0\n",
-                                                  "effects/standard.fx"));
+        slab.reset(fieldtest::MeshFromDescription(
+            "bone root - 0 0 0\nmaterial 1 1 1 1\nbox root 20 0.5 20 0 -0.25 0\n", "effects/standard.fx"));
         ASSERT_NE(nullptr, slab);
     }
     static dxlib::Matrix Camera(const dxlib::Vector3& eye, const dxlib::Vector3& at) {
@@ -128,7 +129,8 @@ protected:
     }
     // An orthographic light of a 2.4-unit window looking at `target` along `toLight`.
     static dxlib::Matrix Light(const dxlib::Vector3& target, const dxlib::Vector3& toLight) {
-        const dxlib::Vector3 eye(target.x + 8 * toLight.x, target.y + 8 * toLight.y, target.z + 8 * toLight.z);
+        const dxlib::Vector3 eye(target.x + 8 * toLight.x, target.y + 8 * toLight.y,
+                                 target.z + 8 * toLight.z);
         const dxlib::Vector3 up(0, 1, 0);
         dxlib::Matrix view, projection, out;
         dxlib::MatrixLookAtLH(&view, &eye, &target, &up);
@@ -141,7 +143,8 @@ protected:
         std::vector<dxlib::Vector3> points;
         for (int i = 0; i <= 200; ++i) {
             for (int j = 0; j <= 200; ++j) {
-                const float a = -10.0f + 0.1f * static_cast<float>(i), b = -10.0f + 0.1f * static_cast<float>(j);
+                const float a = -10.0f + 0.1f * static_cast<float>(i),
+                            b = -10.0f + 0.1f * static_cast<float>(j);
                 points.push_back({a, 0.0f, b});
                 points.push_back({a, -0.5f, b});
                 if (j % 40 == 0) {
@@ -231,8 +234,7 @@ TEST_F(ShadowBounds, ADrawHoldsTheWholeMeshAndFromBehindTheCameraIsTheWholeTarge
     EXPECT_EQ(0, whole.top);
     EXPECT_EQ(512, whole.right);
     EXPECT_EQ(512, whole.bottom);
-    const PixelRect window =
-        game::WindowPixels(*slab, Light({0, 1, 0}, {0, 1, 0}), inside, 512, 512);
+    const PixelRect window = game::WindowPixels(*slab, Light({0, 1, 0}, {0, 1, 0}), inside, 512, 512);
     EXPECT_EQ(512 * 512, Area(window));
 }
 
