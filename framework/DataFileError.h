@@ -53,6 +53,11 @@ void ReportFileError(std::string_view file, int line, std::string_view what, std
 // `loader` (ArchivePath): a file the content needs is missing or cannot be read.
 void ReportUnreadable(const common::IFileLoader* loader, std::wstring_view name);
 
+// ReportUnreadable when `name` cannot be read through `loader`; nothing when it can (a file that
+// reads but does not load is reported where it is parsed). For a file the content needs that did
+// not load.
+void ReportIfUnreadable(common::IFileLoader* loader, std::wstring_view name);
+
 // Reads the whole data file `name` through `loader` into `bytes`. Returns 0, or the loader's result
 // (2 without a loader) after ReportUnreadable. What the player is shown is the caller's business.
 common::LoadResult LoadDataFile(common::IFileLoader* loader, std::wstring_view name,

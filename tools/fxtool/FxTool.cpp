@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "framework/DataFileError.h"
+#include "framework/StringUtil.h"
 #include "platform/d3d9/Program.h"
 #include "platform/d3dx9/EffectData.h"
 #include "platform/win32/WholeFile.h"
@@ -85,12 +86,8 @@ std::string Compile(const std::string& source, const fs::path& folder, std::stri
 std::string ErrorLines(const std::string& errors, const fs::path& file) {
     // Each error is "ORIGIN(LINE): MESSAGE"; the source itself is the origin "memory".
     std::string lines;
-    std::size_t start = 0;
-    while (start < errors.size()) {
-        std::size_t end = errors.find('\n', start);
-        if (end == std::string::npos) end = errors.size();
-        const std::string error = errors.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& error : SplitString(errors, '\n')) {
+        if (error.empty()) continue;
         const std::size_t close = error.find("): ");
         const std::size_t open = close == std::string::npos ? close : error.rfind('(', close);
         int line = 0;
