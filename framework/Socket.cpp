@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "framework/SocketFlushBatch.h"
 #include "platform/win32/Handle.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/Thread.h"
@@ -181,7 +182,7 @@ void CSocket::Send(const void* data, int length) {
     outputBuffer.insert(outputBuffer.end(), bytes, bytes + length);
 }
 
-void CSocket::Update(SocketUpdateFlags flags) {
+bool CSocket::MoveConnectOn() {
     if (connectObject != nullptr) {
         if (connectObject->Peek() == 1) {
             // The thread has released. Deleting the object straight away could free the lock while the
@@ -200,9 +201,14 @@ void CSocket::Update(SocketUpdateFlags flags) {
         } else if (connectTimeout != 0 && timeGetTime() - timeStamp >= connectTimeout) {
             Close();
             status = SocketStatus::ConnectTimedOut;
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+void CSocket::Update(SocketUpdateFlags flags) {
+    if (!MoveConnectOn()) return;
     if (flags & SocketUpdateFlags::Flush) Flush();
     if (flags & SocketUpdateFlags::Receive) {
         Receive();
@@ -211,10 +217,19 @@ void CSocket::Update(SocketUpdateFlags flags) {
     }
 }
 
+void CSocket::QueueFlush(SocketFlushBatch& batch) {
+    if (!MoveConnectOn()) return;
+    if (socket == INVALID_SOCKET || outputBuffer.empty()) return;
+    batch.Add(*this, socket, outputBuffer.data(), outputBuffer.size());
+}
+
 void CSocket::Flush() {
     if (socket == INVALID_SOCKET || outputBuffer.empty()) return;
-    const int sent = send(socket, reinterpret_cast<const char*>(outputBuffer.data()),
-                          static_cast<int>(outputBuffer.size()), 0);
+    TakeFlushResult(send(socket, reinterpret_cast<const char*>(outputBuffer.data()),
+                         static_cast<int>(outputBuffer.size()), 0));
+}
+
+void CSocket::TakeFlushResult(int sent) {
     if (sent > 0) outputBuffer.erase(outputBuffer.begin(), outputBuffer.begin() + sent);
 }
 

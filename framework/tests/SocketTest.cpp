@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "framework/SmartPtr.h"
 #include "framework/Socket.h"
+#include "framework/SocketFlushBatch.h"
 #include "framework/tests/SocketPump.h"
 #include "platform/win32/Time.h"
 #include "platform/winsock/tests/Loopback.h"
@@ -100,39 +103,82 @@ TEST_F(SocketTest, Connected_ExchangesBytesBothWaysAndDropsThoseSentWhileConnect
     closesocket(peer);
 }
 
-// A send buffer larger than the system takes in one call goes out over several flushes, in order.
+// A send buffer larger than the system takes in one call goes out over several flushes, in order,
+// whether each flush is the socket's own or joins a batch.
 TEST_F(SocketTest, Flush_KeepsWhatDidNotGoOutForTheNextFlush) {
-    loopback::Listener listener;
-    SOCKET peer = loopback::Connect(listener.port);
-    CSocket server(listener.Accept());
-    Bytes big(8 << 20);
-    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
-    server.Send(big.data(), static_cast<int>(big.size()));
-    EXPECT_EQ(big.size(), server.GetOutputSize());
-    server.Update(SocketUpdateFlags::Flush);
-    EXPECT_LT(server.GetOutputSize(), big.size());
-
-    Bytes received;
-    std::atomic<bool> done{false};
-    std::thread reader([&] {
-        received = ReadExactly(peer, big.size());
-        done = true;
-    });
-    int flushes = 1;
-    const bool finished = loopback::WaitUntil(
-        [&] {
-            server.Update(SocketUpdateFlags::Flush);
-            ++flushes;
-            return done.load();
+    gmlib::SocketFlushBatch batch;
+    const std::function<void(CSocket&)> ways[] = {
+        [](CSocket& socket) { socket.Update(SocketUpdateFlags::Flush); },
+        [&batch](CSocket& socket) {
+            socket.QueueFlush(batch);
+            batch.Send();
         },
-        std::chrono::seconds(30));
-    EXPECT_TRUE(finished);
-    if (!finished) closesocket(peer);
-    reader.join();
-    EXPECT_GT(flushes, 1);
-    EXPECT_EQ(big, received);
-    EXPECT_EQ(0u, server.GetOutputSize());
-    closesocket(peer);
+    };
+    for (const auto& flush : ways) {
+        loopback::Listener listener;
+        SOCKET peer = loopback::Connect(listener.port);
+        CSocket server(listener.Accept());
+        Bytes big(8 << 20);
+        for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
+        server.Send(big.data(), static_cast<int>(big.size()));
+        EXPECT_EQ(big.size(), server.GetOutputSize());
+        flush(server);
+        EXPECT_LT(server.GetOutputSize(), big.size());
+
+        Bytes received;
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            received = ReadExactly(peer, big.size());
+            done = true;
+        });
+        int flushes = 1;
+        const bool finished = loopback::WaitUntil(
+            [&] {
+                flush(server);
+                ++flushes;
+                return done.load();
+            },
+            std::chrono::seconds(30));
+        EXPECT_TRUE(finished);
+        if (!finished) closesocket(peer);
+        reader.join();
+        EXPECT_GT(flushes, 1);
+        EXPECT_EQ(big, received);
+        EXPECT_EQ(0u, server.GetOutputSize());
+        closesocket(peer);
+    }
+}
+
+// One batch for several sockets: each peer gets its own bytes; a socket with nothing to send, or
+// closed, adds nothing; a cleared batch sends nothing and the bytes wait for the next flush.
+TEST_F(SocketTest, FlushBatch_SendsEachSocketsBytes) {
+    loopback::Listener listener;
+    SOCKET peers[3];
+    std::unique_ptr<CSocket> sockets[3];
+    for (int i = 0; i < 3; ++i) {
+        peers[i] = loopback::Connect(listener.port);
+        sockets[i] = std::make_unique<CSocket>(listener.Accept());
+    }
+    sockets[0]->Send("zero", 4);
+    sockets[2]->Send("two", 3);
+    gmlib::SocketFlushBatch batch;
+    for (auto& socket : sockets) socket->QueueFlush(batch);
+    batch.Clear();
+    batch.Send();
+    EXPECT_EQ(4u, sockets[0]->GetOutputSize());
+
+    sockets[1]->Close();
+    for (auto& socket : sockets) socket->QueueFlush(batch);
+    batch.Send();
+    sockets[2]->Send("!", 1);
+    sockets[2]->QueueFlush(batch);
+    batch.Send();
+    EXPECT_EQ(0u, sockets[0]->GetOutputSize());
+    EXPECT_EQ(0u, sockets[2]->GetOutputSize());
+    EXPECT_EQ(Bytes({'z', 'e', 'r', 'o'}), ReadExactly(peers[0], 4));
+    EXPECT_EQ(Bytes({'t', 'w', 'o', '!'}), ReadExactly(peers[2], 4));
+    EXPECT_EQ(Bytes(), ReadExactly(peers[1], 1));  // closed without a byte
+    for (SOCKET peer : peers) closesocket(peer);
 }
 
 // With an input limit one receive stops once the buffer passes it, however fast the peer sends; the

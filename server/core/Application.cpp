@@ -217,18 +217,22 @@ void CApplication::SendOutput() {
     // the tick itself, so that the frames leave one tick apart whatever this frame then reads and
     // handles. It is what the flush pass below would send first; that pass then sends only what the
     // messages of this frame added (the same bytes, in the same order). The same walk lists the open
-    // connections for the receive pass: a send touches only its own connection.
+    // connections for the receive pass: a send touches only its own connection. The sends go to the
+    // system together, one submission for all connections where it allows that.
     polled.clear();
     polledUsers.clear();
+    // A fault in the last frame's walk may have left sends that point into buffers changed since.
+    flushBatch.Clear();
     gameCenter->ForEachConnection([this](const UserPtr& user) {
         if (user->IsClosed()) return;
         if (user->socket->GetOutputSize() != 0 && !IsHeldBack(*user)) {
-            user->socket->Update(gmlib::SocketUpdateFlags::Flush);
+            user->socket->QueueFlush(flushBatch);
             if (user->IsClosed()) return;
         }
         polled.push_back({user->socket->GetSocket(), POLLRDNORM, 0});
         polledUsers.push_back(user.get());
     });
+    flushBatch.Send();
 }
 
 void CApplication::FlushSockets() {
