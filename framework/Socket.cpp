@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "framework/SocketFlushBatch.h"
+#include "framework/SocketBatch.h"
 #include "platform/win32/Handle.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/Thread.h"
@@ -217,10 +217,18 @@ void CSocket::Update(SocketUpdateFlags flags) {
     }
 }
 
-void CSocket::QueueFlush(SocketFlushBatch& batch) {
+void CSocket::QueueFlush(SocketBatch& batch) {
     if (!MoveConnectOn()) return;
     if (socket == INVALID_SOCKET || outputBuffer.empty()) return;
-    batch.Add(*this, socket, outputBuffer.data(), outputBuffer.size());
+    batch.AddFlush(*this, socket, outputBuffer.data(), outputBuffer.size());
+}
+
+void CSocket::QueueReceive(SocketBatch& batch) {
+    if (!MoveConnectOn()) return;
+    if (socket == INVALID_SOCKET) return;
+    // Past the input limit a receive reads nothing and judges nothing.
+    if (inputLimit != 0 && inputBuffer.size() > inputLimit) return;
+    batch.AddReceive(*this, socket);
 }
 
 void CSocket::Flush() {
@@ -235,9 +243,39 @@ void CSocket::TakeFlushResult(int sent) {
 
 void CSocket::Receive() {
     if (socket == INVALID_SOCKET) return;
-    std::uint8_t block[kReceiveBlockSize];
+    ContinueReceive(ReadStep::More, 0);
+}
+
+void CSocket::TakeReceiveResult(std::uint8_t* block, int n, int error) {
     int received = 0;
-    for (;;) {
+    ContinueReceive(TakeRead(block, n, error, received), received);
+}
+
+CSocket::ReadStep CSocket::TakeRead(std::uint8_t* block, int n, int error, int& received) {
+    if (n <= 0) {
+        if (n == 0 || error != WSAEWOULDBLOCK) {
+            Close();
+            return ReadStep::Ended;
+        }
+        return ReadStep::Drained;
+    }
+    if (inputCapacity != 0 && inputBuffer.size() + static_cast<std::size_t>(n) > inputCapacity) {
+        Close();
+        status = SocketStatus::Overflowed;
+        return ReadStep::Ended;
+    }
+    DecodeReceived(block, static_cast<std::size_t>(n));
+    inputBuffer.insert(inputBuffer.end(), block, block + n);
+    received += n;
+    // A bounded receive also ends at a read that found the system's queue drained, sparing the
+    // read that would only say so; what comes later, the peer's end included, brings the next
+    // receive event.
+    return inputLimit != 0 && n < kReceiveBlockSize ? ReadStep::Drained : ReadStep::More;
+}
+
+void CSocket::ContinueReceive(ReadStep step, int received) {
+    std::uint8_t block[kReceiveBlockSize];
+    while (step == ReadStep::More) {
         if (inputLimit != 0 && inputBuffer.size() > inputLimit) {
             // The rest stays in the system; the next receive event comes for it. Nothing was
             // looked at, so silence is not judged either.
@@ -245,26 +283,9 @@ void CSocket::Receive() {
             return;
         }
         const int n = recv(socket, reinterpret_cast<char*>(block), sizeof block, 0);
-        if (n <= 0) {
-            if (n == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
-                Close();
-                return;
-            }
-            break;
-        }
-        if (inputCapacity != 0 && inputBuffer.size() + static_cast<std::size_t>(n) > inputCapacity) {
-            Close();
-            status = SocketStatus::Overflowed;
-            return;
-        }
-        DecodeReceived(block, static_cast<std::size_t>(n));
-        inputBuffer.insert(inputBuffer.end(), block, block + n);
-        received += n;
-        // A bounded receive also ends at a read that found the system's queue drained, sparing the
-        // read that would only say so; what comes later, the peer's end included, brings the next
-        // receive event.
-        if (inputLimit != 0 && n < kReceiveBlockSize) break;
+        step = TakeRead(block, n, n < 0 ? WSAGetLastError() : 0, received);
     }
+    if (step == ReadStep::Ended) return;
     if (received > 0) {
         timeStamp = timeGetTime();
         return;

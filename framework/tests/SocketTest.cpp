@@ -10,7 +10,7 @@
 
 #include "framework/SmartPtr.h"
 #include "framework/Socket.h"
-#include "framework/SocketFlushBatch.h"
+#include "framework/SocketBatch.h"
 #include "framework/tests/SocketPump.h"
 #include "platform/win32/Time.h"
 #include "platform/winsock/tests/Loopback.h"
@@ -106,12 +106,12 @@ TEST_F(SocketTest, Connected_ExchangesBytesBothWaysAndDropsThoseSentWhileConnect
 // A send buffer larger than the system takes in one call goes out over several flushes, in order,
 // whether each flush is the socket's own or joins a batch.
 TEST_F(SocketTest, Flush_KeepsWhatDidNotGoOutForTheNextFlush) {
-    gmlib::SocketFlushBatch batch;
+    gmlib::SocketBatch batch;
     const std::function<void(CSocket&)> ways[] = {
         [](CSocket& socket) { socket.Update(SocketUpdateFlags::Flush); },
         [&batch](CSocket& socket) {
             socket.QueueFlush(batch);
-            batch.Send();
+            batch.Flush();
         },
     };
     for (const auto& flush : ways) {
@@ -161,18 +161,18 @@ TEST_F(SocketTest, FlushBatch_SendsEachSocketsBytes) {
     }
     sockets[0]->Send("zero", 4);
     sockets[2]->Send("two", 3);
-    gmlib::SocketFlushBatch batch;
+    gmlib::SocketBatch batch;
     for (auto& socket : sockets) socket->QueueFlush(batch);
     batch.Clear();
-    batch.Send();
+    batch.Flush();
     EXPECT_EQ(4u, sockets[0]->GetOutputSize());
 
     sockets[1]->Close();
     for (auto& socket : sockets) socket->QueueFlush(batch);
-    batch.Send();
+    batch.Flush();
     sockets[2]->Send("!", 1);
     sockets[2]->QueueFlush(batch);
-    batch.Send();
+    batch.Flush();
     EXPECT_EQ(0u, sockets[0]->GetOutputSize());
     EXPECT_EQ(0u, sockets[2]->GetOutputSize());
     EXPECT_EQ(Bytes({'z', 'e', 'r', 'o'}), ReadExactly(peers[0], 4));
@@ -291,6 +291,69 @@ TEST_F(SocketTest, Close_EmptiesTheOutputAndKeepsTheInput) {
     char byte;
     EXPECT_EQ(0, recv(peer, &byte, 1, 0));
     closesocket(peer);
+}
+
+// A receive whose first read joins a batch ends as the socket's own receive does: one read for a
+// bounded receive, reading on after a full block, the peer's end, an overflow, a time-out of silence.
+TEST_F(SocketTest, ReceiveBatch_EndsAsTheSocketsOwnReceive) {
+    struct Case {
+        const char* name;
+        std::size_t bytes;  // sent by the peer before the receive
+        bool peerCloses;
+        std::size_t inputLimit;
+        std::size_t inputCapacity;
+        std::uint32_t receiveTimeout;
+        SocketStatus expected;
+        std::size_t expectedInput;
+    };
+    const Case cases[] = {
+        {"bounded, under a block", 100, false, 64, 0, 0, SocketStatus::Connected, 100},
+        {"bounded, stops past the limit", 5000, false, 1500, 0, 0, SocketStatus::Connected, 2048},
+        {"unbounded, reads on after a full block", 5000, false, 0, 0, 0, SocketStatus::Connected, 5000},
+        {"the peer's end", 4, true, 0, 0, 0, SocketStatus::Closed, 4},
+        {"past the capacity", 3000, false, 0, 2500, 0, SocketStatus::Overflowed, 2048},
+        {"silent past the time-out", 0, false, 0, 0, 10, SocketStatus::ReceiveTimedOut, 0},
+    };
+    loopback::Listener listener;
+    gmlib::SocketBatch batch;
+    for (const Case& c : cases) {
+        for (const bool batched : {false, true}) {
+            SOCKET peer = loopback::Connect(listener.port);
+            CSocket server(listener.Accept());
+            server.SetInputLimit(c.inputLimit);
+            server.SetInputCapacity(c.inputCapacity);
+            server.SetReceiveTimeout(c.receiveTimeout);
+            const Bytes sent(c.bytes, 0x42);
+            const int size = static_cast<int>(c.bytes);
+            ASSERT_EQ(size, send(peer, reinterpret_cast<const char*>(sent.data()), size, 0));
+            if (c.peerCloses) shutdown(peer, SD_SEND);
+            // The peer's bytes have arrived (loopback carries up to 64 KiB as one segment).
+            ASSERT_TRUE(loopback::WaitUntil([&] {
+                WSAPOLLFD entry{server.GetSocket(), POLLRDNORM, 0};
+                return c.bytes == 0 || WSAPoll(&entry, 1, 0) == 1;
+            }));
+            clock.Advance(1000);
+            auto receive = [&] {
+                if (batched) {
+                    server.QueueReceive(batch);
+                    batch.Receive();
+                } else {
+                    server.Update(SocketUpdateFlags::Receive);
+                }
+                return server.GetStatus() != SocketStatus::Connected;
+            };
+            // The peer's end may come after its bytes: receive until it has.
+            if (c.peerCloses) {
+                EXPECT_TRUE(loopback::WaitUntil(receive));
+            } else {
+                receive();
+            }
+            const char* way = batched ? " (batch)" : " (own)";
+            EXPECT_EQ(c.expected, server.GetStatus()) << c.name << way;
+            EXPECT_EQ(c.expectedInput, server.GetInputBuffer().size()) << c.name << way;
+            closesocket(peer);
+        }
+    }
 }
 
 struct TimeoutCase {

@@ -189,11 +189,15 @@ void CApplication::ReceivePass() {
     // frame rather than once for every message that comes. SendOutput listed the open connections.
     if (polled.empty()) return;
     readiness(polled);
+    // The receives' first reads go to the system together, as the sends do.
+    socketBatch.Clear();
     for (std::size_t i = 0; i < polled.size(); ++i) {
-        if (polled[i].revents == 0) continue;
-        polledUsers[i]->socket->Update(gmlib::SocketUpdateFlags::Receive);
+        if (polled[i].revents != 0) polledUsers[i]->socket->QueueReceive(socketBatch);
+    }
+    socketBatch.Receive();
+    for (std::size_t i = 0; i < polled.size(); ++i) {
         // A flood is closed here, logged in or not, before any of it is handled.
-        EnforceInputCap(*polledUsers[i]);
+        if (polled[i].revents != 0) EnforceInputCap(*polledUsers[i]);
     }
 }
 
@@ -222,17 +226,17 @@ void CApplication::SendOutput() {
     polled.clear();
     polledUsers.clear();
     // A fault in the last frame's walk may have left sends that point into buffers changed since.
-    flushBatch.Clear();
+    socketBatch.Clear();
     gameCenter->ForEachConnection([this](const UserPtr& user) {
         if (user->IsClosed()) return;
         if (user->socket->GetOutputSize() != 0 && !IsHeldBack(*user)) {
-            user->socket->QueueFlush(flushBatch);
+            user->socket->QueueFlush(socketBatch);
             if (user->IsClosed()) return;
         }
         polled.push_back({user->socket->GetSocket(), POLLRDNORM, 0});
         polledUsers.push_back(user.get());
     });
-    flushBatch.Send();
+    socketBatch.Flush();
 }
 
 void CApplication::FlushSockets() {

@@ -1,4 +1,4 @@
-#include "platform/winsock/SendRing.h"
+#include "platform/winsock/SocketRing.h"
 
 #include <liburing.h>
 #include <sys/socket.h>
@@ -24,13 +24,16 @@ bool ProbeRing() {
     io_uring ring;
     if (io_uring_queue_init(4, &ring, 0) != 0) return false;
     io_uring_probe* probe = io_uring_get_probe_ring(&ring);
-    const bool sends = probe != nullptr && io_uring_opcode_supported(probe, IORING_OP_SEND);
+    const bool sends = probe != nullptr && io_uring_opcode_supported(probe, IORING_OP_SEND) &&
+                       io_uring_opcode_supported(probe, IORING_OP_RECV);
     if (probe != nullptr) io_uring_free_probe(probe);
     io_uring_queue_exit(&ring);
     return sends;
 }
 
-// One thread's ring. Every send it takes completes within the call that submitted it, so the ring
+enum class Op { Send, Receive };
+
+// One thread's ring. Every call it takes completes within the call that submitted it, so the ring
 // is empty between calls.
 class Ring {
 public:
@@ -54,13 +57,19 @@ public:
 
     // Submits at most kRingEntries items and stores the system's raw answer (bytes, or a negated
     // errno) in each one it answered. False when the ring failed; it is closed then.
-    bool Send(std::span<SendItem> items) {
+    bool Submit(Op op, std::span<IoItem> items) {
         for (std::size_t i = 0; i < items.size(); ++i) {
             // Never null: the ring is empty between calls and a chunk fits it.
             io_uring_sqe* sqe = io_uring_get_sqe(&ring);
-            // Without MSG_DONTWAIT the ring would park a send on a full socket until it drains, holding
-            // the caller's buffer and sending after bytes that later calls write.
-            io_uring_prep_send(sqe, items[i].fd, items[i].data, items[i].size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            // Without MSG_DONTWAIT the ring would park a call on a full (or empty) socket until it
+            // can go on, holding the caller's buffer past the call and, for a send, sending after
+            // bytes that later calls write.
+            if (op == Op::Send) {
+                io_uring_prep_send(sqe, items[i].fd, items[i].data, items[i].size,
+                                   MSG_NOSIGNAL | MSG_DONTWAIT);
+            } else {
+                io_uring_prep_recv(sqe, items[i].fd, items[i].data, items[i].size, MSG_DONTWAIT);
+            }
             io_uring_sqe_set_data64(sqe, i);
         }
         const auto count = static_cast<unsigned>(items.size());
@@ -96,7 +105,7 @@ private:
 
 // Turns the ring's raw answer into Send's, finishing with a plain send what the ring could not do
 // without waiting.
-void Finish(SendItem& item) {
+void FinishSend(IoItem& item) {
     const long raw = item.result;
     if (raw == kNoAnswer || raw == -EAGAIN || raw == -EINTR) {
         item.result = Send(item.fd, item.data, item.size);
@@ -108,25 +117,44 @@ void Finish(SendItem& item) {
     }
 }
 
+// Turns the ring's raw answer into Receive's. Any bytes are a whole answer, as a plain receive
+// returns what is there; only a receive that would have waited is made again.
+void FinishReceive(IoItem& item) {
+    const long raw = item.result;
+    if (raw == kNoAnswer || raw == -EAGAIN || raw == -EINTR) {
+        item.result = Receive(item.fd, item.data, item.size);
+    } else if (raw < 0) {
+        item.result = -WsaFromErrno(static_cast<int>(-raw));
+    }
+}
+
+void RunBatch(Op op, std::span<IoItem> items) {
+    for (IoItem& item : items) item.result = kNoAnswer;
+    if (batchesOn.load(std::memory_order_relaxed) && BatchesAvailable()) {
+        thread_local Ring ring;
+        for (std::size_t first = 0; first < items.size() && ring.Ready(); first += kRingEntries)
+            ring.Submit(op, items.subspan(first, std::min<std::size_t>(kRingEntries, items.size() - first)));
+    }
+    for (IoItem& item : items) op == Op::Send ? FinishSend(item) : FinishReceive(item);
+}
+
 }  // namespace
 
-bool BatchedSendsAvailable() {
+bool BatchesAvailable() {
     static const bool available = ProbeRing();
     return available;
 }
 
-void SetBatchedSends(bool on) {
+void SetBatches(bool on) {
     batchesOn.store(on);
 }
 
-void SendBatch(std::span<SendItem> items) {
-    for (SendItem& item : items) item.result = kNoAnswer;
-    if (batchesOn.load(std::memory_order_relaxed) && BatchedSendsAvailable()) {
-        thread_local Ring ring;
-        for (std::size_t first = 0; first < items.size() && ring.Ready(); first += kRingEntries)
-            ring.Send(items.subspan(first, std::min<std::size_t>(kRingEntries, items.size() - first)));
-    }
-    for (SendItem& item : items) Finish(item);
+void SendBatch(std::span<IoItem> items) {
+    RunBatch(Op::Send, items);
+}
+
+void ReceiveBatch(std::span<IoItem> items) {
+    RunBatch(Op::Receive, items);
 }
 
 }  // namespace platform::posix
