@@ -248,7 +248,9 @@ void CSocket::Receive() {
 
 void CSocket::TakeReceiveResult(std::uint8_t* block, int n, int error) {
     int received = 0;
-    ContinueReceive(TakeRead(block, n, error, received), received);
+    // Two statements: the read must have counted its bytes before `received` is passed on.
+    const ReadStep step = TakeRead(block, n, error, received);
+    ContinueReceive(step, received);
 }
 
 CSocket::ReadStep CSocket::TakeRead(std::uint8_t* block, int n, int error, int& received) {

@@ -294,7 +294,8 @@ TEST_F(SocketTest, Close_EmptiesTheOutputAndKeepsTheInput) {
 }
 
 // A receive whose first read joins a batch ends as the socket's own receive does: one read for a
-// bounded receive, reading on after a full block, the peer's end, an overflow, a time-out of silence.
+// bounded receive, reading on after a full block, the peer's end, an overflow, a time-out of silence,
+// and bytes that start the silence anew.
 TEST_F(SocketTest, ReceiveBatch_EndsAsTheSocketsOwnReceive) {
     struct Case {
         const char* name;
@@ -313,6 +314,7 @@ TEST_F(SocketTest, ReceiveBatch_EndsAsTheSocketsOwnReceive) {
         {"the peer's end", 4, true, 0, 0, 0, SocketStatus::Closed, 4},
         {"past the capacity", 3000, false, 0, 2500, 0, SocketStatus::Overflowed, 2048},
         {"silent past the time-out", 0, false, 0, 0, 10, SocketStatus::ReceiveTimedOut, 0},
+        {"bytes end the silence", 100, false, 64, 0, 10, SocketStatus::Connected, 100},
     };
     loopback::Listener listener;
     gmlib::SocketBatch batch;
@@ -348,6 +350,9 @@ TEST_F(SocketTest, ReceiveBatch_EndsAsTheSocketsOwnReceive) {
             } else {
                 receive();
             }
+            // Received bytes start the silence anew: a check soon after finds none too long.
+            clock.Advance(5);
+            server.Update(SocketUpdateFlags::CheckTimeout);
             const char* way = batched ? " (batch)" : " (own)";
             EXPECT_EQ(c.expected, server.GetStatus()) << c.name << way;
             EXPECT_EQ(c.expectedInput, server.GetInputBuffer().size()) << c.name << way;
