@@ -61,6 +61,19 @@ bool Readable(SOCKET s) {
     });
 }
 
+// The client of a connection whose server end closed with unread bytes, which resets it; returns
+// once the reset has arrived.
+SOCKET ResetByThePeer(loopback::ConnectedPair& pair) {
+    EXPECT_EQ(1, send(pair.client, "x", 1, 0));
+    closesocket(pair.server);
+    pair.server = INVALID_SOCKET;
+    EXPECT_TRUE(loopback::WaitUntil([&] {
+        WSAPOLLFD entry{pair.client, POLLRDNORM, 0};
+        return WSAPoll(&entry, 1, 0) == 1 && (entry.revents & POLLHUP) != 0;
+    }));
+    return pair.client;
+}
+
 Bytes Pattern(std::size_t size, unsigned seed) {
     Bytes bytes(size);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 4096 + seed);
@@ -186,20 +199,7 @@ TEST_P(SocketEachTest, EveryCase_AnswersAsSendDoes) {
          {SOCKET_ERROR, WSAECONNRESET}},
         // Closing with unread bytes resets the connection; the error waits on the socket until a
         // send takes it.
-        {"reset by the peer",
-         [](loopback::ConnectedPair& pair) {
-             EXPECT_EQ(1, send(pair.client, "x", 1, 0));
-             closesocket(pair.server);
-             pair.server = INVALID_SOCKET;
-             EXPECT_TRUE(loopback::WaitUntil([&] {
-                 WSAPOLLFD entry{pair.client, POLLRDNORM, 0};
-                 return WSAPoll(&entry, 1, 0) == 1 && (entry.revents & POLLHUP) != 0;
-             }));
-             return pair.client;
-         },
-         "abc",
-         3,
-         {SOCKET_ERROR, WSAECONNRESET}},
+        {"reset by the peer", ResetByThePeer, "abc", 3, {SOCKET_ERROR, WSAECONNRESET}},
     };
     for (const Case& c : cases) {
         for (auto* way : {&BySend, &ByEach}) {
@@ -245,20 +245,7 @@ TEST_P(SocketEachTest, EveryReceiveCase_AnswersAsRecvDoes) {
          {SOCKET_ERROR, WSAENOTSOCK},
          ""},
         // closesocket ends the stream before the reset, so the receive reads the end.
-        {"ended and reset by the peer",
-         [](loopback::ConnectedPair& pair) {
-             EXPECT_EQ(1, send(pair.client, "x", 1, 0));
-             closesocket(pair.server);
-             pair.server = INVALID_SOCKET;
-             EXPECT_TRUE(loopback::WaitUntil([&] {
-                 WSAPOLLFD entry{pair.client, POLLRDNORM, 0};
-                 return WSAPoll(&entry, 1, 0) == 1 && (entry.revents & POLLHUP) != 0;
-             }));
-             return pair.client;
-         },
-         64,
-         {0, 0},
-         ""},
+        {"ended and reset by the peer", ResetByThePeer, 64, {0, 0}, ""},
     };
     for (const Case& c : cases) {
         for (auto* way : {&ByRecv, &ByReceiveEach}) {
