@@ -92,6 +92,14 @@ void CEncryptedSocket::Receive() {
     CSocket::Receive();
 }
 
+void CEncryptedSocket::QueueReceive(SocketBatch& batch) {
+    if (!handshakeDone) {
+        Update(SocketUpdateFlags::Receive);
+        return;
+    }
+    CSocket::QueueReceive(batch);
+}
+
 void CEncryptedSocket::DecodeReceived(std::uint8_t* bytes, std::size_t size) {
     EncryptedStream::Apply(receiveStream, bytes, size);
 }

@@ -59,6 +59,8 @@ public:
     // Client role before the seed: one recv for the rest of the seed, then the queued sends; the bytes
     // after the seed wait for the next call. Afterwards as CSocket::Receive, deciphering every byte.
     void Receive() override;
+    // Before the seed, receives at once as Receive does; afterwards as CSocket's.
+    void QueueReceive(SocketBatch& batch) override;
 
 protected:
     void DecodeReceived(std::uint8_t* bytes, std::size_t size) override;

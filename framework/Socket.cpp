@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "framework/SocketBatch.h"
 #include "platform/win32/Handle.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/Thread.h"
@@ -181,7 +182,7 @@ void CSocket::Send(const void* data, int length) {
     outputBuffer.insert(outputBuffer.end(), bytes, bytes + length);
 }
 
-void CSocket::Update(SocketUpdateFlags flags) {
+bool CSocket::MoveConnectOn() {
     if (connectObject != nullptr) {
         if (connectObject->Peek() == 1) {
             // The thread has released. Deleting the object straight away could free the lock while the
@@ -200,9 +201,14 @@ void CSocket::Update(SocketUpdateFlags flags) {
         } else if (connectTimeout != 0 && timeGetTime() - timeStamp >= connectTimeout) {
             Close();
             status = SocketStatus::ConnectTimedOut;
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+void CSocket::Update(SocketUpdateFlags flags) {
+    if (!MoveConnectOn()) return;
     if (flags & SocketUpdateFlags::Flush) Flush();
     if (flags & SocketUpdateFlags::Receive) {
         Receive();
@@ -211,18 +217,67 @@ void CSocket::Update(SocketUpdateFlags flags) {
     }
 }
 
+void CSocket::QueueFlush(SocketBatch& batch) {
+    if (!MoveConnectOn()) return;
+    if (socket == INVALID_SOCKET || outputBuffer.empty()) return;
+    batch.AddFlush(*this, socket, outputBuffer.data(), outputBuffer.size());
+}
+
+void CSocket::QueueReceive(SocketBatch& batch) {
+    if (!MoveConnectOn()) return;
+    if (socket == INVALID_SOCKET) return;
+    // Past the input limit a receive reads nothing and judges nothing.
+    if (inputLimit != 0 && inputBuffer.size() > inputLimit) return;
+    batch.AddReceive(*this, socket);
+}
+
 void CSocket::Flush() {
     if (socket == INVALID_SOCKET || outputBuffer.empty()) return;
-    const int sent = send(socket, reinterpret_cast<const char*>(outputBuffer.data()),
-                          static_cast<int>(outputBuffer.size()), 0);
+    TakeFlushResult(send(socket, reinterpret_cast<const char*>(outputBuffer.data()),
+                         static_cast<int>(outputBuffer.size()), 0));
+}
+
+void CSocket::TakeFlushResult(int sent) {
     if (sent > 0) outputBuffer.erase(outputBuffer.begin(), outputBuffer.begin() + sent);
 }
 
 void CSocket::Receive() {
     if (socket == INVALID_SOCKET) return;
-    std::uint8_t block[kReceiveBlockSize];
+    ContinueReceive(ReadStep::More, 0);
+}
+
+void CSocket::TakeReceiveResult(std::uint8_t* block, int n, int error) {
     int received = 0;
-    for (;;) {
+    // Two statements: the read must have counted its bytes before `received` is passed on.
+    const ReadStep step = TakeRead(block, n, error, received);
+    ContinueReceive(step, received);
+}
+
+CSocket::ReadStep CSocket::TakeRead(std::uint8_t* block, int n, int error, int& received) {
+    if (n <= 0) {
+        if (n == 0 || error != WSAEWOULDBLOCK) {
+            Close();
+            return ReadStep::Ended;
+        }
+        return ReadStep::Drained;
+    }
+    if (inputCapacity != 0 && inputBuffer.size() + static_cast<std::size_t>(n) > inputCapacity) {
+        Close();
+        status = SocketStatus::Overflowed;
+        return ReadStep::Ended;
+    }
+    DecodeReceived(block, static_cast<std::size_t>(n));
+    inputBuffer.insert(inputBuffer.end(), block, block + n);
+    received += n;
+    // A bounded receive also ends at a read that found the system's queue drained, sparing the
+    // read that would only say so; what comes later, the peer's end included, brings the next
+    // receive event.
+    return inputLimit != 0 && n < kReceiveBlockSize ? ReadStep::Drained : ReadStep::More;
+}
+
+void CSocket::ContinueReceive(ReadStep step, int received) {
+    std::uint8_t block[kReceiveBlockSize];
+    while (step == ReadStep::More) {
         if (inputLimit != 0 && inputBuffer.size() > inputLimit) {
             // The rest stays in the system; the next receive event comes for it. Nothing was
             // looked at, so silence is not judged either.
@@ -230,26 +285,9 @@ void CSocket::Receive() {
             return;
         }
         const int n = recv(socket, reinterpret_cast<char*>(block), sizeof block, 0);
-        if (n <= 0) {
-            if (n == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
-                Close();
-                return;
-            }
-            break;
-        }
-        if (inputCapacity != 0 && inputBuffer.size() + static_cast<std::size_t>(n) > inputCapacity) {
-            Close();
-            status = SocketStatus::Overflowed;
-            return;
-        }
-        DecodeReceived(block, static_cast<std::size_t>(n));
-        inputBuffer.insert(inputBuffer.end(), block, block + n);
-        received += n;
-        // A bounded receive also ends at a read that found the system's queue drained, sparing the
-        // read that would only say so; what comes later, the peer's end included, brings the next
-        // receive event.
-        if (inputLimit != 0 && n < kReceiveBlockSize) break;
+        step = TakeRead(block, n, n < 0 ? WSAGetLastError() : 0, received);
     }
+    if (step == ReadStep::Ended) return;
     if (received > 0) {
         timeStamp = timeGetTime();
         return;

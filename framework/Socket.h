@@ -16,6 +16,8 @@
 
 namespace gmlib {
 
+class SocketBatch;
+
 enum class SocketStatus : std::uint32_t {
     Connecting = 0,
     Connected = 1,
@@ -59,6 +61,19 @@ public:
     // Moves a pending connection on, then flushes (Flush) and receives (Receive) or judges the
     // receive time-out (CheckTimeout), in that order.
     virtual void Update(SocketUpdateFlags flags) = 0;
+    // Update(Flush) with the send joined to `batch`: the bytes leave, and the output buffer gives up
+    // what went out, at the batch's Flush. Until then nothing may be added to the socket. A socket
+    // with nothing to send adds nothing; one without a system socket behind it flushes at once.
+    virtual void QueueFlush(SocketBatch& batch) {
+        (void)batch;
+        Update(SocketUpdateFlags::Flush);
+    }
+    // Update(Receive) with its first read joined to `batch`: the receive happens at the batch's
+    // Receive. One without a system socket behind it receives at once.
+    virtual void QueueReceive(SocketBatch& batch) {
+        (void)batch;
+        Update(SocketUpdateFlags::Receive);
+    }
     virtual SocketStatus GetStatus() const = 0;
     // The handle, or INVALID_SOCKET.
     virtual SOCKET GetSocket() const = 0;
@@ -103,6 +118,8 @@ public:
     std::vector<std::uint8_t>& GetInputBuffer() override { return inputBuffer; }
     const std::vector<std::uint8_t>& GetInputBuffer() const override { return inputBuffer; }
     void Update(SocketUpdateFlags flags) override;
+    void QueueFlush(SocketBatch& batch) override;
+    void QueueReceive(SocketBatch& batch) override;
     SocketStatus GetStatus() const override { return status; }
     SOCKET GetSocket() const override { return socket; }
     void SetReceiveTimeout(std::uint32_t milliseconds) override { receiveTimeout = milliseconds; }
@@ -119,6 +136,11 @@ public:
     // One send of the whole output buffer; what went out leaves the buffer, and would-block or an error
     // leaves it as it was.
     virtual void Flush();
+    // The end of a flush: `sent` is what the send of the whole output buffer answered.
+    void TakeFlushResult(int sent);
+    // The rest of a receive after its first read: `n` and `error` are what recv answered (error
+    // counts only for n < 0), with the bytes in `block`.
+    void TakeReceiveResult(std::uint8_t* block, int n, int error);
 
     // Connect objects alive in the process, for tests and diagnostics: 0 once every connect thread
     // has ended and every socket has let go.
@@ -131,6 +153,15 @@ protected:
     // Applies the receive time-out after a receive that got nothing, or for CheckTimeout; true when
     // it closed the socket.
     bool CheckReceiveTimeout();
+    // Takes over a finished connect, or closes a connect past its time-out (false then).
+    bool MoveConnectOn();
+    // Whether a receive reads again after a read: More, or Drained (it stops and judges what it
+    // got), or Ended (the read closed the socket).
+    enum class ReadStep { More, Drained, Ended };
+    // One read's answer within a receive, counted into `received`.
+    ReadStep TakeRead(std::uint8_t* block, int n, int error, int& received);
+    // Reads on after `step` and ends the receive.
+    void ContinueReceive(ReadStep step, int received);
 
     SOCKET socket = INVALID_SOCKET;
     std::uint32_t receiveTimeout = 0;

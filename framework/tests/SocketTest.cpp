@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "framework/SmartPtr.h"
 #include "framework/Socket.h"
+#include "framework/SocketBatch.h"
 #include "framework/tests/SocketPump.h"
 #include "platform/win32/Time.h"
 #include "platform/winsock/tests/Loopback.h"
@@ -100,39 +103,82 @@ TEST_F(SocketTest, Connected_ExchangesBytesBothWaysAndDropsThoseSentWhileConnect
     closesocket(peer);
 }
 
-// A send buffer larger than the system takes in one call goes out over several flushes, in order.
+// A send buffer larger than the system takes in one call goes out over several flushes, in order,
+// whether each flush is the socket's own or joins a batch.
 TEST_F(SocketTest, Flush_KeepsWhatDidNotGoOutForTheNextFlush) {
-    loopback::Listener listener;
-    SOCKET peer = loopback::Connect(listener.port);
-    CSocket server(listener.Accept());
-    Bytes big(8 << 20);
-    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
-    server.Send(big.data(), static_cast<int>(big.size()));
-    EXPECT_EQ(big.size(), server.GetOutputSize());
-    server.Update(SocketUpdateFlags::Flush);
-    EXPECT_LT(server.GetOutputSize(), big.size());
-
-    Bytes received;
-    std::atomic<bool> done{false};
-    std::thread reader([&] {
-        received = ReadExactly(peer, big.size());
-        done = true;
-    });
-    int flushes = 1;
-    const bool finished = loopback::WaitUntil(
-        [&] {
-            server.Update(SocketUpdateFlags::Flush);
-            ++flushes;
-            return done.load();
+    gmlib::SocketBatch batch;
+    const std::function<void(CSocket&)> ways[] = {
+        [](CSocket& socket) { socket.Update(SocketUpdateFlags::Flush); },
+        [&batch](CSocket& socket) {
+            socket.QueueFlush(batch);
+            batch.Flush();
         },
-        std::chrono::seconds(30));
-    EXPECT_TRUE(finished);
-    if (!finished) closesocket(peer);
-    reader.join();
-    EXPECT_GT(flushes, 1);
-    EXPECT_EQ(big, received);
-    EXPECT_EQ(0u, server.GetOutputSize());
-    closesocket(peer);
+    };
+    for (const auto& flush : ways) {
+        loopback::Listener listener;
+        SOCKET peer = loopback::Connect(listener.port);
+        CSocket server(listener.Accept());
+        Bytes big(8 << 20);
+        for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
+        server.Send(big.data(), static_cast<int>(big.size()));
+        EXPECT_EQ(big.size(), server.GetOutputSize());
+        flush(server);
+        EXPECT_LT(server.GetOutputSize(), big.size());
+
+        Bytes received;
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            received = ReadExactly(peer, big.size());
+            done = true;
+        });
+        int flushes = 1;
+        const bool finished = loopback::WaitUntil(
+            [&] {
+                flush(server);
+                ++flushes;
+                return done.load();
+            },
+            std::chrono::seconds(30));
+        EXPECT_TRUE(finished);
+        if (!finished) closesocket(peer);
+        reader.join();
+        EXPECT_GT(flushes, 1);
+        EXPECT_EQ(big, received);
+        EXPECT_EQ(0u, server.GetOutputSize());
+        closesocket(peer);
+    }
+}
+
+// One batch for several sockets: each peer gets its own bytes; a socket with nothing to send, or
+// closed, adds nothing; a cleared batch sends nothing and the bytes wait for the next flush.
+TEST_F(SocketTest, FlushBatch_SendsEachSocketsBytes) {
+    loopback::Listener listener;
+    SOCKET peers[3];
+    std::unique_ptr<CSocket> sockets[3];
+    for (int i = 0; i < 3; ++i) {
+        peers[i] = loopback::Connect(listener.port);
+        sockets[i] = std::make_unique<CSocket>(listener.Accept());
+    }
+    sockets[0]->Send("zero", 4);
+    sockets[2]->Send("two", 3);
+    gmlib::SocketBatch batch;
+    for (auto& socket : sockets) socket->QueueFlush(batch);
+    batch.Clear();
+    batch.Flush();
+    EXPECT_EQ(4u, sockets[0]->GetOutputSize());
+
+    sockets[1]->Close();
+    for (auto& socket : sockets) socket->QueueFlush(batch);
+    batch.Flush();
+    sockets[2]->Send("!", 1);
+    sockets[2]->QueueFlush(batch);
+    batch.Flush();
+    EXPECT_EQ(0u, sockets[0]->GetOutputSize());
+    EXPECT_EQ(0u, sockets[2]->GetOutputSize());
+    EXPECT_EQ(Bytes({'z', 'e', 'r', 'o'}), ReadExactly(peers[0], 4));
+    EXPECT_EQ(Bytes({'t', 'w', 'o', '!'}), ReadExactly(peers[2], 4));
+    EXPECT_EQ(Bytes(), ReadExactly(peers[1], 1));  // closed without a byte
+    for (SOCKET peer : peers) closesocket(peer);
 }
 
 // With an input limit one receive stops once the buffer passes it, however fast the peer sends; the
@@ -245,6 +291,74 @@ TEST_F(SocketTest, Close_EmptiesTheOutputAndKeepsTheInput) {
     char byte;
     EXPECT_EQ(0, recv(peer, &byte, 1, 0));
     closesocket(peer);
+}
+
+// A receive whose first read joins a batch ends as the socket's own receive does: one read for a
+// bounded receive, reading on after a full block, the peer's end, an overflow, a time-out of silence,
+// and bytes that start the silence anew.
+TEST_F(SocketTest, ReceiveBatch_EndsAsTheSocketsOwnReceive) {
+    struct Case {
+        const char* name;
+        std::size_t bytes;  // sent by the peer before the receive
+        bool peerCloses;
+        std::size_t inputLimit;
+        std::size_t inputCapacity;
+        std::uint32_t receiveTimeout;
+        SocketStatus expected;
+        std::size_t expectedInput;
+    };
+    const Case cases[] = {
+        {"bounded, under a block", 100, false, 64, 0, 0, SocketStatus::Connected, 100},
+        {"bounded, stops past the limit", 5000, false, 1500, 0, 0, SocketStatus::Connected, 2048},
+        {"unbounded, reads on after a full block", 5000, false, 0, 0, 0, SocketStatus::Connected, 5000},
+        {"the peer's end", 4, true, 0, 0, 0, SocketStatus::Closed, 4},
+        {"past the capacity", 3000, false, 0, 2500, 0, SocketStatus::Overflowed, 2048},
+        {"silent past the time-out", 0, false, 0, 0, 10, SocketStatus::ReceiveTimedOut, 0},
+        {"bytes end the silence", 100, false, 64, 0, 10, SocketStatus::Connected, 100},
+    };
+    loopback::Listener listener;
+    gmlib::SocketBatch batch;
+    for (const Case& c : cases) {
+        for (const bool batched : {false, true}) {
+            SOCKET peer = loopback::Connect(listener.port);
+            CSocket server(listener.Accept());
+            server.SetInputLimit(c.inputLimit);
+            server.SetInputCapacity(c.inputCapacity);
+            server.SetReceiveTimeout(c.receiveTimeout);
+            const Bytes sent(c.bytes, 0x42);
+            const int size = static_cast<int>(c.bytes);
+            ASSERT_EQ(size, send(peer, reinterpret_cast<const char*>(sent.data()), size, 0));
+            if (c.peerCloses) shutdown(peer, SD_SEND);
+            // The peer's bytes have arrived (loopback carries up to 64 KiB as one segment).
+            ASSERT_TRUE(loopback::WaitUntil([&] {
+                WSAPOLLFD entry{server.GetSocket(), POLLRDNORM, 0};
+                return c.bytes == 0 || WSAPoll(&entry, 1, 0) == 1;
+            }));
+            clock.Advance(1000);
+            auto receive = [&] {
+                if (batched) {
+                    server.QueueReceive(batch);
+                    batch.Receive();
+                } else {
+                    server.Update(SocketUpdateFlags::Receive);
+                }
+                return server.GetStatus() != SocketStatus::Connected;
+            };
+            // The peer's end may come after its bytes: receive until it has.
+            if (c.peerCloses) {
+                EXPECT_TRUE(loopback::WaitUntil(receive));
+            } else {
+                receive();
+            }
+            // Received bytes start the silence anew: a check soon after finds none too long.
+            clock.Advance(5);
+            server.Update(SocketUpdateFlags::CheckTimeout);
+            const char* way = batched ? " (batch)" : " (own)";
+            EXPECT_EQ(c.expected, server.GetStatus()) << c.name << way;
+            EXPECT_EQ(c.expectedInput, server.GetInputBuffer().size()) << c.name << way;
+            closesocket(peer);
+        }
+    }
 }
 
 struct TimeoutCase {

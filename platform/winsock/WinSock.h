@@ -199,4 +199,40 @@ namespace platform {
 // first, so that tests can connect from 127.0.0.N; INADDR_ANY turns it off. Not a platform call.
 void SetOutgoingLocalAddress(ULONG address);
 
+// One send of a list for SendEach: the arguments of send(s, buf, len, 0), and its answer.
+struct SendRequest {
+    SOCKET s = INVALID_SOCKET;
+    const char* buf = nullptr;
+    int len = 0;
+    int result = 0;  // out: what send returns (the bytes taken, or SOCKET_ERROR)
+    int error = 0;   // out: with SOCKET_ERROR, what WSAGetLastError would then read; else 0
+};
+// One receive of a list for ReceiveEach: the arguments of recv(s, buf, len, 0), and its answer.
+struct ReceiveRequest {
+    SOCKET s = INVALID_SOCKET;
+    char* buf = nullptr;
+    int len = 0;
+    int result = 0;  // out: what recv returns (the bytes read, 0 at the peer's end, or SOCKET_ERROR)
+    int error = 0;   // out: with SOCKET_ERROR, what WSAGetLastError would then read; else 0
+};
+
+// Sends each request's bytes on its socket and answers each exactly as send(s, buf, len, 0) would:
+// all bytes, part of them or SOCKET_ERROR with WSAEWOULDBLOCK on a non-blocking socket whose buffer
+// is full, all of them after waiting on a blocking one, or the socket's error, which send consumes
+// as usual. Where the system allows it the sends go to it in one submission, else one send at a
+// time; either way no request's bytes are held once the call returns, so buffers may be reused. A
+// socket may appear once in the list: a repeat fails with WSAEINVAL and sends nothing. Returns the
+// number of requests that did not fail, or SOCKET_ERROR (WSAEFAULT) for a null list. Thread-safe.
+// Not a platform call.
+int SendEach(SendRequest* requests, ULONG count);
+// The same for receives, each answered as recv(s, buf, len, 0) would (on a blocking socket with
+// nothing waiting, after waiting).
+int ReceiveEach(ReceiveRequest* requests, ULONG count);
+// Whether SendEach and ReceiveEach can submit in one go in this process (probed once: containers and
+// seccomp profiles often refuse it). Not a platform call.
+bool SocketBatchesAvailable();
+// false: SendEach and ReceiveEach make one call at a time even where they could batch, so that tests
+// cover both ways. true by default; process-wide. Not a platform call.
+void SetSocketBatching(bool on);
+
 }  // namespace platform

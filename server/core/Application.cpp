@@ -189,11 +189,15 @@ void CApplication::ReceivePass() {
     // frame rather than once for every message that comes. SendOutput listed the open connections.
     if (polled.empty()) return;
     readiness(polled);
+    // The receives' first reads go to the system together, as the sends do.
+    socketBatch.Clear();
     for (std::size_t i = 0; i < polled.size(); ++i) {
-        if (polled[i].revents == 0) continue;
-        polledUsers[i]->socket->Update(gmlib::SocketUpdateFlags::Receive);
+        if (polled[i].revents != 0) polledUsers[i]->socket->QueueReceive(socketBatch);
+    }
+    socketBatch.Receive();
+    for (std::size_t i = 0; i < polled.size(); ++i) {
         // A flood is closed here, logged in or not, before any of it is handled.
-        EnforceInputCap(*polledUsers[i]);
+        if (polled[i].revents != 0) EnforceInputCap(*polledUsers[i]);
     }
 }
 
@@ -217,18 +221,22 @@ void CApplication::SendOutput() {
     // the tick itself, so that the frames leave one tick apart whatever this frame then reads and
     // handles. It is what the flush pass below would send first; that pass then sends only what the
     // messages of this frame added (the same bytes, in the same order). The same walk lists the open
-    // connections for the receive pass: a send touches only its own connection.
+    // connections for the receive pass: a send touches only its own connection. The sends go to the
+    // system together, one submission for all connections where it allows that.
     polled.clear();
     polledUsers.clear();
+    // A fault in the last frame's walk may have left sends that point into buffers changed since.
+    socketBatch.Clear();
     gameCenter->ForEachConnection([this](const UserPtr& user) {
         if (user->IsClosed()) return;
         if (user->socket->GetOutputSize() != 0 && !IsHeldBack(*user)) {
-            user->socket->Update(gmlib::SocketUpdateFlags::Flush);
+            user->socket->QueueFlush(socketBatch);
             if (user->IsClosed()) return;
         }
         polled.push_back({user->socket->GetSocket(), POLLRDNORM, 0});
         polledUsers.push_back(user.get());
     });
+    socketBatch.Flush();
 }
 
 void CApplication::FlushSockets() {

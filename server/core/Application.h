@@ -16,6 +16,7 @@
 
 #include "framework/Random.h"
 #include "framework/SmartPtr.h"
+#include "framework/SocketBatch.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/WinTypes.h"
 #include "platform/win32/Window.h"
@@ -140,6 +141,8 @@ private:
     gmlib::CRandomMT random{0};
     std::vector<PostedMessage> posted;
     ReadinessCheck readiness;
+    // The frame's sends and receives, kept from frame to frame.
+    gmlib::SocketBatch socketBatch;
     // The receive pass's entries and their users, kept from frame to frame.
     std::vector<WSAPOLLFD> polled;
     std::vector<UserData*> polledUsers;
