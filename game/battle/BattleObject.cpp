@@ -87,7 +87,15 @@ void CBattle::SetBattleInfo(const gmlib::smart_ptr<BattleInfo>& description) {
 
 void CBattle::SetField(const gmlib::smart_ptr<IField>& stage) {
     field = stage;
+    fieldHeightMapBuilt = false;
     if (mirror != nullptr) mirror->field = stage.IsEmpty() ? stage : stage->Clone();
+}
+
+void CBattle::BuildFieldHeightMap() {
+    if (field.IsEmpty()) return;
+    field->Reset();
+    static_cast<void>(field->BuildHeightMap());
+    fieldHeightMapBuilt = true;
 }
 
 void CBattle::SetCharacter(int side, const gmlib::smart_ptr<IPlayer>& player) {

@@ -41,8 +41,12 @@ void CBattle::BeginMatch() {
     if (!IsMirror()) {
         SetRunningBattle(this);
         if (!field.IsEmpty()) {
-            field->Reset();
-            static_cast<void>(field->BuildHeightMap());
+            // The loading thread has built the map unless the stage came some other way. A stage
+            // reset gives the geometry the map was drawn from, so the map stands.
+            if (fieldHeightMapBuilt)
+                field->Reset();
+            else
+                BuildFieldHeightMap();
             mirror->field = field->Clone();
         }
         SetRunningBattle(mirror);
