@@ -2,6 +2,7 @@
 // the seed and the replay records.
 #include "game/battle/BattleObject.h"
 
+#include "game/battle/BattleSettings.h"
 #include "game/battle/Extra.h"
 #include "game/battle/HitSpheres.h"
 #include "game/characters/Player.h"
@@ -106,7 +107,7 @@ void CBattle::SetCharacter(int side, const gmlib::smart_ptr<IPlayer>& player) {
         return;
     }
     player->ResetRound(GetLifePercent(side), GetSecondPercent(side));
-    player->UpdateChains(0);
+    if (GetBattleSettings().chains) player->UpdateChains(0);
     if (mirror != nullptr) mirror->players[side] = gmlib::smart_ptr<IPlayer>(player->Clone());
 }
 

@@ -107,7 +107,7 @@ public:
     // calls this so that the match start on the game thread does not pay for it.
     void BuildFieldHeightMap();
     // The loaded character of `side`: reset for the round (life and second percents), its chains
-    // settled, and a clone given to the mirror.
+    // settled (unless the settings keep them still), and a clone given to the mirror.
     void SetCharacter(int side, const gmlib::smart_ptr<IPlayer>& player);
     void SetVanishWeaponList(const gmlib::smart_ptr<VanishWeaponList>& list);
     // Countdown and weapon-error sounds are shared with the mirror; the others stay here.

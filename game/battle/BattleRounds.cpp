@@ -84,7 +84,7 @@ void CBattle::StartRound(int round) {
             player->facingAngles = dxlib::Vector3(IPlayer::kStartPitch, yaw, 0.0f);
             player->cameraAngles = dxlib::Vector3(IPlayer::kStartPitch, yaw, 0.0f);
             player->UpdateCamera();
-            player->UpdateChains(2);
+            if (GetBattleSettings().chains) player->UpdateChains(2);
         }
         ClearSideLists(side);
         lifeGauge[side] = LifeTrail{};
