@@ -2,19 +2,14 @@
 // characters on a flat stage firing every ten frames (BM_BattleStep), and characters loaded from
 // the content build's archives played by the computer (BM_LoadedBattleStep). The rate is reported
 // as frames per second and as a multiple of real time (60 frames a second); the goal is at least
-// 1000 times real time. BM_ReplayVerify runs the `replaytool verify` program on a recorded match of
-// several rounds and reports its steps per second, loading and start-up included.
+// 1000 times real time.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "framework/StringUtil.h"
+#include "bench/LoadedMatch.h"
 #include "game/app/testing/BuiltArchives.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/BattleSettings.h"
@@ -33,9 +28,11 @@
 
 namespace {
 
+using bench::EndLoadedBattles;
+using bench::kTestCharacter;
+using bench::LoadedDescription;
+using bench::StartCpuMatch;
 using game::testing::ScriptedPlayer;
-
-constexpr int kTestCharacter = game::testing::TestPlayer::kCharacterId;
 
 void SetRates(benchmark::State& state) {
     state.counters["frames_per_second"] =
@@ -43,22 +40,6 @@ void SetRates(benchmark::State& state) {
     state.counters["times_real_time"] =
         benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }
-
-// The null graphics device and the null sound back end, for loading without hardware.
-struct NullDevices {
-    NullDevices() {
-        d3d = dxlib::D3DComPtr<IDirect3D9>(new IDirect3D9(std::make_shared<d3d9null::NullAdapter>()));
-        device = dxlib::D3DComPtr<IDirect3DDevice9>(
-            dxlib::Direct3D::CreateDevice(d3d.get(), nullptr, 64, 32, D3DMULTISAMPLE_NONE));
-        dxlib::Direct3D::GetInstance()->SetDevice(device.get());
-        setenv("TORNELIX_DSOUND", "null", 1);
-        CoInitialize(nullptr);
-        dxlib::DirectSound::GetInstance()->Initialize(window.handle);
-    }
-    dsoundtest::TestWindow window;
-    dxlib::D3DComPtr<IDirect3D9> d3d;
-    dxlib::D3DComPtr<IDirect3DDevice9> device;
-};
 
 std::unique_ptr<game::CBattle> MakeFight() {
     game::BattleInfo info;
@@ -98,42 +79,6 @@ void BM_BattleStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleStep);
 
-// The test character stands in under number 0, whose weapon tables it does not have: the
-// description of `first` against `second` (99 the test character), the table's test seam set and
-// the boxes of the missing tables kept quiet.
-game::BattleInfo LoadedDescription(int first, int second, int roundsToWin) {
-    dxlib::SetErrorBoxHook([](const std::string&, const std::string&) {});
-    const bool test[2] = {first == kTestCharacter, second == kTestCharacter};
-    game::SetPlayerCreatorForTests([test](int, int side) -> game::IPlayer* {
-        return side >= 0 && side < 2 && test[side] ? new game::testing::TestPlayer(side) : nullptr;
-    });
-    game::BattleInfo info = game::testing::HeadlessMatch::Description(roundsToWin);
-    info.characterId[0] = test[0] ? 0 : first;
-    info.characterId[1] = test[1] ? 0 : second;
-    return info;
-}
-
-// The battle of `info` as its loading thread loads it, hard computer players on both sides, begun;
-// null when a side did not load.
-std::unique_ptr<game::CBattle> StartCpuMatch(const game::BattleInfo& info) {
-    std::unique_ptr<game::CBattle> battle = game::testing::LoadBattle(info);
-    for (int side = 0; side < 2; ++side) {
-        if (battle->GetPlayer(side) == nullptr) return nullptr;
-        gmlib::smart_ptr<game::ICpuThink> thinker = game::ICpuThink::Create(2);
-        thinker->SetSeed(100u + static_cast<std::uint32_t>(side));
-        game::SetCpuThink(battle->GetPlayer(side), thinker);
-    }
-    battle->BeginMatch();
-    return battle;
-}
-
-void EndLoadedBattles() {
-    game::SetRunningBattle(nullptr);
-    game::SetBattleSettings(game::BattleSettings{});
-    game::SetPlayerCreatorForTests({});
-    dxlib::SetErrorBoxHook(nullptr);
-}
-
 // Two characters as the battle's loading thread loads them from the archives of the content build
 // (figure, animation, hair chains), computer players on both sides and the mirror running; the
 // match starts again, untimed, when it ends. Arguments: the two character numbers, 99 the test
@@ -169,69 +114,13 @@ void BM_LoadedBattleStep(benchmark::State& state, int first, int second) {
     EndLoadedBattles();
 }
 
-// Characters 02 and 06 (whose chains cost most), three rounds to win (three to five rounds), the
-// round clock running.
-constexpr int kVerifyPair[2] = {2, 6};
-constexpr int kVerifyRoundsToWin = 3;
-
-// `replaytool verify` as its own process on a match of kVerifyPair recorded here; the rate counts
-// the battle steps of the whole match (intro, knock-out, replay and round end included). REPLAYTOOL
-// in the environment names another build of the program, to compare two side by side.
-void BM_ReplayVerify(benchmark::State& state) {
-    game::testing::BuiltArchives archives(CONTENT_GAME_DIR);
-    if (!archives.Found()) {
-        state.SkipWithError("no archives: build the content first (make bench does)");
-        return;
-    }
-    archives.InstallAsBattleFiles();
-    std::unique_ptr<game::CBattle> battle =
-        StartCpuMatch(LoadedDescription(kVerifyPair[0], kVerifyPair[1], kVerifyRoundsToWin));
-    std::int64_t steps = 0;
-    while (battle != nullptr && !battle->IsFinished() && steps < 100000) {
-        battle->Step(0, 0);
-        ++steps;
-    }
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              FormatString("tornelix_verify_bench_%d.rep", static_cast<int>(::getpid())))
-                                 .string();
-    const std::size_t rounds = battle != nullptr ? battle->GetRoundRecords().size() : 0;
-    if (battle != nullptr) battle->SaveReplay(file.c_str());
-    battle.reset();
-    EndLoadedBattles();
-    if (rounds < static_cast<std::size_t>(kVerifyRoundsToWin)) {
-        state.SkipWithError(
-            FormatString("the recorded match has %d rounds", static_cast<int>(rounds)).c_str());
-        std::filesystem::remove(file);
-        return;
-    }
-    const char* other = std::getenv("REPLAYTOOL");
-    const std::string command =
-        FormatString("'%s' verify --run-dir '%s' '%s'", other != nullptr ? other : REPLAYTOOL,
-                     CONTENT_GAME_DIR, file.c_str());
-    for (auto _ : state) {
-        FILE* tool = ::popen(command.c_str(), "r");
-        char line[256];
-        int lines = 0;
-        while (tool != nullptr && std::fgets(line, sizeof line, tool) != nullptr) ++lines;
-        if (tool == nullptr || ::pclose(tool) != 0 || lines != static_cast<int>(rounds)) {
-            state.SkipWithError("replaytool verify failed");
-            break;
-        }
-    }
-    std::filesystem::remove(file);
-    state.counters["rounds"] = static_cast<double>(rounds);
-    state.counters["steps"] = static_cast<double>(steps);
-    state.counters["steps_per_second"] = benchmark::Counter(
-        static_cast<double>(steps) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // The loading makes meshes and sounds: a null device and the null sound back end stand in.
-    NullDevices devices;
+    bench::NullDevices devices;
     game::InstallCharacterTable();
     std::vector<int> numbers;
     for (int number = 0; number < 8; ++number)
@@ -244,9 +133,6 @@ int main(int argc, char** argv) {
                 ("BM_LoadedBattleStep/" + std::to_string(numbers[i]) + "/" + std::to_string(numbers[j]))
                     .c_str(),
                 BM_LoadedBattleStep, numbers[i], numbers[j]);
-    benchmark::RegisterBenchmark("BM_ReplayVerify", BM_ReplayVerify)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

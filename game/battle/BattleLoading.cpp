@@ -143,6 +143,9 @@ void BattleLoading::Load(IFieldFileLoader& loader) {
     sounds.countdown = LoadStatic(loader, L"battle/countdown.wav");
     sounds.weaponError = LoadStatic(loader, L"battle/weapon_error.wav");
     battle.SetSounds(sounds);
+    // Here, while the loading screen runs, rather than at the match start on the game thread; after
+    // the characters, whose loading asks the stage for heights before it has a map, as it always did.
+    battle.BuildFieldHeightMap();
     if (!Pause(7)) return;
 
     if (!sounds.bgm.IsEmpty()) sounds.bgm->SetVolume(300);

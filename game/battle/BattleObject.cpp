@@ -2,6 +2,7 @@
 // the seed and the replay records.
 #include "game/battle/BattleObject.h"
 
+#include "game/battle/BattleSettings.h"
 #include "game/battle/Extra.h"
 #include "game/battle/HitSpheres.h"
 #include "game/characters/Player.h"
@@ -87,7 +88,15 @@ void CBattle::SetBattleInfo(const gmlib::smart_ptr<BattleInfo>& description) {
 
 void CBattle::SetField(const gmlib::smart_ptr<IField>& stage) {
     field = stage;
+    fieldHeightMapBuilt = false;
     if (mirror != nullptr) mirror->field = stage.IsEmpty() ? stage : stage->Clone();
+}
+
+void CBattle::BuildFieldHeightMap() {
+    if (field.IsEmpty()) return;
+    field->Reset();
+    static_cast<void>(field->BuildHeightMap());
+    fieldHeightMapBuilt = true;
 }
 
 void CBattle::SetCharacter(int side, const gmlib::smart_ptr<IPlayer>& player) {
@@ -98,7 +107,7 @@ void CBattle::SetCharacter(int side, const gmlib::smart_ptr<IPlayer>& player) {
         return;
     }
     player->ResetRound(GetLifePercent(side), GetSecondPercent(side));
-    player->UpdateChains(0);
+    if (GetBattleSettings().chains) player->UpdateChains(0);
     if (mirror != nullptr) mirror->players[side] = gmlib::smart_ptr<IPlayer>(player->Clone());
 }
 

@@ -101,10 +101,13 @@ public:
     // ---- What the loading gives the battle (the main battle passes each on to its mirror).
     // The shared match description.
     void SetBattleInfo(const gmlib::smart_ptr<BattleInfo>& info);
-    // The stage; the mirror gets a clone.
+    // The stage; the mirror gets a clone. Its height map is still to be built.
     void SetField(const gmlib::smart_ptr<IField>& field);
+    // Resets the stage and builds its height map, which BeginMatch then keeps: the loading thread
+    // calls this so that the match start on the game thread does not pay for it.
+    void BuildFieldHeightMap();
     // The loaded character of `side`: reset for the round (life and second percents), its chains
-    // settled, and a clone given to the mirror.
+    // settled (unless the settings keep them still), and a clone given to the mirror.
     void SetCharacter(int side, const gmlib::smart_ptr<IPlayer>& player);
     void SetVanishWeaponList(const gmlib::smart_ptr<VanishWeaponList>& list);
     // Countdown and weapon-error sounds are shared with the mirror; the others stay here.
@@ -309,6 +312,7 @@ private:
     bool endlessMode = false;
     std::uint32_t framesLeft = kRoundFrames;
     gmlib::smart_ptr<IField> field;
+    bool fieldHeightMapBuilt = false;
     gmlib::smart_ptr<IPlayer> players[2];
     std::vector<gmlib::smart_ptr<IWeapon>> weapons[2][2];         // [list][side]
     std::vector<gmlib::smart_ptr<IWeapon>> pendingWeapons[2][2];  // [list][side]

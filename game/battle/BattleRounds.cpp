@@ -41,8 +41,12 @@ void CBattle::BeginMatch() {
     if (!IsMirror()) {
         SetRunningBattle(this);
         if (!field.IsEmpty()) {
-            field->Reset();
-            static_cast<void>(field->BuildHeightMap());
+            // The loading thread has built the map unless the stage came some other way. A stage
+            // reset gives the geometry the map was drawn from, so the map stands.
+            if (fieldHeightMapBuilt)
+                field->Reset();
+            else
+                BuildFieldHeightMap();
             mirror->field = field->Clone();
         }
         SetRunningBattle(mirror);
@@ -80,7 +84,7 @@ void CBattle::StartRound(int round) {
             player->facingAngles = dxlib::Vector3(IPlayer::kStartPitch, yaw, 0.0f);
             player->cameraAngles = dxlib::Vector3(IPlayer::kStartPitch, yaw, 0.0f);
             player->UpdateCamera();
-            player->UpdateChains(2);
+            if (GetBattleSettings().chains) player->UpdateChains(2);
         }
         ClearSideLists(side);
         lifeGauge[side] = LifeTrail{};

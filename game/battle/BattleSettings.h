@@ -9,6 +9,7 @@ struct BattleSettings {
     bool roundTimer = true;     // the round clock runs
     bool instantReplay = true;  // the mirror battle runs and the knock-out is replayed
     bool fixedCamera = false;   // the camera stays at one place over the stage
+    bool chains = true;         // the characters' dangling chains move (only the drawing reads them)
     // The loading.
     int threadPriority = 0;      // below 2: the loading thread runs at the lowest priority
     bool replayModeBgm = false;  // replay playback loads the stage music too

@@ -166,7 +166,7 @@ void CBattle::StepPlayers(const std::uint32_t pads[2], bool withinStage) {
     for (gmlib::smart_ptr<IPlayer>& player : players) {
         if (player.IsEmpty()) continue;
         player->UpdateAction(this);
-        player->UpdateChains(1, &chainSteps);
+        if (GetBattleSettings().chains) player->UpdateChains(1, &chainSteps);
     }
     StepChains();
 }

@@ -53,15 +53,16 @@ private:
 };
 
 // The battle's settings while a verify plays: the loading goes on without the pauses that let the
-// game draw its loading screen, and the mirror battle stands still, since only the instant replay
-// draws it and the main battle's state, which verify prints, never reads it. The earlier settings
-// come back at the end.
+// game draw its loading screen; the mirror battle stands still, since only the instant replay draws
+// it and the main battle's state, which verify prints, never reads it; and so do the characters'
+// dangling chains, which only the drawing reads. The earlier settings come back at the end.
 class VerifySettings {
 public:
     VerifySettings() : previous(game::GetBattleSettings()) {
         game::BattleSettings settings = previous;
         settings.loadingPauses = false;
         settings.instantReplay = false;
+        settings.chains = false;
         game::SetBattleSettings(settings);
     }
     ~VerifySettings() { game::SetBattleSettings(previous); }

@@ -17,6 +17,7 @@
 #include "game/battle/tests/BattleTestSupport.h"
 #include "game/characters/Player.h"
 #include "game/characters/testing/TestPlayer.h"
+#include "game/stages/FieldBase.h"
 #include "graphics/ErrorBox.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/tests/TempDir.h"
@@ -240,6 +241,40 @@ TEST_F(BattleLoadingTest, ACharacterWhoseModelDoesNotLoadLeavesItsSideEmpty) {
     battle->BeginMatch();
     for (int frame = 0; frame < 200; ++frame) battle->Step(0, 0);
     EXPECT_EQ(battle->GetRoundIndex(), 0);
+}
+
+const game::CFieldBase::StageHeightMap* HeightMapOf(const CBattle& battle) {
+    return dynamic_cast<const game::CFieldBase&>(*battle.GetField()).GetHeightMap().get();
+}
+
+// The loading thread builds the stage's height map after the characters (whose loading sees the
+// stage without one, as the match start used to leave it) and before its last pause, while the
+// loading screen runs; the match start keeps it and gives the mirror's stage the same map. A stage
+// that came without the loading gets its map at the match start.
+TEST_F(BattleLoadingTest, TheLoadingBuildsTheHeightMapThatTheMatchStartKeeps) {
+    MemoryBattleFiles files;
+    const game::CFieldBase::StageHeightMap* atCharacters = nullptr;
+    const game::CFieldBase::StageHeightMap* atLastPause = nullptr;
+    game::SetLoadingPauseHookForTests([&](CBattle& loading, int pause) {
+        if (pause == 4) atCharacters = HeightMapOf(loading);
+        if (pause == 7) atLastPause = HeightMapOf(loading);
+    });
+    std::unique_ptr<CBattle> battle(game::CreateBattle(Description()));
+    battle->StartLoading();
+    battle->WaitLoading();
+    EXPECT_EQ(atCharacters, nullptr);
+    ASSERT_NE(atLastPause, nullptr);
+    EXPECT_EQ(HeightMapOf(*battle), atLastPause);
+    battle->BeginMatch();
+    EXPECT_EQ(HeightMapOf(*battle), atLastPause);
+    EXPECT_EQ(HeightMapOf(*battle->GetMirror()), atLastPause);
+
+    std::unique_ptr<CBattle> given(game::CreateBattle(Description()));
+    given->SetField(game::CreateField(0));
+    EXPECT_EQ(HeightMapOf(*given), nullptr);
+    given->BeginMatch();
+    ASSERT_NE(HeightMapOf(*given), nullptr);
+    EXPECT_EQ(HeightMapOf(*given->GetMirror()), HeightMapOf(*given));
 }
 
 // The main battle fills its mirror: a mirror's own StartLoading does nothing.
