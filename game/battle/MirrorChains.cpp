@@ -27,7 +27,7 @@ void MirrorChains::StartRound() {
     for (auto& battle : seen) battle[0] = battle[1] = Seen{};
 }
 
-std::vector<ChainPhysics>* MirrorChains::ChainsOf(int battle, int side, IPlayer* player) const {
+std::vector<ChainPhysics>* MirrorChains::ChainsOf(int battle, int side, IPlayer* player) {
     Seen& known = seen[battle][side];
     if (known.player != player) {
         auto* base = dynamic_cast<CPlayerBase*>(player);
@@ -37,10 +37,11 @@ std::vector<ChainPhysics>* MirrorChains::ChainsOf(int battle, int side, IPlayer*
 }
 
 void MirrorChains::AppendStates(int battle, const gmlib::smart_ptr<IPlayer> (&players)[2],
-                                std::vector<float>& out) const {
+                                std::vector<float>& out) {
     out.clear();
     for (int side = 0; side < 2; ++side)
-        if (const std::vector<ChainPhysics>* chains = ChainsOf(battle, side, players[side].get()); chains != nullptr)
+        if (const std::vector<ChainPhysics>* chains = ChainsOf(battle, side, players[side].get());
+            chains != nullptr)
             for (const ChainPhysics& chain : *chains) chain.AppendState(out);
 }
 
@@ -56,11 +57,12 @@ void MirrorChains::Record(std::size_t frame, const gmlib::smart_ptr<IPlayer> (&p
     slot.held = true;
 }
 
-bool MirrorChains::Give(std::size_t frame, const gmlib::smart_ptr<IPlayer> (&players)[2]) const {
+bool MirrorChains::Give(std::size_t frame, const gmlib::smart_ptr<IPlayer> (&players)[2]) {
     if (!agreed || !Takes() || !Holds(frame)) return false;
     const float* in = slots[frame % slots.size()].state.data();
     for (int side = 0; side < 2; ++side)
-        if (std::vector<ChainPhysics>* chains = ChainsOf(kMirror, side, players[side].get()); chains != nullptr)
+        if (std::vector<ChainPhysics>* chains = ChainsOf(kMirror, side, players[side].get());
+            chains != nullptr)
             for (ChainPhysics& chain : *chains) in = chain.TakeState(in);
     return true;
 }
@@ -68,7 +70,7 @@ bool MirrorChains::Give(std::size_t frame, const gmlib::smart_ptr<IPlayer> (&pla
 void MirrorChains::Compare(std::size_t frame, const gmlib::smart_ptr<IPlayer> (&players)[2]) {
     if (agreed || !Holds(frame)) return;
     const std::vector<float>& main = slots[frame % slots.size()].state;
-    // Bit for bit: a step's result is a function of these bits alone.
+    // Bit for bit: with the same characters, the chains' next states follow from these bits alone.
     AppendStates(kMirror, players, scratch);
     agreed = scratch.size() == main.size() &&
              std::memcmp(scratch.data(), main.data(), main.size() * sizeof(float)) == 0;

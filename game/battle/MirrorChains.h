@@ -34,7 +34,7 @@ public:
     void Record(std::size_t frame, const gmlib::smart_ptr<IPlayer> (&players)[2]);
     // Before the mirror's frame `frame`: when the chains agree and the main battle's of that frame
     // are held, the mirror's become those and the answer is true (the mirror then steps none).
-    bool Give(std::size_t frame, const gmlib::smart_ptr<IPlayer> (&players)[2]) const;
+    bool Give(std::size_t frame, const gmlib::smart_ptr<IPlayer> (&players)[2]);
     // After the mirror stepped its own chains in its frame `frame`: whether they now agree, when the
     // main battle's of that frame are held.
     void Compare(std::size_t frame, const gmlib::smart_ptr<IPlayer> (&players)[2]);
@@ -53,14 +53,14 @@ private:
     };
     static constexpr int kMain = 0;
     static constexpr int kMirror = 1;
-    std::vector<ChainPhysics>* ChainsOf(int battle, int side, IPlayer* player) const;
-    void AppendStates(int battle, const gmlib::smart_ptr<IPlayer> (&players)[2], std::vector<float>& out) const;
+    std::vector<ChainPhysics>* ChainsOf(int battle, int side, IPlayer* player);
+    void AppendStates(int battle, const gmlib::smart_ptr<IPlayer> (&players)[2], std::vector<float>& out);
     bool Holds(std::size_t frame) const;
 
     std::vector<Slot> slots;
     std::vector<float> scratch;
     bool agreed = false;
-    mutable Seen seen[2][2];  // [battle][side]; forgotten with the round, as a new character comes in
+    Seen seen[2][2];  // [battle][side]; forgotten with the round, as a new character comes in
 };
 
 }  // namespace game
