@@ -79,10 +79,16 @@ void BM_BattleStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleStep);
 
+// The steps one measurement of a loaded pair times: the first two minutes of play of the same
+// match every run (its intro, the first round's fight and what follows it), whatever the run's
+// length; a measurement that chose its own count timed different frames each run.
+constexpr benchmark::IterationCount kLoadedSteps = 7200;
+
 // Two characters as the battle's loading thread loads them from the archives of the content build
-// (figure, animation, hair chains), computer players on both sides and the mirror running; the
-// match starts again, untimed, when it ends. Arguments: the two character numbers, 99 the test
-// character. Every creatable pair runs, and the test character against itself.
+// (figure, animation, hair chains), computer players on both sides and the mirror running, stepped
+// kLoadedSteps times from the match's start; the match starts again, untimed, if it ends. Arguments:
+// the two character numbers, 99 the test character. Every creatable pair runs, and the test
+// character against itself.
 void BM_LoadedBattleStep(benchmark::State& state, int first, int second) {
     game::testing::BuiltArchives archives(CONTENT_GAME_DIR);
     if (!archives.Found()) {
@@ -101,8 +107,10 @@ void BM_LoadedBattleStep(benchmark::State& state, int first, int second) {
         EndLoadedBattles();
         return;
     }
+    std::int64_t replayed = 0;
     for (auto _ : state) {
         battle->Step(0, 0);
+        if (battle->GetState() == game::CBattle::kReplay) ++replayed;
         if (battle->IsFinished()) {
             state.PauseTiming();
             battle = StartCpuMatch(info);
@@ -110,6 +118,8 @@ void BM_LoadedBattleStep(benchmark::State& state, int first, int second) {
         }
     }
     SetRates(state);
+    // The instant replay's steps in the stretch (240 a knock-out).
+    state.counters["replay_steps"] = static_cast<double>(replayed);
     battle.reset();
     EndLoadedBattles();
 }
@@ -126,13 +136,15 @@ int main(int argc, char** argv) {
     for (int number = 0; number < 8; ++number)
         if (!game::CreatePlayer(number, 0).IsEmpty()) numbers.push_back(number);
     benchmark::RegisterBenchmark("BM_LoadedBattleStep/99/99", BM_LoadedBattleStep, kTestCharacter,
-                                 kTestCharacter);
+                                 kTestCharacter)
+        ->Iterations(kLoadedSteps);
     for (std::size_t i = 0; i < numbers.size(); ++i)
         for (std::size_t j = i; j < numbers.size(); ++j)
             benchmark::RegisterBenchmark(
                 ("BM_LoadedBattleStep/" + std::to_string(numbers[i]) + "/" + std::to_string(numbers[j]))
                     .c_str(),
-                BM_LoadedBattleStep, numbers[i], numbers[j]);
+                BM_LoadedBattleStep, numbers[i], numbers[j])
+                ->Iterations(kLoadedSteps);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -5,6 +5,7 @@
 #include "game/battle/BattleSettings.h"
 #include "game/battle/Extra.h"
 #include "game/battle/HitSpheres.h"
+#include "game/battle/MirrorChains.h"
 #include "game/characters/Player.h"
 #include "game/characters/Weapon.h"
 #include "platform/win32/Time.h"
@@ -74,7 +75,13 @@ CBattle::~CBattle() {
 void CBattle::SetMirror(CBattle* newMirror) {
     delete mirror;
     mirror = newMirror;
-    if (mirror == nullptr) return;
+    if (mirror == nullptr) {
+        ownChains.reset();
+        return;
+    }
+    // The mirror falls furthest behind at the end of the main battle's knock-out.
+    ownChains = std::make_unique<MirrorChains>(kMirrorDelay + kKnockOutFrames + 1);
+    mirror->mainChains = ownChains.get();
     mirror->info = info;
     mirror->vanishWeaponList = vanishWeaponList;
     mirror->SetLocalSide(1 - localSide);
@@ -101,6 +108,7 @@ void CBattle::BuildFieldHeightMap() {
 
 void CBattle::SetCharacter(int side, const gmlib::smart_ptr<IPlayer>& player) {
     if (side < 0 || side > 1) return;
+    if (ownChains != nullptr) ownChains->StartRound();
     players[side] = player;
     if (player.IsEmpty()) {
         if (mirror != nullptr) mirror->players[side] = player;

@@ -38,6 +38,7 @@ namespace game {
 
 class CBattle;
 class ChainPhysics;
+class MirrorChains;
 
 // Per side, which of its weapons end when they meet which weapon of the other side.
 using VanishWeaponList = std::array<WeaponIdMatrix, 2>;
@@ -227,6 +228,8 @@ public:
     // The translucent queue of the frame: {distance from the camera, drawable}.
     const std::vector<std::pair<float, IAlphaDrawable*>>& GetAlphaQueue() const { return alphaQueue; }
     const ReplayTime& GetMatchStart() const { return matchStart; }
+    // The main battle's chains for its mirror (null on a mirror).
+    const MirrorChains* GetSharedChains() const { return ownChains.get(); }
 
     // ---- Drawing (BattleDraw*.cpp).
     void Draw(bool advanceFrame) override;
@@ -331,6 +334,17 @@ private:
     // step; a lone battle steps them at the end of StepPlayers.
     std::vector<ChainPhysics*> chainSteps;
     bool holdChainSteps = false;
+    // The frames StepPlayers ran in this round, and whether the chains of the last one were stepped
+    // here (rather than given by the main battle) and wait to be recorded or compared at the end of
+    // the main battle's step.
+    std::size_t roundFrame = 0;
+    bool chainsStepped = false;
+    // The main battle's: its chains of the last frames, which its mirror takes once they agree. The
+    // mirror's: the main battle's, to take them from.
+    std::unique_ptr<MirrorChains> ownChains;
+    MirrorChains* mainChains = nullptr;
+    // The main battle's, at the end of its step: records its chains and compares its mirror's.
+    void ShareChains();
     std::vector<std::pair<float, IAlphaDrawable*>> alphaQueue;
     ReplayTime matchStart;
     // Drawing (BattleDraw*.cpp).

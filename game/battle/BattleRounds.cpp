@@ -7,6 +7,7 @@
 #include "game/battle/BattleSettings.h"
 #include "game/battle/Extra.h"
 #include "game/battle/Geometry.h"
+#include "game/battle/MirrorChains.h"
 #include "game/characters/Player.h"
 #include "game/characters/Weapon.h"
 
@@ -68,6 +69,9 @@ void CBattle::ClearSideLists(int side) {
 void CBattle::StartRound(int round) {
     stepCounter = 0;
     padHistory.clear();
+    roundFrame = 0;
+    chainsStepped = false;
+    if (ownChains != nullptr) ownChains->StartRound();
     if (!field.IsEmpty()) field->Reset();
     dxlib::Vector3 start[2] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
     if (!field.IsEmpty()) {

@@ -6,6 +6,7 @@
 #include "game/battle/BattleSettings.h"
 #include "game/battle/BattleStepHook.h"
 #include "game/battle/Extra.h"
+#include "game/battle/MirrorChains.h"
 #include "game/characters/ChainPhysics.h"
 #include "game/characters/Player.h"
 #include "game/characters/Weapon.h"
@@ -142,6 +143,7 @@ void CBattle::Step(std::uint32_t pad0, std::uint32_t pad1) {
     if (IsMirror()) return;
     holdChainSteps = false;
     StepChains();
+    ShareChains();
     FlushSounds();
     if (const BattleStepHook& hook = StepHook(); hook) hook(*this, given[0], given[1]);
 }
@@ -163,12 +165,25 @@ void CBattle::StepPlayers(const std::uint32_t pads[2], bool withinStage) {
                         player->IsAirborne());
     }
     if (withinStage && !players[0].IsEmpty() && !players[1].IsEmpty()) PushApart();
+    // Only drawing reads the chains, so a mirror given the main battle's chains of this frame may
+    // take them before it.
+    ++roundFrame;
+    const bool given = mainChains != nullptr && mainChains->Give(roundFrame, players);
+    chainsStepped = !given && GetBattleSettings().chains;
     for (gmlib::smart_ptr<IPlayer>& player : players) {
         if (player.IsEmpty()) continue;
         player->UpdateAction(this);
-        if (GetBattleSettings().chains) player->UpdateChains(1, &chainSteps);
+        if (chainsStepped) player->UpdateChains(1, &chainSteps);
     }
     StepChains();
+}
+
+void CBattle::ShareChains() {
+    if (ownChains == nullptr) return;
+    if (chainsStepped) ownChains->Record(roundFrame, players);
+    chainsStepped = false;
+    if (mirror->chainsStepped) ownChains->Compare(mirror->roundFrame, mirror->players);
+    mirror->chainsStepped = false;
 }
 
 void CBattle::StepChains() {

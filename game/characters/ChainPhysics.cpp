@@ -555,6 +555,27 @@ void ChainPhysics::StepTogether(ChainPhysics* const* chains, std::size_t count) 
     }
 }
 
+void ChainPhysics::AppendState(std::vector<float>& out) const {
+    out.insert(out.end(), {rootDirection.x, rootDirection.y, rootDirection.z});
+    for (const ChainNode& node : nodes)
+        out.insert(out.end(), {node.mass, node.position.x, node.position.y, node.position.z, node.velocity.x,
+                               node.velocity.y, node.velocity.z, node.force.x, node.force.y, node.force.z});
+}
+
+const float* ChainPhysics::TakeState(const float* in) {
+    rootDirection = Vector3(in[0], in[1], in[2]);
+    in += 3;
+    for (ChainNode& node : nodes) {
+        node.mass = in[0];
+        node.position = Vector3(in[1], in[2], in[3]);
+        node.velocity = Vector3(in[4], in[5], in[6]);
+        node.force = Vector3(in[7], in[8], in[9]);
+        in += 10;
+    }
+    posePending = true;
+    return in;
+}
+
 void ChainPhysics::Pose() {
     // A chain changed from outside since (its nodes replaced) keeps the matrices it was given.
     if (!posePending || !IsUsable()) return;

@@ -66,6 +66,12 @@ public:
     // each Step: only drawing reads them, so whoever reads them calls this first.
     void Pose();
 
+    // What a Step reads and writes (the root direction, then each node's mass, position, velocity
+    // and force) appended to `out` as floats; TakeState puts such a state back (the matrices follow
+    // at the next Pose) and returns what follows it in `in`.
+    void AppendState(std::vector<float>& out) const;
+    const float* TakeState(const float* in);
+
     // True when the chain can be simulated: at least two nodes, a positive time step and every list
     // as long as the node count needs. Every operation above leaves an unusable chain untouched.
     bool IsUsable() const;

@@ -15,6 +15,7 @@
 #include "framework/Crc32.h"
 #include "framework/StringUtil.h"
 #include "game/battle/BattleHash.h"
+#include "game/battle/MirrorChains.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/HashList.h"
 #include "game/battle/testing/HeadlessMatch.h"
@@ -228,6 +229,45 @@ TEST_F(CharacterTable, ChainsAndTheInstantReplayPlayAsCheckedIn) {
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_EQ("", CheckHashList(list, hashes, "TORNELIX_WRITE_CHARACTER_HASHES"));
+}
+
+// Once the mirror's chains agree bit for bit with the main battle's after the same frame of a round,
+// it takes them instead of stepping its own: a match of two rounds to win plays frame by frame as
+// one whose mirror steps every chain, what the instant replay draws included, and they agree in
+// every round.
+TEST_F(CharacterTable, TheMirrorTakesTheMainBattlesChainsWithTheSameBits) {
+    const int pairs[][2] = {{2, 6}, {6, 6}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(FormatString("characters %02d and %02d", pair[0], pair[1]));
+        BattleInfo info = Description(pair[0], pair[1]);
+        info.roundsToWin = 2;
+        info.lifePercent[0] = info.lifePercent[1] = 40;
+        std::vector<std::uint64_t> hashes[2];
+        std::vector<bool> agreedInRound;
+        for (const bool takes : {true, false}) {
+            SetMirrorTakesChainsForTests(takes);
+            HeadlessMatch match(std::unique_ptr<CBattle>{});
+            ASSERT_TRUE(LoadCpuMatch(match, info));
+            match.StepUntil([](int) { return std::make_pair(0u, 0u); },
+                            [&] {
+                                hashes[takes ? 0 : 1].push_back(UnhashedState(*match.battle));
+                                const auto round = static_cast<std::size_t>(match.battle->GetRoundIndex());
+                                if (agreedInRound.size() <= round) agreedInRound.resize(round + 1, false);
+                                if (match.battle->GetSharedChains()->Agreed()) agreedInRound[round] = true;
+                                return match.battle->IsFinished();
+                            },
+                            40000);
+            EXPECT_TRUE(match.battle->IsFinished());
+        }
+        SetMirrorTakesChainsForTests(true);
+        ASSERT_EQ(hashes[0].size(), hashes[1].size());
+        for (std::size_t frame = 0; frame < hashes[0].size(); ++frame)
+            ASSERT_EQ(hashes[0][frame], hashes[1][frame]) << "frame " << frame;
+        EXPECT_GE(agreedInRound.size(), 2u);
+        for (std::size_t round = 0; round < agreedInRound.size(); ++round)
+            EXPECT_TRUE(agreedInRound[round]) << "round " << round;
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // A recorded match of the test character and of every creatable character against itself (a whole
