@@ -103,7 +103,8 @@ dxlib::Matrix HandTransform(const IPlayer& player, std::uint32_t offsetKey, std:
 }
 
 dxlib::Vector3 Triple(const IPlayer& player, std::uint32_t key) {
-    return dxlib::Vector3(player.ParamElement(key, 0), player.ParamElement(key, 1), player.ParamElement(key, 2));
+    return dxlib::Vector3(player.ParamElement(key, 0), player.ParamElement(key, 1),
+                          player.ParamElement(key, 2));
 }
 
 }  // namespace
@@ -121,8 +122,8 @@ const CPlayer::HandPlaces& CPlayer::Hands() {
     return hands;
 }
 
-dxlib::Vector3 CPlayer::HandPoint(const dxlib::Vector3& offset, const dxlib::Matrix& hand, std::uint32_t boneKey,
-                                  const dxlib::Matrix& body) {
+dxlib::Vector3 CPlayer::HandPoint(const dxlib::Vector3& offset, const dxlib::Matrix& hand,
+                                  std::uint32_t boneKey, const dxlib::Matrix& body) {
     const dxlib::Matrix m = PartWorld(hand, boneKey, body);
     dxlib::Vector3 out;
     dxlib::Vec3TransformCoord(&out, &offset, &m);

@@ -69,7 +69,9 @@ public:
         return HandPoint(Hands().rightShot, Hands().right, kKeyRightShotBone, BodyMatrix());
     }
     // Where the hammer sits in the left hand (also while it is away).
-    dxlib::Vector3 HammerPoint() { return HandPoint(Hands().hammer, Hands().left, kKeyHammerBone, BodyMatrix()); }
+    dxlib::Vector3 HammerPoint() {
+        return HandPoint(Hands().hammer, Hands().left, kKeyHammerBone, BodyMatrix());
+    }
     dxlib::Vector3 RightPalmPoint() {
         return HandPoint(Hands().rightPalm, Hands().right, kKeyRightHandBone, BodyMatrix());
     }

@@ -32,7 +32,8 @@ dxlib::Matrix TurnedHalf() {
 
 }  // namespace
 
-dxlib::Matrix CPlayer::PartWorld(const dxlib::Matrix& local, std::uint32_t boneKey, const dxlib::Matrix& body) {
+dxlib::Matrix CPlayer::PartWorld(const dxlib::Matrix& local, std::uint32_t boneKey,
+                                 const dxlib::Matrix& body) {
     dxlib::Matrix m = local;
     const dxlib::Matrix frame = NamedFrame(boneKey);
     dxlib::MatrixMultiplyInPlace(&m, &frame);
