@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "framework/Crc32.h"
 #include "framework/Param.h"
 
 namespace {
@@ -43,5 +45,35 @@ void BM_ParamLoad(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(script.size());
 }
 BENCHMARK(BM_ParamLoad)->Unit(benchmark::kMillisecond);
+
+// Reads by key as a character's frame makes them: one float of a struct's array, the key found in
+// the struct or through its base. Each iteration reads every value key of struct 25 once.
+void BM_ParamFloatByKey(benchmark::State& state) {
+    const std::string script = MakeScript();
+    std::unique_ptr<gmlib::CParam> root(
+        gmlib::CParam::LoadFile(script.data(), static_cast<unsigned>(script.size()), nullptr));
+    const gmlib::IParam* set = root ? root->GetValueByName("s25") : nullptr;
+    if (set == nullptr) {
+        state.SkipWithError("script did not load");
+        return;
+    }
+    std::vector<std::uint32_t> keys;
+    for (int v = 0; v < 39; ++v)
+        keys.push_back(gmlib::Crc32("g_v" + std::string(v < 10 ? "00" : "0") + std::to_string(v)));
+    for (int i = 0; i < 10; ++i) keys.push_back(gmlib::Crc32("b_x" + std::to_string(i)));
+    for (const std::uint32_t key : keys) {
+        if (set->GetFloatArray(key).empty()) {
+            state.SkipWithError("a key is missing");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (const std::uint32_t key : keys) sum += set->GetFloatArray(key).back();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keys.size()));
+}
+BENCHMARK(BM_ParamFloatByKey);
 
 }  // namespace

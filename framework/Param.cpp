@@ -34,11 +34,6 @@ int IndexOf(const std::vector<T>& values, const T& value) {
 }
 
 template <class T>
-const std::vector<T>& Deref(const std::vector<T>* const* found) {
-    return found ? **found : EmptyArray<T>();
-}
-
-template <class T>
 const std::vector<T>& Deref(const std::vector<T>* found) {
     return found ? *found : EmptyArray<T>();
 }
@@ -46,7 +41,7 @@ const std::vector<T>& Deref(const std::vector<T>* found) {
 // Enters (CRC-32 of the name, address of the value) for every entry; the first name of an id wins.
 template <class Named, class ById>
 void FillIds(const Named& named, ById& byId) {
-    for (const auto& [name, value] : named) byId.emplace(Crc32(name), &value);
+    for (const auto& [name, value] : named) byId.Add(Crc32(name), &value);
 }
 
 }  // namespace
@@ -64,14 +59,21 @@ const typename Map::mapped_type* CParam::FindInChain(Map CParam::*field, const K
     return nullptr;
 }
 
+template <class V>
+const V* CParam::FindIdInChain(ParamIdTable<V> CParam::*field, std::uint32_t id) const {
+    for (const CParam* set = this; set; set = set->base) {
+        if (const V* found = (set->*field).Find(id)) return found;
+    }
+    return nullptr;
+}
+
 CParam* CParam::FindChild(const std::string& name) const {
     const auto* found = FindInChain(&CParam::children, name);
     return found ? found->get() : nullptr;
 }
 
 const IParam* CParam::GetValue(std::uint32_t id) const {
-    const auto* found = FindInChain(&CParam::childrenById, id);
-    return found ? *found : nullptr;
+    return FindIdInChain(&CParam::childrenById, id);
 }
 
 const IParam* CParam::GetValueByName(std::string name) const {
@@ -79,7 +81,7 @@ const IParam* CParam::GetValueByName(std::string name) const {
 }
 
 const std::vector<int>& CParam::GetIntArray(std::uint32_t id) const {
-    return Deref(FindInChain(&CParam::intArraysById, id));
+    return Deref(FindIdInChain(&CParam::intArraysById, id));
 }
 
 const std::vector<int>& CParam::GetIntArrayByName(std::string name) const {
@@ -95,7 +97,7 @@ int CParam::GetIntByName(std::string name) const {
 }
 
 const std::vector<float>& CParam::GetFloatArray(std::uint32_t id) const {
-    return Deref(FindInChain(&CParam::floatArraysById, id));
+    return Deref(FindIdInChain(&CParam::floatArraysById, id));
 }
 
 const std::vector<float>& CParam::GetFloatArrayByName(std::string name) const {
@@ -111,7 +113,7 @@ float CParam::GetFloatByName(std::string name) const {
 }
 
 const std::vector<std::string>& CParam::GetStringArray(std::uint32_t id) const {
-    return Deref(FindInChain(&CParam::stringArraysById, id));
+    return Deref(FindIdInChain(&CParam::stringArraysById, id));
 }
 
 const std::vector<std::string>& CParam::GetStringArrayByName(std::string name) const {
@@ -160,7 +162,7 @@ void CParam::BuildIdTables() {
     FillIds(floatArrays, floatArraysById);
     FillIds(stringArrays, stringArraysById);
     for (const auto& [name, child] : children) {
-        childrenById.emplace(Crc32(name), child.get());
+        childrenById.Add(Crc32(name), child.get());
         child->BuildIdTables();
     }
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/ParamIdTable.h"
+
 namespace gmlib {
 
 struct ParamSource;
@@ -145,6 +147,10 @@ private:
     // that has one, or null.
     template <class Map, class Key>
     const typename Map::mapped_type* FindInChain(Map CParam::*field, const Key& key) const;
+    // The value of `id` in the table `field` of this set or of the first set on its base chain that
+    // has one, or null.
+    template <class V>
+    const V* FindIdInChain(ParamIdTable<V> CParam::*field, std::uint32_t id) const;
     template <class T>
     const std::vector<T>& LookupArray(std::map<std::string, std::vector<T>> CParam::*arrays,
                                       const std::string& name);
@@ -156,10 +162,10 @@ private:
     std::map<std::string, std::vector<int>> intArrays;
     std::map<std::string, std::vector<float>> floatArrays;
     std::map<std::string, std::vector<std::string>> stringArrays;
-    std::map<std::uint32_t, const CParam*> childrenById;
-    std::map<std::uint32_t, const std::vector<int>*> intArraysById;
-    std::map<std::uint32_t, const std::vector<float>*> floatArraysById;
-    std::map<std::uint32_t, const std::vector<std::string>*> stringArraysById;
+    ParamIdTable<CParam> childrenById;
+    ParamIdTable<std::vector<int>> intArraysById;
+    ParamIdTable<std::vector<float>> floatArraysById;
+    ParamIdTable<std::vector<std::string>> stringArraysById;
     CParam* root;
     CParam* base = nullptr;
     CParam* enclosing;

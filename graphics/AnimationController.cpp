@@ -1,5 +1,6 @@
 #include "graphics/AnimationController.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "graphics/Figure.h"
@@ -72,6 +73,7 @@ int AnimationController::Load(ID3DXAnimationController* source, std::vector<FRAM
 
 int AnimationController::Clone(const AnimationController& source, std::shared_ptr<AnimationController>* out) {
     out->reset(new AnimationController(source));
+    (*out)->written.reserve((*out)->outputs.size());
     return 0;
 }
 
@@ -83,6 +85,7 @@ void AnimationController::RegisterOutput(const std::string& name, D3DXMATRIX* ma
     }
     outputs.push_back(matrix);
     blends.resize(outputs.size());
+    written.reserve(outputs.size());
     for (const auto& set : sets) set->BindOutputs(*this);
 }
 
@@ -143,7 +146,13 @@ int AnimationController::AdvanceTime(double elapsed) {
     for (AnimationTrack& track : tracks) {
         if (track.enable) track.position += elapsed;
     }
-    for (Blend& blend : blends) blend.written = false;
+    // Pass numbers mark the outputs written; after a wrap, no blend may keep an old one.
+    if (++pass == 0) {
+        for (Blend& blend : blends) blend.pass = 0;
+        pass = 1;
+    }
+    written.clear();
+    bool inOrder = true;
     for (std::size_t t = 0; t < tracks.size(); ++t) {
         const AnimationTrack& track = tracks[t];
         const AnimationSet* set = trackSets[t].get();
@@ -159,12 +168,14 @@ int AnimationController::AdvanceTime(double elapsed) {
             set->GetSRT(track.position, a, &scale, &rotation, &translation);
             rotation.w = -rotation.w;
             Blend& blend = blends[static_cast<std::size_t>(o)];
-            if (!blend.written) {
+            if (blend.pass != pass) {
                 blend.rotation = rotation;
                 blend.scale = scale;
                 blend.translation = translation;
                 blend.weight = w;
-                blend.written = true;
+                blend.pass = pass;
+                if (!written.empty() && written.back() > static_cast<std::uint32_t>(o)) inOrder = false;
+                written.push_back(static_cast<std::uint32_t>(o));
             } else if (w > 0.0f) {
                 const float f =
                     static_cast<float>(static_cast<double>(w) / (static_cast<double>(blend.weight) + w));
@@ -175,9 +186,11 @@ int AnimationController::AdvanceTime(double elapsed) {
             }
         }
     }
-    for (std::size_t o = 0; o < blends.size(); ++o) {
+    // In output order, as when every output was visited: two outputs may share a matrix.
+    if (!inOrder) std::sort(written.begin(), written.end());
+    for (const std::uint32_t o : written) {
         const Blend& blend = blends[o];
-        if (!blend.written || outputs[o] == nullptr) continue;
+        if (outputs[o] == nullptr) continue;
         D3DXMATRIX scaling, rotation;
         dxlib::MatrixScaling(&scaling, blend.scale.x, blend.scale.y, blend.scale.z);
         dxlib::MatrixRotationQuaternion(&rotation, &blend.rotation);

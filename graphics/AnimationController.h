@@ -73,13 +73,13 @@ private:
     AnimationController() = default;
     AnimationTrack& Track(std::uint32_t track);
 
-    // Per-output accumulation of one AdvanceTime.
+    // Per-output accumulation of one AdvanceTime; written in the pass whose number is `pass`.
     struct Blend {
         D3DXQUATERNION rotation;
         D3DXVECTOR3 scale;
         D3DXVECTOR3 translation;
         float weight;
-        bool written;
+        std::uint32_t pass;
     };
 
     std::map<std::string, std::uint32_t> outputNames;
@@ -88,6 +88,10 @@ private:
     std::vector<AnimationTrack> tracks;
     std::vector<std::shared_ptr<AnimationSet>> trackSets;
     std::vector<Blend> blends;  // one per output, reused
+    // The outputs the running AdvanceTime wrote, and its number: a figure registers all its frames,
+    // but its motions drive few of them, so the passes visit only these.
+    std::vector<std::uint32_t> written;
+    std::uint32_t pass = 0;
 };
 
 }  // namespace d3dx

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "graphics/MatrixProduct.h"
-
 namespace dxlib {
 
 namespace {
@@ -139,17 +137,6 @@ Plane* PlaneNormalize(Plane* out, const Plane* p) {
                                      static_cast<double>(p->c) * p->c);
     *out =
         Plane(static_cast<float>(p->a * k), static_cast<float>(p->b * k), static_cast<float>(p->c * k), p->d);
-    return out;
-}
-
-Matrix* MatrixMultiplyInPlace(Matrix* a, const Matrix* b) {
-    // Into a temporary first, so that the output may alias either input.
-    *a = matrix_product::Product(*a, *b);
-    return a;
-}
-
-Matrix* MatrixMultiplyOutOfPlace(Matrix* out, const Matrix* a, const Matrix* b) {
-    *out = matrix_product::Product(*a, *b);
     return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "graphics/MatrixProduct.h"
 #include "platform/d3dx9/D3DXMath.h"
 
 namespace dxlib {
@@ -56,10 +57,16 @@ Quaternion* QuaternionSlerp(Quaternion* out, const Quaternion* q0, const Quatern
 // (a, b, c) scaled to unit length; d is copied unchanged.
 Plane* PlaneNormalize(Plane* out, const Plane* p);
 
-// a = a × b; reads both inputs whole before writing, so b may be a.
-Matrix* MatrixMultiplyInPlace(Matrix* a, const Matrix* b);
+// a = a × b; b may be a.
+inline Matrix* MatrixMultiplyInPlace(Matrix* a, const Matrix* b) {
+    matrix_product::Product(a, *a, *b);
+    return a;
+}
 // out = a × b; out may be a or b.
-Matrix* MatrixMultiplyOutOfPlace(Matrix* out, const Matrix* a, const Matrix* b);
+inline Matrix* MatrixMultiplyOutOfPlace(Matrix* out, const Matrix* a, const Matrix* b) {
+    matrix_product::Product(out, *a, *b);
+    return out;
+}
 // out = a, then out = out × b; out must not be b.
 Matrix* MatrixMultiply(Matrix* out, const Matrix* a, const Matrix* b);
 Matrix* MatrixAdd(Matrix* out, const Matrix* a, const Matrix* b);

@@ -275,6 +275,14 @@ private:
     };
     const ChainMounts& GetChainMounts();
     ChainMounts chainMounts;
+    // BodyMatrix's turn for the last yaw it was made for: a frame asks for the body matrix several
+    // times, and each turn costs a sine and a cosine.
+    struct BodyTurn {
+        std::uint32_t yawBits = 0;
+        bool made = false;
+        dxlib::Matrix turn;
+    };
+    mutable BodyTurn bodyTurn;
 
     void PlaceOnStage();
     // Rest pose, then SetMotion: a hit's motion change.

@@ -1,6 +1,7 @@
 // The world matrix and aim point, the chase camera, the script camera, the view-window counters and
 // the dangling chains.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -66,8 +67,14 @@ dxlib::Vector3 Translation(const dxlib::Matrix& m) {
 }  // namespace
 
 dxlib::Matrix CPlayerBase::BodyMatrix() const {
-    dxlib::Matrix body;
-    dxlib::MatrixRotationY(&body, facingAngles.y + kPi);
+    const float yaw = facingAngles.y + kPi;
+    const auto bits = std::bit_cast<std::uint32_t>(yaw);
+    if (!bodyTurn.made || bodyTurn.yawBits != bits) {
+        dxlib::MatrixRotationY(&bodyTurn.turn, yaw);
+        bodyTurn.yawBits = bits;
+        bodyTurn.made = true;
+    }
+    dxlib::Matrix body = bodyTurn.turn;
     body._41 = position.x;
     body._42 = position.y;
     body._43 = position.z;

@@ -56,15 +56,48 @@ TEST(MatrixProduct, WideGivesThePortableBitsForOrdinaryAndSpecialElements) {
     int compared = 0;
     for (const D3DXMATRIX& a : matrices) {
         for (const D3DXMATRIX& b : matrices) {
-            const D3DXMATRIX wide = product::Wide(a, b), portable = product::Portable(a, b);
+            D3DXMATRIX wide, portable;
+            product::Wide(&wide, a, b);
+            product::Portable(&portable, a, b);
             ASSERT_TRUE(SameElements(wide, portable)) << "pair " << compared;
             ++compared;
         }
     }
     EXPECT_EQ(217 * 217, compared);
-    const D3DXMATRIX chosen = product::Product(matrices[20], matrices[30]);
-    const D3DXMATRIX portable = product::Portable(matrices[20], matrices[30]);
+    D3DXMATRIX chosen, portable;
+    product::Product(&chosen, matrices[20], matrices[30]);
+    product::Portable(&portable, matrices[20], matrices[30]);
     EXPECT_EQ(0, std::memcmp(&chosen, &portable, sizeof chosen)) << "ordinary elements";
+}
+
+TEST(MatrixProduct, EveryFormMayWriteOverEitherInput) {
+    using Form = void (*)(D3DXMATRIX*, const D3DXMATRIX&, const D3DXMATRIX&);
+    struct Case {
+        const char* name;
+        Form form;
+    };
+    std::vector<Case> forms = {{"portable", product::Portable}, {"chosen", product::Product}};
+    if (product::WideAvailable()) forms.push_back({"wide", product::Wide});
+    std::mt19937 random(58);
+    std::uniform_real_distribution<float> element(-4.0f, 4.0f);
+    D3DXMATRIX a, b;
+    for (auto* m : {&a, &b})
+        for (auto& row : m->m)
+            for (float& x : row) x = element(random);
+    for (const Case& c : forms) {
+        D3DXMATRIX apart, square;
+        product::Portable(&apart, a, b);
+        product::Portable(&square, a, a);
+        D3DXMATRIX over = a;
+        c.form(&over, over, b);
+        EXPECT_EQ(0, std::memcmp(&over, &apart, sizeof over)) << c.name << ": out is a";
+        over = b;
+        c.form(&over, a, over);
+        EXPECT_EQ(0, std::memcmp(&over, &apart, sizeof over)) << c.name << ": out is b";
+        over = a;
+        c.form(&over, over, over);
+        EXPECT_EQ(0, std::memcmp(&over, &square, sizeof over)) << c.name << ": out is a and b";
+    }
 }
 
 }  // namespace

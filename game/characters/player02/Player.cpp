@@ -102,20 +102,29 @@ dxlib::Matrix HandTransform(const IPlayer& player, std::uint32_t offsetKey, std:
     return hand;
 }
 
+dxlib::Vector3 Triple(const IPlayer& player, std::uint32_t key) {
+    return dxlib::Vector3(player.ParamElement(key, 0), player.ParamElement(key, 1),
+                          player.ParamElement(key, 2));
+}
+
 }  // namespace
 
-dxlib::Matrix CPlayer::RightHand() const {
-    return HandTransform(*this, kKeyRightHandOffset, kKeyRightHandAngles);
+const CPlayer::HandPlaces& CPlayer::Hands() {
+    if (hands.made && hands.param == param) return hands;
+    hands.param = param;
+    hands.made = true;
+    hands.right = HandTransform(*this, kKeyRightHandOffset, kKeyRightHandAngles);
+    hands.left = HandTransform(*this, kKeyLeftHandOffset, kKeyLeftHandAngles);
+    hands.rightShot = Triple(*this, kKeyRightShotOffset);
+    hands.hammer = Triple(*this, kKeyHammerOffset);
+    hands.rightPalm = Triple(*this, kKeyRightPalmOffset);
+    hands.leftPalm = Triple(*this, kKeyLeftPalmOffset);
+    return hands;
 }
 
-dxlib::Matrix CPlayer::LeftHand() const {
-    return HandTransform(*this, kKeyLeftHandOffset, kKeyLeftHandAngles);
-}
-
-dxlib::Vector3 CPlayer::HandPoint(std::uint32_t offsetKey, const dxlib::Matrix& hand, std::uint32_t boneKey) {
-    const dxlib::Matrix m = PartWorld(hand, boneKey);
-    const dxlib::Vector3 offset(ParamElement(offsetKey, 0), ParamElement(offsetKey, 1),
-                                ParamElement(offsetKey, 2));
+dxlib::Vector3 CPlayer::HandPoint(const dxlib::Vector3& offset, const dxlib::Matrix& hand,
+                                  std::uint32_t boneKey, const dxlib::Matrix& body) {
+    const dxlib::Matrix m = PartWorld(hand, boneKey, body);
     dxlib::Vector3 out;
     dxlib::Vec3TransformCoord(&out, &offset, &m);
     return out;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/SmartPtr.h"
 #include "game/characters/MeshPlayer.h"
@@ -58,15 +59,25 @@ public:
     bool ConsumeGauge(int weaponSide, float cost) override;
 
     // The right and left hand transforms: translation × rotation from the script.
-    dxlib::Matrix RightHand() const;
-    dxlib::Matrix LeftHand() const;
-    // The float triple `offsetKey` as a point through hand × the frame named by `boneKey` × the body.
-    dxlib::Vector3 HandPoint(std::uint32_t offsetKey, const dxlib::Matrix& hand, std::uint32_t boneKey);
-    dxlib::Vector3 RightShotPoint() { return HandPoint(kKeyRightShotOffset, RightHand(), kKeyRightShotBone); }
+    const dxlib::Matrix& RightHand() { return Hands().right; }
+    const dxlib::Matrix& LeftHand() { return Hands().left; }
+    // The point `offset` through hand × the frame named by `boneKey` × `body` (BodyMatrix()).
+    dxlib::Vector3 HandPoint(const dxlib::Vector3& offset, const dxlib::Matrix& hand, std::uint32_t boneKey,
+                             const dxlib::Matrix& body);
+    // The float triples of the script's offset keys through the hands, as HandPoint places them.
+    dxlib::Vector3 RightShotPoint() {
+        return HandPoint(Hands().rightShot, Hands().right, kKeyRightShotBone, BodyMatrix());
+    }
     // Where the hammer sits in the left hand (also while it is away).
-    dxlib::Vector3 HammerPoint() { return HandPoint(kKeyHammerOffset, LeftHand(), kKeyHammerBone); }
-    dxlib::Vector3 RightPalmPoint() { return HandPoint(kKeyRightPalmOffset, RightHand(), kKeyRightHandBone); }
-    dxlib::Vector3 LeftPalmPoint() { return HandPoint(kKeyLeftPalmOffset, LeftHand(), kKeyLeftHandBone); }
+    dxlib::Vector3 HammerPoint() {
+        return HandPoint(Hands().hammer, Hands().left, kKeyHammerBone, BodyMatrix());
+    }
+    dxlib::Vector3 RightPalmPoint() {
+        return HandPoint(Hands().rightPalm, Hands().right, kKeyRightHandBone, BodyMatrix());
+    }
+    dxlib::Vector3 LeftPalmPoint() {
+        return HandPoint(Hands().leftPalm, Hands().left, kKeyLeftHandBone, BodyMatrix());
+    }
 
     // Whether the hands are drawn open in motion m.
     static bool HandsOpenIn(int motion);
@@ -94,8 +105,19 @@ private:
     // `part` with the device's world RotationY(pi) × local × PartWorld; nothing for no part.
     void DrawPart(MeshPlayer* part, const dxlib::Matrix& local, std::uint32_t boneKey);
     void DrawTails();
-    // local × NamedFrame(boneKey) × the body matrix.
-    dxlib::Matrix PartWorld(const dxlib::Matrix& local, std::uint32_t boneKey);
+    // local × NamedFrame(boneKey) × `body` (BodyMatrix()).
+    dxlib::Matrix PartWorld(const dxlib::Matrix& local, std::uint32_t boneKey, const dxlib::Matrix& body);
+
+    // The hands and the points' offsets: the script alone decides them, so they are read and made
+    // once per param set instead of at every point of every frame.
+    struct HandPlaces {
+        std::shared_ptr<const gmlib::IParam> param;
+        bool made = false;
+        dxlib::Matrix right, left;
+        dxlib::Vector3 rightShot, hammer, rightPalm, leftPalm;
+    };
+    const HandPlaces& Hands();
+    HandPlaces hands;
 
     // The points of this frame (UpdateAction step 3).
     dxlib::Vector3 rightShotPoint{0.0f, 0.0f, 0.0f};

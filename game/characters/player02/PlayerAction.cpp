@@ -56,10 +56,12 @@ const FireRow kFireRows[kFireStates] = {
 
 void CPlayer::UpdateAction(IBattle* battle) {
     CountFrameCounters();
-    rightShotPoint = RightShotPoint();
-    hammerPoint = HammerPoint();
-    rightPalmPoint = RightPalmPoint();
-    leftPalmPoint = LeftPalmPoint();
+    const HandPlaces& h = Hands();
+    const dxlib::Matrix body = BodyMatrix();
+    rightShotPoint = HandPoint(h.rightShot, h.right, kKeyRightShotBone, body);
+    hammerPoint = HandPoint(h.hammer, h.left, kKeyHammerBone, body);
+    rightPalmPoint = HandPoint(h.rightPalm, h.right, kKeyRightHandBone, body);
+    leftPalmPoint = HandPoint(h.leftPalm, h.left, kKeyLeftHandBone, body);
     FireWeaponState(kFireRows);
     Strike(battle);
     AddFloorRing(battle);

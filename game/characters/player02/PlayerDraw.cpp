@@ -32,11 +32,11 @@ dxlib::Matrix TurnedHalf() {
 
 }  // namespace
 
-dxlib::Matrix CPlayer::PartWorld(const dxlib::Matrix& local, std::uint32_t boneKey) {
+dxlib::Matrix CPlayer::PartWorld(const dxlib::Matrix& local, std::uint32_t boneKey,
+                                 const dxlib::Matrix& body) {
     dxlib::Matrix m = local;
     const dxlib::Matrix frame = NamedFrame(boneKey);
     dxlib::MatrixMultiplyInPlace(&m, &frame);
-    const dxlib::Matrix body = BodyMatrix();
     dxlib::MatrixMultiplyInPlace(&m, &body);
     return m;
 }
@@ -65,7 +65,7 @@ void CPlayer::DrawPart(MeshPlayer* part, const dxlib::Matrix& local, std::uint32
     if (part == nullptr) return;
     dxlib::Matrix m = TurnedHalf();
     dxlib::MatrixMultiplyInPlace(&m, &local);
-    const dxlib::Matrix world = PartWorld(m, boneKey);
+    const dxlib::Matrix world = PartWorld(m, boneKey, BodyMatrix());
     dxlib::Direct3D::GetInstance()->GetDevice()->SetTransform(D3DTS_WORLD, &world);
     part->Draw();
 }
@@ -87,8 +87,7 @@ void CPlayer::DrawHammer() {
     step = dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, ParamElement(kKeyHammerOffset, 0),
                          ParamElement(kKeyHammerOffset, 1), ParamElement(kKeyHammerOffset, 2), 1);
     dxlib::MatrixMultiplyInPlace(&local, &step);
-    const dxlib::Matrix hand = LeftHand();
-    dxlib::MatrixMultiplyInPlace(&local, &hand);
+    dxlib::MatrixMultiplyInPlace(&local, &LeftHand());
     DrawPart(hammerMesh.get(), local, kKeyHammerBone);
 }
 
