@@ -81,6 +81,8 @@ public:
     // through `lightView`, so that they fill the light depth map.
     static void FitLightProjection(const dxlib::Matrix& lightView, dxlib::Matrix* lightProjection,
                                    const dxlib::Vector3 points[8]);
+    // The light camera of a character standing at `position`, fitted around it.
+    dxlib::Matrix LightViewProjection(const dxlib::Vector3& position) const;
     // Takes over one reference of `effect` and releases it before returning.
     void DrawGeometry(const dxlib::Matrix* viewProjection, ID3DXEffect* effect);
     // The solid geometry in drawing order: the far, near and floor layers that are present, then

@@ -2,8 +2,10 @@
 // light camera fitted around it and by the props' planar shadows, softened and multiplied onto the
 // back buffer.
 #include <algorithm>
+#include <array>
 
 #include "game/stages/FieldBase.h"
+#include "game/stages/ShadowCover.h"
 #include "graphics/Direct3D.h"
 #include "graphics/RenderTargetScope.h"
 #include "graphics/StandardEffect.h"
@@ -41,6 +43,16 @@ void DrawSubsets(ID3DXEffect* effect, const dxlib::Mesh& mesh, UINT pass) {
         effect->EndPass();
     }
     effect->End();
+}
+
+// A prop laid flat along the light onto the ground at its own base height.
+dxlib::Matrix PlanarWorld(const FieldProp& prop, const dxlib::Matrix& flatten) {
+    dxlib::Matrix base = prop.world;
+    base._42 = 0.0f;
+    const dxlib::Matrix lift(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, prop.world._42, 0, 1);
+    dxlib::Matrix world = Product(base, flatten);
+    dxlib::MatrixMultiplyInPlace(&world, &lift);
+    return world;
 }
 
 struct ScreenVertex {
@@ -85,6 +97,23 @@ void CFieldBase::FitLightProjection(const dxlib::Matrix& lightView, dxlib::Matri
     dxlib::MatrixMultiplyInPlace(lightProjection, &crop);
 }
 
+dxlib::Matrix CFieldBase::LightViewProjection(const dxlib::Vector3& p) const {
+    dxlib::Vector3 points[8];
+    int n = 0;
+    for (float dy : {0.0f, 2.0f})
+        for (float dx : {-1.2f, 1.2f})
+            for (float dz : {-1.2f, 1.2f}) points[n++] = dxlib::Vector3(p.x + dx, p.y + dy, p.z + dz);
+    const dxlib::Vector3 target(p.x, p.y + 1.0f, p.z);
+    const dxlib::Vector3 eye(target.x + 8.0f * light[0], target.y + 8.0f * light[1],
+                             target.z + 8.0f * light[2]);
+    const dxlib::Vector3 up(0.0f, 1.0f, 0.0f);
+    dxlib::Matrix lightView;
+    dxlib::MatrixLookAtLH(&lightView, &eye, &target, &up);
+    dxlib::Matrix lightProjection = WideLightProjection();
+    FitLightProjection(lightView, &lightProjection, points);
+    return Product(lightView, lightProjection);
+}
+
 void CFieldBase::DrawShadowMap() {
     dxlib::D3DComPtr<IDirect3DDevice9> device = dxlib::Direct3D::GetInstance()->GetDevice();
     IFieldHost* host = GetFieldHost();
@@ -100,8 +129,50 @@ void CFieldBase::DrawShadowMap() {
 
     const dxlib::Matrix view = DeviceView();
     const dxlib::Matrix cameraVP = Product(view, projection);
+    const bool casters = GetFieldSettings().drawCharacters;
+    dxlib::Matrix lightVP[2];
+    if (casters)
+        for (int side = 0; side < 2; ++side)
+            lightVP[side] = LightViewProjection(host->GetPlayerPosition(side));
+    dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
+    const bool planar = standard->effect.effect != nullptr;
+    const dxlib::Vector4 lightVector(light[0], light[1], light[2], 0.0f);
+    const dxlib::Plane ground(0.0f, 1.0f, 0.0f, 0.0f);
+    dxlib::Matrix flatten;
+    dxlib::MatrixShadow(&flatten, &lightVector, &ground);
+
+    // The mask pixels each darkening draw can reach; the prepass lays the mask's depth only where
+    // one of them will test against it, and the softened mask is laid only over them.
+    const unsigned maskWidth = mask->levelDesc.Width, maskHeight = mask->levelDesc.Height;
+    auto receiverPixels = [&](const dxlib::Mesh& mesh, const dxlib::Matrix& world, int side) {
+        return WindowPixels(mesh, Product(world, lightVP[side]), Product(world, cameraVP), maskWidth,
+                            maskHeight);
+    };
+    auto planarPixels = [&](const FieldProp& prop) {
+        return DrawnPixels(*prop.mesh, Product(PlanarWorld(prop, flatten), cameraVP), maskWidth, maskHeight);
+    };
+    ShadowCover cover(maskWidth, maskHeight);
+    for (int side = 0; casters && side < 2; ++side) {
+        if (IsFloorEnabled() && floor.get() != nullptr) cover.Add(receiverPixels(*floor, floorWorld, side));
+        for (const FieldProp& prop : propsA)
+            if (prop.mesh.get() != nullptr) cover.Add(receiverPixels(*prop.mesh, prop.world, side));
+    }
+    for (const FieldProp& prop : propsA)
+        if (planar && prop.mesh.get() != nullptr) cover.Add(planarPixels(prop));
+    for (const FieldProp& prop : propsB)
+        if (planar && prop.mesh.get() != nullptr && IsVisible(prop, view)) cover.Add(planarPixels(prop));
 
     const dxlib::RenderTargetScope scope(device.get());
+    // The caller's scissor comes back at the end.
+    DWORD scissorTest = FALSE;
+    device->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissorTest);
+    RECT callerScissor{};
+    device->GetScissorRect(&callerScissor);
+    auto keepTo = [&](const PixelRect& pixels) {
+        const RECT rect{pixels.left, pixels.top, std::max(pixels.left, pixels.right),
+                        std::max(pixels.top, pixels.bottom)};
+        device->SetScissorRect(&rect);
+    };
 
     shadow->SetTexture("ShadowTex", depthMap->texture);
     shadow->SetFloat("offset", kShadowOffset);
@@ -113,92 +184,78 @@ void CFieldBase::DrawShadowMap() {
         DrawSubsets(shadow, *mesh, pass);
     };
 
-    // Camera depth prepass: the mask's depth buffer, the mask itself white.
+    // Camera depth prepass: the mask's depth buffer, the mask itself white (as cleared).
     scope.Use(*mask);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    keepTo(cover.Bounds());
     for (const FieldProp& prop : propsB)
         if (IsVisible(prop, view)) drawCamera(prop.mesh.get(), prop.world, 4);
     if (IsFloorEnabled()) drawCamera(floor.get(), floorWorld, 3);
     if (IsBackgroundEnabled() && propsReady) drawCamera(near.get(), nearWorld, 2);
     for (const FieldProp& prop : propsA) drawCamera(prop.mesh.get(), prop.world, 2);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
 
-    if (GetFieldSettings().drawCharacters) {
+    if (casters) {
         const float wl = static_cast<float>(depthMap->levelDesc.Width);
         const float hl = static_cast<float>(depthMap->levelDesc.Height);
         const dxlib::Matrix textureBias(0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 0, 0, 0.5f + 0.5f / wl,
                                         0.5f + 0.5f / hl, 0, 1);
         for (int side = 0; side < 2; ++side) {
-            const dxlib::Vector3 p = host->GetPlayerPosition(side);
-            dxlib::Vector3 points[8];
-            int n = 0;
-            for (float dy : {0.0f, 2.0f})
-                for (float dx : {-1.2f, 1.2f})
-                    for (float dz : {-1.2f, 1.2f}) points[n++] = dxlib::Vector3(p.x + dx, p.y + dy, p.z + dz);
-            const dxlib::Vector3 target(p.x, p.y + 1.0f, p.z);
-            const dxlib::Vector3 eye(target.x + 8.0f * light[0], target.y + 8.0f * light[1],
-                                     target.z + 8.0f * light[2]);
-            const dxlib::Vector3 up(0.0f, 1.0f, 0.0f);
-            dxlib::Matrix lightView;
-            dxlib::MatrixLookAtLH(&lightView, &eye, &target, &up);
-            dxlib::Matrix lightProjection = WideLightProjection();
-            FitLightProjection(lightView, &lightProjection, points);
-            const dxlib::Matrix lightVP = Product(lightView, lightProjection);
-            const dxlib::Matrix lightVPB = Product(lightVP, textureBias);
+            const dxlib::Matrix lightVPB = Product(lightVP[side], textureBias);
 
             scope.Use(*depthMap);
             device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
             device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
             device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
             device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-            host->DrawShadowCaster(side, lightVP);
+            host->DrawShadowCaster(side, lightVP[side]);
 
             scope.Use(*mask);
             device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
             device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
             device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+            device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
             auto drawReceiver = [&](const dxlib::Mesh* mesh, const dxlib::Matrix& world, UINT pass) {
                 if (mesh == nullptr) return;
-                const dxlib::Matrix wlp = Product(world, lightVP);
+                const dxlib::Matrix wlp = Product(world, lightVP[side]);
                 const dxlib::Matrix wlpb = Product(world, lightVPB);
                 const dxlib::Matrix wvp = Product(world, cameraVP);
                 shadow->SetMatrix("mWLP", &wlp);
                 shadow->SetMatrix("mWLPB", &wlpb);
                 shadow->SetMatrix("mWVP", &wvp);
+                // Outside the light's window the receivers leave the mask as it is.
+                keepTo(receiverPixels(*mesh, world, side));
                 DrawSubsets(shadow, *mesh, pass);
             };
             if (IsFloorEnabled()) drawReceiver(floor.get(), floorWorld, 1);
             for (const FieldProp& prop : propsA) drawReceiver(prop.mesh.get(), prop.world, 0);
+            device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
         }
     }
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
 
     // Planar shadows of the props, each laid at its own base height.
-    dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
-    if (standard->effect.effect != nullptr) {
+    if (planar) {
         standard->viewProjection = cameraVP;
         const dxlib::Vector4 shade(light[3], light[3], light[3], 1.0f);
         standard->effect.effect->SetVector(standard->materialDiffuse, &shade);
         standard->drawType = 0;
         standard->effect.effect->SetInt(standard->drawTypeHandle, 0);
-        const dxlib::Vector4 lightVector(light[0], light[1], light[2], 0.0f);
-        const dxlib::Plane ground(0.0f, 1.0f, 0.0f, 0.0f);
-        dxlib::Matrix flatten;
-        dxlib::MatrixShadow(&flatten, &lightVector, &ground);
+        device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
         auto drawPlanar = [&](const FieldProp& prop) {
             if (prop.mesh.get() == nullptr) return;
-            dxlib::Matrix base = prop.world;
-            base._42 = 0.0f;
-            const dxlib::Matrix lift(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, prop.world._42, 0, 1);
-            dxlib::Matrix world = Product(base, flatten);
-            dxlib::MatrixMultiplyInPlace(&world, &lift);
+            const dxlib::Matrix world = PlanarWorld(prop, flatten);
+            keepTo(planarPixels(prop));
             standard->SetTransform(&world);
             standard->DrawMesh(*prop.mesh, 0);
         };
         for (const FieldProp& prop : propsA) drawPlanar(prop);
         for (const FieldProp& prop : propsB)
             if (IsVisible(prop, view)) drawPlanar(prop);
+        device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
     }
 
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
@@ -224,7 +281,18 @@ void CFieldBase::DrawShadowMap() {
     soft->SetTexture("DecaleTex", mask->texture);
     soft->Begin(nullptr, 0);
     soft->BeginPass(0);
-    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertex));
+    // Only where the softened mask can be other than white: elsewhere the product is the pixel.
+    std::array<PixelRect, ShadowCover::kMaxRects> pieces;
+    const std::size_t count =
+        cover.ScreenRects(static_cast<LONG>(screen.X), static_cast<LONG>(screen.Y),
+                          static_cast<LONG>(screen.Width), static_cast<LONG>(screen.Height), pieces);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    for (std::size_t i = 0; i < count; ++i) {
+        device->SetScissorRect(&pieces[i]);
+        device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertex));
+    }
+    device->SetScissorRect(&callerScissor);
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, scissorTest);
     soft->EndPass();
     soft->End();
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);

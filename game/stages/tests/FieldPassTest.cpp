@@ -95,7 +95,7 @@ TEST_F(FieldPass, ShadowMapPassFillsTheMaskAndMultipliesTheBackBuffer) {
         EXPECT_EQ(characters ? std::vector<int>({0, 1}) : std::vector<int>(), host.casters);
         EXPECT_EQ(characters ? 2u : 0u, ClearsOf(light).size());
         EXPECT_EQ(characters ? 2u : 0u, DrawsInto(light, before));
-        // The last draw multiplies the back buffer by the softened mask over the whole viewport.
+        // The last draw multiplies the back buffer by the softened mask (where it can darken it).
         const d3d9null::DrawRecord& last = driver->draws.back();
         EXPECT_EQ(static_cast<const void*>(backBuffer), last.renderTarget);
         EXPECT_EQ(D3DPT_TRIANGLEFAN, last.type);
@@ -134,9 +134,17 @@ TEST_F(FieldPass, ShadowMapPassWithoutTheSharedTargetsDrawsNothing) {
     LookAtArena();
     gmlib::smart_ptr<game::IField> field = Loaded(7);
     fieldtest::ScopedSettings shadowMap(game::FieldSettings{2, false, true, true, true, false});
+    const std::size_t before = driver->draws.size();
     const std::size_t withTargets = DrawsOf(*field);
+    // The softened mask is laid in as many pieces as the darkened parts of the mask need.
+    const std::size_t softPieces = static_cast<std::size_t>(
+        std::count_if(driver->draws.begin() + static_cast<std::ptrdiff_t>(before), driver->draws.end(),
+                      [](const d3d9null::DrawRecord& draw) {
+                          return draw.state.renderStates[D3DRS_SRCBLEND] == D3DBLEND_DESTCOLOR;
+                      }));
+    EXPECT_GE(softPieces, 1u);
     host.OnLostDevice();
-    EXPECT_EQ(withTargets - (2 + 8 * 2) * 3 - 8 * 2 - 1 - 2, DrawsOf(*field));
+    EXPECT_EQ(withTargets - (2 + 8 * 2) * 3 - 8 * 2 - softPieces - 2, DrawsOf(*field));
     EXPECT_TRUE(host.casters.size() == 2u);  // only the first frame drew casters
 }
 
