@@ -100,6 +100,10 @@ std::string FileErrorLine(std::string_view file, int line, std::string_view what
     return out + TerminalText(detail);
 }
 
+std::string HostFileErrorLine(std::string_view file, int line, std::string_view detail) {
+    return FileErrorLine(NarrowFromUtf8(file), line, "", NarrowFromUtf8(detail));
+}
+
 void ReportFileError(std::string_view file, int line, std::string_view what, std::string_view detail) {
     // One write, so that lines of two threads do not mix.
     std::fprintf(stderr, "%s\n", FileErrorLine(file, line, what, detail).c_str());
@@ -108,8 +112,18 @@ void ReportFileError(std::string_view file, int line, std::string_view what, std
 common::LoadResult LoadDataFile(common::IFileLoader* loader, std::wstring_view name,
                                 std::vector<std::uint8_t>& bytes) {
     const common::LoadResult result = loader == nullptr ? 2 : loader->Load(bytes, std::wstring(name), 0, 0);
-    if (result != 0) ReportFileError(ArchivePath(loader, name), 0, "", "cannot be read");
+    if (result != 0) ReportUnreadable(loader, name);
     return result;
+}
+
+void ReportUnreadable(const common::IFileLoader* loader, std::wstring_view name) {
+    ReportFileError(ArchivePath(loader, name), 0, "", "cannot be read");
+}
+
+void ReportIfUnreadable(common::IFileLoader* loader, std::wstring_view name) {
+    std::vector<std::uint8_t> first;
+    if (loader == nullptr || loader->Load(first, std::wstring(name), 0, 1) != 0)
+        ReportUnreadable(loader, name);
 }
 
 }  // namespace gmlib

@@ -42,12 +42,24 @@ std::string NarrowFromUtf8(std::string_view text);
 // empty. All three texts are code page 932 and pass through PrintableText.
 std::string FileErrorLine(std::string_view file, int line, std::string_view what, std::string_view detail);
 
+// FileErrorLine of a file named on the host and a detail in UTF-8 (a tool's source files and its
+// own words), both taken to the program's code page first (NarrowFromUtf8).
+std::string HostFileErrorLine(std::string_view file, int line, std::string_view detail);
+
 // Writes FileErrorLine and a line feed on standard error. Any thread.
 void ReportFileError(std::string_view file, int line, std::string_view what, std::string_view detail);
 
+// "FILE: cannot be read" on standard error, FILE the path in the archives of `name` read through
+// `loader` (ArchivePath): a file the content needs is missing or cannot be read.
+void ReportUnreadable(const common::IFileLoader* loader, std::wstring_view name);
+
+// ReportUnreadable when `name` cannot be read through `loader`; nothing when it can (a file that
+// reads but does not load is reported where it is parsed). For a file the content needs that did
+// not load.
+void ReportIfUnreadable(common::IFileLoader* loader, std::wstring_view name);
+
 // Reads the whole data file `name` through `loader` into `bytes`. Returns 0, or the loader's result
-// (2 without a loader) after "FILE: cannot be read" on standard error, FILE its path in the archives
-// (ArchivePath). What the player is shown is the caller's business.
+// (2 without a loader) after ReportUnreadable. What the player is shown is the caller's business.
 common::LoadResult LoadDataFile(common::IFileLoader* loader, std::wstring_view name,
                                 std::vector<std::uint8_t>& bytes);
 

@@ -170,10 +170,12 @@ public:
     // --- Resources. The lists are sized by the character; an index must lie below the list's size.
     // Each load fills an empty entry from the side's colour folder ("00/" or "01/" below the
     // loader's current folder) or, when that has no such file, from the current folder itself.
-    // They need the file loader with its path stack (LoadResources or SetFileLoader).
+    // They need the file loader with its path stack (LoadResources or SetFileLoader). A picture or
+    // model that neither folder holds is named on standard error (gmlib::ReportIfUnreadable), unless
+    // the character does without it (`needed` false).
     void LoadTexture(std::size_t i, const std::wstring& name);
     // A loaded mesh also takes its materials' textures from the colour folder where it has them.
-    void LoadMesh(std::size_t i, const std::wstring& name);
+    void LoadMesh(std::size_t i, const std::wstring& name, bool needed = true);
     void LoadSound(std::size_t i, const std::wstring& name);
     // Effect 0 from "spark.fx" through the game's effect loader.
     void LoadEffect(dxlib::INamedEffectLoader& effectLoader);

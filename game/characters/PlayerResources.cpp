@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "framework/DataFileError.h"
 #include "framework/StringUtil.h"
 #include "game/characters/FigureAdapter.h"
 #include "game/characters/MeshPlayer.h"
@@ -42,18 +43,24 @@ void IPlayer::LoadFromColorFolder(gmlib::smart_ptr<T>& entry, const std::wstring
 }
 
 void IPlayer::LoadTexture(std::size_t i, const std::wstring& name) {
-    LoadFromColorFolder(textures.at(i), name,
+    gmlib::smart_ptr<dxlib::Texture>& entry = textures.at(i);
+    if (!entry.IsEmpty()) return;
+    LoadFromColorFolder(entry, name,
                         [this](const std::wstring& file) { return LoadTextureFile(file, fileLoader); });
+    if (entry.IsEmpty() && fileLoader != nullptr) gmlib::ReportIfUnreadable(fileLoader, name);
 }
 
-void IPlayer::LoadMesh(std::size_t i, const std::wstring& name) {
+void IPlayer::LoadMesh(std::size_t i, const std::wstring& name, bool needed) {
     gmlib::smart_ptr<dxlib::Mesh>& entry = meshes.at(i);
     if (!entry.IsEmpty()) return;
     LoadFromColorFolder(entry, name, [this](const std::wstring& file) {
         // The game's loader gives each mesh its own effect, which weapons and effects draw with.
         return LoadGameMesh(file, fileLoader);
     });
-    if (!entry.IsEmpty()) RetextureFromColorFolder(*entry);
+    if (!entry.IsEmpty())
+        RetextureFromColorFolder(*entry);
+    else if (needed && fileLoader != nullptr)
+        gmlib::ReportIfUnreadable(fileLoader, name);
 }
 
 dxlib::D3DComPtr<IDirect3DTexture9> IPlayer::ColorFolderTexture(const std::string& name) {

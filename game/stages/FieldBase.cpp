@@ -154,12 +154,14 @@ dxlib::Vector3 CFieldBase::GetStartPosition(int side) {
 gmlib::smart_ptr<dxlib::Mesh> CFieldBase::LoadMesh(const std::string& name) {
     IGameResourceLoader* resources = GetGameResourceLoader();
     dxlib::Mesh* mesh = resources != nullptr ? resources->LoadMesh(Widen(name), loader) : nullptr;
+    if (mesh == nullptr && resources != nullptr) gmlib::ReportIfUnreadable(loader, Widen(name));
     return mesh != nullptr ? gmlib::smart_ptr<dxlib::Mesh>(mesh) : gmlib::smart_ptr<dxlib::Mesh>();
 }
 
 gmlib::smart_ptr<dxlib::Texture> CFieldBase::LoadTexture(const std::string& name) {
     IGameResourceLoader* resources = GetGameResourceLoader();
     dxlib::Texture* texture = resources != nullptr ? resources->LoadTexture(Widen(name), 0, loader) : nullptr;
+    if (texture == nullptr && resources != nullptr) gmlib::ReportIfUnreadable(loader, Widen(name));
     return texture != nullptr ? gmlib::smart_ptr<dxlib::Texture>(texture)
                               : gmlib::smart_ptr<dxlib::Texture>();
 }

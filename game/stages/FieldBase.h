@@ -135,6 +135,8 @@ protected:
     };
     void LoadCommon(IFieldFileLoader* loader, const std::vector<MeshSlot>& meshes,
                     const std::vector<TextureSlot>& textures, bool keepStageFolder);
+    // A stage's model or picture from its folder; one the folder lacks is named on standard error
+    // (gmlib::ReportIfUnreadable) and left empty.
     gmlib::smart_ptr<dxlib::Mesh> LoadMesh(const std::string& name);
     gmlib::smart_ptr<dxlib::Texture> LoadTexture(const std::string& name);
     dxlib::Effect LoadEffect(const std::string& name);

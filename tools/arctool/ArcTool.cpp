@@ -8,6 +8,7 @@
 
 #include "framework/ArchiveFile.h"
 #include "framework/ArchiveLoader.h"
+#include "framework/DataFileError.h"
 #include "framework/PathUtil.h"
 #include "framework/StringUtil.h"
 #include "platform/win32/CodePage.h"
@@ -32,6 +33,13 @@ std::unique_ptr<gmlib::CArchiveLoader> OpenArchive(const std::string& hostPath, 
             << '\n';
     }
     return loader;
+}
+
+// An entry's name for the terminal, in UTF-8: a damaged archive may hold any bytes in its names, so
+// control bytes and bytes of no well-formed character are written \xNN.
+std::string Shown(const std::wstring& name) {
+    std::string narrow;
+    return gmlib::ToNarrow(name.c_str(), narrow) == 0 ? gmlib::TerminalText(narrow) : "?";
 }
 
 // An entry name that extract may turn into a file below its folder: canonical, relative, and
@@ -121,8 +129,7 @@ int Pack(const std::string& outPath, const std::string& dir, std::ostream& err) 
 int List(const std::string& arcPath, std::ostream& out, std::ostream& err) {
     auto loader = OpenArchive(arcPath, err);
     if (!loader) return 1;
-    for (const auto& [name, entry] : loader->GetDirectory())
-        out << platform::WideToUtf8(name) << '\t' << entry.size << '\n';
+    for (const auto& [name, entry] : loader->GetDirectory()) out << Shown(name) << '\t' << entry.size << '\n';
     return 0;
 }
 
@@ -134,14 +141,13 @@ int Extract(const std::string& arcPath, const std::string& dir, std::ostream& er
     for (const auto& [name, entry] : loader->GetDirectory()) {
         std::wstring relative = name;
         if (!IsSafeEntryName(relative)) {
-            err << "arctool: " << arcPath << ": entry \"" << platform::WideToUtf8(name)
+            err << "arctool: " << arcPath << ": entry \"" << Shown(name)
                 << "\" skipped: unsafe or unreadable name\n";
             result = 1;
             continue;
         }
         if (loader->Load(data, name, 0, 0) != 0) {
-            err << "arctool: " << arcPath << ": entry \"" << platform::WideToUtf8(name)
-                << "\" cannot be read\n";
+            err << "arctool: " << arcPath << ": entry \"" << Shown(name) << "\" cannot be read\n";
             result = 1;
             continue;
         }

@@ -38,10 +38,11 @@ std::string ExpandKeyList(const fs::path& contentDir, const std::string& file, c
                           std::vector<ManifestLine>& out) {
     const std::string& list = line.words[2];
     if (list.find("..") != std::string::npos || fs::path(list).is_absolute())
-        return Problem(file, line.line, "the key list is not below the content folder: " + list);
+        return gmlib::HostFileErrorLine(file, line.line,
+                                        "the key list is not below the content folder: " + list);
     std::string text;
     if (const int read = platform::ReadWholeFile(contentDir / list, text); read != 0)
-        return Problem(file, line.line, platform::DescribeReadError(list, read));
+        return gmlib::HostFileErrorLine(file, line.line, platform::DescribeReadError(list, read));
     std::istringstream lines(text);
     int number = 0;
     for (std::string row; std::getline(lines, row);) {
@@ -50,7 +51,7 @@ std::string ExpandKeyList(const fs::path& contentDir, const std::string& file, c
         std::string word;
         if (!(words >> word) || word[0] == '#') continue;
         while (!IsKey(word)) {
-            if (!(words >> word)) return Problem(list, number, "no key on the line");
+            if (!(words >> word)) return gmlib::HostFileErrorLine(list, number, "no key on the line");
         }
         out.push_back(ManifestLine{line.line, {"key", line.words[1], word}});
     }

@@ -162,7 +162,7 @@ std::string Build(const Options& options, std::ostream& log) {
             if (e.archive != archive) continue;
             ++files;
             const auto fail = [&](const std::string& detail) {
-                return Problem(e.file, e.line, e.name + ": " + detail);
+                return gmlib::HostFileErrorLine(e.file, e.line, e.name + ": " + detail);
             };
             std::string sourceBytes;
             if (const int read =

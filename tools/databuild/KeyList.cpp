@@ -25,9 +25,10 @@ std::string ParseKeyList(const std::string& text, const std::string& file, std::
         std::istringstream words(line);
         std::string key;
         if (!(words >> key) || key[0] == '#') continue;
-        if (!IsKeyWord(key)) return Problem(file, number, "a key is written 0x and eight hex digits: " + key);
+        if (!IsKeyWord(key))
+            return gmlib::HostFileErrorLine(file, number, "a key is written 0x and eight hex digits: " + key);
         KeyName entry{file, number, static_cast<std::uint32_t>(std::stoul(key, nullptr, 16)), {}, {}};
-        if (!(words >> entry.name)) return Problem(file, number, "a key without a name");
+        if (!(words >> entry.name)) return gmlib::HostFileErrorLine(file, number, "a key without a name");
         std::getline(words >> std::ws, entry.text);
         if (!entry.text.empty() && entry.text.back() == '\r') entry.text.pop_back();
         out.push_back(std::move(entry));
@@ -61,7 +62,7 @@ std::vector<std::string> CheckKeys(const std::vector<KeyName>& names,
     std::set<std::pair<std::string, std::uint32_t>> perFile;
     for (const KeyName& n : names) {
         const auto note = [&](const std::string& detail) {
-            problems.push_back(Problem(n.file, n.line, detail));
+            problems.push_back(gmlib::HostFileErrorLine(n.file, n.line, detail));
         };
         if (gmlib::Crc32(n.name) != n.key) note("the CRC-32 of " + n.name + " is not its key");
         if (!perFile.insert({n.file, n.key}).second) note(n.name + " is in its file twice");
@@ -74,7 +75,8 @@ std::vector<std::string> CheckKeys(const std::vector<KeyName>& names,
         if (r.words[0] != "key") continue;
         const auto key = static_cast<std::uint32_t>(std::stoul(r.words[2], nullptr, 16));
         if (!byKey.count(key) && unnamed.insert(r.words[2]).second)
-            problems.push_back(Problem(r.words[1], 0, "key " + r.words[2] + " is named in no key list"));
+            problems.push_back(
+                gmlib::HostFileErrorLine(r.words[1], 0, "key " + r.words[2] + " is named in no key list"));
     }
     return problems;
 }

@@ -78,10 +78,6 @@ bool IsSafeName(const std::string& name) {
 
 }  // namespace
 
-std::string Problem(const std::string& file, int line, const std::string& detail) {
-    return gmlib::FileErrorLine(gmlib::NarrowFromUtf8(file), line, "", gmlib::NarrowFromUtf8(detail));
-}
-
 std::string ParseLines(const std::string& text, const std::string& file, std::size_t expandWord,
                        std::vector<ManifestLine>& out) {
     std::istringstream lines(text);
@@ -99,11 +95,11 @@ std::string ParseLines(const std::string& text, const std::string& file, std::si
         std::vector<std::string> words;
         for (std::string word; in >> word;) words.push_back(word);
         if (words.empty() || words[0][0] == '#') continue;
-        if (words.size() <= expandWord) return Problem(file, start, "too few words");
+        if (words.size() <= expandWord) return gmlib::HostFileErrorLine(file, start, "too few words");
 
         std::vector<Range> ranges;
         const std::string error = FindRanges(words[expandWord], ranges);
-        if (!error.empty()) return Problem(file, start, error);
+        if (!error.empty()) return gmlib::HostFileErrorLine(file, start, error);
         // Every combination of the ranges' values, the first range varying slowest.
         std::vector<std::size_t> pick(ranges.size(), 0);
         for (;;) {
@@ -125,7 +121,7 @@ std::string ParseLines(const std::string& text, const std::string& file, std::si
             if (r == 0) break;
         }
     }
-    if (!joined.empty()) return Problem(file, start, "the last line goes on past the end");
+    if (!joined.empty()) return gmlib::HostFileErrorLine(file, start, "the last line goes on past the end");
     return {};
 }
 
@@ -136,7 +132,9 @@ std::string ParseManifest(const std::string& text, const std::string& file, std:
     std::set<std::pair<std::string, std::string>> seen;
     for (const Entry& earlier : out) seen.insert({earlier.archive, earlier.name});
     for (const auto& l : lines) {
-        const auto fail = [&](const std::string& detail) { return Problem(file, l.line, detail); };
+        const auto fail = [&](const std::string& detail) {
+            return gmlib::HostFileErrorLine(file, l.line, detail);
+        };
         if (l.words.size() < 3) return fail("an entry is ARCHIVE NAME RECIPE...");
         Entry e;
         e.file = file;

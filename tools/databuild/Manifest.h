@@ -25,13 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/DataFileError.h"
+
 namespace databuild {
 
-// "FILE(LINE): DETAIL" ("FILE: DETAIL" for line 0) about a place in the content folder. The names
-// and the words of its lists are UTF-8 and may be damaged: they are shown the way the game reports
-// its data files (gmlib::FileErrorLine), so that no byte of them reaches the terminal raw. Every
-// error and problem line of databuild is one of these.
-std::string Problem(const std::string& file, int line, const std::string& detail);
+// Every error and problem line of databuild names its place in the content folder through
+// gmlib::HostFileErrorLine: the names and the words of its lists are UTF-8 and may be damaged, and no
+// byte of them reaches the terminal raw.
 
 // The game's archives (game/services/GameArchives.h) in the order it mounts them; a later one wins.
 extern const std::vector<std::string> kArchives;

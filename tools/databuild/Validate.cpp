@@ -46,7 +46,7 @@ std::shared_ptr<gmlib::CParam> LoadParam(GameData& data, const std::string& name
     std::vector<std::uint8_t> bytes;
     std::shared_ptr<gmlib::CParam> param;
     if (!data.Read(name, bytes)) {
-        problems.push_back(Problem(name, 0, "missing"));
+        problems.push_back(gmlib::HostFileErrorLine(name, 0, "missing"));
     } else {
         std::string error;
         param = LoadParamScript(std::string(bytes.begin(), bytes.end()), name, error);
@@ -78,7 +78,9 @@ std::string ParseReads(const std::string& text, const std::string& file, std::ve
     const std::string error = ParseLines(text, file, 1, out);
     if (!error.empty()) return error;
     for (const auto& l : out) {
-        const auto fail = [&](const std::string& detail) { return Problem(file, l.line, detail); };
+        const auto fail = [&](const std::string& detail) {
+            return gmlib::HostFileErrorLine(file, l.line, detail);
+        };
         const std::string& kind = l.words[0];
         const std::size_t want = kind == "file" || kind == "param"                   ? 2
                                  : kind == "text" || kind == "key" || kind == "keys" ? 3
@@ -101,10 +103,10 @@ std::vector<std::string> Validate(const std::string& gameDir, const std::vector<
         const std::string& name = l.words[1];
         std::vector<std::uint8_t> bytes;
         if (kind == "file") {
-            if (!data.Read(name, bytes)) problems.push_back(Problem(name, 0, "missing"));
+            if (!data.Read(name, bytes)) problems.push_back(gmlib::HostFileErrorLine(name, 0, "missing"));
         } else if (kind == "text") {
             if (!data.Read(name, bytes)) {
-                problems.push_back(Problem(name, 0, "missing"));
+                problems.push_back(gmlib::HostFileErrorLine(name, 0, "missing"));
             } else if (const std::string held(bytes.begin(), bytes.end()); held != l.words[2]) {
                 problems.push_back(gmlib::FileErrorLine(
                     gmlib::NarrowFromUtf8(name), 0, "",
@@ -116,7 +118,7 @@ std::vector<std::string> Validate(const std::string& gameDir, const std::vector<
             const auto param = LoadParam(data, name, params, problems);
             const auto key = static_cast<std::uint32_t>(std::stoul(l.words[2], nullptr, 16));
             if (param && !HasKey(*param, key))
-                problems.push_back(Problem(name, 0, "no value of key " + l.words[2]));
+                problems.push_back(gmlib::HostFileErrorLine(name, 0, "no value of key " + l.words[2]));
         }
     }
     for (const auto& e : manifest) {

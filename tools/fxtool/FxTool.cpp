@@ -1,8 +1,11 @@
 #include "tools/fxtool/FxTool.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 
+#include "framework/DataFileError.h"
+#include "framework/StringUtil.h"
 #include "platform/d3d9/Program.h"
 #include "platform/d3dx9/EffectData.h"
 #include "platform/win32/WholeFile.h"
@@ -59,7 +62,9 @@ std::string Compile(const std::string& source, const fs::path& folder, std::stri
     // The game defines these for every effect it makes.
     const std::vector<d3dx9::fx::Macro> macros = {{"VS_VERSION", "vs_2_0"}, {"PS_VERSION", "ps_2_0"}};
     d3dx9::fx::EffectData data;
-    if (!d3dx9::fx::ParseEffect(*compiled, macros, nullptr, nullptr, &data)) {
+    // Parsed with its includes, so that an error names the line of the file it is in.
+    FolderIncludes includes(folder);
+    if (!d3dx9::fx::ParseEffect(source, macros, &includes, nullptr, &data)) {
         for (const std::string& line : data.errors) error += line + "\n";
         return error;
     }
@@ -76,6 +81,29 @@ std::string Compile(const std::string& source, const fs::path& folder, std::stri
         }
     }
     return "";
+}
+
+std::string ErrorLines(const std::string& errors, const fs::path& file) {
+    // Each error is "ORIGIN(LINE): MESSAGE"; the source itself is the origin "memory".
+    std::string lines;
+    for (const std::string& error : SplitString(errors, '\n')) {
+        if (error.empty()) continue;
+        const std::size_t close = error.find("): ");
+        const std::size_t open = close == std::string::npos ? close : error.rfind('(', close);
+        int line = 0;
+        if (open != std::string::npos) {
+            const auto [stop, fault] = std::from_chars(error.data() + open + 1, error.data() + close, line);
+            if (fault != std::errc() || stop != error.data() + close) line = 0;
+        }
+        if (line <= 0) {
+            lines += gmlib::HostFileErrorLine(file.string(), 0, error) + "\n";
+            continue;
+        }
+        const std::string origin = error.substr(0, open);
+        const fs::path at = origin == "memory" ? file : file.parent_path() / origin;
+        lines += gmlib::HostFileErrorLine(at.string(), line, error.substr(close + 3)) + "\n";
+    }
+    return lines;
 }
 
 fs::path FindValidator() {

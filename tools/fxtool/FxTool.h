@@ -25,6 +25,11 @@ std::string ExpandIncludes(const std::string& source, const std::filesystem::pat
 std::string Compile(const std::string& source, const std::filesystem::path& folder, std::string* compiled,
                     std::vector<Stage>* stages);
 
+// The errors of Compile or ExpandIncludes as an author is told them: one line each, naming its file
+// (`file` for the source itself, an include by its name beside it) and line, the source's bytes made
+// harmless for a terminal (gmlib::HostFileErrorLine).
+std::string ErrorLines(const std::string& errors, const std::filesystem::path& file);
+
 // glslangValidator on the PATH, or an empty path.
 std::filesystem::path FindValidator();
 

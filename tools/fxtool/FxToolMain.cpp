@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     std::vector<fxtool::Stage> stages;
     const std::string error = fxtool::Compile(text, in.parent_path(), &compiled, &stages);
     if (!error.empty()) {
-        std::fprintf(stderr, "%s: %s", argv[2], error.c_str());
+        std::fprintf(stderr, "%s", fxtool::ErrorLines(error, argv[2]).c_str());
         return 1;
     }
     std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <limits>
 
+#include "framework/DataFileError.h"
 #include "framework/StringUtil.h"
 #include "graphics/AnimationController.h"
 #include "graphics/DollAllocateHierarchy.h"
 #include "platform/d3d9/null/NullDevice.h"
 #include "platform/d3dx9/D3DXFrame.h"
+#include "platform/d3dx9/D3DXMesh.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/WholeFile.h"
 
@@ -26,31 +28,23 @@ std::string Number(float v) {
     return std::string(text, result.ptr);
 }
 
-// A CP932 name in UTF-8 as it is, "-" when empty.
+// A CP932 name in UTF-8, control bytes and bytes of no well-formed character written \xNN; "-" when
+// empty.
 std::string Plain(const char* name) {
     if (name == nullptr || name[0] == '\0') return "-";
-    std::wstring wide;
-    return gmlib::ToWide(name, wide) == 0 ? platform::WideToUtf8(wide) : std::string(name);
+    return gmlib::TerminalText(name);
 }
 
-// A CP932 name in UTF-8, quoted; quotes, backslashes and control characters escaped.
+// A CP932 name in UTF-8, quoted; quotes and backslashes escaped, control bytes and bytes of no
+// well-formed character written \xNN.
 std::string Quoted(const std::string& name) {
-    std::wstring wide;
-    const std::string utf8 = gmlib::ToWide(name.c_str(), wide) == 0 ? platform::WideToUtf8(wide) : name;
-    std::string out = "\"";
-    for (unsigned char c : utf8) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\x%02x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
+    static constexpr gmlib::ShownAs kQuoted[] = {{'"', "\\\""}, {'\\', "\\\\"}};
+    return '"' + gmlib::TerminalText(name, kQuoted) + '"';
+}
+
+// A message about the file at `path` (a host path), as every tool names a file.
+std::string About(const std::string& path, const std::string& detail) {
+    return "xatool: " + gmlib::HostFileErrorLine(path, 0, detail) + "\n";
 }
 
 template <class Key>
@@ -94,7 +88,7 @@ int DumpFile(const std::string& path, std::ostream& out, std::ostream& err) {
     if (!ReadFile(path, &bytes, err)) return 1;
     dxlib::AnimationImage image;
     if (!dxlib::AnimationImage::Read(bytes.data(), bytes.size(), &image)) {
-        err << "xatool: " << path << ": not an animation image (a count or name runs past the end)\n";
+        err << About(path, "not an animation image (a count or name runs past the end)");
         return 1;
     }
     Dump(image, out);
@@ -129,6 +123,10 @@ bool LoadXBytes(const std::uint8_t* bytes, std::size_t size, LoadedX* loaded, st
                  (result == D3DXERR_LOADEDMESHASNODATA ? "no frames or meshes"
                                                        : "not a well-formed text .x file") +
                  ")";
+        // Where and why, in the file's own bytes made harmless.
+        const D3DXXFILEERROR where = D3DXGetLastXFileError();
+        if (!where.Reason.empty())
+            *error += ": line " + std::to_string(where.Line) + ": " + gmlib::TerminalText(where.Reason);
         return false;
     }
     return true;
@@ -139,7 +137,7 @@ bool LoadX(const std::string& path, LoadedX* loaded, std::ostream& err) {
     if (!ReadFile(path, &bytes, err)) return false;
     std::string error;
     if (!LoadXBytes(bytes.data(), bytes.size(), loaded, &error)) {
-        err << "xatool: " << path << ": " << error << '\n';
+        err << About(path, error);
         return false;
     }
     return true;
@@ -209,7 +207,7 @@ int Pack(const std::string& xPath, const std::string& outPath, std::ostream& err
     dxlib::AnimationImage image;
     std::string error;
     if (!PackFromX(x.data(), x.size(), &image, &error)) {
-        err << "xatool: " << xPath << ": " << error << '\n';
+        err << About(xPath, error);
         return 1;
     }
     const std::vector<std::uint8_t> bytes = image.Write();

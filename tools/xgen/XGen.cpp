@@ -212,7 +212,12 @@ double Number(std::istringstream& in, const char* what) {
     std::string word;
     if (!(in >> word)) throw std::runtime_error(std::string("missing ") + what);
     std::size_t used = 0;
-    const double value = std::stod(word, &used);
+    double value = 0;
+    try {
+        value = std::stod(word, &used);
+    } catch (const std::logic_error&) {
+        used = 0;  // no number at all, or one past a double's range
+    }
     if (used != word.size() || !std::isfinite(value)) throw std::runtime_error("not a number: " + word);
     // Keeps every coordinate printable in the file's fixed notation and every tick an int.
     if (std::abs(value) > kMaxNumber) throw std::runtime_error("out of range: " + word);

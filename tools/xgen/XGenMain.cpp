@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "framework/DataFileError.h"
 #include "platform/win32/WholeFile.h"
 #include "tools/xgen/XGen.h"
 
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     std::string text;
     const std::string error = xgen::Generate(description, text);
     if (!error.empty()) {
-        std::cerr << "xgen: " << argv[1] << ": " << error << '\n';
+        std::cerr << "xgen: " << gmlib::HostFileErrorLine(argv[1], 0, error) << '\n';
         return 1;
     }
     std::ofstream out(argv[2], std::ios::binary);

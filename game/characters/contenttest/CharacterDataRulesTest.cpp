@@ -1,7 +1,8 @@
 // The content rules that every character's data keeps, on the built archives: the weapon-ID tables
-// of every pair load without a box, and each character's "param.txt" keeps the data rules of
+// of every pair load without a box, each character's "param.txt" keeps the data rules of
 // content/README.md (whole costs equal to the gate cost of the command that starts the state's
-// motion, whole fire frames, and clips that last past every fire frame).
+// motion, whole fire frames, and clips that last past every fire frame), and each character's aim
+// point lies inside its hurt spheres.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include "game/characters/Player.h"
 #include "game/characters/WeaponIdTable.h"
 #include "game/characters/table/testing/ContentTest.h"
+#include "game/characters/table/testing/WeaponUses.h"
+#include "game/characters/testing/TestPlayer.h"
 
 namespace {
 
@@ -97,5 +100,98 @@ TEST_F(CharacterDataRules, EveryScriptKeepsTheCostFrameAndClipRules) {
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
+
+// How deep `point` lies inside the deepest of the hurt spheres `spheres` (each where it is this
+// frame); negative when it lies outside them all, by that much.
+float DepthInside(const game::CollisionRecord* spheres, const dxlib::Vector3& point) {
+    float depth = -INFINITY;
+    for (const game::CollisionRecord* s = spheres; s->kind != game::kCollisionEnd; ++s) {
+        const float dx = point.x - s->to.x, dy = point.y - s->to.y, dz = point.z - s->to.z;
+        depth = std::max(depth, s->radius - std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+    return depth;
+}
+
+// The point and the spheres as seen from the character's feet, for a failure's message.
+std::string FromTheFeet(const dxlib::Vector3& point, const game::CollisionRecord* spheres,
+                        const dxlib::Vector3& feet) {
+    std::string out =
+        FormatString("aim point (%g %g %g), spheres", point.x - feet.x, point.y - feet.y, point.z - feet.z);
+    for (const game::CollisionRecord* s = spheres; s->kind != game::kCollisionEnd; ++s)
+        out +=
+            FormatString(" (%g %g %g r %g)", s->to.x - feet.x, s->to.y - feet.y, s->to.z - feet.z, s->radius);
+    return out;
+}
+
+// A pose side 0 takes from standing: its pads on the k-th frame (given its motion), and the motions
+// it is in.
+struct Pose {
+    const char* name;
+    std::uint32_t (*pad)(int k, int motion);
+    std::vector<int> motions;
+};
+
+// The opponent's shots fly at the aim point: it lies inside the hurt spheres on every frame of
+// standing, of a crouching (guard) fire and of a jump, or shots pass a character they were aimed at.
+// The test character stands in on both sides under number 0.
+class AimPoint : public CharacterDataRules, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AimPoint, LiesInsideTheHurtSpheresStandingCrouchingAndJumping) {
+    using game::testing::TestPlayer;
+    static const Pose kPoses[] = {
+        {"standing", [](int, int) { return 0u; }, {0}},
+        {"crouching",
+         [](int k, int motion) {
+             return game::testing::UsePad(game::testing::WeaponUse::kGuard, 0, 0, k, motion);
+         },
+         {96}},
+        {"jumping", [](int k, int) { return k == 0 ? game::kPadJump : 0u; }, {28, 109}},
+    };
+    constexpr int kPoseFrames = 120;
+    constexpr int kSettleFrames = 300;
+    // Where two spheres touch a point lies on both surfaces; rounding may put it a hair outside.
+    constexpr float kOnTheSurface = 1e-4f;
+
+    const bool testCharacter = GetParam() == TestPlayer::kCharacterId;
+    if (testCharacter) TestCharacterOn(true, true);
+    game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
+    info.characterId[0] = info.characterId[1] = testCharacter ? 0 : GetParam();
+    game::testing::HeadlessMatch match(game::testing::LoadBattle(info));
+    game::IPlayer* player = match.battle->GetPlayer(0);
+    ASSERT_NE(nullptr, player);
+    ASSERT_NE(nullptr, match.battle->GetPlayer(1));
+    match.Begin();
+    const auto none = [](int) { return std::make_pair(0u, 0u); };
+    match.StepUntil(none, [&] { return match.battle->GetState() != game::IBattle::kIntro; });
+    for (const Pose& pose : kPoses) {
+        SCOPED_TRACE(pose.name);
+        match.StepUntil(
+            none, [&] { return player->GetMotion() == 0 && !player->IsAirborne(); }, kSettleFrames);
+        ASSERT_EQ(0, player->GetMotion()) << "never stood again";
+        int posed = 0;
+        for (int k = 0; k < kPoseFrames; ++k) {
+            match.StepOnce([&](int) { return std::make_pair(pose.pad(k, player->GetMotion()), 0u); });
+            const int motion = player->GetMotion();
+            if (std::find(pose.motions.begin(), pose.motions.end(), motion) == pose.motions.end()) continue;
+            ++posed;
+            const dxlib::Vector3 aim = *player->GetTransform();
+            const game::CollisionRecord* spheres = player->GetCollision(0);
+            const float depth = DepthInside(spheres, aim);
+            if (depth < -kOnTheSurface) {
+                ADD_FAILURE() << "frame " << k << " of motion " << motion << ": " << -depth << " outside; "
+                              << FromTheFeet(aim, spheres, player->position);
+                break;
+            }
+        }
+        EXPECT_GT(posed, 0) << "the pose's motions never began";
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, AimPoint,
+                         ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, game::testing::TestPlayer::kCharacterId),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return FormatString("Character%02d", info.param);
+                         });
 
 }  // namespace

@@ -30,7 +30,7 @@ bool CPlayer::LoadFiles() {
     });
     if (!loaded) return false;
 
-    LoadMesh(7, L"tail.x");
+    LoadMesh(7, L"tail.x", false);  // the tail is drawn only when its model is there
     LoadMesh(4, L"blade.x");
     LoadMoveSounds(kDashVolume);
 

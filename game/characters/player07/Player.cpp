@@ -18,7 +18,7 @@ bool CPlayer::LoadFiles() {
     });
     if (!loaded) return false;
 
-    LoadMesh(kMeshTail, L"tail.x");
+    LoadMesh(kMeshTail, L"tail.x", false);  // the tail is drawn only when its model is there
     LoadSound(6, L"sword.wav");
     LoadMoveSounds(-950);
 

@@ -240,4 +240,34 @@ TEST_F(PlayerResourcesTest, Figure_ADamagedModelIsNamedWithItsLineOnStandardErro
     dxlib::SetErrorBoxHook(nullptr);
 }
 
+// A picture or model the character needs that neither folder holds is named on standard error by
+// its path in the archives; a damaged one is named once, where it is parsed; a model the character
+// does without (a tail) is not named.
+TEST_F(PlayerResourcesTest, AMissingPictureOrModelIsNamedOnStandardError) {
+    files.Add(L"player/99/broken.x", std::string("xof 0302txt 0032\nFrame root {\n"));
+    const struct {
+        const char* what;
+        void (*load)(TestPlayer&);
+        const char* told;
+    } cases[] = {
+        {"a missing picture", [](TestPlayer& p) { p.LoadTexture(0, L"gone.png"); },
+         "player/99/gone.png: cannot be read\n"},
+        {"a missing model", [](TestPlayer& p) { p.LoadMesh(0, L"gone.x"); },
+         "player/99/gone.x: cannot be read\n"},
+        {"a model done without", [](TestPlayer& p) { p.LoadMesh(0, L"tail.x", false); }, ""},
+        {"a damaged model", [](TestPlayer& p) { p.LoadMesh(0, L"broken.x"); },
+         "player/99/broken.x(3): unterminated Frame\n"},
+    };
+    for (const auto& c : cases) {
+        TestPlayer player(1);
+        player.SetFileLoader(&loader);
+        player.textures.resize(1);
+        player.meshes.resize(1);
+        ::testing::internal::CaptureStderr();
+        c.load(player);
+        EXPECT_EQ(c.told, ::testing::internal::GetCapturedStderr()) << c.what;
+    }
+    EXPECT_STREQ(L"player\\99\\", loader.GetCurrent());
+}
+
 }  // namespace

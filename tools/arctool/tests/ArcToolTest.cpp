@@ -111,21 +111,54 @@ TEST(ArcTool, Errors_GoToStandardErrorWithNonZeroExit) {
     }
 }
 
-TEST(ArcTool, Extract_NeverWritesOutsideItsFolder) {
+// An archive made by hand, entries of one byte 'x' under names (code page 932 bytes) that pack would
+// refuse.
+std::string ArchiveOf(const std::vector<std::string>& names) {
     gmlib::ArchiveDirectory directory;
-    directory.entries = {{"..\\escape.txt", 1}, {"Z:\\abs.txt", 1}, {"ok.txt", 1}};
+    for (const std::string& name : names) directory.entries.push_back({name, 1});
     std::vector<std::uint8_t> header = gmlib::SerializeArchiveDirectory(directory);
     const auto d = static_cast<std::uint32_t>(header.size());
     gmlib::ScrambleArchiveBytes(gmlib::ArchiveDirectorySeed(), header.data(), header.size());
     std::string bytes = {char(d), char(d >> 8), char(d >> 16), char(d >> 24)};
     bytes.append(header.begin(), header.end());
-    for (std::uint32_t i = 0; i < 3; ++i) {
+    for (std::uint32_t i = 0; i < names.size(); ++i) {
         std::uint8_t c = 'x';
         gmlib::ScrambleArchiveBytes(gmlib::ArchiveEntrySeed(i), &c, 1);
         bytes.push_back(static_cast<char>(c));
     }
+    return bytes;
+}
+
+// A damaged archive's names reach the terminal with their control bytes written \xNN (the loader
+// reads a broken character as "・"), in the listing and in extract's messages alike; a well-formed
+// name shows as it is.
+TEST(ArcTool, ListAndExtract_EchoNoRawByteOfADamagedName) {
+    const struct {
+        const char* what;
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"control bytes", "a\x1b[2J\\..\\b", "a\\x1b[2J\\..\\b"},
+        {"a delete byte", "..\\c\x7f", "..\\c\\x7f"},
+        {"a well-formed name", "..\\\x93\xfa\x96\x7b", "..\\日本"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.Write("damaged.arc", ArchiveOf({c.name}));
+        const Result listed = Arctool({"list", dir.Host("damaged.arc")});
+        EXPECT_EQ(c.shown + "\t1\n", listed.out);
+        // Each name climbs out of the folder, so extract names it and skips it.
+        const Result extracted = Arctool({"extract", dir.Host("damaged.arc"), dir.Host("out")});
+        EXPECT_EQ("arctool: " + dir.Host("damaged.arc") + ": entry \"" + c.shown +
+                      "\" skipped: unsafe or unreadable name\n",
+                  extracted.err);
+    }
+}
+
+TEST(ArcTool, Extract_NeverWritesOutsideItsFolder) {
     TempDir dir;
-    dir.Write("evil.arc", bytes);
+    dir.Write("evil.arc", ArchiveOf({"..\\escape.txt", "Z:\\abs.txt", "ok.txt"}));
     const Result r = Arctool({"extract", dir.Host("evil.arc"), dir.Host("out/inner")});
     EXPECT_EQ(1, r.code);
     EXPECT_NE(std::string::npos, r.err.find("..\\escape.txt")) << r.err;

@@ -65,6 +65,32 @@ TEST_F(FxToolTest, Compile_ReportsErrors) {
     }
 }
 
+// What the author is told of a damaged source: its file and line, and none of its bytes raw.
+TEST_F(FxToolTest, ErrorLines_NameTheFileAndLineAndEchoNoRawByte) {
+    Write(folder / "sub" / "broken.fxh", "float4 a;\nfloat5 b;\n");
+    const struct {
+        const char* what;
+        std::string source;
+        std::string told;
+    } cases[] = {
+        {"a control byte", "float4 a;\nfloat4 b\x1b[2J;\n", "a.fx(2): unexpected character \"\\x1b\"\n"},
+        {"invalid UTF-8", "\xff\xfe float4 a;\n", "a.fx(1): unexpected character \"?\"\n"},
+        {"a cut-off file", "technique T { pass P { vert", "a.fx(1): expected \"=\"\n"},
+        {"an include's bytes", "#include \"x\x07.fxh\"\n",
+         "a.fx(1): cannot open include file \"x\\x07.fxh\"\n"},
+        {"a line of an include", "float4 z;\n#include \"sub/broken.fxh\"\n",
+         "sub/broken.fxh(2): expected a declaration\n"},
+        {"a line after an include", "#include \"sub/common.fxh\"\nfloat5 b;\n",
+         "a.fx(2): expected a declaration\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string error = fxtool::Compile(c.source, folder, &compiled, &stages);
+        ASSERT_NE("", error);
+        EXPECT_EQ(c.told, fxtool::ErrorLines(error, "a.fx"));
+    }
+}
+
 TEST_F(FxToolTest, CheckStages_RunsTheReferenceCompiler) {
     const fs::path validator = fxtool::FindValidator();
     if (validator.empty()) GTEST_SKIP() << "glslangValidator is not installed";

@@ -121,6 +121,12 @@ TEST(XaTool, Dump_PrintsEveryKey) {
 TEST(XaTool, Errors_AreReportedWithTheirCodes) {
     TempDir dir;
     dir.Write("short.xa", std::string("TXANIM\0\0\2\0\0\0", 12));
+    // Damaged models: a control byte, a name cut off after a lead byte and a control byte, a file cut
+    // off in an object.
+    dir.Write("control.x", "xof 0303txt 0032\nFrame a\x1b[2Jb {\n}\n");
+    dir.Write("bytes.x", "xof 0303txt 0032\nFrame ab {\n Foo\x81\x1b");
+    dir.Write("cut.x", "xof 0303txt 0032\nFrame ab {\n FrameTransformMa");
+    const std::string refused = ": the .x loader refuses it (not a well-formed text .x file): ";
     const struct {
         std::vector<std::string> args;
         int code;
@@ -141,7 +147,16 @@ TEST(XaTool, Errors_AreReportedWithTheirCodes) {
          "xatool: " + dir.Host("a.x") + ": cannot be read (No such file or directory)\n"},
         {{"info", dir.Host("short.xa")},
          1,
-         "xatool: " + dir.Host("short.xa") + ": the .x loader refuses it (not a well-formed text .x file)\n"},
+         "xatool: " + dir.Host("short.xa") + refused + "line 1: not a .x file\n"},
+        {{"info", dir.Host("control.x")},
+         1,
+         "xatool: " + dir.Host("control.x") + refused + "line 2: unexpected character\n"},
+        {{"info", dir.Host("bytes.x")},
+         1,
+         "xatool: " + dir.Host("bytes.x") + refused + "line 3: expected '{' after Foo\\x81\\x1b\n"},
+        {{"pack", dir.Host("cut.x"), dir.Host("a.xa")},
+         1,
+         "xatool: " + dir.Host("cut.x") + refused + "line 3: expected '{' after FrameTransformMa\n"},
     };
     for (const auto& c : cases) {
         const Result r = Xatool(c.args);

@@ -118,6 +118,9 @@ TEST(XGen, Generate_NamesTheBadLine) {
         {"bone a - 0 0 0\nteapot a\n", "line 2: unknown line: teapot"},
         {"bone a - 0 0 0\nanim s\nkey a 4294967296 0 0 0\n", "line 3: out of range: 4294967296"},
         {"bone a - 1e300 0 0\n", "line 1: out of range: 1e300"},
+        {"bone a - 1e999 0 0\n", "line 1: not a number: 1e999"},
+        {"bone a - 0 \xff\xfe 0\n", "line 1: not a number: \xff\xfe"},
+        {"bone a - 0 0", "line 1: missing z"},
     };
     for (const auto& c : cases) {
         std::string x;

@@ -14,6 +14,7 @@
 #include "game/characters/player02/Player.h"
 #include "game/characters/table/testing/ContentTest.h"
 #include "platform/d3d9/null/NullDriver.h"
+#include "platform/d3dx9/EffectData.h"
 
 namespace {
 
@@ -81,6 +82,13 @@ TEST_F(Player02Content, BothSidesLoadEverySlotInTheirOwnColours) {
         EXPECT_EQ(16u * scale, WidthOf(player.ponytailMesh->GetMeshes()[0].materials[0].texture.get()));
         EXPECT_EQ(16u * scale, WidthOf(player.leftHandOpen->mesh->textures[0]));
         EXPECT_EQ(16u * scale, WidthOf(player.hammerMesh->mesh->textures[0]));
+        // The flying hammer and the missile wear the hammer's picture (without one they drew black).
+        for (std::size_t i : {5u, 6u}) {
+            const std::vector<IDirect3DTexture9*>& textures = player.meshes[i]->textures;
+            ASSERT_FALSE(textures.empty()) << "mesh " << i;
+            for (IDirect3DTexture9* texture : textures)
+                EXPECT_EQ(16u * scale, WidthOf(texture)) << "mesh " << i;
+        }
 
         // Two tails tuned alike, six nodes each.
         ASSERT_EQ(2u, player.chains.size());
@@ -88,6 +96,24 @@ TEST_F(Player02Content, BothSidesLoadEverySlotInTheirOwnColours) {
         EXPECT_EQ(player.chains[0].restLengths, player.chains[1].restLengths);
         EXPECT_EQ(player.chains[0].followWeights, player.chains[1].followWeights);
         EXPECT_EQ(player.chains[0].springConstant, player.chains[1].springConstant);
+    }
+}
+
+// The spark bursts draw the explosion effect with a destination blend of their own: its passes set
+// none that would override it.
+TEST_F(Player02Content, TheExplosionEffectLeavesTheDestinationBlendToTheDraw) {
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(0u, files.Load(bytes, L"player/02/explode.fxc", 0, 0));
+    d3dx9::fx::EffectData effect;
+    ASSERT_TRUE(d3dx9::fx::ParseEffect(std::string(bytes.begin(), bytes.end()),
+                                       {{"VS_VERSION", "vs_2_0"}, {"PS_VERSION", "ps_2_0"}}, nullptr, nullptr,
+                                       &effect));
+    ASSERT_FALSE(effect.techniques.empty());
+    for (const auto& technique : effect.techniques) {
+        for (const d3dx9::fx::Pass& pass : technique->passes) {
+            for (const auto& [state, value] : pass.renderStates)
+                EXPECT_NE(D3DRS_DESTBLEND, state) << technique->name << " sets it to " << value;
+        }
     }
 }
 
