@@ -48,6 +48,8 @@ namespace {
 constexpr int kCharacters = 8;
 constexpr int kStages = 8;
 constexpr int kNormalLevel = 1;
+// Matches of each pair on each stage: 16 a pair, so that one match is 6 points of a pair's share.
+constexpr int kMatchesAStage = 2;
 constexpr float kFramesASecond = 60.0f;
 // How near a side walks to a still opponent before it fires.
 constexpr float kFiringRange = 6.0f;
@@ -337,19 +339,23 @@ TEST(Balance, TheContentFollowsItsTuningRules) {
     const std::vector<std::string> kills = RunInProcesses(kCharacters * kCharacters, [&](int i) {
         return runKills && Measured(i / kCharacters) ? FramesToWin(i / kCharacters, i % kCharacters) : "";
     });
-    // Every unordered pair on every stage, sides taken in turn by stage.
-    std::vector<std::array<int, 3>> matches;
+    // Every unordered pair on every stage, kMatchesAStage times, sides taken in turn: {first, second,
+    // stage, round of the stages}.
+    std::vector<std::array<int, 4>> matches;
     for (int a = 0; a < kCharacters; ++a)
         for (int b = a + 1; b < kCharacters; ++b)
-            for (int stage = 0; stage < kStages; ++stage)
-                if (runCpu && (Measured(a) || Measured(b)))
-                    matches.push_back(stage % 2 == 0 ? std::array<int, 3>{a, b, stage}
-                                                     : std::array<int, 3>{b, a, stage});
+            for (int turn = 0; turn < kMatchesAStage; ++turn)
+                for (int stage = 0; stage < kStages; ++stage)
+                    if (runCpu && (Measured(a) || Measured(b)))
+                        matches.push_back((stage + turn) % 2 == 0 ? std::array<int, 4>{a, b, stage, turn}
+                                                                  : std::array<int, 4>{b, a, stage, turn});
     const std::vector<std::string> played = RunInProcesses(static_cast<int>(matches.size()), [&](int i) {
         const auto& m = matches[static_cast<std::size_t>(i)];
         // The seed of the match's place in the whole list, so that a filtered run plays the same.
+        constexpr int kPairs = kCharacters * (kCharacters - 1) / 2;
         const int a = std::min(m[0], m[1]), b = std::max(m[0], m[1]);
-        const int whole = (a * (2 * kCharacters - a - 1) / 2 + (b - a - 1)) * kStages + m[2];
+        const int pair = a * (2 * kCharacters - a - 1) / 2 + (b - a - 1);
+        const int whole = (m[3] * kPairs + pair) * kStages + m[2];
         return CpuMatch(m[0], m[1], m[2], 1000u + static_cast<std::uint32_t>(whole));
     });
 
