@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "framework/testing/FakeSocket.h"
 #include "game/app/FileLoader.h"
@@ -49,7 +48,11 @@ int StepUntilLoaded(SceneDriver& driver, game::CSceneLoading& scene, int limit =
     while (!scene.IsLoaded() && frames < limit) {
         driver.Step(scene, 0);
         ++frames;
-        if (scene.GetFrameCount() >= game::CSceneLoading::kMinimumFrames) std::this_thread::yield();
+        // Past the versus screen's minimum only the loading thread is awaited: wait for its end
+        // rather than counting frames, which a loaded machine can outrun.
+        if (scene.GetFrameCount() >= game::CSceneLoading::kMinimumFrames)
+            if (auto* battle = dynamic_cast<game::CBattle*>(driver.thread.GetBattle().get()))
+                battle->WaitLoading();
     }
     return frames;
 }
