@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/winsock/AsyncSelect.h"
+#include "platform/winsock/ClearOnExit.h"
 #include "platform/winsock/SocketRing.h"
 #include "platform/winsock/SocketTable.h"
 #include "platform/winsock/WinSock.h"
@@ -16,20 +17,6 @@ struct Scratch {
     std::vector<posix::IoItem> items;
     std::vector<ULONG> positions;
     std::vector<std::pair<SOCKET, ULONG>> order;
-};
-
-// Empties the lists however the call returns, so that no record outlives it.
-struct ScopedScratchClear {
-    explicit ScopedScratchClear(Scratch& scratch) : scratch(scratch) {}
-    ~ScopedScratchClear() {
-        scratch.records.clear();
-        scratch.items.clear();
-        scratch.positions.clear();
-        scratch.order.clear();
-    }
-    ScopedScratchClear(const ScopedScratchClear&) = delete;
-    ScopedScratchClear& operator=(const ScopedScratchClear&) = delete;
-    Scratch& scratch;
 };
 
 template <class Request>
@@ -60,7 +47,7 @@ int Each(Request* requests, ULONG count, void (*batch)(std::span<posix::IoItem>)
     // The thread's lists from its last call: a server that sends to all its connections every frame
     // allocates nothing for it.
     thread_local Scratch scratch;
-    const ScopedScratchClear clear(scratch);
+    const ClearOnExit clear(scratch.records, scratch.items, scratch.positions, scratch.order);
     for (ULONG i = 0; i < count; ++i) Answer(requests[i], 0);
     RefuseRepeats(requests, count, scratch.order);
     for (ULONG i = 0; i < count; ++i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/winsock/AsyncSelect.h"
+#include "platform/winsock/ClearOnExit.h"
 #include "platform/winsock/PosixSocket.h"
 #include "platform/winsock/SocketEvent.h"
 #include "platform/winsock/SocketTable.h"
@@ -328,19 +329,6 @@ struct PollScratch {
     std::vector<ULONG> positions;
 };
 
-// Empties the lists however the call returns, so that no record outlives it.
-struct ScopedClear {
-    explicit ScopedClear(PollScratch& scratch) : scratch(scratch) {}
-    ~ScopedClear() {
-        scratch.records.clear();
-        scratch.entries.clear();
-        scratch.positions.clear();
-    }
-    ScopedClear(const ScopedClear&) = delete;
-    ScopedClear& operator=(const ScopedClear&) = delete;
-    PollScratch& scratch;
-};
-
 }  // namespace
 
 int WSAPoll(LPWSAPOLLFD fdArray, ULONG fds, INT timeout) {
@@ -349,7 +337,7 @@ int WSAPoll(LPWSAPOLLFD fdArray, ULONG fds, INT timeout) {
     // The thread's lists from its last call, emptied: a server that polls all its connections
     // every frame allocates nothing for it.
     thread_local PollScratch scratch;
-    const ScopedClear clear(scratch);
+    const platform::ClearOnExit clear(scratch.records, scratch.entries, scratch.positions);
     std::vector<SocketRef>& records = scratch.records;  // keep the descriptors open through the wait
     std::vector<platform::posix::PollEntry>& entries = scratch.entries;
     std::vector<ULONG>& positions = scratch.positions;
