@@ -296,13 +296,14 @@ TEST_F(NetworkMatch, AWholeMatchOfTwoRealCharactersWithASpectator) {
         EXPECT_EQ(info, Info(files[0]));
         const path runDir = files[0].parent_path().parent_path().parent_path();
         clienttest::fs::create_directories(runDir / "verify");
-        ClientProcess verify(runDir / "verify", {REPLAYTOOL_EXE, "verify", "--run-dir", runDir.string(),
-                                                 files[0].string()});
+        ClientProcess verify(runDir / "verify",
+                             {REPLAYTOOL_EXE, "verify", "--run-dir", runDir.string(), files[0].string()});
         const int status = verify.Wait(300s);
         ASSERT_NE(-1, status) << files[0] << " still verifies";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << files[0] << "\n" << verify.Errors();
         const std::string rounds = verify.Output();
-        EXPECT_NE(std::string::npos, rounds.find("round " + std::to_string(end.first) + " frames ")) << rounds;
+        EXPECT_NE(std::string::npos, rounds.find("round " + std::to_string(end.first) + " frames "))
+            << rounds;
         if (played.empty()) played = rounds;
         EXPECT_EQ(played, rounds) << files[0];
     }
