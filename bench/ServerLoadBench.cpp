@@ -3,8 +3,9 @@
 // 127.0.0.N. Each player sends one C2S_Input per tick of its own clock, 60 a second as the game's
 // input thread does (the argument gives a stress rate instead), its ticks spread over the frame as
 // independent players' would be. Reports per seat the frame rate, the gaps between frames and the
-// relay delay (from an input's send to the first frame that carries it back), the spectators' frame
-// rate, and the server's CPU share and memory. Run with `make bench` (build/bench/ServerLoadBench).
+// relay delay (from an input's send to the first frame that carries it back), the same gaps by the
+// system's receive stamps (the server's pace without the driver's own delays), the spectators' frame
+// rate, and the server's CPU share (and the system's part of it) and memory. Run with `make bench` (build/bench/ServerLoadBench).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,9 +38,11 @@ std::string LoadIni() {
     return ini;
 }
 
-// utime + stime of the process in seconds, and its resident and peak memory in MiB.
+// utime + stime of the process in seconds (stime alone: the system's share), and its resident and
+// peak memory in MiB.
 struct ProcessUsage {
     double cpuSeconds = 0;
+    double systemSeconds = 0;
     double rssMiB = 0;
     double peakMiB = 0;
 };
@@ -56,6 +59,7 @@ ProcessUsage ReadUsage(int pid) {
         if (i == 15) stime = std::stoull(field);
     }
     usage.cpuSeconds = static_cast<double>(utime + stime) / 100.0;  // clock ticks of 10 ms
+    usage.systemSeconds = static_cast<double>(stime) / 100.0;
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmRSS:", 0) == 0) usage.rssMiB = std::stod(line.substr(6)) / 1024.0;
@@ -98,7 +102,8 @@ struct Seat {
 // Gaps between consecutive frames that both carry the system's stamp.
 void AddStampGaps(const std::vector<long long>& stamps, std::vector<double>& gaps) {
     for (std::size_t k = 1; k < stamps.size(); ++k) {
-        if (stamps[k] != 0 && stamps[k - 1] != 0) gaps.push_back(static_cast<double>(stamps[k] - stamps[k - 1]) / 1e6);
+        if (stamps[k] != 0 && stamps[k - 1] != 0)
+            gaps.push_back(static_cast<double>(stamps[k] - stamps[k - 1]) / 1e6);
     }
 }
 
@@ -244,12 +249,16 @@ void ServerLoad(benchmark::State& state) {
         state.counters["arrival_gap_ms_p99"] = Percentile(stampGaps, 0.99);
         state.counters["arrival_gap_ms_max"] = Max(stampGaps);
         state.counters["arrival_gaps_pct"] =
-            frames > seats.size() ? 100.0 * static_cast<double>(stampGaps.size()) / static_cast<double>(frames - seats.size()) : 0;
+            frames > seats.size()
+                ? 100.0 * static_cast<double>(stampGaps.size()) / static_cast<double>(frames - seats.size())
+                : 0;
         state.counters["relay_ms_p50"] = Percentile(relayMs, 0.5);
         state.counters["relay_ms_p99"] = Percentile(relayMs, 0.99);
         state.counters["relay_ms_max"] = Max(relayMs);
         state.counters["watch_fps_min"] = watchMin;
         state.counters["server_cpu_pct"] = 100.0 * (after.cpuSeconds - before.cpuSeconds) / elapsed;
+        state.counters["server_cpu_system_pct"] =
+            100.0 * (after.systemSeconds - before.systemSeconds) / elapsed;
         state.counters["server_rss_MiB"] = after.rssMiB;
         state.counters["server_peak_MiB"] = after.peakMiB;
     }
