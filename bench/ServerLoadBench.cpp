@@ -5,7 +5,8 @@
 // independent players' would be. Reports per seat the frame rate, the gaps between frames and the
 // relay delay (from an input's send to the first frame that carries it back), the same gaps by the
 // system's receive stamps (the server's pace without the driver's own delays), the spectators' frame
-// rate, and the server's CPU share (and the system's part of it) and memory. Run with `make bench` (build/bench/ServerLoadBench).
+// rate, and the server's CPU share (and the system's part of it) and memory. Run with `make bench`
+// (build/bench/ServerLoadBench).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
