@@ -200,7 +200,8 @@ namespace platform {
 void SetOutgoingLocalAddress(ULONG address);
 
 // Has the system stamp the bytes it receives on the socket with its own clock as they arrive, so
-// that a load tool can tell the network's delays from its own. 0 or SOCKET_ERROR. Not a platform call.
+// that a load tool can tell the network's delays from its own; the system may take a moment to start
+// stamping. 0 or SOCKET_ERROR. Not a platform call.
 int EnableArrivalStamps(SOCKET s);
 // When the first unread bytes of the socket arrived, in nanoseconds of the real-time clock, without
 // reading them; 0 when they carry no stamp, SOCKET_ERROR (WSAEWOULDBLOCK) when nothing waits. Not a

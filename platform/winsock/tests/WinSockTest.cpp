@@ -162,6 +162,12 @@ TEST(WinSock, ArrivalStamps_GiveTheFirstUnreadBytesTimeWithoutReadingThem) {
     ASSERT_EQ(0, platform::EnableArrivalStamps(pair.server));
     EXPECT_EQ(SOCKET_ERROR, platform::PeekArrivalStamp(pair.server));
     EXPECT_EQ(WSAEWOULDBLOCK, WSAGetLastError());
+    // The system turns its stamping on a moment after it is asked; from then on every segment has one.
+    ASSERT_TRUE(loopback::WaitUntil([&] {
+        const bool stamped = send(pair.client, "w", 1, 0) == 1 && readable() &&
+                             platform::PeekArrivalStamp(pair.server) > 0;
+        return recv(pair.server, buffer, 1, 0) == 1 && stamped;
+    }));
     const long long beforeFirst = now();
     ASSERT_EQ(1, send(pair.client, "a", 1, 0));
     ASSERT_TRUE(readable());
