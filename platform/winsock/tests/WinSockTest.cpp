@@ -164,8 +164,8 @@ TEST(WinSock, ArrivalStamps_GiveTheFirstUnreadBytesTimeWithoutReadingThem) {
     EXPECT_EQ(WSAEWOULDBLOCK, WSAGetLastError());
     // The system turns its stamping on a moment after it is asked; from then on every segment has one.
     ASSERT_TRUE(loopback::WaitUntil([&] {
-        const bool stamped = send(pair.client, "w", 1, 0) == 1 && readable() &&
-                             platform::PeekArrivalStamp(pair.server) > 0;
+        if (send(pair.client, "w", 1, 0) != 1 || !readable()) return false;
+        const bool stamped = platform::PeekArrivalStamp(pair.server) > 0;
         return recv(pair.server, buffer, 1, 0) == 1 && stamped;
     }));
     const long long beforeFirst = now();
