@@ -212,26 +212,26 @@ void ChainPhysics::Carry(const Vector3& rootPos, const Vector3& rootDir) {
     rootDirection = rootDir;
 }
 
-// Up to four chains of one node count side by side. Three or four go one a lane: a register holds
-// node i of every chain. One or two lie end to end instead, so that a register holds four nodes
-// of one chain (or the end of one and the start of the next) and a lone chain does not fill three
-// lanes with copies. Each node (or segment) has a slot: Slot(chain, i). Every slot does the
-// operations of its node stepped alone; a slot past the chains repeats a node of the first chain,
-// and slots whose node has no segment or force compute what is thrown away. The states 0 to 3 are
-// the nodes and Integrate's three intermediate states; directions hold the root's at node 0 and
-// segment j's (node j to j+1) at node j + 1; bends are at their segment's first node.
+// Up to four chains of one node count side by side. Two or more go one a lane: a register holds
+// node i of every chain. A lone chain lies along the lanes instead, a register holding four of its
+// nodes, so that it does not fill three lanes with copies. Each node (or segment) has a slot:
+// Slot(chain, i). Every slot does the operations of its node stepped alone; a slot past the chains
+// repeats a node of the first chain, and slots whose node has no segment or force compute what is
+// thrown away. The states 0 to 3 are the nodes and Integrate's three intermediate states;
+// directions hold the root's at node 0 and segment j's (node j to j+1) at node j + 1; bends are at
+// their segment's first node.
+template <bool kAlongNodes>
 struct ChainPhysics::Lanes {
-    static constexpr int kWidth = 4;
-    static constexpr int kArrays = 1 + 4 * 9 + 5 + 3 + 3 + 5;
+    static constexpr int kWidth = kLaneWidth;
+    static constexpr bool alongNodes = kAlongNodes;
+    static constexpr int nodeStride = kAlongNodes ? 1 : kWidth;
+    static constexpr int kArrays = 1 + 4 * 9 + 5 + 3 + 3;
     // Slots before and after the used ones, for the neighbours of the ends (read, never used).
     static constexpr int kMargin = kWidth;
 
     Lanes(ChainPhysics* const* strands, int count) : chains(strands), used(count) {
         n = chains[0]->nodeCount;
-        alongNodes = used <= 2;
-        nodeStride = alongNodes ? 1 : kWidth;
-        chainStride = alongNodes ? n : 1;
-        vectors = alongNodes ? (used * n + kWidth - 1) / kWidth : n;
+        vectors = alongNodes ? (n + kWidth - 1) / kWidth : n;
         const int slots = kWidth * vectors;
         const int stride = slots + 2 * kMargin;
         thread_local std::vector<float> buffer;
@@ -258,13 +258,8 @@ struct ChainPhysics::Lanes {
             direction[a] = take();
             bendDirection[a] = take();
         }
-        spring = take();
-        drag = take();
-        gravity = take();
-        step = take();
-        halfStep = take();
         for (int slot = 0; slot < slots; ++slot) {
-            const int lane = alongNodes ? slot / n : slot % kWidth;
+            const int lane = alongNodes ? 0 : slot % kWidth;
             const int i = alongNodes ? slot % n : slot / kWidth;
             const ChainPhysics& chain = *chains[lane < used ? lane : 0];
             const ChainNode& node = chain.nodes[i];
@@ -285,59 +280,41 @@ struct ChainPhysics::Lanes {
                 angle[slot] = chain.maxAngles[i] * kDegreesToRadians;
                 cosine[slot] = chain.cosines[i];
             }
-            spring[slot] = chain.springConstant;
-            drag[slot] = chain.damping;
-            gravity[slot] = chain.gravity;
-            step[slot] = chain.timeStep;
-            halfStep[slot] = 0.5f * chain.timeStep;
         }
+        float k[kWidth], d[kWidth], g[kWidth], h[kWidth], half[kWidth];
         for (int lane = 0; lane < kWidth; ++lane) {
-            const Vector3 unit = chains[lane < used ? lane : 0]->rootUnit;
+            const ChainPhysics& chain = *chains[lane < used ? lane : 0];
+            k[lane] = chain.springConstant;
+            d[lane] = chain.damping;
+            g[lane] = chain.gravity;
+            h[lane] = chain.timeStep;
+            half[lane] = 0.5f * chain.timeStep;
+            const Vector3 unit = chain.rootUnit;
             root[0][lane] = unit.x;
             root[1][lane] = unit.y;
             root[2][lane] = unit.z;
         }
-        PutRoots();
-        // Which slots of each register have a segment, a force, a second spring, a force to keep.
-        thread_local std::vector<Kinds> kinds;
-        kinds.assign(static_cast<std::size_t>(vectors), Kinds{});
-        for (int slot = 0; slot < slots; ++slot) {
-            const int lane = alongNodes ? slot / n : slot % kWidth;
-            const int i = alongNodes ? slot % n : slot / kWidth;
-            const bool real = lane < used;
-            Kinds& k = kinds[static_cast<std::size_t>(slot / kWidth)];
-            const int bit = 1 << (slot % kWidth);
-            if (real && i + 1 < n) k.segment |= bit;
-            if (real && i >= 1) k.force |= bit;
-            if (real && i == 0) k.keep |= bit;
-            if (i + 1 < n) k.second |= bit;
-        }
-        kind = kinds.data();
+        spring = lanes::Load(k);
+        drag = lanes::Load(d);
+        gravity = lanes::Load(g);
+        step = lanes::Load(h);
+        halfStep = lanes::Load(half);
+        usedCount = lanes::CountCovering((1 << used) - 1);
+        for (int lane = 0; lane < (alongNodes ? 1 : kWidth); ++lane)
+            for (int a = 0; a < 3; ++a) direction[a][Slot(lane, 0)] = root[a][lane];
     }
 
-    int Slot(int lane, int i) const { return lane * chainStride + i * nodeStride; }
+    int Slot(int lane, int i) const { return lane + i * nodeStride; }
 
-    // Node (or segment) i of every lane's chain, one a lane.
+    // Node (or segment) i of every lane's chain, one a lane (a lone chain's in every lane).
     lanes::F4 Gather(const float* array, int i) const {
-        if (!alongNodes) return lanes::Load(array + kWidth * i);
-        float values[kWidth];
-        for (int lane = 0; lane < kWidth; ++lane) values[lane] = array[Slot(lane < used ? lane : 0, i)];
-        return lanes::Load(values);
+        return alongNodes ? lanes::Splat(array[i]) : lanes::Load(array + kWidth * i);
     }
     void Scatter(float* array, int i, lanes::F4 values) const {
-        if (!alongNodes) {
+        if (alongNodes)
+            _mm_store_ss(array + i, values.v);
+        else
             lanes::Store(array + kWidth * i, values);
-            return;
-        }
-        float out[kWidth];
-        lanes::Store(out, values);
-        for (int lane = 0; lane < used; ++lane) array[Slot(lane, i)] = out[lane];
-    }
-
-    // The root directions at node 0, where chains end to end see the segment past the one before.
-    void PutRoots() {
-        for (int lane = 0; lane < used; ++lane)
-            for (int a = 0; a < 3; ++a) direction[a][Slot(lane, 0)] = root[a][lane];
     }
 
     void WriteBack() const {
@@ -354,36 +331,45 @@ struct ChainPhysics::Lanes {
         }
     }
 
+    // The lanes (bits 0 to 3) of register v whose node has a segment to the next node, and so a
+    // second spring: a register of nodes before the last, or of a lone chain's nodes up to n-2.
+    int SegmentLanes(int v) const {
+        if constexpr (!alongNodes) return v + 1 < n ? kAll : 0;
+        const int left = n - 1 - kWidth * v;
+        return left >= kWidth ? kAll : left > 0 ? (1 << left) - 1 : 0;
+    }
+    // The lanes a normalisation of register v's segments covers.
+    int SegmentCount(int v) const {
+        return alongNodes ? lanes::CountCovering(SegmentLanes(v)) : usedCount;
+    }
+
     // Writes the forces of nodes 1 to n-1 of state s.
     void ComputeForces(int s) {
         using namespace lanes;
         float* const* p = position[s];
-        const int ns = nodeStride;
+        constexpr int ns = nodeStride;
         // First every segment's length and direction, then every bend's direction, then the forces.
         // Each has the operations its one use had: the segment from node i-1 to node i serves node i's
         // first spring and bend (w), node i-1's second spring and node i+1's bend (u).
-        for (int v = 0; v < vectors; ++v) {
-            if (kind[v].segment == 0) continue;
+        for (int v = 0; SegmentLanes(v) != 0; ++v) {
             const int at = kWidth * v;
             F4 d[3];
             for (int a = 0; a < 3; ++a) d[a] = Load(p[a] + at + ns) - Load(p[a] + at);
             Store(length + at, Sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
-            Normalize(d, CountCovering(kind[v].segment));
+            Normalize(d, SegmentCount(v));
             for (int a = 0; a < 3; ++a) Store(direction[a] + at + ns, d[a]);
         }
-        PutRoots();
-        for (int v = 0; v < vectors; ++v) {
-            if (kind[v].segment == 0) continue;
+        for (int v = 0; SegmentLanes(v) != 0; ++v) {
             const int at = kWidth * v;
             F4 b[3];
             for (int a = 0; a < 3; ++a) b[a] = Load(direction[a] + at) - Load(direction[a] + at + ns);
-            Normalize(b, CountCovering(kind[v].segment));
+            Normalize(b, SegmentCount(v));
             for (int a = 0; a < 3; ++a) Store(bendDirection[a] + at, b[a]);
         }
         const F4 zero = Splat(0.0f), one = Splat(1.0f), half = Splat(0.5f), minusOne = Splat(-1.0f);
-        for (int v = 0; v < vectors; ++v) {
-            const Kinds& k = kind[v];
-            if (k.force == 0) continue;
+        // One chain a lane: register 0 holds the roots, whose force is never computed. A lone chain's
+        // register 0 holds its root in lane 0, whose force is kept.
+        for (int v = alongNodes ? 0 : 1; v < vectors; ++v) {
             const int at = kWidth * v;
             const int j = at - ns;
             F4 vel[3], u[3], w[3], f[3];
@@ -392,40 +378,40 @@ struct ChainPhysics::Lanes {
                 u[a] = Load(direction[a] + j);
                 w[a] = Load(direction[a] + at);
             }
-            const F4 k0 = Load(spring + at), dr = Load(drag + at);
-            f[0] = zero - dr * vel[0];
-            f[1] = (zero - Load(mass + at) * Load(gravity + at)) - dr * vel[1];
-            f[2] = zero - dr * vel[2];
-            const F4 stretch = (Load(rest + j) - Load(length + j)) * k0;
+            f[0] = zero - drag * vel[0];
+            f[1] = (zero - Load(mass + at) * gravity) - drag * vel[1];
+            f[2] = zero - drag * vel[2];
+            const F4 stretch = (Load(rest + j) - Load(length + j)) * spring;
             for (int a = 0; a < 3; ++a) f[a] = f[a] + stretch * w[a];
-            if (k.second != 0) {
+            if (const int second = SegmentLanes(v); second != 0) {
                 // The second spring pulls along node - next, the next segment's direction negated:
                 // the same bits, since a difference and a normalisation only change sign with their
                 // input's (a zero component can turn -0, which adds to f as +0 does, f's own being +0
                 // or not 0). The last node has none.
-                const F4 next = (Load(rest + at) - Load(length + at)) * k0;
-                const F4 with = MaskOf(k.second);
-                for (int a = 0; a < 3; ++a)
-                    f[a] = Select(with, f[a] + next * (minusOne * Load(direction[a] + at + ns)), f[a]);
+                const F4 next = (Load(rest + at) - Load(length + at)) * spring;
+                for (int a = 0; a < 3; ++a) {
+                    const F4 pulled = f[a] + next * (minusOne * Load(direction[a] + at + ns));
+                    f[a] = second == kAll ? pulled : Select(MaskOf(second), pulled, f[a]);
+                }
             }
             const F4 bendForce = (Load(bend + j) * (one - (u[0] * w[0] + u[1] * w[1] + u[2] * w[2]))) * half;
             for (int a = 0; a < 3; ++a) {
                 f[a] = f[a] + bendForce * Load(bendDirection[a] + j);
-                if (k.keep != 0) f[a] = Select(MaskOf(k.keep), Load(force[s][a] + at), f[a]);
+                if (alongNodes && v == 0) f[a] = Select(MaskOf(1), Load(force[s][a] + at), f[a]);
                 Store(force[s][a] + at, f[a]);
             }
         }
     }
 
     // State s + 1: the nodes moved by `by` x state s's velocities and forces.
-    void Advance(int s, const float* by) {
+    void Advance(int s, lanes::F4 by) {
         using namespace lanes;
         for (int v = 0; v < vectors; ++v) {
             const int at = kWidth * v;
-            const F4 m = Load(mass + at), h = Load(by + at);
+            const F4 m = Load(mass + at);
             for (int a = 0; a < 3; ++a) {
-                Store(position[s + 1][a] + at, Load(position[0][a] + at) + h * Load(velocity[s][a] + at));
-                Store(velocity[s + 1][a] + at, Load(velocity[0][a] + at) + h * Load(force[s][a] + at) / m);
+                Store(position[s + 1][a] + at, Load(position[0][a] + at) + by * Load(velocity[s][a] + at));
+                Store(velocity[s + 1][a] + at, Load(velocity[0][a] + at) + by * Load(force[s][a] + at) / m);
             }
         }
     }
@@ -444,12 +430,11 @@ struct ChainPhysics::Lanes {
         const F4 two = Splat(2.0f), sixth = Splat(kSixth);
         for (int vector = 0; vector < vectors; ++vector) {
             const int at = kWidth * vector;
-            const F4 h = Load(step + at);
-            const F4 hm = h / Load(mass + at);
+            const F4 hm = step / Load(mass + at);
             for (int a = 0; a < 3; ++a) {
                 float* p = position[0][a] + at;
                 float* v = velocity[0][a] + at;
-                const F4 dp = h *
+                const F4 dp = step *
                               (Load(v) + two * Load(velocity[1][a] + at) + two * Load(velocity[2][a] + at) +
                                Load(velocity[3][a] + at)) *
                               sixth;
@@ -518,14 +503,7 @@ struct ChainPhysics::Lanes {
         }
     }
 
-    // The lanes (bits 0 to 3) of one register's slots that have each kind of work.
-    struct Kinds {
-        int segment = 0;  // a segment to the next node (a real chain's)
-        int force = 0;    // a force to compute (a real chain's node past the root)
-        int keep = 0;     // a force to keep (a real chain's root)
-        int second = 0;   // a second spring (a node before the last)
-    };
-
+    static constexpr int kAll = (1 << kWidth) - 1;
     // All bits set in the lanes of `bits`.
     static lanes::F4 MaskOf(int bits) {
         return {_mm_castsi128_ps(_mm_set_epi32((bits & 8) != 0 ? -1 : 0, (bits & 4) != 0 ? -1 : 0,
@@ -535,11 +513,8 @@ struct ChainPhysics::Lanes {
     ChainPhysics* const* chains;
     int used;
     int n = 0;
-    bool alongNodes = false;
-    int nodeStride = kWidth;
-    int chainStride = 1;
     int vectors = 0;
-    const Kinds* kind = nullptr;
+    int usedCount = kWidth;  // the lanes a normalisation covers, one chain a lane
     float* mass;
     float* position[4][3];
     float* velocity[4][3];
@@ -551,11 +526,7 @@ struct ChainPhysics::Lanes {
     float* length;
     float* direction[3];
     float* bendDirection[3];
-    float* spring;
-    float* drag;
-    float* gravity;
-    float* step;
-    float* halfStep;
+    lanes::F4 spring, drag, gravity, step, halfStep;
     float root[3][kWidth];  // each lane's root direction, normalised
 };
 
@@ -604,13 +575,23 @@ int ChainPhysics::PrepareStep() {
     return subSteps;
 }
 
-void ChainPhysics::StepLanes(ChainPhysics* const* chains, int count, int subSteps) {
-    Lanes lanes(chains, count);
+template <bool kAlongNodes>
+void ChainPhysics::StepLanesIn(ChainPhysics* const* chains, int count, int subSteps) {
+    Lanes<kAlongNodes> lanes(chains, count);
     for (int k = 0; k < subSteps; ++k) {
         lanes.Integrate();
         lanes.ConstrainSegments();
     }
     lanes.WriteBack();
+}
+
+void ChainPhysics::StepLanes(ChainPhysics* const* chains, int count, int subSteps) {
+    // The double-precision normalisations take two lanes at a time: two chains fill them as well as
+    // one chain's nodes would.
+    if (count == 1)
+        StepLanesIn<true>(chains, count, subSteps);
+    else
+        StepLanesIn<false>(chains, count, subSteps);
 }
 
 void ChainPhysics::Step() {
@@ -632,9 +613,9 @@ void ChainPhysics::StepTogether(ChainPhysics* const* chains, std::size_t count) 
             waiting.push_back({chains[i], subSteps, false});
     for (std::size_t first = 0; first < waiting.size(); ++first) {
         if (waiting[first].done) continue;
-        ChainPhysics* group[Lanes::kWidth];
+        ChainPhysics* group[kLaneWidth];
         int used = 0;
-        for (std::size_t i = first; i < waiting.size() && used < Lanes::kWidth; ++i) {
+        for (std::size_t i = first; i < waiting.size() && used < kLaneWidth; ++i) {
             Waiting& other = waiting[i];
             if (other.done || other.subSteps != waiting[first].subSteps ||
                 other.chain->nodeCount != waiting[first].chain->nodeCount)
