@@ -339,9 +339,7 @@ struct ChainPhysics::Lanes {
         return left >= kWidth ? kAll : left > 0 ? (1 << left) - 1 : 0;
     }
     // The lanes a normalisation of register v's segments covers.
-    int SegmentCount(int v) const {
-        return alongNodes ? lanes::CountCovering(SegmentLanes(v)) : usedCount;
-    }
+    int SegmentCount(int v) const { return alongNodes ? lanes::CountCovering(SegmentLanes(v)) : usedCount; }
 
     // Writes the forces of nodes 1 to n-1 of state s.
     void ComputeForces(int s) {
