@@ -62,7 +62,6 @@ update-references: build
 	@cd $(BUILD) && TORNELIX_UPDATE_REFERENCES=1 ctest -j $(JOBS) --output-on-failure -R 'Frame\.' $(CTEST_ARGS)
 
 bench: build
-	@$(BUILD)/tools/databuild/databuild content $(BUILD)/content/game --stage $(BUILD)/content/stage
 	@for b in $(BUILD)/bench/*Bench; do echo "== $$b"; $$b; done
 
 fuzz: deps
