@@ -1,7 +1,7 @@
 #include "game/characters/PlayerInput.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "game/battle/Geometry.h"

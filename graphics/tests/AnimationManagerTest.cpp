@@ -143,11 +143,8 @@ TEST(AnimationManager, Advance_ThenPosePosesAsTheSameUpdates) {
         std::uint32_t set, start, fade;
         std::vector<std::int32_t> steps;
     } cases[] = {
-        {1, 0, 0, {1, 1, 1}},
-        {1, 30, 4, {1}},
-        {1, 30, 4, {1, 1, 0, 1, 1, 1, 1}},
-        {2, 5, 2, {-1, 25, 0, 1}},
-        {3, 0, 3, {1, 1}},
+        {1, 0, 0, {1, 1, 1}},      {1, 30, 4, {1}},   {1, 30, 4, {1, 1, 0, 1, 1, 1, 1}},
+        {2, 5, 2, {-1, 25, 0, 1}}, {3, 0, 3, {1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.steps));
@@ -171,7 +168,8 @@ TEST(AnimationManager, Advance_ThenPosePosesAsTheSameUpdates) {
         for (std::uint32_t t = 0; t < 3; ++t) {
             EXPECT_EQ(updated.Enabled(t), advanced.Enabled(t)) << t;
             EXPECT_EQ(updated.Weight(t), advanced.Weight(t)) << t;
-            EXPECT_EQ(updated.controller->GetTrackDesc(t).position, advanced.controller->GetTrackDesc(t).position)
+            EXPECT_EQ(updated.controller->GetTrackDesc(t).position,
+                      advanced.controller->GetTrackDesc(t).position)
                 << t;
         }
     }

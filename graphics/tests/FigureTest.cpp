@@ -138,7 +138,9 @@ TEST_F(FigureTest, PoseLater_PosesTheClonesOwnAnimationWhenNextDrawnOrRead) {
     figure->GetAnimation().SetAnimation(1, 0, 8);  // a cross-fade: each frame a new pose
     std::unique_ptr<dxlib::ISkinMesh> later(figure->Clone()), now(figure->Clone()), other(figure->Clone());
     auto& frames = figure->GetFrames();
-    const auto same = [](const D3DXMATRIX& a, const D3DXMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const auto same = [](const D3DXMATRIX& a, const D3DXMATRIX& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
     const auto step = [&](int count) {
         for (int i = 0; i < count; ++i) {
             later->GetAnimation().Advance(1);

@@ -200,7 +200,8 @@ TEST_F(PlayerFrameStepsTest, FirePointsFollowThePoseTheFigureAndTheScript) {
 
 // The hurt spheres' frames are looked up once per figure and read as posed now.
 TEST_F(PlayerFrameStepsTest, HurtSpheresFollowThePoseAndTheFigure) {
-    static const game::CPlayerBase::HurtSphereBones kBones{{"arm", ""}, {"arm", "nowhere"}, {0.5f, 0.25f, 0.125f}};
+    static const game::CPlayerBase::HurtSphereBones kBones{
+        {"arm", ""}, {"arm", "nowhere"}, {0.5f, 0.25f, 0.125f}};
     const dxlib::Matrix world(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1);
     const auto heights = [&] {
         player.SweepHurtSpheres(kBones, world);

@@ -13,8 +13,9 @@ namespace {
 // entries are taken over and asked for again.
 TEST(YawTurns, GiveTheTurnsBitsForEveryAngleAskedAgainOrTakenOver) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::vector<float> angles = {0.5f, 0.5f, -0.0f, 0.0f, -0.0f, nan,  3.1415927f, -1.25f, 2.0f,
-                                       7.0f, 0.25f, 0.5f, 1e-30f, -2.5f, 0.0f, 0.75f, 1.5f, -0.0f, 0.5f};
+    const std::vector<float> angles = {0.5f,   0.5f,  -0.0f, 0.0f,  -0.0f, nan,    3.1415927f,
+                                       -1.25f, 2.0f,  7.0f,  0.25f, 0.5f,  1e-30f, -2.5f,
+                                       0.0f,   0.75f, 1.5f,  -0.0f, 0.5f};
     game::YawTurns turns;
     for (std::size_t i = 0; i < angles.size(); ++i) {
         dxlib::Matrix expected;
