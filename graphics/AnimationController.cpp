@@ -97,6 +97,7 @@ std::int32_t AnimationController::FindOutput(const std::string& name) const {
 void AnimationController::AddAnimationSet(const std::shared_ptr<AnimationSet>& set) {
     sets.push_back(set);
     set->BindOutputs(*this);
+    if (samples.size() < set->GetNumAnimations()) samples.resize(set->GetNumAnimations());
 }
 
 const std::shared_ptr<AnimationSet>& AnimationController::GetAnimationSet(std::uint32_t index) const {
@@ -159,13 +160,17 @@ int AnimationController::AdvanceTime(double elapsed) {
         if (!track.enable || set == nullptr) continue;
         const float w = track.weight;
         const std::uint32_t count = set->GetNumAnimations();
+        // Only a set that was never added can be larger.
+        if (samples.size() < count) samples.resize(count);
+        set->GetAllSRT(track.position, samples.data());
         for (std::uint32_t a = 0; a < count; ++a) {
-            const std::int32_t o = set->GetTrackTarget(a);
+            const AnimationSample& sample = samples[a];
+            const std::int32_t o = sample.target;
             // A set shared with another controller may carry that controller's output numbers.
             if (o < 0 || static_cast<std::size_t>(o) >= blends.size()) continue;
-            D3DXVECTOR3 scale, translation;
-            D3DXQUATERNION rotation;
-            set->GetSRT(track.position, a, &scale, &rotation, &translation);
+            const D3DXVECTOR3& scale = sample.scale;
+            const D3DXVECTOR3& translation = sample.translation;
+            D3DXQUATERNION rotation = sample.rotation;
             rotation.w = -rotation.w;
             Blend& blend = blends[static_cast<std::size_t>(o)];
             if (blend.pass != pass) {

@@ -87,7 +87,8 @@ private:
     std::vector<std::shared_ptr<AnimationSet>> sets;
     std::vector<AnimationTrack> tracks;
     std::vector<std::shared_ptr<AnimationSet>> trackSets;
-    std::vector<Blend> blends;  // one per output, reused
+    std::vector<Blend> blends;             // one per output, reused
+    std::vector<AnimationSample> samples;  // one track's set at a time, reused
     // The outputs the running AdvanceTime wrote, and its number: a figure registers all its frames,
     // but its motions drive few of them, so the passes visit only these.
     std::vector<std::uint32_t> written;

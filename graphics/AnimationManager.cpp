@@ -126,7 +126,7 @@ void AnimationManager::SetAnimation(std::uint32_t set, std::uint32_t startTime, 
     Update(0);
 }
 
-void AnimationManager::Update(std::int32_t step) {
+void AnimationManager::Advance(std::int32_t step) {
     std::uint32_t advance = static_cast<std::uint32_t>(step);
     if (step < 0 && current < clips.size()) advance += clips[current].length;
     time += advance;
@@ -153,7 +153,10 @@ void AnimationManager::Update(std::int32_t step) {
         const float phase = EvaluateTimeCurve(current, time).y;
         controller->SetTrackPosition(0, phase * controller->GetAnimationSet(current)->GetPeriod());
     }
-    controller->AdvanceTime(0.0);
+}
+
+void AnimationManager::Pose() {
+    if (controller) controller->AdvanceTime(0.0);
 }
 
 Vector2 AnimationManager::EvaluateTimeCurve(std::uint32_t set, std::uint32_t t) const {

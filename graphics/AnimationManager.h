@@ -43,7 +43,15 @@ public:
     // Updates from the tracks that played before (0: switch at once).
     void SetAnimation(std::uint32_t set, std::uint32_t startTime, std::uint32_t fadeFrames);
     // Advances by `step` frames (a negative step wraps within the current clip) and poses the frames.
-    void Update(std::int32_t step);
+    void Update(std::int32_t step) {
+        Advance(step);
+        Pose();
+    }
+    // Update without the posing: the time, the fade and the tracks move on, the frames keep their
+    // transforms. Any number of these and then one Pose pose the frames as the same Updates would.
+    void Advance(std::int32_t step);
+    // Poses the frames from the tracks as they stand (no time passes).
+    void Pose();
     // (x, phase) of clip `set` at `time` frames: x the fraction of the clip, phase the fraction of
     // the set's period to show.
     Vector2 EvaluateTimeCurve(std::uint32_t set, std::uint32_t time) const;

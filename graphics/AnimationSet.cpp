@@ -171,9 +171,7 @@ int KeyframedAnimationSet::BindOutputs(const AnimationController& controller) {
     return 0;
 }
 
-int KeyframedAnimationSet::GetSRT(double time, std::uint32_t animation, D3DXVECTOR3* scale,
-                                  D3DXQUATERNION* rotation, D3DXVECTOR3* translation) const {
-    const TrackRecord& track = GetAnimation(animation);
+float KeyframedAnimationSet::TicksAt(double time) const {
     double t = time > 0.0 ? time : 0.0;  // NaN too
     // A set whose keys all sit at time 0 (period 0) shows that pose; the loop would never end.
     if (!(period > 0.0) || !std::isfinite(t)) {
@@ -182,7 +180,11 @@ int KeyframedAnimationSet::GetSRT(double time, std::uint32_t animation, D3DXVECT
         if (t / period > kMaxLoopTurns) t = std::fmod(t, period);
         while (period <= t) t -= period;
     }
-    const float ticks = static_cast<float>(t * ticksPerSecond);
+    return static_cast<float>(t * ticksPerSecond);
+}
+
+void KeyframedAnimationSet::Sample(const TrackRecord& track, float ticks, D3DXVECTOR3* scale,
+                                   D3DXQUATERNION* rotation, D3DXVECTOR3* translation) {
     // Channels without keys keep the frame's neutral value.
     *scale = SampleChannel(track.scaleKeys, track.scaleStep, track.scaleBuckets, ticks,
                            D3DXVECTOR3(1.0f, 1.0f, 1.0f));
@@ -190,7 +192,21 @@ int KeyframedAnimationSet::GetSRT(double time, std::uint32_t animation, D3DXVECT
                               D3DXQUATERNION(0.0f, 0.0f, 0.0f, 1.0f));
     *translation = SampleChannel(track.translationKeys, track.translationStep, track.translationBuckets,
                                  ticks, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+}
+
+int KeyframedAnimationSet::GetSRT(double time, std::uint32_t animation, D3DXVECTOR3* scale,
+                                  D3DXQUATERNION* rotation, D3DXVECTOR3* translation) const {
+    Sample(GetAnimation(animation), TicksAt(time), scale, rotation, translation);
     return 0;
+}
+
+void KeyframedAnimationSet::GetAllSRT(double time, AnimationSample* out) const {
+    const float ticks = TicksAt(time);
+    for (const TrackRecord& track : animations) {
+        out->target = track.target;
+        Sample(track, ticks, &out->scale, &out->rotation, &out->translation);
+        ++out;
+    }
 }
 
 int KeyframedAnimationSet::GetAnimationNameByIndex(std::uint32_t index, const char** out) const {

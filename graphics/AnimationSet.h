@@ -29,6 +29,14 @@ static_assert(sizeof(KeyVector3) == 16 && sizeof(KeyQuaternion) == 20);
 // hostile key times cannot make the conversion undefined.
 std::uint32_t TruncateToUnsigned(double v);
 
+// One animation of a set sampled at a time, and the controller output it writes.
+struct AnimationSample {
+    std::int32_t target;
+    D3DXVECTOR3 scale;
+    D3DXQUATERNION rotation;
+    D3DXVECTOR3 translation;
+};
+
 class AnimationSet {
 public:
     // Resolves every unresolved animation's output in `controller` by name. Returns 0.
@@ -39,6 +47,9 @@ public:
     // Samples animation `animation` (below GetNumAnimations) at `time` seconds. Returns 0.
     virtual int GetSRT(double time, std::uint32_t animation, D3DXVECTOR3* scale, D3DXQUATERNION* rotation,
                        D3DXVECTOR3* translation) const = 0;
+    // Every animation at `time` seconds into out[0 .. GetNumAnimations()), each as GetSRT and
+    // GetTrackTarget give it: one call a set, its time wrapped once.
+    virtual void GetAllSRT(double time, AnimationSample* out) const = 0;
     virtual std::uint32_t GetNumAnimations() const = 0;
     virtual const char* GetName() const = 0;
     // The name of the frame that animation `index` drives. Returns 0.
@@ -85,6 +96,7 @@ public:
     double GetPeriod() const override { return period; }
     int GetSRT(double time, std::uint32_t animation, D3DXVECTOR3* scale, D3DXQUATERNION* rotation,
                D3DXVECTOR3* translation) const override;
+    void GetAllSRT(double time, AnimationSample* out) const override;
     std::uint32_t GetNumAnimations() const override { return static_cast<std::uint32_t>(animations.size()); }
     const char* GetName() const override { return name.c_str(); }
     int GetAnimationNameByIndex(std::uint32_t index, const char** out) const override;
@@ -98,6 +110,10 @@ public:
 
 private:
     KeyframedAnimationSet(const std::string& name, double ticksPerSecond, std::uint32_t playbackType);
+    // `time` seconds wrapped into the period, in ticks.
+    float TicksAt(double time) const;
+    static void Sample(const TrackRecord& track, float ticks, D3DXVECTOR3* scale, D3DXQUATERNION* rotation,
+                       D3DXVECTOR3* translation);
 
     std::string name;
     double ticksPerSecond;

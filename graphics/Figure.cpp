@@ -37,7 +37,8 @@ CFigure::CFigure(const CFigure& other)
       frames(other.frames),
       frameIndex(other.frameIndex),
       meshes(other.meshes),
-      combined(other.combined) {
+      combined(other.combined),
+      poseDue(other.poseDue) {
     animation.CopyFrom(other.animation);
 }
 
@@ -214,6 +215,14 @@ void CFigure::ResetPose(d3dx::FRAME* frame) {
     }
 }
 
+void CFigure::PoseFromRoot() {
+    poseDue = false;
+    if (frames->empty()) return;
+    ResetPoseFromRoot();
+    animation.Pose();
+    UpdateCombinedMatrices(&(*frames)[0], nullptr);
+}
+
 d3dx::FRAME* CFigure::FindFrame(d3dx::FRAME* frame, const std::string& name) {
     return FindFrame(*frames, frame, name);
 }
@@ -230,6 +239,7 @@ d3dx::FRAME* CFigure::FindFrameFromRoot(std::string_view name) {
 }
 
 const D3DXMATRIX* CFigure::GetFrameMatrix(std::string_view name) {
+    PoseIfDue();
     const d3dx::FRAME* frame = FindFrameFromRoot(name);
     if (frame == nullptr || frame->index >= combined.size()) return nullptr;
     return &combined[frame->index];

@@ -81,6 +81,14 @@ public:
     // Rest transforms back into `frame` (null: frame 0) and every frame below or after it.
     void ResetPose(d3dx::FRAME* frame);
     void ResetPoseFromRoot() { ResetPose(nullptr); }
+    // The rest pose, then this figure's animation as it stands (no time passes), then the combined
+    // matrices from frame 0 under the identity: this clone's own pose, though clones share frames.
+    // Nothing for a figure without frames.
+    void PoseFromRoot();
+    // PoseFromRoot as the animation will stand when the combined matrices are next read (Draw,
+    // GetFrameMatrix, GetCombined): for the models of effects and weapons, which only drawing reads,
+    // and whose animation may move on (AnimationManager::Advance) several times before a draw.
+    void PoseLater() { poseDue = true; }
     // The first frame named `name` in a depth-first walk from `frame` (itself, its first child's
     // subtree, then its next sibling's), or null.
     d3dx::FRAME* FindFrame(d3dx::FRAME* frame, const std::string& name);
@@ -99,7 +107,10 @@ public:
     std::vector<d3dx::FRAME>& GetFrames() { return *frames; }
     const std::shared_ptr<std::vector<d3dx::FRAME>>& GetSharedFrames() const { return frames; }
     std::vector<FigureMesh>& GetMeshes() { return meshes; }
-    std::vector<D3DXMATRIX>& GetCombined() { return combined; }
+    std::vector<D3DXMATRIX>& GetCombined() {
+        PoseIfDue();
+        return combined;
+    }
     AnimationManager& GetAnimation() { return animation; }
 
     // The palette every figure fills for each bone combination it draws.
@@ -117,6 +128,9 @@ protected:
     // False when a bone or carrying frame is missing: the walk stops there.
     bool CollectMeshes(const D3DXFRAME* frame);
     void LoadTextures(common::IFileLoader* loader);
+    void PoseIfDue() {
+        if (poseDue) PoseFromRoot();
+    }
 
     std::shared_ptr<std::vector<d3dx::FRAME>> frames;
     // The names of `frames`, shared with the clones that share them; null until the first lookup.
@@ -124,6 +138,7 @@ protected:
     std::vector<FigureMesh> meshes;
     std::vector<D3DXMATRIX> combined;
     AnimationManager animation;
+    bool poseDue = false;  // PoseLater's pose is still to be made
 };
 
 template <class Visit>

@@ -49,6 +49,7 @@ void CFigure::OnResetDevice() {
 }
 
 void CFigure::Draw() {
+    PoseIfDue();
     D3DComPtr<IDirect3DDevice9> holder;
     IDirect3DDevice9* device = Device(holder);
     if (device == nullptr) return;

@@ -3,7 +3,8 @@
 namespace game {
 
 void SkinMeshSprite::AdvanceFrame() {
-    if (!mesh.IsEmpty()) mesh->GetAnimation().Update(1);
+    // No pose here: UpdateCombinedMatrices poses from the rest pose again.
+    if (!mesh.IsEmpty()) mesh->GetAnimation().Advance(1);
 }
 
 double SkinMeshSprite::GetAnimationTime() {
@@ -20,10 +21,8 @@ double SkinMeshSprite::GetAnimationPeriod() {
 }
 
 void SkinMeshSprite::UpdateCombinedMatrices() {
-    if (mesh.IsEmpty() || mesh->GetFrames().empty()) return;
-    mesh->ResetPoseFromRoot();
-    mesh->GetAnimation().Update(0);
-    mesh->dxlib::CFigure::UpdateCombinedMatrices(&mesh->GetFrames()[0], nullptr);
+    // Only the draw reads the pose: the mirror's sprites and headless runs never make it.
+    if (!mesh.IsEmpty()) mesh->PoseLater();
 }
 
 void SkinMeshSprite::Draw() {

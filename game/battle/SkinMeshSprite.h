@@ -22,7 +22,8 @@ public:
     double GetAnimationTime() override;
     double GetAnimationPeriod() override;
     // Poses the frames from this clone's own animation (its frames are shared with the other
-    // clones), then the combined matrices from the root under the identity.
+    // clones), then the combined matrices from the root under the identity, when they are next read
+    // (CFigure::PoseLater).
     void UpdateCombinedMatrices() override;
     void Draw() override;
 

@@ -38,9 +38,9 @@ void Explode::Initialize(int side, int skinMeshIndex, int sound, const dxlib::Ve
 
 void Explode::Pose(std::int32_t frames) {
     if (skinMesh->GetFrames().empty()) return;
-    skinMesh->ResetPoseFromRoot();
-    skinMesh->GetAnimation().Update(frames);
-    skinMesh->UpdateCombinedMatrices(&skinMesh->GetFrames()[0], nullptr);
+    skinMesh->GetAnimation().Advance(frames);
+    // Only the draw reads the pose: the mirror's explosions and headless runs never make it.
+    skinMesh->PoseLater();
 }
 
 const CollisionRecord* Explode::GetCollision(int query) {

@@ -48,7 +48,7 @@ public:
     std::int32_t soundIndex = -1;
 
 protected:
-    // Pose from frame 0, the animation advanced by `frames`, combined matrices from frame 0.
+    // The animation advanced by `frames`, posed from frame 0 when drawn (CFigure::PoseLater).
     void Pose(std::int32_t frames);
 };
 

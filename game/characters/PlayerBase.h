@@ -4,11 +4,13 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "game/characters/ChainPhysics.h"
 #include "game/characters/FireTable.h"
 #include "game/characters/Player.h"
+#include "game/characters/PlayerInput.h"
 
 namespace game {
 
@@ -110,7 +112,7 @@ public:
         float radius[3];
     };
     // Once a frame: each sphere sweeps from where it ended last frame to its bone's place now, in
-    // the world by `world`.
+    // the world by `world`. `spheres` lives as long as the character (its frames are looked up once).
     void SweepHurtSpheres(const HurtSphereBones& spheres, const dxlib::Matrix& world);
 
     // --- Steps of a frame that every character's UpdateAction makes, each where its character
@@ -275,14 +277,24 @@ private:
     };
     const ChainMounts& GetChainMounts();
     ChainMounts chainMounts;
-    // BodyMatrix's turn for the last yaw it was made for: a frame asks for the body matrix several
-    // times, and each turn costs a sine and a cosine.
-    struct BodyTurn {
-        std::uint32_t yawBits = 0;
-        bool made = false;
-        dxlib::Matrix turn;
+    // NamedFrame's look-ups by bone key, the same on every frame for one figure and one param set:
+    // the combined matrix each key's frame keeps (the identity for none named).
+    struct NamedFrames {
+        // Held, so that no other figure or param set takes their place at the same address.
+        gmlib::smart_ptr<PlayerFigure> figure;
+        std::shared_ptr<const gmlib::IParam> param;
+        std::vector<std::pair<std::uint32_t, const dxlib::Matrix*>> frames;
     };
-    mutable BodyTurn bodyTurn;
+    NamedFrames namedFrames;
+    // SweepHurtSpheres' four frames (two bones, two feet) for one figure and one bone table.
+    struct HurtSphereFrames {
+        gmlib::smart_ptr<PlayerFigure> figure;  // held, as NamedFrames holds it
+        const HurtSphereBones* bones = nullptr;
+        const dxlib::Matrix* frames[4] = {};
+    };
+    HurtSphereFrames hurtSphereFrames;
+    // The turns of the body, the view of the opponent and the camera.
+    mutable YawTurns yawTurns;
 
     void PlaceOnStage();
     // Rest pose, then SetMotion: a hit's motion change.

@@ -1,7 +1,6 @@
 // The world matrix and aim point, the chase camera, the script camera, the view-window counters and
 // the dangling chains.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <string>
 
@@ -67,14 +66,7 @@ dxlib::Vector3 Translation(const dxlib::Matrix& m) {
 }  // namespace
 
 dxlib::Matrix CPlayerBase::BodyMatrix() const {
-    const float yaw = facingAngles.y + kPi;
-    const auto bits = std::bit_cast<std::uint32_t>(yaw);
-    if (!bodyTurn.made || bodyTurn.yawBits != bits) {
-        dxlib::MatrixRotationY(&bodyTurn.turn, yaw);
-        bodyTurn.yawBits = bits;
-        bodyTurn.made = true;
-    }
-    dxlib::Matrix body = bodyTurn.turn;
+    dxlib::Matrix body = yawTurns.Of(facingAngles.y + kPi);
     body._41 = position.x;
     body._42 = position.y;
     body._43 = position.z;
@@ -139,8 +131,7 @@ void CPlayerBase::UpdateCamera() {
     targetSideAngle = close ? kCloseSideAngle : 0.0f;
     sideAngle = Approach(sideAngle, targetSideAngle, kSideAngleStep);
 
-    dxlib::Matrix view;
-    dxlib::MatrixRotationY(&view, cameraAngles.y + sideAngle * kPi / 180.0f);
+    dxlib::Matrix view = yawTurns.Of(cameraAngles.y + sideAngle * kPi / 180.0f);
     view._41 = position.x;
     view._42 = position.y;
     view._43 = position.z;
@@ -163,14 +154,15 @@ bool CPlayerBase::GetScriptCamera(std::uint32_t frame, dxlib::Vector3* eye, dxli
 void CPlayerBase::GetOpponentOffset(IBattle* battle) {
     IPlayer* opponent = battle->GetPlayer(1 - side);
     if (opponent == nullptr) return;
-    const float b1 = ViewOpponent(position, facingAngles.y, opponent).angle;
+    const float b1 = ViewOpponent(position, facingAngles.y, opponent, &yawTurns).angle;
 
-    const dxlib::Vector3 back = RotateYaw(dxlib::Vector3(0.0f, 0.0f, -kBaseDistance), cameraAngles.y);
+    const dxlib::Vector3 back =
+        RotateYaw(dxlib::Vector3(0.0f, 0.0f, -kBaseDistance), cameraAngles.y, &yawTurns);
     const dxlib::Vector3 base(position.x + back.x, position.y + back.y, position.z + back.z);
     const dxlib::Vector3 r2 =
         RotateYaw(dxlib::Vector3(opponent->position.x - base.x, opponent->position.y - base.y,
                                  opponent->position.z - base.z),
-                  -cameraAngles.y);
+                  -cameraAngles.y, &yawTurns);
     const float b2 = CalcYaw(r2);
 
     if (b2 >= -kViewWindow && b2 <= kViewWindow && b1 >= -kQuarterTurn && b1 <= kQuarterTurn)

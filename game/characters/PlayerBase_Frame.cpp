@@ -81,10 +81,20 @@ void CPlayerBase::PlayMoveSounds(IBattle* battle) {
 }
 
 dxlib::Matrix CPlayerBase::NamedFrame(std::uint32_t boneKey) {
+    static const dxlib::Matrix identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+    NamedFrames& cache = namedFrames;
+    if (cache.figure.get() != figure.get() || cache.param != param) {
+        cache.figure = figure;
+        cache.param = param;
+        cache.frames.clear();
+    }
+    for (const auto& [key, frame] : cache.frames)
+        if (key == boneKey) return *frame;
     const std::string& bone = ParamString(boneKey);
     // An empty name means the body itself: a lookup would find the first frame without a name.
-    if (bone.empty()) return dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
-    return *GetFrameMatrix(bone);
+    const dxlib::Matrix* frame = bone.empty() ? &identity : GetFrameMatrix(bone);
+    cache.frames.emplace_back(boneKey, frame);
+    return *frame;
 }
 
 dxlib::Vector3 CPlayerBase::FirePoint(std::uint32_t offsetKey, std::uint32_t boneKey, std::size_t first) {

@@ -11,11 +11,17 @@ void CPlayerBase::ResetHurtSpheres(float radius) {
 }
 
 void CPlayerBase::SweepHurtSpheres(const HurtSphereBones& spheres, const dxlib::Matrix& world) {
+    HurtSphereFrames& found = hurtSphereFrames;
+    if (found.figure.get() != figure.get() || found.bones != &spheres) {
+        found.figure = figure;
+        found.bones = &spheres;
+        const char* names[4] = {spheres.bones[0], spheres.bones[1], spheres.feet[0], spheres.feet[1]};
+        for (int i = 0; i < 4; ++i) found.frames[i] = GetFrameMatrix(names[i]);
+    }
     dxlib::Matrix feet;
-    dxlib::MatrixAdd(&feet, GetFrameMatrix(spheres.feet[0]), GetFrameMatrix(spheres.feet[1]));
+    dxlib::MatrixAdd(&feet, found.frames[2], found.frames[3]);
     dxlib::MatrixScale(&feet, &feet, 0.5f);
-    const dxlib::Matrix* frames[3] = {GetFrameMatrix(spheres.bones[0]), GetFrameMatrix(spheres.bones[1]),
-                                      &feet};
+    const dxlib::Matrix* frames[3] = {found.frames[0], found.frames[1], &feet};
     for (int i = 0; i < 3; ++i) {
         dxlib::Matrix m;
         dxlib::MatrixMultiplyOutOfPlace(&m, frames[i], &world);

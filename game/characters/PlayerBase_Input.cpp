@@ -108,7 +108,7 @@ void CPlayerBase::ProcessInput(IBattle* battle, std::uint32_t pad, bool inputFla
     std::uint32_t fade = 5;
 
     IPlayer* opponent = battle->GetPlayer(1 - side);
-    const OpponentView view = ViewOpponent(position, facingAngles.y, opponent);
+    const OpponentView view = ViewOpponent(position, facingAngles.y, opponent, &yawTurns);
 
     // Input features.
     std::uint32_t startWord = 0;

@@ -62,7 +62,7 @@ void CPlayerBase::Move(IBattle* battle, bool inputFlag) {
     const int length = GetAnimationSet();
     IPlayer* opponent = battle->GetPlayer(1 - side);
     const dxlib::Vector3 target = opponent != nullptr ? opponent->drawnPosition : position;
-    const OpponentView view = ViewOpponent(position, facingAngles.y, opponent);
+    const OpponentView view = ViewOpponent(position, facingAngles.y, opponent, &yawTurns);
     const StickInput stick = ReadStick(padHistory, enabledActions, inputFlag);
     const bool near = view.angle >= -kNearAngle && view.angle <= kNearAngle;
     float& yaw = facingAngles.y;

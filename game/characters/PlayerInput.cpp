@@ -1,6 +1,7 @@
 #include "game/characters/PlayerInput.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "game/battle/Geometry.h"
@@ -53,19 +54,33 @@ bool HeldRun(const std::deque<std::uint32_t>& history, std::uint32_t bit) {
 
 }  // namespace
 
-dxlib::Vector3 RotateYaw(const dxlib::Vector3& v, float angle) {
+const dxlib::Matrix& YawTurns::Of(float angle) {
+    const auto key = std::bit_cast<std::uint32_t>(angle);
+    for (std::size_t i = 0; i < filled; ++i)
+        if (bits[i] == key) return turns[i];
+    const std::size_t i = next;
+    next = (next + 1) % kSize;
+    if (filled < kSize) ++filled;
+    bits[i] = key;
+    return *dxlib::MatrixRotationY(&turns[i], angle);
+}
+
+dxlib::Vector3 RotateYaw(const dxlib::Vector3& v, float angle, YawTurns* turns) {
     dxlib::Matrix rotation;
-    dxlib::MatrixRotationY(&rotation, angle);
+    if (turns != nullptr)
+        rotation = turns->Of(angle);
+    else
+        dxlib::MatrixRotationY(&rotation, angle);
     dxlib::Vector3 out;
     dxlib::Vec3TransformCoord(&out, &v, &rotation);
     return out;
 }
 
-OpponentView ViewOpponent(const dxlib::Vector3& own, float yaw, const IPlayer* opponent) {
+OpponentView ViewOpponent(const dxlib::Vector3& own, float yaw, const IPlayer* opponent, YawTurns* turns) {
     OpponentView view;
     const dxlib::Vector3 target = opponent != nullptr ? opponent->drawnPosition : own;
     const dxlib::Vector3 d(target.x - own.x, target.y - own.y, target.z - own.z);
-    view.relative = RotateYaw(d, -yaw);
+    view.relative = RotateYaw(d, -yaw, turns);
     const dxlib::Vector3& r = view.relative;
     view.dist = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
     view.angle = CalcYaw(r);

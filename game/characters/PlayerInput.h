@@ -3,6 +3,7 @@
 // precision in a fixed order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -27,12 +28,28 @@ struct OpponentView {
     float angle = 0.0f;  // bearing: 0 straight ahead, +-pi behind
 };
 
-// The opponent's drawn position seen from `own` facing `yaw`. A missing opponent stands where the
-// player stands.
-OpponentView ViewOpponent(const dxlib::Vector3& own, float yaw, const IPlayer* opponent);
+// MatrixRotationY of the last few angles asked, told apart by their bits: a character turns by the
+// same few yaws several times a frame and from one frame to the next (its facing, its body's, its
+// camera's), and each turn costs a sine and a cosine. The same bits as MatrixRotationY.
+class YawTurns {
+public:
+    const dxlib::Matrix& Of(float angle);
 
-// v turned about the vertical axis by `angle`.
-dxlib::Vector3 RotateYaw(const dxlib::Vector3& v, float angle);
+private:
+    static constexpr std::size_t kSize = 8;
+    std::uint32_t bits[kSize] = {};
+    dxlib::Matrix turns[kSize];
+    std::size_t filled = 0;
+    std::size_t next = 0;  // the entry a new angle takes, round the table
+};
+
+// The opponent's drawn position seen from `own` facing `yaw`. A missing opponent stands where the
+// player stands. `turns`, when given, makes the turn.
+OpponentView ViewOpponent(const dxlib::Vector3& own, float yaw, const IPlayer* opponent,
+                          YawTurns* turns = nullptr);
+
+// v turned about the vertical axis by `angle`; `turns`, when given, makes the turn.
+dxlib::Vector3 RotateYaw(const dxlib::Vector3& v, float angle, YawTurns* turns = nullptr);
 
 // The stick, Guard and Rotate features of the newest pad history entries.
 struct StickInput {

@@ -136,6 +136,45 @@ TEST(AnimationManager, Update_WrapsWithinTheClip) {
     }
 }
 
+// Advance moves time, fade and tracks on without posing; one Pose afterwards poses the frame as the
+// same Updates would have, through cross-fades, negative steps and steps of 0.
+TEST(AnimationManager, Advance_ThenPosePosesAsTheSameUpdates) {
+    const struct Case {
+        std::uint32_t set, start, fade;
+        std::vector<std::int32_t> steps;
+    } cases[] = {
+        {1, 0, 0, {1, 1, 1}},      {1, 30, 4, {1}},   {1, 30, 4, {1, 1, 0, 1, 1, 1, 1}},
+        {2, 5, 2, {-1, 25, 0, 1}}, {3, 0, 3, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.steps));
+        Figure updated(3), advanced(3);
+        for (Figure* f : {&updated, &advanced}) {
+            f->manager.SetAnimation(2, 10, 0);
+            f->manager.Update(3);
+            f->manager.SetAnimation(c.set, c.start, c.fade);
+        }
+        const D3DXMATRIX before = advanced.frames[0].transform;
+        for (std::int32_t step : c.steps) {
+            updated.manager.Update(step);
+            advanced.manager.Advance(step);
+        }
+        EXPECT_TRUE(SameBits(before, advanced.frames[0].transform)) << "posed by Advance";
+        advanced.manager.Pose();
+        EXPECT_TRUE(SameBits(updated.frames[0].transform, advanced.frames[0].transform));
+        EXPECT_EQ(updated.manager.GetTime(), advanced.manager.GetTime());
+        EXPECT_EQ(updated.manager.GetFadeCounter(), advanced.manager.GetFadeCounter());
+        EXPECT_EQ(updated.manager.GetWeights(), advanced.manager.GetWeights());
+        for (std::uint32_t t = 0; t < 3; ++t) {
+            EXPECT_EQ(updated.Enabled(t), advanced.Enabled(t)) << t;
+            EXPECT_EQ(updated.Weight(t), advanced.Weight(t)) << t;
+            EXPECT_EQ(updated.controller->GetTrackDesc(t).position,
+                      advanced.controller->GetTrackDesc(t).position)
+                << t;
+        }
+    }
+}
+
 TEST(AnimationManager, EvaluateTimeCurve_LinearEndsAndHermiteMiddle) {
     Figure f;
     f.manager.SetTrackLength(1, 40);

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
+#include "graphics/AnimationController.h"
 #include "graphics/AnimationSet.h"
 #include "graphics/tests/AnimationTestSupport.h"
 
@@ -181,6 +183,33 @@ TEST(KeyframedAnimationSet, GetSRT_PeriodZeroAndUnusualTimesEnd) {
     EXPECT_TRUE(std::isfinite(far.translation.x));
     EXPECT_GE(far.translation.x, 0.0f);
     EXPECT_LE(far.translation.x, 6.0f);
+}
+
+// The whole set in one call: every animation as GetSRT samples it, bit for bit, with its output,
+// at times inside, past and before the period and at times that are no number.
+TEST(KeyframedAnimationSet, GetAllSRT_SamplesEveryAnimationAsGetSRTDoes) {
+    const auto set = Walk();
+    AddTrack(*set, "arm", {{}, {YawKey(0, 10), YawKey(80, -30), YawKey(400, 45)}, {V(0, 1, 2, 3)}});
+    AddTrack(*set, "tail", {{V(100, 2, 2, 2)}, {}, {}});
+    std::shared_ptr<d3dx::AnimationController> controller;
+    d3dx::AnimationController::Create(1, &controller);
+    D3DXMATRIX arm, hip;
+    controller->RegisterOutput("arm", &arm);
+    controller->RegisterOutput("hip", &hip);
+    controller->AddAnimationSet(set);
+    std::vector<d3dx::AnimationSample> all(set->GetNumAnimations());
+    for (double t : {0.0, 0.01, 0.0333, 0.05, 0.0999, 0.1, 0.25, -1.0, 1.0e12 + 0.05,
+                     std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        set->GetAllSRT(t, all.data());
+        for (std::uint32_t a = 0; a < all.size(); ++a) {
+            const Sample one = SampleAt(*set, t, a);
+            const Sample fromAll{all[a].scale, all[a].rotation, all[a].translation};
+            EXPECT_TRUE(SameBits(one, fromAll)) << t << " animation " << a;
+            EXPECT_EQ(set->GetTrackTarget(a), all[a].target) << a;
+        }
+    }
+    EXPECT_EQ((std::vector<std::int32_t>{1, 0, -1}),
+              (std::vector<std::int32_t>{all[0].target, all[1].target, all[2].target}));
 }
 
 TEST(KeyframedAnimationSet, TruncateToUnsigned_PinsTheEnds) {

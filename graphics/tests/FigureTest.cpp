@@ -2,6 +2,7 @@
 // posing through the animation keys (the file's rotation convention pinned to a frame matrix),
 // clones, and the loading mends.
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,40 @@ TEST_F(FigureTest, Clones_ShareTheFramesAndCopyRecordsCombinedMatricesAndAnimati
     clone->UpdateCombinedMatrices(&clone->GetFrames()[0], nullptr);
     EXPECT_EQ(0.0f, clone->GetCombined()[3]._41);
     EXPECT_NEAR(2.5f, figure->GetCombined()[3]._41, 1e-6f);
+}
+
+// A clone whose animation moves on unposed is posed from its own animation when it is next drawn or
+// read, though another clone posed the shared frames in between: the same bits as posing at once.
+TEST_F(FigureTest, PoseLater_PosesTheClonesOwnAnimationWhenNextDrawnOrRead) {
+    auto figure = Load("bent_bar.x");
+    figure->GetAnimation().SetAnimation(1, 0, 8);  // a cross-fade: each frame a new pose
+    std::unique_ptr<dxlib::ISkinMesh> later(figure->Clone()), now(figure->Clone()), other(figure->Clone());
+    auto& frames = figure->GetFrames();
+    const auto same = [](const D3DXMATRIX& a, const D3DXMATRIX& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    const auto step = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            later->GetAnimation().Advance(1);
+            later->PoseLater();
+            now->ResetPoseFromRoot();
+            now->GetAnimation().Update(1);
+            now->UpdateCombinedMatrices(&frames[0], nullptr);
+        }
+    };
+    step(3);
+    const D3DXMATRIX posed = frames[2].transform;
+    other->PoseFromRoot();
+    ASSERT_FALSE(same(posed, frames[2].transform)) << "the other clone holds another pose";
+    later->Draw();
+    EXPECT_TRUE(same(posed, frames[2].transform)) << "the draw posed the shared frames";
+    for (std::size_t f = 0; f < frames.size(); ++f)
+        EXPECT_TRUE(same(now->GetCombined()[f], later->GetCombined()[f])) << f;
+
+    step(2);
+    other->PoseFromRoot();
+    EXPECT_TRUE(same(*now->GetFrameMatrix("Tip"), *later->GetFrameMatrix("Tip")));
+    EXPECT_FALSE(same(*other->GetFrameMatrix("Tip"), *later->GetFrameMatrix("Tip")));
 }
 
 TEST_F(FigureTest, FindFrame_WalksDepthFirstChildrenBeforeSiblings) {

@@ -32,9 +32,9 @@ dxlib::Matrix Product(const dxlib::Matrix& a, const dxlib::Matrix& b) {
 }  // namespace
 
 void AnimateProp(dxlib::ISkinMesh& prop, std::int32_t frames) {
-    prop.ResetPoseFromRoot();
-    prop.GetAnimation().Update(frames);
-    if (!prop.GetFrames().empty()) prop.UpdateCombinedMatrices(&prop.GetFrames()[0], nullptr);
+    prop.GetAnimation().Advance(frames);
+    // Only the draw reads the pose.
+    prop.PoseLater();
 }
 
 void FloatingMine::Initialize(int side, const dxlib::Vector3* at, float launchYaw) {

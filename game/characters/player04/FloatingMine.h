@@ -29,7 +29,7 @@ public:
     gmlib::smart_ptr<dxlib::ISkinMesh> wings;
 };
 
-// One frame of a skinned prop's own animation: rest pose, `frames` on, matrices from the root.
+// `frames` frames of a skinned prop's own animation, posed from the root when drawn (PoseLater).
 void AnimateProp(dxlib::ISkinMesh& prop, std::int32_t frames);
 
 }  // namespace game::player04

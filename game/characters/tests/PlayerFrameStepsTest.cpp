@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/Param.h"
 #include "game/battle/DashWave.h"
@@ -174,6 +175,53 @@ TEST_F(PlayerFrameStepsTest, FirePointsTurnWithTheBody) {
         EXPECT_NEAR(c.expected.y, p.y, 1e-6f) << c.side;
         EXPECT_NEAR(c.expected.z, p.z, 1e-6f) << c.side;
     }
+}
+
+// The bone a key names is looked up once per figure and script, and read as it is posed now.
+TEST_F(PlayerFrameStepsTest, FirePointsFollowThePoseTheFigureAndTheScript) {
+    player.position = dxlib::Vector3(0.0f, 0.0f, 0.0f);
+    const auto height = [&] { return player.FirePoint(0).y; };
+    auto* figure = static_cast<game::testing::TestFigure*>(player.figure.get());
+    EXPECT_EQ(2.0f, height());
+    figure->combined[1]._42 = 3.0f;
+    EXPECT_EQ(4.0f, height()) << "the arm moved";
+
+    auto* other = game::testing::TestFigure::Create({"arm", ""}, 0, 0);
+    other->combined[0]._42 = 7.0f;
+    player.figure = gmlib::smart_ptr<game::PlayerFigure>(other);
+    EXPECT_EQ(8.0f, height()) << "another figure";
+
+    const char script[] = "rw_fire_offset_qmpxezf 0.5, 2, 2\nrw_fire_bone_urpbgic \"\"\n";
+    std::string error;
+    player.param.reset(gmlib::CParam::LoadFile(script, sizeof script - 1, &error));
+    ASSERT_TRUE(player.param) << error;
+    EXPECT_EQ(2.0f, height()) << "another script: no bone named, the body itself";
+}
+
+// The hurt spheres' frames are looked up once per figure and read as posed now.
+TEST_F(PlayerFrameStepsTest, HurtSpheresFollowThePoseAndTheFigure) {
+    static const game::CPlayerBase::HurtSphereBones kBones{
+        {"arm", ""}, {"arm", "nowhere"}, {0.5f, 0.25f, 0.125f}};
+    const dxlib::Matrix world(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1);
+    const auto heights = [&] {
+        player.SweepHurtSpheres(kBones, world);
+        std::vector<float> y;
+        for (const auto& record : player.collisionRecords) y.push_back(record.to.y);
+        return y;
+    };
+    // The feet: the middle of "arm" and of no frame (the identity).
+    EXPECT_EQ((std::vector<float>{1.0f, 5.0f, 0.5f}), heights());
+    EXPECT_EQ(10.0f, player.collisionRecords[0].to.z);
+    auto* figure = static_cast<game::testing::TestFigure*>(player.figure.get());
+    figure->combined[1]._42 = 3.0f;
+    EXPECT_EQ((std::vector<float>{3.0f, 5.0f, 1.5f}), heights());
+    EXPECT_EQ(1.0f, player.collisionRecords[0].from.y) << "swept from last frame's place";
+
+    auto* other = game::testing::TestFigure::Create({"arm", ""}, 0, 0);
+    other->combined[0]._42 = 7.0f;
+    other->combined[1]._42 = 2.0f;
+    player.figure = gmlib::smart_ptr<game::PlayerFigure>(other);
+    EXPECT_EQ((std::vector<float>{7.0f, 2.0f, 3.5f}), heights());
 }
 
 TEST_F(PlayerFrameStepsTest, BoosterTurnsSeventyDegreesAFrameWithinAFullTurn) {

@@ -1,5 +1,6 @@
 // Weapons and the player's skinned-mesh list on the null back end: the drawn mesh's transform, the
 // explosion's own model instance and its animation, and the colour folder of skinned meshes.
+#include <cstring>
 #include <memory>
 
 #include "game/app/testing/GameResourcesForTests.h"
@@ -114,13 +115,36 @@ TEST_F(WeaponDrawTest, ExplosionAnimatesItsOwnCloneOfTheOwnersModel) {
     device->GetTexture(1, &stage1);
     EXPECT_EQ(nullptr, stage1);
 
+    // Its updates only move the animation on; the draw shows the pose of a clone posed at every one of
+    // them, the same bits, though the original's frames were posed at rest in between.
+    std::unique_ptr<dxlib::ISkinMesh> posed(original->Clone());
+    posed->GetAnimation().SetTrackLength(0, 8);
+    for (std::int32_t step : {0, 1, 1, 1}) {
+        posed->ResetPoseFromRoot();
+        posed->GetAnimation().Update(step);
+        posed->UpdateCombinedMatrices(&posed->GetFrames()[0], nullptr);
+    }
+    original->PoseFromRoot();
+    device->SetTransform(D3DTS_WORLD, &world);
+    posed->Draw();
+    ASSERT_EQ(6u, driver->draws.size());
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto* drawn = driver->draws[k].constants->Find("mWorldMatrixArray");
+        const auto* expected = driver->draws[3 + k].constants->Find("mWorldMatrixArray");
+        ASSERT_TRUE(drawn != nullptr && expected != nullptr) << k;
+        EXPECT_EQ(expected->floats, drawn->floats) << k;
+    }
+    const std::vector<D3DXMATRIX> drawnPose = blast.skinMesh->GetCombined();
+    for (std::size_t f = 0; f < drawnPose.size(); ++f)
+        EXPECT_EQ(0, std::memcmp(&posed->GetCombined()[f], &drawnPose[f], sizeof(D3DXMATRIX))) << f;
+
     // No such skinned mesh: nothing to draw, the rest works.
     Weapon<game::Explode> bare;
     bare.Initialize(0, 4, -1, &at, 0.0f);
     EXPECT_TRUE(bare.skinMesh.IsEmpty());
     bare.Update(&battle);
     bare.Draw();
-    EXPECT_EQ(3u, driver->draws.size());
+    EXPECT_EQ(6u, driver->draws.size());
 }
 
 TEST_F(WeaponDrawTest, SkinnedMeshesComeFromTheColourFolderFirst) {
