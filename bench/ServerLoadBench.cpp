@@ -3,8 +3,10 @@
 // 127.0.0.N. Each player sends one C2S_Input per tick of its own clock, 60 a second as the game's
 // input thread does (the argument gives a stress rate instead), its ticks spread over the frame as
 // independent players' would be. Reports per seat the frame rate, the gaps between frames and the
-// relay delay (from an input's send to the first frame that carries it back), the spectators' frame
-// rate, and the server's CPU share and memory. Run with `make bench` (build/bench/ServerLoadBench).
+// relay delay (from an input's send to the first frame that carries it back), the same gaps by the
+// system's receive stamps (the server's pace without the driver's own delays), the spectators' frame
+// rate, and the server's CPU share (and the system's part of it) and memory. Run with `make bench`
+// (build/bench/ServerLoadBench).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/winsock/WinSock.h"
@@ -36,9 +39,11 @@ std::string LoadIni() {
     return ini;
 }
 
-// utime + stime of the process in seconds, and its resident and peak memory in MiB.
+// utime + stime of the process in seconds (stime alone: the system's share), and its resident and
+// peak memory in MiB.
 struct ProcessUsage {
     double cpuSeconds = 0;
+    double systemSeconds = 0;
     double rssMiB = 0;
     double peakMiB = 0;
 };
@@ -55,6 +60,7 @@ ProcessUsage ReadUsage(int pid) {
         if (i == 15) stime = std::stoull(field);
     }
     usage.cpuSeconds = static_cast<double>(utime + stime) / 100.0;  // clock ticks of 10 ms
+    usage.systemSeconds = static_cast<double>(stime) / 100.0;
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmRSS:", 0) == 0) usage.rssMiB = std::stod(line.substr(6)) / 1024.0;
@@ -89,7 +95,22 @@ struct Seat {
     Clock::time_point nextInput;
     std::uint32_t lastEcho = 0;
     std::vector<Clock::time_point> arrivals;
+    // The system's receive time of each frame in nanoseconds, 0 where unknown: only the first
+    // bytes that one wait found are stamped, so a frame read together with an earlier one has none.
+    std::vector<long long> stamps;
 };
+
+// Gaps between consecutive frames that both carry the system's stamp.
+void AddStampGaps(const std::vector<long long>& stamps, std::vector<double>& gaps) {
+    for (std::size_t k = 1; k < stamps.size(); ++k) {
+        if (stamps[k] != 0 && stamps[k - 1] != 0)
+            gaps.push_back(static_cast<double>(stamps[k] - stamps[k - 1]) / 1e6);
+    }
+}
+
+double Max(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
 
 void ServerLoad(benchmark::State& state) {
     const auto inputPeriod = std::chrono::microseconds(1000000 / state.range(0));
@@ -141,6 +162,7 @@ void ServerLoad(benchmark::State& state) {
         std::vector<Seat> seats(seated.size());
         for (std::size_t i = 0; i < seats.size(); ++i) {
             seats[i].client = seated[i];
+            platform::EnableArrivalStamps(seated[i]->Handle());
             seats[i].nextInput =
                 origin + inputPeriod * static_cast<long>(i) / static_cast<long>(seats.size());
         }
@@ -175,9 +197,13 @@ void ServerLoad(benchmark::State& state) {
             for (std::size_t i = 0; i < seats.size(); ++i) {
                 if (waits[i].revents == 0) continue;
                 Seat& seat = seats[i];
+                // Peeked before the read: the stamp of the first segment this wait found.
+                long long stamp = std::max(0LL, platform::PeekArrivalStamp(seat.client->Handle()));
                 for (const servertest::Received& m : seat.client->Take()) {
+                    const long long first = std::exchange(stamp, 0);
                     if (m.Id() != P::MessageId::S2C_InputFrame) continue;
                     seat.arrivals.push_back(arrived);
+                    seat.stamps.push_back(first);
                     const std::uint32_t echo = m.As<P::S2C_InputFrame>().clientTime;
                     if (echo != seat.lastEcho) relayMs.push_back((Micros(arrived, origin) - echo) / 1000.0);
                     seat.lastEcho = echo;
@@ -194,8 +220,11 @@ void ServerLoad(benchmark::State& state) {
         const ProcessUsage after = ReadUsage(server.Pid());
 
         double fpsMin = 1e9, fpsSum = 0;
-        std::vector<double> gaps;
+        std::vector<double> gaps, stampGaps;
+        std::size_t frames = 0;
         for (const Seat& seat : seats) {
+            AddStampGaps(seat.stamps, stampGaps);
+            frames += seat.stamps.size();
             const double fps = static_cast<double>(seat.arrivals.size()) / elapsed;
             fpsMin = std::min(fpsMin, fps);
             fpsSum += fps;
@@ -215,13 +244,22 @@ void ServerLoad(benchmark::State& state) {
         state.counters["seat_fps_min"] = fpsMin;
         state.counters["gap_ms_p50"] = Percentile(gaps, 0.5);
         state.counters["gap_ms_p99"] = Percentile(gaps, 0.99);
-        state.counters["gap_ms_max"] = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+        state.counters["gap_ms_max"] = Max(gaps);
+        // The same gaps by the system's receive stamps: the server's pace without the driver's delays.
+        state.counters["arrival_gap_ms_p50"] = Percentile(stampGaps, 0.5);
+        state.counters["arrival_gap_ms_p99"] = Percentile(stampGaps, 0.99);
+        state.counters["arrival_gap_ms_max"] = Max(stampGaps);
+        state.counters["arrival_gaps_pct"] =
+            frames > seats.size()
+                ? 100.0 * static_cast<double>(stampGaps.size()) / static_cast<double>(frames - seats.size())
+                : 0;
         state.counters["relay_ms_p50"] = Percentile(relayMs, 0.5);
         state.counters["relay_ms_p99"] = Percentile(relayMs, 0.99);
-        state.counters["relay_ms_max"] =
-            relayMs.empty() ? 0 : *std::max_element(relayMs.begin(), relayMs.end());
+        state.counters["relay_ms_max"] = Max(relayMs);
         state.counters["watch_fps_min"] = watchMin;
         state.counters["server_cpu_pct"] = 100.0 * (after.cpuSeconds - before.cpuSeconds) / elapsed;
+        state.counters["server_cpu_system_pct"] =
+            100.0 * (after.systemSeconds - before.systemSeconds) / elapsed;
         state.counters["server_rss_MiB"] = after.rssMiB;
         state.counters["server_peak_MiB"] = after.peakMiB;
     }

@@ -212,22 +212,34 @@ void ChainPhysics::Carry(const Vector3& rootPos, const Vector3& rootDir) {
     rootDirection = rootDir;
 }
 
-// Up to four chains side by side, one a lane; a lane past the chains repeats the first and is
-// never written back. Each array holds a value per node (or segment) and lane: [4 * i + lane]. The
-// states 0 to 3 are the nodes and Integrate's three intermediate states; directions hold the root's
-// at 0 and segment j's (node j to j+1) at j + 1; bends are at their segment's first node.
+// Up to four chains of one node count side by side. Two or more go one a lane: a register holds
+// node i of every chain. A lone chain lies along the lanes instead, a register holding four of its
+// nodes, so that it does not fill three lanes with copies. Each node (or segment) has a slot:
+// Slot(chain, i). Every slot does the operations of its node stepped alone; a slot past the chains
+// repeats a node of the first chain, and slots whose node has no segment or force compute what is
+// thrown away. The states 0 to 3 are the nodes and Integrate's three intermediate states;
+// directions hold the root's at node 0 and segment j's (node j to j+1) at node j + 1; bends are at
+// their segment's first node.
+template <bool kAlongNodes>
 struct ChainPhysics::Lanes {
-    static constexpr int kWidth = 4;
+    static constexpr int kWidth = kLaneWidth;
+    static constexpr bool alongNodes = kAlongNodes;
+    static constexpr int nodeStride = kAlongNodes ? 1 : kWidth;
     static constexpr int kArrays = 1 + 4 * 9 + 5 + 3 + 3;
+    // Slots before and after the used ones, for the neighbours of the ends (read, never used).
+    static constexpr int kMargin = kWidth;
 
     Lanes(ChainPhysics* const* strands, int count) : chains(strands), used(count) {
         n = chains[0]->nodeCount;
+        vectors = alongNodes ? (n + kWidth - 1) / kWidth : n;
+        const int slots = kWidth * vectors;
+        const int stride = slots + 2 * kMargin;
         thread_local std::vector<float> buffer;
-        buffer.resize(static_cast<std::size_t>(kArrays * kWidth * n));
-        float* at = buffer.data();
+        buffer.resize(static_cast<std::size_t>(kArrays * stride));
+        float* at = buffer.data() + kMargin;
         auto take = [&] {
             float* array = at;
-            at += kWidth * n;
+            at += stride;
             return array;
         };
         mass = take();
@@ -246,6 +258,29 @@ struct ChainPhysics::Lanes {
             direction[a] = take();
             bendDirection[a] = take();
         }
+        for (int slot = 0; slot < slots; ++slot) {
+            const int lane = alongNodes ? 0 : slot % kWidth;
+            const int i = alongNodes ? slot % n : slot / kWidth;
+            const ChainPhysics& chain = *chains[lane < used ? lane : 0];
+            const ChainNode& node = chain.nodes[i];
+            mass[slot] = node.mass;
+            const float values[3][3] = {{node.position.x, node.position.y, node.position.z},
+                                        {node.velocity.x, node.velocity.y, node.velocity.z},
+                                        {node.force.x, node.force.y, node.force.z}};
+            for (int a = 0; a < 3; ++a) {
+                position[0][a][slot] = values[0][a];
+                velocity[0][a][slot] = values[1][a];
+                // Node 0's force is never computed: every state keeps the nodes'.
+                for (int s = 0; s < 4; ++s)
+                    if (s == 0 || i == 0) force[s][a][slot] = values[2][a];
+            }
+            rest[slot] = chain.restLengths[i];
+            if (i + 1 < n) {
+                bend[slot] = chain.bendStiffness[i];
+                angle[slot] = chain.maxAngles[i] * kDegreesToRadians;
+                cosine[slot] = chain.cosines[i];
+            }
+        }
         float k[kWidth], d[kWidth], g[kWidth], h[kWidth], half[kWidth];
         for (int lane = 0; lane < kWidth; ++lane) {
             const ChainPhysics& chain = *chains[lane < used ? lane : 0];
@@ -255,43 +290,38 @@ struct ChainPhysics::Lanes {
             h[lane] = chain.timeStep;
             half[lane] = 0.5f * chain.timeStep;
             const Vector3 unit = chain.rootUnit;
-            direction[0][lane] = unit.x;
-            direction[1][lane] = unit.y;
-            direction[2][lane] = unit.z;
-            for (int i = 0; i < n; ++i) {
-                const ChainNode& node = chain.nodes[i];
-                const int at = kWidth * i + lane;
-                mass[at] = node.mass;
-                const float values[3][3] = {{node.position.x, node.position.y, node.position.z},
-                                            {node.velocity.x, node.velocity.y, node.velocity.z},
-                                            {node.force.x, node.force.y, node.force.z}};
-                for (int a = 0; a < 3; ++a) {
-                    position[0][a][at] = values[0][a];
-                    velocity[0][a][at] = values[1][a];
-                    // Node 0's force is never computed: every state keeps the nodes'.
-                    for (int s = 0; s < 4; ++s)
-                        if (s == 0 || i == 0) force[s][a][at] = values[2][a];
-                }
-                rest[at] = chain.restLengths[i];
-                if (i + 1 < n) {
-                    bend[at] = chain.bendStiffness[i];
-                    angle[at] = chain.maxAngles[i] * kDegreesToRadians;
-                    cosine[at] = chain.cosines[i];
-                }
-            }
+            root[0][lane] = unit.x;
+            root[1][lane] = unit.y;
+            root[2][lane] = unit.z;
         }
         spring = lanes::Load(k);
         drag = lanes::Load(d);
         gravity = lanes::Load(g);
         step = lanes::Load(h);
         halfStep = lanes::Load(half);
+        usedCount = lanes::CountCovering((1 << used) - 1);
+        for (int lane = 0; lane < (alongNodes ? 1 : kWidth); ++lane)
+            for (int a = 0; a < 3; ++a) direction[a][Slot(lane, 0)] = root[a][lane];
+    }
+
+    int Slot(int lane, int i) const { return lane + i * nodeStride; }
+
+    // Node (or segment) i of every lane's chain, one a lane (a lone chain's in every lane).
+    lanes::F4 Gather(const float* array, int i) const {
+        return alongNodes ? lanes::Splat(array[i]) : lanes::Load(array + kWidth * i);
+    }
+    void Scatter(float* array, int i, lanes::F4 values) const {
+        if (alongNodes)
+            _mm_store_ss(array + i, values.v);
+        else
+            lanes::Store(array + kWidth * i, values);
     }
 
     void WriteBack() const {
         for (int lane = 0; lane < used; ++lane) {
             ChainPhysics& chain = *chains[lane];
             for (int i = 0; i < n; ++i) {
-                const int at = kWidth * i + lane;
+                const int at = Slot(lane, i);
                 ChainNode& node = chain.nodes[i];
                 node.position = Vector3(position[0][0][at], position[0][1][at], position[0][2][at]);
                 node.velocity = Vector3(velocity[0][0][at], velocity[0][1][at], velocity[0][2][at]);
@@ -301,55 +331,72 @@ struct ChainPhysics::Lanes {
         }
     }
 
+    // The lanes (bits 0 to 3) of register v whose node has a segment to the next node, and so a
+    // second spring: a register of nodes before the last, or of a lone chain's nodes up to n-2.
+    int SegmentLanes(int v) const {
+        if constexpr (!alongNodes) return v + 1 < n ? kAll : 0;
+        const int left = n - 1 - kWidth * v;
+        return left >= kWidth ? kAll : left > 0 ? (1 << left) - 1 : 0;
+    }
+    // The lanes a normalisation of register v's segments covers.
+    int SegmentCount(int v) const { return alongNodes ? lanes::CountCovering(SegmentLanes(v)) : usedCount; }
+
     // Writes the forces of nodes 1 to n-1 of state s.
     void ComputeForces(int s) {
         using namespace lanes;
         float* const* p = position[s];
+        constexpr int ns = nodeStride;
         // First every segment's length and direction, then every bend's direction, then the forces.
         // Each has the operations its one use had: the segment from node i-1 to node i serves node i's
         // first spring and bend (w), node i-1's second spring and node i+1's bend (u).
-        for (int j = 0; j + 1 < n; ++j) {
+        for (int v = 0; SegmentLanes(v) != 0; ++v) {
+            const int at = kWidth * v;
             F4 d[3];
-            for (int a = 0; a < 3; ++a) d[a] = Load(p[a] + kWidth * (j + 1)) - Load(p[a] + kWidth * j);
-            Store(length + kWidth * j, Sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
-            Normalize(d, used);
-            for (int a = 0; a < 3; ++a) Store(direction[a] + kWidth * (j + 1), d[a]);
+            for (int a = 0; a < 3; ++a) d[a] = Load(p[a] + at + ns) - Load(p[a] + at);
+            Store(length + at, Sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+            Normalize(d, SegmentCount(v));
+            for (int a = 0; a < 3; ++a) Store(direction[a] + at + ns, d[a]);
         }
-        for (int j = 0; j + 1 < n; ++j) {
+        for (int v = 0; SegmentLanes(v) != 0; ++v) {
+            const int at = kWidth * v;
             F4 b[3];
-            for (int a = 0; a < 3; ++a)
-                b[a] = Load(direction[a] + kWidth * j) - Load(direction[a] + kWidth * (j + 1));
-            Normalize(b, used);
-            for (int a = 0; a < 3; ++a) Store(bendDirection[a] + kWidth * j, b[a]);
+            for (int a = 0; a < 3; ++a) b[a] = Load(direction[a] + at) - Load(direction[a] + at + ns);
+            Normalize(b, SegmentCount(v));
+            for (int a = 0; a < 3; ++a) Store(bendDirection[a] + at, b[a]);
         }
         const F4 zero = Splat(0.0f), one = Splat(1.0f), half = Splat(0.5f), minusOne = Splat(-1.0f);
-        for (int i = 1; i < n; ++i) {
-            const int j = i - 1;
-            F4 v[3], u[3], w[3], f[3];
+        // One chain a lane: register 0 holds the roots, whose force is never computed. A lone chain's
+        // register 0 holds its root in lane 0, whose force is kept.
+        for (int v = alongNodes ? 0 : 1; v < vectors; ++v) {
+            const int at = kWidth * v;
+            const int j = at - ns;
+            F4 vel[3], u[3], w[3], f[3];
             for (int a = 0; a < 3; ++a) {
-                v[a] = Load(velocity[s][a] + kWidth * i);
-                u[a] = Load(direction[a] + kWidth * j);
-                w[a] = Load(direction[a] + kWidth * i);
+                vel[a] = Load(velocity[s][a] + at);
+                u[a] = Load(direction[a] + j);
+                w[a] = Load(direction[a] + at);
             }
-            f[0] = zero - drag * v[0];
-            f[1] = (zero - Load(mass + kWidth * i) * gravity) - drag * v[1];
-            f[2] = zero - drag * v[2];
-            const F4 stretch = (Load(rest + kWidth * j) - Load(length + kWidth * j)) * spring;
+            f[0] = zero - drag * vel[0];
+            f[1] = (zero - Load(mass + at) * gravity) - drag * vel[1];
+            f[2] = zero - drag * vel[2];
+            const F4 stretch = (Load(rest + j) - Load(length + j)) * spring;
             for (int a = 0; a < 3; ++a) f[a] = f[a] + stretch * w[a];
-            if (i <= n - 2) {
+            if (const int second = SegmentLanes(v); second != 0) {
                 // The second spring pulls along node - next, the next segment's direction negated:
                 // the same bits, since a difference and a normalisation only change sign with their
                 // input's (a zero component can turn -0, which adds to f as +0 does, f's own being +0
-                // or not 0).
-                const F4 next = (Load(rest + kWidth * i) - Load(length + kWidth * i)) * spring;
-                for (int a = 0; a < 3; ++a)
-                    f[a] = f[a] + next * (minusOne * Load(direction[a] + kWidth * (i + 1)));
+                // or not 0). The last node has none.
+                const F4 next = (Load(rest + at) - Load(length + at)) * spring;
+                for (int a = 0; a < 3; ++a) {
+                    const F4 pulled = f[a] + next * (minusOne * Load(direction[a] + at + ns));
+                    f[a] = second == kAll ? pulled : Select(MaskOf(second), pulled, f[a]);
+                }
             }
-            const F4 bendForce =
-                (Load(bend + kWidth * j) * (one - (u[0] * w[0] + u[1] * w[1] + u[2] * w[2]))) * half;
+            const F4 bendForce = (Load(bend + j) * (one - (u[0] * w[0] + u[1] * w[1] + u[2] * w[2]))) * half;
             for (int a = 0; a < 3; ++a) {
-                f[a] = f[a] + bendForce * Load(bendDirection[a] + kWidth * j);
-                Store(force[s][a] + kWidth * i, f[a]);
+                f[a] = f[a] + bendForce * Load(bendDirection[a] + j);
+                if (alongNodes && v == 0) f[a] = Select(MaskOf(1), Load(force[s][a] + at), f[a]);
+                Store(force[s][a] + at, f[a]);
             }
         }
     }
@@ -357,8 +404,8 @@ struct ChainPhysics::Lanes {
     // State s + 1: the nodes moved by `by` x state s's velocities and forces.
     void Advance(int s, lanes::F4 by) {
         using namespace lanes;
-        for (int i = 0; i < n; ++i) {
-            const int at = kWidth * i;
+        for (int v = 0; v < vectors; ++v) {
+            const int at = kWidth * v;
             const F4 m = Load(mass + at);
             for (int a = 0; a < 3; ++a) {
                 Store(position[s + 1][a] + at, Load(position[0][a] + at) + by * Load(velocity[s][a] + at));
@@ -379,8 +426,8 @@ struct ChainPhysics::Lanes {
         ComputeForces(3);
         constexpr float kSixth = 0.16666667f;
         const F4 two = Splat(2.0f), sixth = Splat(kSixth);
-        for (int i = 0; i < n; ++i) {
-            const int at = kWidth * i;
+        for (int vector = 0; vector < vectors; ++vector) {
+            const int at = kWidth * vector;
             const F4 hm = step / Load(mass + at);
             for (int a = 0; a < 3; ++a) {
                 float* p = position[0][a] + at;
@@ -400,23 +447,25 @@ struct ChainPhysics::Lanes {
     }
 
     // Each segment stretched no further than its rest length and bent from the one before no further
-    // than its limit, root first. A lane past the step is bent by nothing (never written back).
+    // than its limit, root first, one chain a lane. A lane past the step is bent by nothing (never
+    // written back).
     void ConstrainSegments() {
         using namespace lanes;
         float* const* p = position[0];
         // The direction of segment i-1 as it stands, which is u of segment i: kept from the previous
         // segment unless that one was bent into place.
-        F4 u[3];
-        for (int a = 0; a < 3; ++a) u[a] = Load(direction[a]);
+        F4 u[3], pi[3];
+        for (int a = 0; a < 3; ++a) {
+            u[a] = Load(root[a]);
+            pi[a] = Gather(p[a], 0);
+        }
         for (int i = 0; i + 1 < n; ++i) {
-            const int at = kWidth * i;
-            F4 pi[3], next[3], d[3];
+            F4 next[3], d[3];
             for (int a = 0; a < 3; ++a) {
-                pi[a] = Load(p[a] + at);
-                next[a] = Load(p[a] + at + kWidth);
+                next[a] = Gather(p[a], i + 1);
                 d[a] = next[a] - pi[a];
             }
-            const F4 r = Load(rest + at);
+            const F4 r = Gather(rest, i);
             const F4 distance = Sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
             const F4 stretched = Less(r, distance);
             for (int a = 0; a < 3; ++a) next[a] = Select(stretched, pi[a] + d[a] * r / distance, next[a]);
@@ -424,7 +473,7 @@ struct ChainPhysics::Lanes {
             for (int a = 0; a < 3; ++a) w[a] = next[a] - pi[a];
             Normalize(w, used);
             const F4 cosines = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
-            const F4 bentLanes = Less(cosines, Load(cosine + at));
+            const F4 bentLanes = Less(cosines, Gather(cosine, i));
             if (const int bent = Bits(bentLanes) & ((1 << used) - 1); bent != 0) {
                 // theta > 0 in a bent lane: a cosine below the limit <= 1 is below 1 after clamping too.
                 float thetas[kWidth], cosineOf[kWidth];
@@ -432,7 +481,7 @@ struct ChainPhysics::Lanes {
                 for (int lane = 0; lane < kWidth; ++lane)
                     thetas[lane] = (bent & (1 << lane)) != 0 ? Angle(cosineOf[lane]) : 1.0f;
                 F4 turned[3], along[3];
-                SlerpLanes(u, w, Load(angle + at) / Load(thetas), bent, turned);
+                SlerpLanes(u, w, Gather(angle, i) / Load(thetas), bent, turned);
                 F4 moved[3];
                 for (int a = 0; a < 3; ++a) {
                     moved[a] = pi[a] + r * turned[a];
@@ -445,15 +494,25 @@ struct ChainPhysics::Lanes {
                 }
             }
             for (int a = 0; a < 3; ++a) {
-                Store(p[a] + at + kWidth, next[a]);
+                Scatter(p[a], i + 1, next[a]);
                 u[a] = w[a];
+                pi[a] = next[a];
             }
         }
+    }
+
+    static constexpr int kAll = (1 << kWidth) - 1;
+    // All bits set in the lanes of `bits`.
+    static lanes::F4 MaskOf(int bits) {
+        return {_mm_castsi128_ps(_mm_set_epi32((bits & 8) != 0 ? -1 : 0, (bits & 4) != 0 ? -1 : 0,
+                                               (bits & 2) != 0 ? -1 : 0, (bits & 1) != 0 ? -1 : 0))};
     }
 
     ChainPhysics* const* chains;
     int used;
     int n = 0;
+    int vectors = 0;
+    int usedCount = kWidth;  // the lanes a normalisation covers, one chain a lane
     float* mass;
     float* position[4][3];
     float* velocity[4][3];
@@ -466,6 +525,7 @@ struct ChainPhysics::Lanes {
     float* direction[3];
     float* bendDirection[3];
     lanes::F4 spring, drag, gravity, step, halfStep;
+    float root[3][kWidth];  // each lane's root direction, normalised
 };
 
 void ChainPhysics::BuildMatrices() {
@@ -513,13 +573,23 @@ int ChainPhysics::PrepareStep() {
     return subSteps;
 }
 
-void ChainPhysics::StepLanes(ChainPhysics* const* chains, int count, int subSteps) {
-    Lanes lanes(chains, count);
+template <bool kAlongNodes>
+void ChainPhysics::StepLanesIn(ChainPhysics* const* chains, int count, int subSteps) {
+    Lanes<kAlongNodes> lanes(chains, count);
     for (int k = 0; k < subSteps; ++k) {
         lanes.Integrate();
         lanes.ConstrainSegments();
     }
     lanes.WriteBack();
+}
+
+void ChainPhysics::StepLanes(ChainPhysics* const* chains, int count, int subSteps) {
+    // The double-precision normalisations take two lanes at a time: two chains fill them as well as
+    // one chain's nodes would.
+    if (count == 1)
+        StepLanesIn<true>(chains, count, subSteps);
+    else
+        StepLanesIn<false>(chains, count, subSteps);
 }
 
 void ChainPhysics::Step() {
@@ -541,9 +611,9 @@ void ChainPhysics::StepTogether(ChainPhysics* const* chains, std::size_t count) 
             waiting.push_back({chains[i], subSteps, false});
     for (std::size_t first = 0; first < waiting.size(); ++first) {
         if (waiting[first].done) continue;
-        ChainPhysics* group[Lanes::kWidth];
+        ChainPhysics* group[kLaneWidth];
         int used = 0;
-        for (std::size_t i = first; i < waiting.size() && used < Lanes::kWidth; ++i) {
+        for (std::size_t i = first; i < waiting.size() && used < kLaneWidth; ++i) {
             Waiting& other = waiting[i];
             if (other.done || other.subSteps != waiting[first].subSteps ||
                 other.chain->nodeCount != waiting[first].chain->nodeCount)

@@ -91,9 +91,13 @@ public:
     dxlib::Vector3 rootDirection{0.0f, 0.0f, 1.0f};  // not necessarily of unit length
 
 private:
-    // Up to four chains of one node count and sub-step count during a step, one a lane
-    // (ChainPhysics.cpp).
+    // Up to four chains of one node count and sub-step count during a step: two or more one a lane,
+    // a lone one along the lanes (ChainPhysics.cpp).
+    static constexpr int kLaneWidth = 4;
+    template <bool kAlongNodes>
     struct Lanes;
+    template <bool kAlongNodes>
+    static void StepLanesIn(ChainPhysics* const* chains, int count, int subSteps);
     // Readies a step: the root direction normalised, the cosines. The sub-steps a step takes, or -1
     // when the chain does not step.
     int PrepareStep();

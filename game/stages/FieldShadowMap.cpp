@@ -184,6 +184,19 @@ void CFieldBase::DrawShadowMap() {
         DrawSubsets(shadow, *mesh, pass);
     };
 
+    // The light depth map of one side, from that side's caster.
+    auto drawCaster = [&](int side) {
+        scope.Use(*depthMap);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+        device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+        host->DrawShadowCaster(side, lightVP[side]);
+    };
+    // The first side's depth map comes before the prepass, so that the mask is drawn into from its
+    // clear to the first side's receivers without the device switching targets in between.
+    if (casters) drawCaster(0);
+
     // Camera depth prepass: the mask's depth buffer, the mask itself white (as cleared).
     scope.Use(*mask);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
@@ -205,13 +218,7 @@ void CFieldBase::DrawShadowMap() {
                                         0.5f + 0.5f / hl, 0, 1);
         for (int side = 0; side < 2; ++side) {
             const dxlib::Matrix lightVPB = Product(lightVP[side], textureBias);
-
-            scope.Use(*depthMap);
-            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
-            device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-            device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-            device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-            host->DrawShadowCaster(side, lightVP[side]);
+            if (side > 0) drawCaster(side);
 
             scope.Use(*mask);
             device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);

@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/errqueue.h>
+#include <linux/net_tstamp.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -231,6 +233,34 @@ long Receive(int fd, void* data, std::size_t size) {
         received = recv(fd, data, size, 0);
     } while (received < 0 && errno == EINTR);
     return received < 0 ? Fail() : static_cast<long>(received);
+}
+
+int EnableArrivalStamps(int fd) {
+    return SetIntOption(fd, SOL_SOCKET, SO_TIMESTAMPING_NEW,
+                        SOF_TIMESTAMPING_RX_SOFTWARE | SOF_TIMESTAMPING_SOFTWARE);
+}
+
+long long PeekArrivalStamp(int fd) {
+    char byte;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(scm_timestamping64))];
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t peeked;
+    do {
+        peeked = recvmsg(fd, &message, MSG_PEEK | MSG_DONTWAIT);
+    } while (peeked < 0 && errno == EINTR);
+    if (peeked < 0) return Fail();
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SO_TIMESTAMPING_NEW) continue;
+        scm_timestamping64 stamps;
+        std::memcpy(&stamps, CMSG_DATA(c), sizeof stamps);
+        return static_cast<long long>(stamps.ts[0].tv_sec) * 1000000000 + stamps.ts[0].tv_nsec;
+    }
+    return 0;
 }
 
 std::uint32_t ParseIpv4(const char* text) {

@@ -42,6 +42,11 @@ int SocketError(int fd);
 int LocalEndpoint(int fd, Ipv4Endpoint* local);
 long Send(int fd, const void* data, std::size_t size);
 long Receive(int fd, void* data, std::size_t size);
+// Has the system stamp each segment it receives on the socket with its software clock.
+int EnableArrivalStamps(int fd);
+// The stamp of the first unread byte, in nanoseconds of the real-time clock, without reading it:
+// -WSAEWOULDBLOCK when nothing waits, 0 when what waits carries no stamp.
+long long PeekArrivalStamp(int fd);
 
 // inet_addr: dotted text to a network-order address; 0xFFFFFFFF when the text is not an address.
 std::uint32_t ParseIpv4(const char* text);

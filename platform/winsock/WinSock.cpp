@@ -319,6 +319,18 @@ void SetOutgoingLocalAddress(ULONG address) {
     outgoingLocalAddress.store(address);
 }
 
+int EnableArrivalStamps(SOCKET s) {
+    SocketRef record = Find(s);
+    return record ? Result(posix::EnableArrivalStamps(record->fd)) : SOCKET_ERROR;
+}
+
+long long PeekArrivalStamp(SOCKET s) {
+    SocketRef record = Find(s);
+    if (!record) return SOCKET_ERROR;
+    const long long stamp = posix::PeekArrivalStamp(record->fd);
+    return stamp >= 0 ? stamp : Result(stamp);
+}
+
 }  // namespace platform
 
 namespace {

@@ -199,6 +199,15 @@ namespace platform {
 // first, so that tests can connect from 127.0.0.N; INADDR_ANY turns it off. Not a platform call.
 void SetOutgoingLocalAddress(ULONG address);
 
+// Has the system stamp the bytes it receives on the socket with its own clock as they arrive, so
+// that a load tool can tell the network's delays from its own; the system may take a moment to start
+// stamping. 0 or SOCKET_ERROR. Not a platform call.
+int EnableArrivalStamps(SOCKET s);
+// When the first unread bytes of the socket arrived, in nanoseconds of the real-time clock, without
+// reading them; 0 when they carry no stamp, SOCKET_ERROR (WSAEWOULDBLOCK) when nothing waits. Not a
+// platform call.
+long long PeekArrivalStamp(SOCKET s);
+
 // One send of a list for SendEach: the arguments of send(s, buf, len, 0), and its answer.
 struct SendRequest {
     SOCKET s = INVALID_SOCKET;

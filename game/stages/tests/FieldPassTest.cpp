@@ -95,6 +95,17 @@ TEST_F(FieldPass, ShadowMapPassFillsTheMaskAndMultipliesTheBackBuffer) {
         EXPECT_EQ(characters ? std::vector<int>({0, 1}) : std::vector<int>(), host.casters);
         EXPECT_EQ(characters ? 2u : 0u, ClearsOf(light).size());
         EXPECT_EQ(characters ? 2u : 0u, DrawsInto(light, before));
+        // After the stage's layers, each target is drawn into in as few unbroken runs as the passes
+        // allow: the first side's light depth map before the mask's prepass, the mask from its
+        // prepass to the first side's receivers, then the second side's map and the rest of the mask.
+        std::vector<const void*> runs;
+        for (std::size_t i = before; i < driver->draws.size(); ++i)
+            if (runs.empty() || runs.back() != driver->draws[i].renderTarget)
+                runs.push_back(driver->draws[i].renderTarget);
+        const std::vector<const void*> expectedRuns =
+            characters ? std::vector<const void*>({backBuffer, light, mask, light, mask, backBuffer})
+                       : std::vector<const void*>({backBuffer, mask, backBuffer});
+        EXPECT_EQ(expectedRuns, runs);
         // The last draw multiplies the back buffer by the softened mask (where it can darken it).
         const d3d9null::DrawRecord& last = driver->draws.back();
         EXPECT_EQ(static_cast<const void*>(backBuffer), last.renderTarget);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,8 @@ TEST(WinSock, CallsOnUnknownHandles_FailWithNotSock) {
         {"shutdown", [&] { return shutdown(bogus, SD_BOTH); }},
         {"ioctlsocket", [&] { return ioctlsocket(bogus, FIONBIO, &on); }},
         {"closesocket INVALID_SOCKET", [] { return closesocket(INVALID_SOCKET); }},
+        {"EnableArrivalStamps", [&] { return platform::EnableArrivalStamps(bogus); }},
+        {"PeekArrivalStamp", [&] { return static_cast<int>(platform::PeekArrivalStamp(bogus)); }},
     };
     for (const auto& c : cases) {
         WSASetLastError(0);  // each call must set the error itself
@@ -132,6 +135,55 @@ TEST(WinSock, Loopback_ExchangesBytesBothWays) {
     ASSERT_EQ(0, closesocket(client));
     ASSERT_TRUE(loopback::WaitUntil([&] { return recv(server, buffer, sizeof buffer, 0) == 0; }));
     closesocket(server);
+}
+
+// The stamp is the system's arrival time of the first unread bytes; looking at it reads nothing.
+TEST(WinSock, ArrivalStamps_GiveTheFirstUnreadBytesTimeWithoutReadingThem) {
+    loopback::WinSockSession session;
+    loopback::Listener listener;
+    loopback::ConnectedPair pair(listener);
+    const auto now = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const auto readable = [&] {
+        return loopback::WaitUntil([&] {
+            WSAPOLLFD entry{pair.server, POLLRDNORM, 0};
+            return WSAPoll(&entry, 1, 0) == 1;
+        });
+    };
+    char buffer[4] = {};
+    ASSERT_EQ(1, send(pair.client, "x", 1, 0));
+    ASSERT_TRUE(readable());
+    EXPECT_EQ(0, platform::PeekArrivalStamp(pair.server)) << "bytes of a socket that asked for no stamps";
+    ASSERT_EQ(1, recv(pair.server, buffer, 1, 0));
+
+    ASSERT_EQ(0, platform::EnableArrivalStamps(pair.server));
+    EXPECT_EQ(SOCKET_ERROR, platform::PeekArrivalStamp(pair.server));
+    EXPECT_EQ(WSAEWOULDBLOCK, WSAGetLastError());
+    // The system turns its stamping on a moment after it is asked; from then on every segment has one.
+    ASSERT_TRUE(loopback::WaitUntil([&] {
+        if (send(pair.client, "w", 1, 0) != 1 || !readable()) return false;
+        const bool stamped = platform::PeekArrivalStamp(pair.server) > 0;
+        return recv(pair.server, buffer, 1, 0) == 1 && stamped;
+    }));
+    const long long beforeFirst = now();
+    ASSERT_EQ(1, send(pair.client, "a", 1, 0));
+    ASSERT_TRUE(readable());
+    const long long afterFirst = now();
+    const long long first = platform::PeekArrivalStamp(pair.server);
+    EXPECT_GE(first, beforeFirst);
+    EXPECT_LE(first, afterFirst);
+    ASSERT_EQ(1, recv(pair.server, buffer, 1, 0));
+    EXPECT_EQ('a', buffer[0]) << "the peek read nothing";
+    ASSERT_EQ(1, send(pair.client, "b", 1, 0));
+    ASSERT_TRUE(readable());
+    const long long second = platform::PeekArrivalStamp(pair.server);
+    EXPECT_GE(second, afterFirst);
+    EXPECT_LE(second, now());
+    ASSERT_EQ(1, recv(pair.server, buffer, 1, 0));
+    EXPECT_EQ('b', buffer[0]);
 }
 
 // Writing to a connection that the peer has dropped must give an error, not kill the process.

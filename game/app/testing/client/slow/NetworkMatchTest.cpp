@@ -278,8 +278,9 @@ TEST_F(NetworkMatch, AWholeMatchOfTwoRealCharactersWithASpectator) {
     const Trace a = alice.ReadTrace(), b = bob.ReadTrace(), c = carol.ReadTrace();
     ExpectWholeMatchScenes(a, b, c);
     ExpectSameSteps(a, b, c);
-    EXPECT_NE(-1, FirstFinished(a).first);
-    EXPECT_EQ(FirstFinished(a), FirstFinished(b));
+    const auto end = FirstFinished(a);
+    EXPECT_NE(-1, end.first);
+    EXPECT_EQ(end, FirstFinished(b));
 
     const std::vector<path> replays[] = {Replays(alice.Folder() / "replay" / "NETWORK"),
                                          Replays(bob.Folder() / "replay" / "NETWORK"),
@@ -288,15 +289,23 @@ TEST_F(NetworkMatch, AWholeMatchOfTwoRealCharactersWithASpectator) {
     const std::string info = Info(replays[0][0]);
     EXPECT_NE(std::string::npos, info.find("character0 0\n")) << info;
     EXPECT_NE(std::string::npos, info.find("character1 1\n")) << info;
+    // Each plays back to its recorded end in the replay tool, its own program as a player runs it,
+    // round by round alike.
+    std::string played;
     for (const std::vector<path>& files : replays) {
         EXPECT_EQ(info, Info(files[0]));
-        std::ostringstream out, err;
-        EXPECT_EQ(0, replaytool::Run(
-                         {"verify", "--run-dir", files[0].parent_path().parent_path().parent_path().string(),
-                          files[0].string()},
-                         out, err))
-            << files[0] << "\n"
-            << out.str() << err.str();
+        const path runDir = files[0].parent_path().parent_path().parent_path();
+        clienttest::fs::create_directories(runDir / "verify");
+        ClientProcess verify(runDir / "verify",
+                             {REPLAYTOOL_EXE, "verify", "--run-dir", runDir.string(), files[0].string()});
+        const int status = verify.Wait(300s);
+        ASSERT_NE(-1, status) << files[0] << " still verifies";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << files[0] << "\n" << verify.Errors();
+        const std::string rounds = verify.Output();
+        EXPECT_NE(std::string::npos, rounds.find("round " + std::to_string(end.first) + " frames "))
+            << rounds;
+        if (played.empty()) played = rounds;
+        EXPECT_EQ(played, rounds) << files[0];
     }
 }
 

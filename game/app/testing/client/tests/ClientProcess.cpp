@@ -142,8 +142,12 @@ int ClientProcess::Wait(std::chrono::milliseconds timeout) {
     return done ? status : -1;
 }
 
+std::string ClientProcess::Output() const {
+    return ReadWhole(folder / "stdout.txt");
+}
+
 std::string ClientProcess::EndLine() const {
-    std::string text = ReadWhole(folder / "stdout.txt");
+    std::string text = Output();
     while (!text.empty() && text.back() == '\n') text.pop_back();
     const std::size_t newline = text.rfind('\n');
     return newline == std::string::npos ? text : text.substr(newline + 1);

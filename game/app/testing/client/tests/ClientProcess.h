@@ -60,6 +60,8 @@ public:
     int Wait(std::chrono::milliseconds timeout);
     bool Running() const { return pid > 0 && !ended; }
     Trace ReadTrace() const { return clienttest::ReadTrace(folder / "trace.txt"); }
+    // Standard output whole.
+    std::string Output() const;
     // Standard output's last line (the end line), without its newline.
     std::string EndLine() const;
     std::string Errors() const;
