@@ -1,5 +1,6 @@
 // Character 01 as the battle's loading thread loads it from the built archives: every resource
-// slot, the dash sound's volume, each side in its own colours, and clones that animate alone.
+// slot, the dash sound's volume, each side in its own colours, clones that animate alone, and the
+// claw's model lying along the trail its blades leave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,16 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/Afterimage.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/CpuThink.h"
+#include "game/battle/testing/FakeBattle.h"
 #include "game/battle/testing/HeadlessMatch.h"
 #include "game/battle/testing/replay/RecordedMatch.h"
 #include "game/characters/SkinMeshPlayer.h"
 #include "game/characters/Weapon.h"
 #include "game/characters/player01/CenterWeapons.h"
 #include "game/characters/player01/Player.h"
+#include "game/characters/player01/tests/StandardFromSource.h"
 #include "game/characters/table/testing/ContentTest.h"
 #include "game/characters/weapons/FanLaunch.h"
+#include "graphics/StandardEffect.h"
 
 namespace {
 
@@ -117,6 +122,87 @@ TEST_F(Player01Content, ComputerPlayersFireEveryWeaponSide) {
     EXPECT_TRUE(codes.lower_bound(0) != codes.end() && *codes.lower_bound(0) <= 6) << seen;
     EXPECT_TRUE(codes.lower_bound(7) != codes.end() && *codes.lower_bound(7) <= 13) << seen;
     EXPECT_TRUE(codes.lower_bound(14) != codes.end() && *codes.lower_bound(14) <= 21) << seen;
+}
+
+// The centre of the claw model's vertices, in the model's own space.
+dxlib::Vector3 VertexCentre(ID3DXMesh& mesh) {
+    void* data = nullptr;
+    if (FAILED(mesh.LockVertexBuffer(D3DLOCK_READONLY, &data)) || mesh.GetNumVertices() == 0) return {};
+    dxlib::Vector3 sum(0.0f, 0.0f, 0.0f);
+    for (DWORD i = 0; i < mesh.GetNumVertices(); ++i) {
+        const auto* xyz = reinterpret_cast<const float*>(static_cast<const std::uint8_t*>(data) +
+                                                         i * mesh.GetNumBytesPerVertex());
+        sum = dxlib::Vector3(sum.x + xyz[0], sum.y + xyz[1], sum.z + xyz[2]);
+    }
+    mesh.UnlockVertexBuffer();
+    const float n = static_cast<float>(mesh.GetNumVertices());
+    return dxlib::Vector3(sum.x / n, sum.y / n, sum.z / n);
+}
+
+dxlib::Vector3 Through(const dxlib::Vector3& point, const dxlib::Matrix& m) {
+    dxlib::Vector3 out;
+    dxlib::Vec3TransformCoord(&out, &point, &m);
+    return out;
+}
+
+// Over a claw strike, frame by frame, the claw as drawn (its vertices' centre through the draw's
+// world matrix) and the blade tips of the trail laid that frame, both seen from the left hand: the
+// claw points the way the tips do. A model turned the other way sits behind the hand.
+TEST_F(Player01Content, TheClawLiesAlongTheTrailOfItsBladesOverAStrike) {
+    game::BattleInfo info = game::testing::HeadlessMatch::Description(1);
+    info.characterId[0] = info.characterId[1] = 1;
+    std::unique_ptr<game::CBattle> loaded = game::testing::LoadBattle(info);
+    ASSERT_NE(nullptr, loaded);
+    auto* player = dynamic_cast<p01::CPlayer*>(loaded->GetPlayer(0));
+    ASSERT_NE(nullptr, player);
+    ASSERT_FALSE(player->meshes[p01::kClawMesh].IsEmpty());
+    const dxlib::Vector3 centre = VertexCentre(*player->meshes[p01::kClawMesh]->mesh);
+    game::testing::FakeBattle battle;
+    battle.players[0] = player;
+    battle.players[1] = loaded->GetPlayer(1);
+    dxlib::StandardEffect* standard = dxlib::StandardEffect::GetInstance();
+    player01test::StandardFromSource effects;
+    ASSERT_EQ(0, standard->Load(effects, nullptr));
+    player->ResetRound(100, 100);
+    constexpr std::uint32_t kClawStrike = 75;
+    player->SetMotion(kClawStrike, 0, 0);
+    const int length = player->GetAnimationSet();
+    ASSERT_GT(length, 10);
+    for (int frame = 0; frame < length; ++frame, player->AdvanceMotion(1)) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        player->GetFigure()->UpdateCombinedMatrices(nullptr);
+        battle.extras[0].clear();
+        player->UpdateAction(&battle);
+        driver->draws.clear();
+        ASSERT_EQ(D3D_OK, device->BeginScene());
+        player->BindFrames();
+        device->EndScene();
+        ASSERT_FALSE(driver->draws.empty());
+        const d3d9::ProgramConstant* world = driver->draws.back().constants->Find("mW");
+        ASSERT_NE(nullptr, world);
+        ASSERT_EQ(16u, world->floats.size());
+        dxlib::Matrix claw, fromHand;
+        std::copy(world->floats.begin(), world->floats.end(), &claw._11);
+        dxlib::MatrixInverse(&fromHand, &player->leftHandMatrix);
+        const dxlib::Vector3 clawInHand = Through(Through(centre, claw), fromHand);
+        // The blade tips' mean, from the hand.
+        dxlib::Vector3 tip(0.0f, 0.0f, 0.0f);
+        int tips = 0;
+        for (const auto& extra : battle.extras[0]) {
+            const auto* quad = dynamic_cast<const game::CAfterimage*>(extra.get());
+            if (quad == nullptr || quad->points.size() != 4) continue;
+            const dxlib::Vector3 one = Through(quad->points[3], fromHand);
+            tip = dxlib::Vector3(tip.x + one.x / 3.0f, tip.y + one.y / 3.0f, tip.z + one.z / 3.0f);
+            ++tips;
+        }
+        ASSERT_EQ(3, tips) << "one trail quad a blade";
+        dxlib::Vector3 clawWay, tipWay;
+        dxlib::Vec3Normalize(&clawWay, &clawInHand);
+        dxlib::Vec3Normalize(&tipWay, &tip);
+        EXPECT_GT(clawWay.x * tipWay.x + clawWay.y * tipWay.y + clawWay.z * tipWay.z, 0.7f)
+            << "claw centre (" << clawInHand.x << ", " << clawInHand.y << ", " << clawInHand.z
+            << ") from the hand, trail tips (" << tip.x << ", " << tip.y << ", " << tip.z << ")";
+    }
 }
 
 // A whole match of character 01 against itself, recorded, passes `replaytool verify`, which loads it
