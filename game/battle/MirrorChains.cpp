@@ -72,8 +72,9 @@ void MirrorChains::Compare(std::size_t frame, const gmlib::smart_ptr<IPlayer> (&
     const std::vector<float>& main = slots[frame % slots.size()].state;
     // Bit for bit: with the same characters, the chains' next states follow from these bits alone.
     AppendStates(kMirror, players, scratch);
+    // No chains on either side leaves both lists empty, and memcmp must not see their null data.
     agreed = scratch.size() == main.size() &&
-             std::memcmp(scratch.data(), main.data(), main.size() * sizeof(float)) == 0;
+             (main.empty() || std::memcmp(scratch.data(), main.data(), main.size() * sizeof(float)) == 0);
 }
 
 }  // namespace game
