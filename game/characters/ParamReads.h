@@ -1,6 +1,6 @@
 // Reads of a character's script or of a weapon's struct in it that a missing script, struct, key or
-// element answers with a neutral value instead of a fault: a character Part reads what its own data
-// should hold, and a placeholder script may lack a key.
+// element answers with a neutral value instead of a fault: a character reads what its own data should
+// hold, and a placeholder script may lack a key.
 #pragma once
 
 #include <cstddef>

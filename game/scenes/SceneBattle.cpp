@@ -76,17 +76,17 @@ void CSceneBattle::Update(GameThread* context) {
     BattleInfo& info = context->GetBattleInfo();
     gmlib::ISceneManager* scenes = context->GetSceneManager();
     switch (battle->GetMode()) {
-        case 2:
+        case kNetworkMode:
             EndNetworkMatch(context, *battle);
             break;
-        case 3:
+        case kWatchMode:
             if (TableResult(context) != -1) LeaveNetworkMatch(context);
             break;
-        case 0:
+        case kArcadeMode:
             if (battle->IsFinished()) EndArcadeMatch(context, *battle);
             break;
-        case 1:
-        case 4:
+        case kPracticeMode:
+        case kPlaybackMode:
             if (battle->IsFinished()) {
                 if (battle->GetMode() == kPlaybackMode) info.localSide = battle->GetLocalSide();
                 context->ReleaseBattle();
@@ -101,15 +101,15 @@ void CSceneBattle::Update(GameThread* context) {
 
 bool CSceneBattle::StepBattle(GameThread* context, IBattle& battle) {
     switch (battle.GetMode()) {
-        case 2: {
+        case kNetworkMode: {
             const InputEntry& newest = context->GetHistoryEntry(0);
             battle.Step(newest.buttons, newest.extra);
             return true;
         }
-        case 3:
+        case kWatchMode:
             StepWatched(context, battle);
             return true;
-        case 4:
+        case kPlaybackMode:
             return StepReplay(context, battle);
         default:
             return StepOffline(context, battle);

@@ -133,10 +133,10 @@ TEST_F(NetworkStepTest, FramesOutsideTheirPhaseOrMode_AreDropped) {
     Reconnect();
     Play({Wire(MatchRecord(2)), Wire(P::S2C_BattleStart{})});
     const Bytes watch = Wire(P::S2C_WatchFrame{.packedPad = 0x00020001});
-    thread.GetBattleInfo().mode = 4;
+    thread.GetBattleInfo().mode = game::kPlaybackMode;
     Step(watch);
     EXPECT_EQ(0u, thread.GetNetwork().GetWatchFrames().size());
-    thread.GetBattleInfo().mode = 3;
+    thread.GetBattleInfo().mode = game::kWatchMode;
     Step(watch);
     ASSERT_EQ(1u, thread.GetNetwork().GetWatchFrames().size());
     EXPECT_EQ(1u, thread.GetNetwork().GetWatchFrames()[0].pad0);

@@ -32,7 +32,7 @@ TEST(BattleInfo, Defaults) {
 
 TEST(BattleInfo, CopyAndAssignmentKeepEveryField) {
     game::BattleInfo a;
-    a.mode = 3;
+    a.mode = game::kWatchMode;
     a.characterId[1] = 6;
     a.stageId = 4;
     a.playerName[0] = std::string(2, '\x83');

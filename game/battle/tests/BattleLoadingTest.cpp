@@ -46,7 +46,7 @@ protected:
 
     static BattleInfo Description() {
         BattleInfo info;
-        info.mode = 2;
+        info.mode = game::kNetworkMode;
         info.characterId[0] = 3;
         info.characterId[1] = 5;
         info.stageId = 0;

@@ -84,7 +84,7 @@ TEST_F(BattleMatchTest, ArcadeLostBySideZeroEndsTwentyFramesEarlier) {
     for (const Case& c : {Case{0, 240}, Case{1, 220}}) {
         SCOPED_TRACE(c.winner);
         BattleInfo info = HeadlessMatch::Description();
-        info.mode = 0;
+        info.mode = game::kArcadeMode;
         BattleSettings settings;
         settings.cpuEnabled = false;
         SetBattleSettings(settings);

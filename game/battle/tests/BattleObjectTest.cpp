@@ -60,7 +60,7 @@ TEST(BattleObject, CreationCopiesTheDescriptionHidesNamesAndRefusesAnUnreadableR
     EXPECT_EQ(info.playerName[0], "left");
     EXPECT_EQ(battle->GetLocalSide(), 1);
     EXPECT_EQ(battle->GetMirror()->GetLocalSide(), 0);
-    info.mode = 4;
+    info.mode = game::kPlaybackMode;
     info.replayPath = "replay\\none\\missing.rep";
     EXPECT_EQ(CreateBattle(info), nullptr);
 }
@@ -133,7 +133,7 @@ TEST(BattleObject, APlayedBackReplayRepeatsTheMatchFrameByFrame) {
         original.battle->SaveReplay(path.c_str());
     }
 
-    info.mode = 4;
+    info.mode = game::kPlaybackMode;
     info.replayPath = path;
     HeadlessMatch playback(info);
     ASSERT_NE(playback.battle, nullptr);

@@ -150,7 +150,7 @@ TEST_F(ReplayPlaybackTest, RestartingAtARoundRepeatsIt) {
     ASSERT_GE(recorded.records.size(), 3u);
     for (int k : {1, 2}) {
         BattleInfo playbackInfo = info;
-        playbackInfo.mode = 4;
+        playbackInfo.mode = game::kPlaybackMode;
         playbackInfo.replayPath = recorded.path;
         HeadlessMatch playback(playbackInfo);
         ASSERT_NE(playback.battle, nullptr);
@@ -179,7 +179,7 @@ TEST_F(ReplayPlaybackTest, RestartingAtARoundRepeatsIt) {
 // as the caller set them. A raw file without the text layer shows in the list but cannot be played.
 TEST_F(ReplayPlaybackTest, LoadingCopiesTheRecordedDescriptionOnly) {
     BattleInfo recordedInfo = RecordedDescription();
-    recordedInfo.mode = 0;
+    recordedInfo.mode = game::kArcadeMode;
     recordedInfo.playerName[0] = "ABCDEFGHIJKLMN";  // stored as its first 12 bytes, no terminator
     recordedInfo.playerName[1] = "Bo";
     recordedInfo.stageId = 6;
@@ -206,7 +206,7 @@ TEST_F(ReplayPlaybackTest, LoadingCopiesTheRecordedDescriptionOnly) {
     ASSERT_EQ(0, gmlib::ToNarrow(platform::FromHostPath(hostPath.string()).c_str(), path));
 
     BattleInfo info;
-    info.mode = 4;
+    info.mode = game::kPlaybackMode;
     info.replayPath = path;
     info.seed = 5;
     std::unique_ptr<CBattle> battle(CreateBattle(info));

@@ -15,7 +15,7 @@ namespace replaytest {
 
 inline game::BattleInfo MakeInfo() {
     game::BattleInfo info;
-    info.mode = 0;
+    info.mode = game::kArcadeMode;
     info.characterId[0] = 2;
     info.characterId[1] = 7;
     info.stageId = 5;

@@ -60,33 +60,33 @@ TEST(ReplayWriter, HeaderText_ModeNamesAndResult) {
     };
     const Case cases[] = {
         {.what = "side 1 wins",
-         .mode = 1,
+         .mode = game::kPracticeMode,
          .names = {"Alice", "Bob"},
          .wins = {1, 2},
          .lines = {"#mode=PRACTICE", "#1,name=Alice", "#2,name=Bob", "#winner=Bob", "#loser=Alice"}},
         {.what = "drawn match",
-         .mode = 2,
+         .mode = game::kNetworkMode,
          .names = {"Alice", "Bob"},
          .wins = {2, 2},
          .lines = {"#mode=NETWORK", "#1,name=Alice", "#2,name=Bob", "#winner=", "#loser="}},
         {.what = "undecided counts as side 1",
-         .mode = 0,
+         .mode = game::kArcadeMode,
          .names = {"Alice", "Bob"},
          .wins = {1, 1},
          .lines = {"#mode=ARCADE", "#1,name=Alice", "#2,name=Bob", "#winner=Bob", "#loser=Alice"}},
         {.what = "watched, blank and empty names",
-         .mode = 3,
+         .mode = game::kWatchMode,
          .names = {"   ", ""},
          .wins = {2, 0},
          .lines = {"#mode=NETWORK", "#1,name=Player1", "#2,name=Player2", "#winner=Player1",
                    "#loser=Player2"}},
         {.what = "trailing blanks only",
-         .mode = 0,
+         .mode = game::kArcadeMode,
          .names = {" Al ice  ", "Bob\t"},
          .wins = {2, 0},
          .lines = {"#mode=ARCADE", "#1,name= Al ice", "#2,name=Bob_", "#winner= Al ice", "#loser=Bob_"}},
         {.what = "line ends inside a name",
-         .mode = 0,
+         .mode = game::kArcadeMode,
          .names = {"A\nB", "C\r"},
          .wins = {2, 0},
          .lines = {"#mode=ARCADE", "#1,name=A_B", "#2,name=C_", "#winner=A_B", "#loser=C_"}},
@@ -108,7 +108,7 @@ TEST(ReplayWriter, HeaderText_ModeNamesAndResult) {
 
 TEST(ReplayWriter, BinaryHeader_HoldsTheMatch) {
     game::BattleInfo info = MakeInfo();
-    info.mode = 3;                            // watched: stored as 2
+    info.mode = game::kWatchMode;             // watched: stored as 2
     info.playerName[0] = "   ";               // raw, not "Player1"
     info.playerName[1] = "ABCDEFGHIJKLMNOP";  // cut at 12, no terminator
     game::ReplayHeader h = ReplayFile::MakeHeader(info, MakeMatch());
@@ -255,7 +255,7 @@ TEST(ReplayWriter, Save_WritesCrLfFileThatLoads) {
     EXPECT_FALSE(
         ReplayFile::Save((folder + "\\missing\\match.rep").c_str(), MakeInfo(), MakeMatch(), rounds));
     game::BattleInfo playback = MakeInfo();
-    playback.mode = 4;
+    playback.mode = game::kPlaybackMode;
     EXPECT_FALSE(ReplayFile::Save((folder + "\\playback.rep").c_str(), playback, MakeMatch(), rounds));
     EXPECT_FALSE(std::filesystem::exists(dir / "playback.rep"));
     std::filesystem::remove_all(dir);

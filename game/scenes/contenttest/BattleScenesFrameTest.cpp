@@ -75,7 +75,7 @@ protected:
 
 TEST_F(BattleScenesFrame, LoadingArcade) {
     game::BattleInfo& info = driver.thread.GetBattleInfo();
-    info.mode = 0;
+    info.mode = game::kArcadeMode;
     info.characterId[0] = 0;
     info.characterId[1] = 6;
     info.stageId = 6;
@@ -93,7 +93,7 @@ TEST_F(BattleScenesFrame, LoadingReplay) {
     ReplayFolder folder;
     folder.Write("one.rep", 3, 5, 1);
     game::BattleInfo& info = driver.thread.GetBattleInfo();
-    info.mode = 4;
+    info.mode = game::kPlaybackMode;
     info.recordReplay = false;
     info.replayPath = "replay/one.rep";
     game::CSceneLoading scene;
@@ -108,7 +108,7 @@ TEST_F(BattleScenesFrame, LoadingLeavesNothingToUploadForTheFirstFrame) {
     game::testing::BuiltArchives archives(CONTENT_GAME_DIR);
     archives.InstallAsBattleFiles();
     game::BattleInfo& info = driver.thread.GetBattleInfo();
-    info.mode = 1;
+    info.mode = game::kPracticeMode;
     info.characterId[0] = 0;
     info.characterId[1] = 6;
     info.stageId = 6;
@@ -129,7 +129,7 @@ TEST_F(BattleScenesFrame, BattleFirstFightFrame) {
     StandardEffectLoaded standard;
     BattleTextures pictures;
     game::BattleInfo& info = driver.thread.GetBattleInfo();
-    info.mode = 0;
+    info.mode = game::kArcadeMode;
     info.characterId[0] = 0;
     info.characterId[1] = 6;
     info.stageId = 6;

@@ -37,7 +37,7 @@ TEST_F(SceneFrame, TitleInformation) {
 }
 
 TEST_F(SceneFrame, CharacterSelect) {
-    driver.thread.GetBattleInfo().mode = 0;
+    driver.thread.GetBattleInfo().mode = game::kArcadeMode;
     game::CSceneCharacterSelect scene;
     Check(
         scene,
@@ -50,7 +50,7 @@ TEST_F(SceneFrame, CharacterSelect) {
 }
 
 TEST_F(SceneFrame, CharacterSelectStageGrid) {
-    driver.thread.GetBattleInfo().mode = 1;
+    driver.thread.GetBattleInfo().mode = game::kPracticeMode;
     game::CSceneCharacterSelect scene;
     Check(
         scene,

@@ -29,7 +29,7 @@ public:
     void Write(const std::string& name, int c0 = 1, int c1 = 2, int roundsToWin = 2) const {
         std::filesystem::create_directories(std::filesystem::path(dir.Host("replay/" + name)).parent_path());
         game::BattleInfo info;
-        info.mode = 0;
+        info.mode = game::kArcadeMode;
         info.characterId[0] = c0;
         info.characterId[1] = c1;
         info.stageId = c0;

@@ -175,8 +175,8 @@ TEST(SceneBattle, ArcadeMatchEndsLeadOnByTheResult) {
 
 // Practice and playback release the battle and pop; playback keeps the side it was watched from.
 TEST(SceneBattle, PracticeAndPlaybackEndByPopping) {
-    for (int mode : {1, 4}) {
-        SceneDriver driver({0, mode == 1 ? 1 : 12, 10});
+    for (int mode : {game::kPracticeMode, game::kPlaybackMode}) {
+        SceneDriver driver({0, mode == game::kPracticeMode ? 1 : 12, 10});
         FakeBattle& battle = HoldBattle(driver, mode);
         battle.finished = true;
         battle.localSide = 1;
@@ -184,8 +184,8 @@ TEST(SceneBattle, PracticeAndPlaybackEndByPopping) {
         scene.Init(&driver.thread);
         driver.Step(scene, 0);
         EXPECT_TRUE(driver.thread.GetBattle().IsEmpty()) << mode;
-        EXPECT_EQ(mode == 4 ? 1 : -1, driver.thread.GetBattleInfo().localSide) << mode;
-        EXPECT_EQ((std::vector<int>{0, mode == 1 ? 1 : 12}), driver.TakeStack()) << mode;
+        EXPECT_EQ(mode == game::kPlaybackMode ? 1 : -1, driver.thread.GetBattleInfo().localSide) << mode;
+        EXPECT_EQ((std::vector<int>{0, mode == game::kPracticeMode ? 1 : 12}), driver.TakeStack()) << mode;
     }
 }
 

@@ -34,7 +34,7 @@ TEST_F(SceneCharacterSelectTest, Cursor_WrapsWithinTheEightCharacters) {
     for (const auto& c : cases) {
         SceneDriver local{0, 1};
         CSceneCharacterSelect s;
-        local.thread.GetBattleInfo().mode = 0;
+        local.thread.GetBattleInfo().mode = game::kArcadeMode;
         ASSERT_EQ(0, s.Init(&local.thread));
         local.Idle(s, 5);
         for (std::uint32_t word : c.presses) local.Presses(s, {word});
@@ -66,7 +66,7 @@ TEST_F(SceneCharacterSelectTest, Arcade_OpponentAndStageFollowTheLadder) {
     for (const auto& c : cases) {
         SceneDriver local{0, 1};
         CSceneCharacterSelect s;
-        local.thread.GetBattleInfo().mode = 0;
+        local.thread.GetBattleInfo().mode = game::kArcadeMode;
         local.thread.GetBattleInfo().matchNumber = c.position;
         ASSERT_EQ(0, s.Init(&local.thread));
         local.Idle(s, 5);
@@ -125,7 +125,7 @@ TEST_F(SceneCharacterSelectTest, Timer_RunsOnlyWhenSwitchedOnOutsidePractice) {
 }
 
 TEST_F(SceneCharacterSelectTest, Dash_GoesBackToTheTitleButNotInTheFirstFiveFrames) {
-    driver.thread.GetBattleInfo().mode = 0;
+    driver.thread.GetBattleInfo().mode = game::kArcadeMode;
     ASSERT_EQ(0, scene.Init(&driver.thread));
     driver.Presses(scene, {X, X});  // frames 0..3
     EXPECT_EQ((std::vector<int>{0, 1}), driver.TakeStack());
@@ -162,7 +162,7 @@ TEST_F(SceneCharacterSelectTest, StageGrid_RowsClampAndColumnsWrap) {
     for (const auto& c : cases) {
         SceneDriver local{0, 1};
         CSceneCharacterSelect s;
-        local.thread.GetBattleInfo().mode = 1;
+        local.thread.GetBattleInfo().mode = game::kPracticeMode;
         ASSERT_EQ(0, s.Init(&local.thread));
         local.Idle(s, 5);
         local.Presses(s, {A, A});

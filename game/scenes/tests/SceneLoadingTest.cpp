@@ -198,9 +198,9 @@ TEST(SceneLoading, ACharacterWithoutAClassIsNamedAndNotLoaded) {
         int side;
         const char* line;
     } cases[] = {
-        {0, 0, 6, {0, 1}, 1, "2P: character 06 cannot be played yet"},
-        {1, 5, 0, {0, 1}, 0, "1P: character 05 cannot be played yet"},
-        {2, 0, 7, {0, 3, 4}, 1, "2P: character 07 cannot be played yet"},
+        {game::kArcadeMode, 0, 6, {0, 1}, 1, "2P: character 06 cannot be played yet"},
+        {game::kPracticeMode, 5, 0, {0, 1}, 0, "1P: character 05 cannot be played yet"},
+        {game::kNetworkMode, 0, 7, {0, 3, 4}, 1, "2P: character 07 cannot be played yet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -217,10 +217,10 @@ TEST(SceneLoading, ACharacterWithoutAClassIsNamedAndNotLoaded) {
         EXPECT_EQ(c.line, scene.GetUnplayableLine());
         driver.Idle(scene, game::CSceneLoading::kUnplayableFrames - 1);
         EXPECT_EQ(9, driver.manager->GetTopSceneId());
-        driver.Idle(scene, 1 + (c.mode == 2 ? 200 : 0));
+        driver.Idle(scene, 1 + (c.mode == game::kNetworkMode ? 200 : 0));
         EXPECT_TRUE(socket->TakeSent().empty());
         std::vector<int> expected = c.below;
-        if (c.mode == 2) expected.push_back(9);
+        if (c.mode == game::kNetworkMode) expected.push_back(9);
         EXPECT_EQ(expected, driver.TakeStack());
     }
 }

@@ -74,7 +74,7 @@ TEST(SceneTitle, Init_ResetsTheMatchDescriptionAndTakesTheCpuLevel) {
     ConfigGuard guard;
     game::CConfig::GetInstance().CpuLevel = 2;
     SceneDriver driver({0});
-    driver.thread.GetBattleInfo().mode = 3;
+    driver.thread.GetBattleInfo().mode = game::kWatchMode;
     driver.thread.GetBattleInfo().stageId = 5;
     game::CSceneTitle scene;
     ASSERT_EQ(0, scene.Init(&driver.thread));

@@ -92,7 +92,7 @@ fs::path RecordMatch(const fs::path& folder) {
     game::testing::BuiltArchives archives(CONTENT_GAME_DIR);
     archives.InstallAsBattleFiles();
     game::BattleInfo info;
-    info.mode = 0;
+    info.mode = game::kArcadeMode;
     info.characterId[0] = 0;
     info.characterId[1] = 6;
     info.stageId = 6;
