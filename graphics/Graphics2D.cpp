@@ -181,7 +181,9 @@ void Graphics2D::DrawText(const gmlib::smart_ptr<GraphicsFont>& font, float char
                             at(top + lineHeight)},
                            {},
                            text,
-                           primitiveColor});
+                           primitiveColor,
+                           charWidth,
+                           lineHeight});
     }
     const float sx = viewport.Width / virtualWidth;
     const float sy = viewport.Height / virtualHeight;

@@ -35,13 +35,17 @@ constexpr int kAnchorRight = 0x08;
 constexpr int kAnchorBottom = 0x20;
 
 // What a layout check sees of one textured rectangle or text: where it lands on the virtual screen
-// after anchoring (without `transform`), its colour, and the texture's source rectangle or the text.
+// after anchoring (without `transform`), its colour, and the texture's source rectangle or the text
+// with its cell (a text's destination spans its whole byte count on one line; each line starts at
+// its left edge, `lineHeight` below the one before).
 struct Drawn2D {
     const Texture* texture = nullptr;  // null for text
     RECT destination{};
     RECT source{};
     std::string text;
     D3DCOLOR color = 0;
+    float charWidth = 0.0f;
+    float lineHeight = 0.0f;
 };
 // Tests: called with every textured rectangle and text drawn while set; an empty function removes it.
 void SetDrawn2DObserver(std::function<void(const Drawn2D&)> observer);

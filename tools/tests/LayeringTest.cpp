@@ -2,6 +2,8 @@
 // layer, and the match server runs on machines without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +82,18 @@ struct Include {
     std::string name;
 };
 
+// The included name as a path from the repository root when it is written relative to the including
+// file (`path`, from the root): a name that starts with "./" or "../", or a file beside the including
+// one, which the compiler looks for in the including file's folder first. Other names come back as
+// written.
+std::string ResolvedIncludeName(const fs::path& root, const fs::path& path, const std::string& name) {
+    const fs::path beside = path.parent_path() / name;
+    if (!name.starts_with("./") && !name.starts_with("../") && !fs::is_regular_file(root / beside))
+        return name;
+    const std::string resolved = beside.lexically_normal().generic_string();
+    return resolved.starts_with("../") ? name : resolved;
+}
+
 // Every #include in the sources above the platform layer; `files` counts the files read.
 std::vector<Include> IncludesAbovePlatform(int& files) {
     const fs::path root = TORNELIX_SOURCE_DIR;
@@ -95,13 +109,14 @@ std::vector<Include> IncludesAbovePlatform(int& files) {
                 continue;
             }
             ++files;
+            const fs::path path = fs::relative(entry.path(), root);
             std::ifstream in(entry.path());
             std::string line;
             for (int number = 1; std::getline(in, line); ++number) {
-                std::string name = IncludedName(line);
+                const std::string name = IncludedName(line);
                 if (!name.empty()) {
-                    found.push_back({fs::relative(entry.path(), root).string() + ":" + std::to_string(number),
-                                     std::move(name)});
+                    found.push_back({path.generic_string() + ":" + std::to_string(number),
+                                     ResolvedIncludeName(root, path, name)});
                 }
             }
         }
@@ -330,6 +345,94 @@ TEST(Layering, CharacterFolders_IncludeNoOtherCharacter) {
         if (!offence.empty()) offenders += include.where + ": " + include.name + " (" + offence + ")\n";
     }
     EXPECT_EQ("", offenders);
+}
+
+TEST(Layering, RelativeIncludes_AreResolvedAgainstTheIncludingFilesFolder) {
+    const fs::path root = TORNELIX_SOURCE_DIR;
+    const struct {
+        const char* path;
+        const char* name;
+        const char* resolved;
+    } cases[] = {
+        {"game/characters/player07/Weapons.cpp", "../player03/Flames.h", "game/characters/player03/Flames.h"},
+        {"game/characters/player07/tests/WeaponsTest.cpp", "../../player03/Flames.h",
+         "game/characters/player03/Flames.h"},
+        {"game/characters/player07/Weapons.cpp", "./Weapons.h", "game/characters/player07/Weapons.h"},
+        {"game/characters/player07/Weapons.cpp", "FireBall.h", "game/characters/player07/FireBall.h"},
+        {"game/characters/player07/Weapons.cpp", "game/characters/PlayerBase.h",
+         "game/characters/PlayerBase.h"},
+        {"game/characters/player07/Weapons.cpp", "Flames.h", "Flames.h"},  // not beside it: from the root
+        {"framework/Thread.cpp", "SDL.h", "SDL.h"},
+        {"framework/Thread.cpp", "../../outside.h", "../../outside.h"},  // leaves the tree
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.resolved, ResolvedIncludeName(root, c.path, c.name)) << c.name;
+    EXPECT_NE("", CharacterFolderOffence("game/characters/player07/Weapons.cpp",
+                                         ResolvedIncludeName(root, "game/characters/player07/Weapons.cpp",
+                                                             "../player03/Flames.h")));
+}
+
+// The character libraries a character folder's CMake list names beside its own (game_playerNN and the
+// targets named after it), comments left out: a character links the common ground, the shared bodies
+// and the character table's test helpers, never another character.
+std::vector<std::string> OtherCharacterLibraries(const std::string& ownNumber, const std::string& list) {
+    const std::string prefix = "game_player";
+    std::vector<std::string> named;
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t end = list.find('\n', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string line = list.substr(start, std::min(end, list.find('#', start)) - start);
+        for (std::size_t at = line.find(prefix); at != std::string::npos; at = line.find(prefix, at + 1)) {
+            const bool wordStart =
+                at == 0 || !(std::isalnum(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '_');
+            const std::size_t wordEnd =
+                line.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", at);
+            const std::string word = line.substr(at, wordEnd - at);
+            const std::string number = word.substr(prefix.size(), 2);
+            const bool numbered = number.size() == 2 && std::isdigit(static_cast<unsigned char>(number[0])) &&
+                                  std::isdigit(static_cast<unsigned char>(number[1]));
+            if (wordStart && numbered && number != ownNumber) named.push_back(word);
+        }
+        start = end + 1;
+    }
+    return named;
+}
+
+TEST(Layering, CharacterListRules_AreToldApart) {
+    const struct {
+        const char* list;
+        std::vector<std::string> others;
+    } cases[] = {
+        {"tornelix_library(game_player07 DEPS game_characters game_character_weapons)", {}},
+        {"tornelix_library(game_player07 DEPS game_characters game_player03)", {"game_player03"}},
+        {"target_link_libraries(game_player07_tests PRIVATE game_player07\n  game_player03_tests)",
+         {"game_player03_tests"}},
+        {"target_link_libraries(x PRIVATE game_content_testing game_character_table)", {}},
+        {"# shares nothing with game_player03\nadd_executable(game_player07_content_tests a.cpp)", {}},
+        {"tornelix_library(game_player07 DEPS my_game_player03)", {}},
+        {"set(game_players ${game_player_list})", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.others, OtherCharacterLibraries("07", c.list)) << c.list;
+}
+
+TEST(Layering, CharacterLists_NameNoOtherCharacterLibrary) {
+    const fs::path root = TORNELIX_SOURCE_DIR;
+    int folders = 0;
+    std::string offenders;
+    for (const auto& folder : fs::directory_iterator(root / "game/characters")) {
+        const std::string name = folder.path().filename().string();
+        if (!folder.is_directory() || CharacterFolderOf("game/characters/" + name + "/").empty()) continue;
+        ++folders;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+            if (entry.path().filename() != "CMakeLists.txt") continue;
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (const std::string& other : OtherCharacterLibraries(name.substr(6), text))
+                offenders += fs::relative(entry.path(), root).generic_string() + ": " + other + "\n";
+        }
+    }
+    EXPECT_GE(folders, 8) << "the character folders were not found under " << root;
+    EXPECT_EQ("", offenders) << "share through game/characters/weapons (game_character_weapons)";
 }
 
 // The libraries that the character libraries' link must not come back through: the shared bodies,

@@ -1,7 +1,7 @@
 // One battle frame on the OpenGL back end: stage 00 from the checked-in stage data, two standing
 // test characters drawn as boxes with their blob shadows, an afterimage and a billboard in the
 // translucent queue, and the head-up display with the parts sheet that the content build made,
-// compared with its reference picture.
+// compared with its reference picture, the display's texts checked as its own frame test checks them.
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -13,6 +13,7 @@
 #include "game/battle/BattleObject.h"
 #include "game/battle/Billboard.h"
 #include "game/battle/contenttest/ContentPicture.h"
+#include "game/battle/contenttest/HudLayout.h"
 #include "game/battle/tests/BattleDrawSupport.h"
 #include "game/battle/tests/BattleTestSupport.h"
 #include "game/stages/tests/FieldContent.h"
@@ -38,6 +39,7 @@ protected:
         ASSERT_EQ(0, standard->Load(source, nullptr));
         sheet = gmlib::smart_ptr<dxlib::Texture>(ContentPicture("battle/parts_dev.png").release());
         ASSERT_FALSE(sheet.IsEmpty()) << "run content.Build first";
+        layout.Name(sheet.get(), "battle/parts_dev.png");
     }
     void TearDown() override {
         battle.reset();
@@ -73,6 +75,7 @@ protected:
     fieldtest::ScopedResources scopedResources{&resources};
     gmlib::smart_ptr<dxlib::Texture> sheet;
     std::unique_ptr<game::CBattle> battle;
+    scenetest::LayoutRecorder layout;
 };
 
 TEST_F(BattleFrame, MidFight) {
@@ -136,11 +139,13 @@ TEST_F(BattleFrame, MidFight) {
     own->gauge[1] = 4550;
     own->gauge[2] = 1210;
 
+    layout.StartFrame();
     ASSERT_EQ(D3D_OK, device->BeginScene());
     ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0));
     battle->Draw(true);
     ASSERT_EQ(D3D_OK, device->EndScene());
     EXPECT_TRUE(MatchesReference(ReadBack(), "battle_frame", {4, false, 64}));
+    EXPECT_TRUE(scenetest::ReadableLayout(layout.Layout(), battle_content_test::HudLayoutAllowances()));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The head-up display in the middle of a fight on the OpenGL back end, drawn with the parts sheet
-// that the content build made, compared with its reference picture.
+// that the content build made, compared with its reference picture, its texts checked for overlaps
+// and for pictures drawn over them (ReadableLayout.h).
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include "framework/StringUtil.h"
 #include "game/battle/Hud.h"
 #include "game/battle/contenttest/ContentPicture.h"
+#include "game/battle/contenttest/HudLayout.h"
 #include "graphics/DeviceStates.h"
 #include "graphics/Direct3D.h"
 #include "graphics/GraphicsFont.h"
@@ -21,13 +23,14 @@
 namespace {
 
 using battle_content_test::ContentPicture;
+using battle_content_test::HudLayoutAllowances;
 
 class HudFrame : public dxlib::testing::GameFrameTest {
 protected:
     void SetUp() override {
         GameFrameTest::SetUp();
         CreateGameDevice(640, 480);
-        sheet = ContentPicture("battle/parts_dev.png");
+        sheet = Picture("battle/parts_dev.png");
         ASSERT_TRUE(sheet) << "run content.Build first";
     }
     void TearDown() override {
@@ -35,6 +38,25 @@ protected:
         GameFrameTest::TearDown();
     }
 
+    // A picture of the content build's, known to the layout check by its name.
+    std::unique_ptr<dxlib::Texture> Picture(const std::string& name) {
+        std::unique_ptr<dxlib::Texture> picture = ContentPicture(name);
+        layout.Name(picture.get(), name);
+        return picture;
+    }
+
+    // Draws `hud` on a clear frame, compares it with `reference` and checks its layout.
+    void DrawAndCompare(const game::HudSnapshot& hud, const char* reference) {
+        layout.StartFrame();
+        ASSERT_EQ(D3D_OK, device->BeginScene());
+        ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF30486A, 1.0f, 0));
+        game::DrawHud(hud);
+        ASSERT_EQ(D3D_OK, device->EndScene());
+        EXPECT_TRUE(MatchesReference(ReadBack(), reference));
+        EXPECT_TRUE(scenetest::ReadableLayout(layout.Layout(), HudLayoutAllowances())) << reference;
+    }
+
+    scenetest::LayoutRecorder layout;
     std::unique_ptr<dxlib::Texture> sheet;
 };
 
@@ -71,17 +93,13 @@ TEST_F(HudFrame, MidFight) {
     other.position = {0.8f, 0.0f, 2.0f};
     other.aimPoint = {0.8f, 1.2f, 2.0f};
 
-    ASSERT_EQ(D3D_OK, device->BeginScene());
-    ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF30486A, 1.0f, 0));
-    game::DrawHud(hud);
-    ASSERT_EQ(D3D_OK, device->EndScene());
-    EXPECT_TRUE(MatchesReference(ReadBack(), "hud_mid_fight"));
+    DrawAndCompare(hud, "hud_mid_fight");
 }
 
 TEST_F(HudFrame, IntroAndMatchEnd) {
     EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
-    const auto round = ContentPicture("battle/round_2.png");
-    const auto winner = ContentPicture("player/00/00/stand.png");
+    const auto round = Picture("battle/round_2.png");
+    const auto winner = Picture("player/00/00/stand.png");
     ASSERT_TRUE(round);
     ASSERT_TRUE(winner);
     game::HudSnapshot hud;
@@ -97,11 +115,7 @@ TEST_F(HudFrame, IntroAndMatchEnd) {
     }
     hud.state = game::kHudIntro;
     hud.stateFrame = 12;  // the round picture's fifth cell
-    ASSERT_EQ(D3D_OK, device->BeginScene());
-    ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF30486A, 1.0f, 0));
-    game::DrawHud(hud);
-    ASSERT_EQ(D3D_OK, device->EndScene());
-    EXPECT_TRUE(MatchesReference(ReadBack(), "hud_intro"));
+    DrawAndCompare(hud, "hud_intro");
 
     // Side 0 has won: its picture slides in from the left; two lines of talk fade in.
     hud.font = gmlib::smart_ptr<dxlib::GraphicsFont>(dxlib::GraphicsFont::Create());
@@ -113,11 +127,7 @@ TEST_F(HudFrame, IntroAndMatchEnd) {
     hud.state = game::kHudMatchEnd;
     hud.stateFrame = 56;
     hud.sides[0].wins = 2;
-    ASSERT_EQ(D3D_OK, device->BeginScene());
-    ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF30486A, 1.0f, 0));
-    game::DrawHud(hud);
-    ASSERT_EQ(D3D_OK, device->EndScene());
-    EXPECT_TRUE(MatchesReference(ReadBack(), "hud_match_end"));
+    DrawAndCompare(hud, "hud_match_end");
 }
 
 }  // namespace

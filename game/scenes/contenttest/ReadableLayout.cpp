@@ -1,10 +1,11 @@
 #include "game/scenes/contenttest/ReadableLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
-#include "game/scenes/SceneSupport.h"
 #include "tools/databuild/ContentLists.h"
 #include "tools/texgen/TexGen.h"
 
@@ -12,46 +13,122 @@ namespace scenetest {
 
 namespace {
 
-// texgen's font: 5 x 7 pixel glyphs, 6 apart, each pixel SCALE square.
-constexpr int kGlyphWidth = 5, kGlyphHeight = 7, kGlyphAdvance = 6;
-
 int Int(const std::string& word) {
     return std::atoi(word.c_str());
 }
 
-// The texts of every picture the manifest makes, by its name below the archives' root.
-const std::map<std::string, std::vector<TextBox>>& PictureTexts() {
-    static const std::map<std::string, std::vector<TextBox>> texts = [] {
-        std::map<std::string, std::vector<TextBox>> out;
+// The box around the pixels of `image` inside `within` that are not wholly transparent; all zero
+// when there are none.
+RECT InkBox(const texgen::Image& image, const RECT& within) {
+    RECT ink{within.right, within.bottom, within.left, within.top};
+    for (LONG y = within.top; y < within.bottom; ++y) {
+        for (LONG x = within.left; x < within.right; ++x) {
+            if (image.rgba[static_cast<std::size_t>((y * image.width + x) * 4 + 3)] == 0) continue;
+            ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+                   std::max(ink.bottom, y + 1)};
+        }
+    }
+    return ink.left < ink.right ? ink : RECT{};
+}
+
+RECT Moved(const RECT& r, int x, int y) {
+    return {r.left + x, r.top + y, r.right + x, r.bottom + y};
+}
+
+// A text or digits command drawn alone and opaque at the corner of a width x height canvas.
+texgen::Image DrawnAlone(int width, int height, const std::vector<std::string>& command) {
+    const std::size_t color = command[0] == "text" ? 4 : 5;
+    std::vector<std::string> alone = {command[0], "0", "0"};
+    for (std::size_t i = 3; i < command.size(); ++i) alone.push_back(i == color ? "ffffffff" : command[i]);
+    texgen::Image image;
+    EXPECT_EQ("", texgen::Draw(width, height, {alone}, image)) << command[0];
+    return image;
+}
+
+// A picture the manifest makes: the file the content build leaves it in, and its texts, each
+// measured where its ink lies.
+struct ManifestPicture {
+    std::string file;
+    std::vector<TextBox> texts;
+};
+
+ManifestPicture Read(const databuild::Entry& e) {
+    ManifestPicture picture{std::string(CONTENT_STAGE_DIR) + "/" + e.archive + "/resource/" + e.name, {}};
+    for (const auto& c : texgen::SplitCommands({e.args.begin() + 2, e.args.end()})) {
+        if (c[0] == "text" && c.size() > 5) {
+            std::string words;
+            for (std::size_t i = 5; i < c.size(); ++i) words += (i > 5 ? " " : "") + c[i];
+            const int scale = Int(c[3]);
+            const int width = static_cast<int>(words.size()) * 6 * scale, height = 7 * scale;
+            const RECT ink = InkBox(DrawnAlone(width, height, c), {0, 0, width, height});
+            if (ink.right > 0)
+                picture.texts.push_back({Moved(ink, Int(c[1]), Int(c[2])), e.name + ": " + words});
+        } else if (c[0] == "digits" && c.size() > 5) {
+            const int cw = Int(c[3]), ch = Int(c[4]);
+            const texgen::Image digits = DrawnAlone(10 * cw, ch, c);
+            for (int d = 0; d < 10; ++d) {
+                const RECT ink = InkBox(digits, {d * cw, 0, d * cw + cw, ch});
+                picture.texts.push_back(
+                    {Moved(ink, Int(c[1]), Int(c[2])), e.name + ": digit " + std::to_string(d)});
+            }
+        }
+    }
+    return picture;
+}
+
+// Every picture the manifest makes, by its name below the archives' root.
+const std::map<std::string, ManifestPicture>& ManifestPictures() {
+    static const std::map<std::string, ManifestPicture> pictures = [] {
+        std::map<std::string, ManifestPicture> out;
         std::vector<databuild::Entry> entries;
         const std::string error = databuild::ReadManifestLists(CONTENT_DIR, entries);
         EXPECT_EQ("", error);
         for (const databuild::Entry& e : entries) {
-            if (e.kind != "png" || e.args.size() < 2) continue;
-            std::vector<TextBox>& boxes = out[e.name];
-            boxes.clear();  // a later archive's picture replaces an earlier one
-            for (const auto& c : texgen::SplitCommands({e.args.begin() + 2, e.args.end()})) {
-                if (c[0] == "text" && c.size() > 5) {
-                    std::string words;
-                    for (std::size_t i = 5; i < c.size(); ++i) words += (i > 5 ? " " : "") + c[i];
-                    const int x = Int(c[1]), y = Int(c[2]), scale = Int(c[3]);
-                    const int width = (static_cast<int>(words.size()) * kGlyphAdvance - 1) * scale;
-                    boxes.push_back({{x, y, x + width, y + kGlyphHeight * scale}, e.name + ": " + words});
-                } else if (c[0] == "digits" && c.size() > 4) {
-                    const int x = Int(c[1]), y = Int(c[2]), cw = Int(c[3]), ch = Int(c[4]);
-                    const int scale = std::max(1, std::min(cw / kGlyphAdvance, ch / (kGlyphHeight + 1)));
-                    for (int d = 0; d < 10; ++d) {
-                        const int left = x + d * cw + (cw - kGlyphWidth * scale) / 2;
-                        const int top = y + (ch - kGlyphHeight * scale) / 2;
-                        boxes.push_back({{left, top, left + kGlyphWidth * scale, top + kGlyphHeight * scale},
-                                         e.name + ": digit " + std::to_string(d)});
-                    }
-                }
-            }
+            // A later archive's picture replaces an earlier one.
+            if (e.kind == "png" && e.args.size() >= 2) out[e.name] = Read(e);
         }
         return out;
     }();
-    return texts;
+    return pictures;
+}
+
+// The pixels of a built picture, read once; null when it cannot be read.
+const texgen::Image* Pixels(const std::string& file) {
+    static std::map<std::string, std::unique_ptr<texgen::Image>> read;
+    auto [at, added] = read.try_emplace(file);
+    if (added) {
+        auto image = std::make_unique<texgen::Image>();
+        if (texgen::ReadPng(file, *image)) at->second = std::move(image);
+    }
+    return at->second.get();
+}
+
+// How much of `box` the pixels of `p` at least half opaque hide; a picture whose pixels are not
+// known hides with its whole rectangle.
+enum class Cover { kNone, kPart, kWhole };
+Cover Hidden(const DrawnPicture& p, const RECT& box) {
+    const RECT& to = p.place.box;
+    const RECT area{std::max(to.left, box.left), std::max(to.top, box.top), std::min(to.right, box.right),
+                    std::min(to.bottom, box.bottom)};
+    if (area.left >= area.right || area.top >= area.bottom) return Cover::kNone;
+    const bool inside = std::equal(&area.left, &area.left + 4, &box.left);
+    const texgen::Image* pixels = p.file.empty() ? nullptr : Pixels(p.file);
+    if (pixels == nullptr) return inside ? Cover::kWhole : Cover::kPart;
+    const LONG dw = to.right - to.left, dh = to.bottom - to.top;
+    const LONG sw = p.source.right - p.source.left, sh = p.source.bottom - p.source.top;
+    LONG opaque = 0;
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        for (LONG x = area.left; x < area.right; ++x) {
+            const LONG sx = p.source.left + (x - to.left) * sw / dw;
+            const LONG sy = p.source.top + (y - to.top) * sh / dh;
+            if (sx < 0 || sy < 0 || sx >= pixels->width || sy >= pixels->height) continue;
+            const unsigned alpha = pixels->rgba[static_cast<std::size_t>((sy * pixels->width + sx) * 4 + 3)];
+            if (alpha * p.alpha >= 128 * 255) ++opaque;
+        }
+    }
+    if (opaque == 0) return Cover::kNone;
+    return inside && opaque == (area.right - area.left) * (area.bottom - area.top) ? Cover::kWhole
+                                                                                   : Cover::kPart;
 }
 
 bool Overlap(const RECT& a, const RECT& b) {
@@ -67,6 +144,26 @@ std::string Describe(const TextBox& t) {
     s << "\"" << t.label << "\" at (" << t.box.left << ", " << t.box.top << ")-(" << t.box.right << ", "
       << t.box.bottom << ")";
     return s.str();
+}
+
+// The boxes of each line of a font text, one under the other from the destination's top-left corner.
+std::vector<TextBox> TextLines(const dxlib::Drawn2D& d, int order) {
+    std::vector<TextBox> lines;
+    std::size_t start = 0;
+    for (int row = 0; start <= d.text.size(); ++row) {
+        std::size_t end = d.text.find('\n', start);
+        if (end == std::string::npos) end = d.text.size();
+        if (end > start) {
+            const auto at = [](float v) { return static_cast<LONG>(std::lround(v)); };
+            const LONG top = d.destination.top + at(static_cast<float>(row) * d.lineHeight);
+            const LONG width = at(static_cast<float>(end - start) * d.charWidth);
+            lines.push_back({{d.destination.left, top, d.destination.left + width, top + at(d.lineHeight)},
+                             d.text.substr(start, end - start),
+                             order});
+        }
+        start = end + 1;
+    }
+    return lines;
 }
 
 bool Allowed(const std::vector<LayoutAllowance>& allowed, const std::string& a, const std::string& b) {
@@ -90,74 +187,107 @@ bool Allowed(const std::vector<LayoutAllowance>& allowed, const std::string& a, 
 }  // namespace
 
 LayoutRecorder::LayoutRecorder() {
-    game::scenes::SetPictureLoadObserver(
-        [this](const dxlib::Texture* picture, const std::string& path) { pictures[picture] = path; });
     dxlib::SetDrawn2DObserver([this](const dxlib::Drawn2D& d) { drawn.push_back(d); });
 }
 
 LayoutRecorder::~LayoutRecorder() {
-    game::scenes::SetPictureLoadObserver(nullptr);
     dxlib::SetDrawn2DObserver(nullptr);
 }
 
-std::vector<TextBox> LayoutRecorder::Texts(std::vector<std::string>& cut) const {
-    std::vector<TextBox> out;
-    for (const dxlib::Drawn2D& d : drawn) {
+DrawnLayout LayoutRecorder::Layout() const {
+    DrawnLayout out;
+    const dxlib::Drawn2D* previousText = nullptr;
+    std::size_t previousLines = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const dxlib::Drawn2D& d = drawn[i];
+        const int order = static_cast<int>(i);
         if ((d.color >> 24) == 0) continue;  // not seen
         if (d.texture == nullptr) {
+            std::vector<TextBox> lines = TextLines(d, order);
             // A shadow drawn a pixel or two beside the same text is one text.
-            const bool shadow = !out.empty() && out.back().label == d.text &&
-                                std::abs(out.back().box.left - d.destination.left) <= 2 &&
-                                std::abs(out.back().box.top - d.destination.top) <= 2;
-            if (shadow)
-                out.back().box = d.destination;
-            else
-                out.push_back({d.destination, d.text});
+            const bool shadow = previousText != nullptr && previousText->text == d.text &&
+                                std::abs(previousText->destination.left - d.destination.left) <= 2 &&
+                                std::abs(previousText->destination.top - d.destination.top) <= 2;
+            if (shadow) out.texts.resize(out.texts.size() - previousLines);
+            out.texts.insert(out.texts.end(), lines.begin(), lines.end());
+            previousText = &d;
+            previousLines = lines.size();
             continue;
         }
-        const auto picture = pictures.find(d.texture);
-        if (picture == pictures.end()) continue;
-        const auto texts = PictureTexts().find(picture->second);
-        if (texts == PictureTexts().end()) continue;
+        previousText = nullptr;
+        const auto name = pictures.find(d.texture);
+        const auto picture =
+            name == pictures.end() ? ManifestPictures().end() : ManifestPictures().find(name->second);
+        std::ostringstream label;
+        label << (name == pictures.end() ? "an unnamed picture" : name->second) << " from (" << d.source.left
+              << ", " << d.source.top << ")-(" << d.source.right << ", " << d.source.bottom << ")";
+        out.pictures.push_back({{d.destination, label.str(), order},
+                                d.source,
+                                picture == ManifestPictures().end() ? "" : picture->second.file,
+                                d.color >> 24});
+        if (picture == ManifestPictures().end()) continue;
         const RECT& s = d.source;
         const RECT& to = d.destination;
         const int sw = s.right - s.left, sh = s.bottom - s.top;
         if (sw <= 0 || sh <= 0) continue;
-        for (const TextBox& t : texts->second) {
+        for (const TextBox& t : picture->second.texts) {
             if (!Overlap(t.box, s)) continue;
             if (!Inside(t.box, s)) {
-                cut.push_back(Describe(t) + " cut by the source rectangle");
+                out.cut.push_back(Describe(t) + " cut by the source rectangle");
                 continue;
             }
             const auto mapX = [&](LONG x) { return to.left + (x - s.left) * (to.right - to.left) / sw; };
             const auto mapY = [&](LONG y) { return to.top + (y - s.top) * (to.bottom - to.top) / sh; };
-            out.push_back(
-                {{mapX(t.box.left), mapY(t.box.top), mapX(t.box.right), mapY(t.box.bottom)}, t.label});
+            out.texts.push_back(
+                {{mapX(t.box.left), mapY(t.box.top), mapX(t.box.right), mapY(t.box.bottom)}, t.label, order});
         }
     }
     return out;
 }
 
-::testing::AssertionResult ReadableLayout(const std::vector<TextBox>& texts,
-                                          const std::vector<std::string>& cut,
+::testing::AssertionResult ReadableLayout(const DrawnLayout& layout,
                                           const std::vector<LayoutAllowance>& allowed) {
-    std::vector<std::string> faults = cut;
+    std::vector<std::string> faults = layout.cut;
     const RECT screen{0, 0, 640, 480};
+    const auto same = [](const TextBox& a, const TextBox& b) {
+        return a.label == b.label && std::equal(&a.box.left, &a.box.left + 4, &b.box.left);
+    };
     // A text wholly off the screen is not shown (it scrolls in later); the same text drawn again at
     // the same place (a highlight over its row) is one text.
     std::vector<TextBox> shown;
-    for (const TextBox& t : texts) {
-        const bool again = std::any_of(shown.begin(), shown.end(), [&](const TextBox& other) {
-            return other.label == t.label && std::equal(&other.box.left, &other.box.left + 4, &t.box.left);
-        });
+    for (const TextBox& t : layout.texts) {
+        const bool again =
+            std::any_of(shown.begin(), shown.end(), [&](const TextBox& other) { return same(other, t); });
         if (Overlap(t.box, screen) && !again) shown.push_back(t);
     }
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (!Inside(shown[i].box, screen) && !Allowed(allowed, shown[i].label, ""))
-            faults.push_back(Describe(shown[i]) + " leaves the screen");
-        for (std::size_t j = i + 1; j < shown.size(); ++j) {
-            if (Overlap(shown[i].box, shown[j].box) && !Allowed(allowed, shown[i].label, shown[j].label))
-                faults.push_back(Describe(shown[i]) + " overlaps " + Describe(shown[j]));
+    // A picture drawn after the last time a text was drawn hides it, unless the picture, or a text
+    // it holds, may lie there. A text hidden whole is no longer seen by the checks below.
+    const auto allowedOver = [&](const TextBox& t, const DrawnPicture& p) {
+        return Allowed(allowed, t.label, p.place.label) ||
+               std::any_of(layout.texts.begin(), layout.texts.end(), [&](const TextBox& held) {
+                   return held.order == p.place.order && Allowed(allowed, t.label, held.label);
+               });
+    };
+    std::vector<TextBox> seen;
+    for (const TextBox& t : shown) {
+        int last = t.order;
+        for (const TextBox& again : layout.texts)
+            if (same(again, t)) last = std::max(last, again.order);
+        bool whole = false;
+        for (const DrawnPicture& p : layout.pictures) {
+            const Cover cover = p.place.order > last ? Hidden(p, t.box) : Cover::kNone;
+            if (cover != Cover::kNone && !allowedOver(t, p))
+                faults.push_back(Describe(t) + " lies under " + Describe(p.place));
+            whole = whole || cover == Cover::kWhole;
+        }
+        if (!whole) seen.push_back(t);
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        if (!Inside(seen[i].box, screen) && !Allowed(allowed, seen[i].label, ""))
+            faults.push_back(Describe(seen[i]) + " leaves the screen");
+        for (std::size_t j = i + 1; j < seen.size(); ++j) {
+            if (Overlap(seen[i].box, seen[j].box) && !Allowed(allowed, seen[i].label, seen[j].label))
+                faults.push_back(Describe(seen[i]) + " overlaps " + Describe(seen[j]));
         }
     }
     if (faults.empty()) return ::testing::AssertionSuccess();

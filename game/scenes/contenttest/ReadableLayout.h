@@ -1,7 +1,8 @@
-// The layout check of the scene frame tests: the texts of one drawn frame, those inside the
-// content's pictures (where the manifest's "text" and "digits" commands put them) and those drawn
-// with the font, must neither overlap each other nor leave the 640 x 480 screen, nor be cut by the
-// source rectangle a picture is drawn from.
+// The layout check of the frame tests: the texts of one drawn frame, those inside the content's
+// pictures (where the manifest's "text" and "digits" commands put them) and those drawn with the
+// font (each line of a broken text on its own), must neither overlap each other nor leave the
+// 640 x 480 screen, nor be cut by the source rectangle a picture is drawn from, nor lie under a
+// picture drawn after them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,21 +15,44 @@
 
 namespace scenetest {
 
-// One text on the screen: its rectangle in virtual units and what it says ("PICTURE: WORDS" for a
-// picture's text, the text itself for the font's).
+// One text or picture on the screen: its rectangle in virtual units, what it says ("PICTURE: WORDS"
+// for a picture's text, the text itself for the font's, "PICTURE from (LEFT, TOP)-(RIGHT, BOTTOM)"
+// with the source rectangle for a picture) and its place in the order of drawing.
 struct TextBox {
     RECT box{};
     std::string label;
+    int order = 0;
 };
 
-// An overlap or overhang the screens' own placement makes on purpose: texts whose labels contain
-// `first` and `second` may overlap (`second` "*": any text; empty: `first` may leave the screen).
+// An overlap or overhang the screens' own placement makes on purpose: texts or pictures whose labels
+// contain `first` and `second` may overlap (`second` "*": any; empty: `first` may leave the screen).
+// A picture may also lie wherever a text it holds may.
 struct LayoutAllowance {
     std::string first;
     std::string second;
 };
 
-// Records, while it lives, every picture the scenes load and every rectangle and text drawn.
+// One picture drawn: where it landed, the rectangle of the picture it was drawn from, the file the
+// content build left the picture in (empty when unknown: then its whole rectangle hides what lies
+// under it) and the alpha it was drawn with.
+struct DrawnPicture {
+    TextBox place;
+    RECT source{};
+    std::string file;
+    unsigned alpha = 255;
+};
+
+// What one frame showed: its texts, the pictures drawn, and the texts that a picture's source
+// rectangle cuts.
+struct DrawnLayout {
+    std::vector<TextBox> texts;
+    std::vector<DrawnPicture> pictures;
+    std::vector<std::string> cut;
+};
+
+// Records, while it lives, every rectangle and text drawn; it knows a picture by the name given to
+// Name (a name below the archives' root, as the manifest writes it). A picture it has no name for
+// is "an unnamed picture".
 class LayoutRecorder {
 public:
     LayoutRecorder();
@@ -36,20 +60,22 @@ public:
     LayoutRecorder(const LayoutRecorder&) = delete;
     LayoutRecorder& operator=(const LayoutRecorder&) = delete;
 
-    // Forgets what was drawn (not what was loaded): call before drawing the frame to check.
+    void Name(const dxlib::Texture* picture, const std::string& name) { pictures[picture] = name; }
+    // Forgets what was drawn (not the names): call before drawing the frame to check.
     void StartFrame() { drawn.clear(); }
-    // The texts of what was drawn since StartFrame; a text a picture's source rectangle cuts is
-    // added to `cut`.
-    std::vector<TextBox> Texts(std::vector<std::string>& cut) const;
+    // What was drawn since StartFrame.
+    DrawnLayout Layout() const;
 
 private:
     std::map<const dxlib::Texture*, std::string> pictures;
     std::vector<dxlib::Drawn2D> drawn;
 };
 
-// Success when no two of `texts` overlap and each lies inside the screen, but for `allowed`.
-::testing::AssertionResult ReadableLayout(const std::vector<TextBox>& texts,
-                                          const std::vector<std::string>& cut,
+// Success when no picture drawn later hides part of a text (a pixel of it at least half opaque lands
+// in the text's box), and no two texts overlap and each lies inside the screen (a text hidden whole
+// is not seen), but for `allowed`; the texts in `layout.cut` fail. A picture's text is measured
+// where its ink lies.
+::testing::AssertionResult ReadableLayout(const DrawnLayout& layout,
                                           const std::vector<LayoutAllowance>& allowed);
 
 }  // namespace scenetest

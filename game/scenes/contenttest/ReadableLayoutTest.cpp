@@ -1,34 +1,139 @@
-// The layout check itself: texts that overlap, leave the screen or are cut fail it, unless allowed.
+// The layout check itself: texts that overlap, leave the screen, are cut or lie under the opaque
+// pixels of a picture drawn after them fail it, unless allowed; a broken text is measured line by line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "game/scenes/contenttest/ReadableLayout.h"
+#include "graphics/GraphicsFont.h"
+#include "tools/texgen/TexGen.h"
 
 namespace {
 
+using scenetest::DrawnLayout;
+using scenetest::DrawnPicture;
 using scenetest::LayoutAllowance;
+using scenetest::LayoutRecorder;
 using scenetest::ReadableLayout;
 using scenetest::TextBox;
 
-TEST(ReadableLayout, FailsOnOverlapsOverhangsAndCuts) {
-    const TextBox title{{16, 16, 140, 44}, "title.png: SELECT"};
-    const TextBox beside{{140, 16, 200, 44}, "NAME"};  // touching is not overlapping
-    const TextBox over{{100, 30, 200, 50}, "PLAYER 1"};
-    const TextBox off{{600, 460, 660, 484}, "ping 020 ms"};
+TEST(ReadableLayout, FailsOnOverlapsOverhangsCutsAndCovers) {
+    const TextBox title{{16, 16, 140, 44}, "title.png: SELECT", 0};
+    const TextBox beside{{140, 16, 200, 44}, "NAME", 1};  // touching is not overlapping
+    const TextBox over{{100, 30, 200, 50}, "PLAYER 1", 1};
+    const TextBox off{{600, 460, 660, 484}, "ping 020 ms", 1};
+    const TextBox plate{{40, 400, 200, 424}, "versus.png: NAME", 2};
+    const TextBox plateAgain{{40, 400, 200, 424}, "versus.png: NAME", 4};
+    // Pictures of unknown pixels: the whole rectangle hides.
+    const auto picture = [](const RECT& box, const char* label, int order) {
+        DrawnPicture drawn;
+        drawn.place = {box, label, order};
+        return drawn;
+    };
+    const DrawnPicture figureOver = picture({120, 160, 376, 416}, "player/01/stand.png", 3);
+    const DrawnPicture figureBehind = picture({120, 160, 376, 416}, "player/01/stand.png", 1);
+    const DrawnPicture figureBeside = picture({200, 160, 456, 416}, "player/01/stand.png", 3);
+    const DrawnPicture band = picture({0, 380, 640, 480}, "band.png", 3);
+    const TextBox talk{{100, 410, 300, 434}, "GOOD FIGHT.", 5};
     struct Case {
-        std::vector<TextBox> texts;
-        std::vector<std::string> cut;
+        DrawnLayout layout;
         std::vector<LayoutAllowance> allowed;
         bool readable;
     } const cases[] = {
-        {{title, beside}, {}, {}, true},
-        {{title, over}, {}, {}, false},
-        {{title, over}, {}, {{"PLAYER", "SELECT"}}, true},
-        {{title, off}, {}, {}, false},
-        {{title, off}, {}, {{"ping", ""}}, true},
-        {{title}, {"\"STAGE 06\" cut by the source rectangle"}, {}, false},
+        {{{title, beside}, {}, {}}, {}, true},
+        {{{title, over}, {}, {}}, {}, false},
+        {{{title, over}, {}, {}}, {{"PLAYER", "SELECT"}}, true},
+        {{{title, off}, {}, {}}, {}, false},
+        {{{title, off}, {}, {}}, {{"ping", ""}}, true},
+        {{{title}, {}, {"\"STAGE 06\" cut by the source rectangle"}}, {}, false},
+        {{{plate}, {figureOver}, {}}, {}, false},
+        {{{plate}, {figureOver}, {}}, {{"versus.png: NAME", "stand.png"}}, true},
+        {{{plate}, {figureBehind}, {}}, {}, true},
+        {{{plate}, {figureBeside}, {}}, {}, true},
+        {{{plate, plateAgain}, {figureOver}, {}}, {}, true},  // drawn again over the picture
+        {{{plate, talk}, {}, {}}, {}, false},
+        {{{plate, talk}, {band}, {}}, {{"versus.png: NAME", "band.png"}}, true},  // the plate is hidden whole
+        {{{plate, talk}, {figureOver}, {}}, {{"versus.png: NAME", "stand.png"}}, false},  // only in part
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.readable, static_cast<bool>(ReadableLayout(c.texts, c.cut, c.allowed)));
+    for (const Case& c : cases) {
+        const ::testing::AssertionResult result = ReadableLayout(c.layout, c.allowed);
+        EXPECT_EQ(c.readable, static_cast<bool>(result)) << &c - cases << ": " << result.message();
+    }
+}
+
+TEST(ReadableLayout, OnlyTheOpaquePixelsOfAPictureHideATextUnderIt) {
+    // 4 x 4 pixels, the left half opaque, the top right one half transparent, drawn 20 times larger.
+    const std::string file = ::testing::TempDir() + "readable_layout_half.png";
+    texgen::Image half;
+    ASSERT_EQ(
+        "", texgen::Draw(4, 4,
+                         {{"fill", "0", "0", "2", "4", "ffffffff"}, {"fill", "2", "0", "2", "1", "ffffff7f"}},
+                         half));
+    ASSERT_TRUE(texgen::WritePng(half, file));
+    const struct {
+        RECT text;
+        unsigned alpha;
+        bool hidden;
+    } cases[] = {
+        {{110, 120, 130, 140}, 255, true},   // over the opaque half
+        {{150, 120, 170, 140}, 255, false},  // over the transparent half
+        {{150, 100, 170, 110}, 255, false},  // under the half transparent pixel
+        {{135, 150, 145, 160}, 255, true},   // across the middle
+        {{110, 120, 130, 140}, 127, false},  // the picture drawn half transparent
+        {{190, 120, 210, 140}, 255, false},  // beside the picture
+    };
+    for (const auto& c : cases) {
+        DrawnLayout layout;
+        layout.texts.push_back({c.text, "NAME", 0});
+        layout.pictures.resize(1);
+        layout.pictures[0].place = {{100, 100, 180, 180}, "half.png", 1};
+        layout.pictures[0].source = {0, 0, 4, 4};
+        layout.pictures[0].file = file;
+        layout.pictures[0].alpha = c.alpha;
+        EXPECT_EQ(!c.hidden, static_cast<bool>(ReadableLayout(layout, {})))
+            << c.text.left << ", " << c.text.top;
+    }
+}
+
+TEST(ReadableLayout, BrokenTexts_AreMeasuredLineByLine) {
+    LayoutRecorder recorder;
+    dxlib::Graphics2D g;  // no device: the text is recorded, nothing is drawn
+    g.primitiveColor = 0xFFFFFFFF;
+    g.DrawText({}, 12.0f, 24.0f, 100, 200, "PLAYER 1\nREADY\n\nGO", 0);
+    const DrawnLayout layout = recorder.Layout();
+    const struct {
+        RECT box;
+        const char* label;
+    } lines[] = {
+        {{100, 200, 196, 224}, "PLAYER 1"},
+        {{100, 224, 160, 248}, "READY"},
+        {{100, 272, 124, 296}, "GO"},
+    };
+    ASSERT_EQ(std::size(lines), layout.texts.size());
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        EXPECT_EQ(lines[i].label, layout.texts[i].label);
+        EXPECT_TRUE(std::equal(&lines[i].box.left, &lines[i].box.left + 4, &layout.texts[i].box.left))
+            << lines[i].label << ": " << layout.texts[i].box.left << ", " << layout.texts[i].box.top << ")-("
+            << layout.texts[i].box.right << ", " << layout.texts[i].box.bottom;
+    }
+
+    // Beside the first line's end is free; under it the second line stands.
+    const struct {
+        TextBox other;
+        bool readable;
+    } cases[] = {
+        {{{200, 200, 260, 224}, "WINS"}, true},
+        {{{100, 248, 160, 272}, "WINS"}, true},
+        {{{150, 230, 210, 254}, "WINS"}, false},
+        {{{100, 280, 124, 290}, "WINS"}, false},
+    };
+    for (const auto& c : cases) {
+        DrawnLayout with = layout;
+        with.texts.push_back(c.other);
+        EXPECT_EQ(c.readable, static_cast<bool>(ReadableLayout(with, {})))
+            << c.other.box.left << ", " << c.other.box.top;
+    }
 }
 
 }  // namespace

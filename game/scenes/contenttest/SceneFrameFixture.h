@@ -1,7 +1,7 @@
 // The frame tests' fixture: a gl device at half size made the stored device, the built archives
 // mounted, and a driver whose game thread the scene runs on; Check draws one frame of a scene after
 // a script, compares it with a reference picture in tests/fixtures/references/ and checks that its
-// texts neither overlap nor leave the screen (ReadableLayout.h).
+// texts can be read: no overlap, none off the screen or under a later picture (ReadableLayout.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +25,12 @@ namespace scenetest {
 
 class SceneFrame : public dxlib::testing::GameFrameTest {
 protected:
+    SceneFrame() {
+        game::scenes::SetPictureLoadObserver(
+            [this](const dxlib::Texture* picture, const std::string& path) { layout.Name(picture, path); });
+    }
+    ~SceneFrame() override { game::scenes::SetPictureLoadObserver(nullptr); }
+
     void SetUp() override {
         GameFrameTest::SetUp();
         CreateGameDevice(320, 240);
@@ -52,9 +58,7 @@ protected:
         scene.Draw(&driver.thread);
         device->EndScene();
         EXPECT_TRUE(MatchesReference(ReadBack(), reference));
-        std::vector<std::string> cut;
-        const std::vector<TextBox> texts = layout.Texts(cut);
-        EXPECT_TRUE(ReadableLayout(texts, cut, LayoutAllowances(reference))) << reference;
+        EXPECT_TRUE(ReadableLayout(layout.Layout(), LayoutAllowances(reference))) << reference;
     }
 
     // What the screens place over each other or past the edge on purpose, on every screen and on
@@ -64,13 +68,27 @@ protected:
         std::vector<LayoutAllowance> allowed = {
             {"ping ", ""},  // the network select's ping line, 24 high at y 464
         };
+        // The icons stand 30 apart and are 32 wide: each one's border lies on the last column of the
+        // label of the one before. The up arrow's tip reaches into the title's last rows.
+        const std::vector<LayoutAllowance> gameCenterRows = {
+            {"gamecenter_all.png: ", "gamecenter_all.png from (680, 320)"},
+            {"gamecenter_all.png: ", "gamecenter_all.png from (712, 320)"},
+            {"gamecenter_all.png: ", "gamecenter_all.png from (744, 320)"},
+            {"gamecenter_all.png: ", "gamecenter_all.png from (808, 320)"},
+            {"gamecenter_all.png: ", "gamecenter_all.png from (840, 320)"},
+            {"NETWORK GAME CENTER", "gamecenter_all.png from (641, 257)"},
+            {"NETWORK GAME CENTER", "gamecenter_all.png from (737, 257)"},
+        };
         const std::map<std::string, std::vector<LayoutAllowance>> screens = {
             // The information picture covers the title.
             {"title_information", {{"title/info.png", "title/title_all.png"}}},
             // The stage grid and its random cells lie over the character icons.
             {"character_select_stage_grid",
              {{"field/", "character_select/character_select.png"},
-              {"character_select.png: ?", "character_select.png: "}}},
+              {"character_select.png: ?", "character_select.png: "},
+              {"character_select.png: ", "character_select.png from (240, 640)"}}},
+            // Each side's cursor frames its slot, its border along the top of the slot's name.
+            {"network_character_select", {{"character_select.png: ", "character_select.png from (896, "}}},
             // The play menu is drawn over the list.
             {"replay_browser_play_menu", {{".rep", "*"}}},
             // The game center's menu is drawn over the tables.
@@ -80,18 +98,23 @@ protected:
               {Sjis(L"筐体から離れる"), "*"},
               {Sjis(L"並びながら試合を観戦する"), "*"},
               {Sjis(L"対戦相手を待ちながら練習モードで遊ぶ"), "*"}}},
+            // The spectator's notice covers the game center.
+            {"gamecenter_mirror", {{"gamecenter/mirror_info.png", "*"}}},
             // The message box stands in the middle of the screen, over the address row.
             {"network",
-             {{"network_all.png: CONNECTING", "*"},
+             {{"network_all.png from (0, 848)", "*"},
+              {"network_all.png: CONNECTING", "*"},
               {"network_all.png: CONNECTION FAILED", "*"},
               {"network_all.png: INVALID ADDRESS", "*"}}},
         };
         const auto own = screens.find(reference);
         if (own != screens.end()) allowed.insert(allowed.end(), own->second.begin(), own->second.end());
+        if (reference.starts_with("gamecenter_"))
+            allowed.insert(allowed.end(), gameCenterRows.begin(), gameCenterRows.end());
         return allowed;
     }
 
-    LayoutRecorder layout;  // from the start, so that it sees every picture the scenes load
+    LayoutRecorder layout;  // named from the start, so that it knows every picture the scenes load
     ConfigGuard guard;
     SceneDriver driver{0};
 };
