@@ -15,6 +15,7 @@
 #include "tools/databuild/Manifest.h"
 #include "tools/databuild/Validate.h"
 #include "tools/fxtool/FxTool.h"
+#include "tools/fxtool/StageCheck.h"
 #include "tools/texgen/TexGen.h"
 #include "tools/wavgen/WavGen.h"
 #include "tools/xatool/XaTool.h"
@@ -40,10 +41,44 @@ std::string Hex(std::uint32_t v) {
     return text;
 }
 
-// Makes one entry's file at `target`; `scratch` is a folder of its own for work files. Returns an
-// empty string or the error (without the place).
+std::string WithoutTrailingNewlines(const std::string& text) {
+    return text.substr(0, text.find_last_not_of('\n') + 1);
+}
+
+// The error of an entry, naming its manifest line.
+std::string Failure(const Entry& e, const std::string& detail) {
+    return gmlib::HostFileErrorLine(e.file, e.line, e.name + ": " + detail);
+}
+
+// Effects compiled and not yet written: the GLSL stages of all of them are checked at once, so
+// that the validator's runs share the processors, before any is written.
+struct CompiledEffects {
+    struct Effect {
+        const Entry* entry;
+        fs::path target;
+        std::string compiled;
+    };
+    std::vector<Effect> effects;
+    std::vector<fxtool::StageSet> stages;  // one set for each effect
+};
+
+// Checks the stages of `effects` and writes those that pass; the first failing one in manifest
+// order is the error, with its manifest line.
+std::string CheckAndWrite(const CompiledEffects& effects) {
+    const std::vector<std::string> invalid = fxtool::CheckStageSets(effects.stages, fxtool::FindValidator());
+    for (std::size_t i = 0; i < invalid.size(); ++i) {
+        const auto& [e, target, compiled] = effects.effects[i];
+        if (!invalid[i].empty()) return Failure(*e, e->source + ": " + WithoutTrailingNewlines(invalid[i]));
+        if (!WriteFile(target, compiled)) return Failure(*e, "cannot write " + target.string());
+    }
+    return {};
+}
+
+// Makes one entry's file at `target` (an effect is compiled into `effects`, written later);
+// `scratch` is a folder of its own for work files. Returns an empty string or the error (without
+// the place).
 std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path& content,
-                 const fs::path& target, const fs::path& scratch) {
+                 const fs::path& target, const fs::path& scratch, CompiledEffects* effects) {
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     if (e.kind == "param") {
@@ -105,12 +140,13 @@ std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path&
         // The source comes with its includes already expanded (see Build).
         std::string compiled;
         std::vector<fxtool::Stage> stages;
-        std::string error = fxtool::Compile(sourceBytes, scratch, &compiled, &stages);
-        if (!error.empty()) return e.source + ": " + error.substr(0, error.find_last_not_of('\n') + 1);
-        // The GLSL is checked where the reference compiler is installed.
-        error = fxtool::CheckStages(stages, fxtool::FindValidator(), scratch);
-        if (!error.empty()) return e.source + ": " + error.substr(0, error.find_last_not_of('\n') + 1);
-        return WriteFile(target, compiled) ? "" : "cannot write " + target.string();
+        const std::string error = fxtool::Compile(sourceBytes, scratch, &compiled, &stages);
+        if (!error.empty()) return e.source + ": " + WithoutTrailingNewlines(error);
+        // The GLSL is checked with the other effects' (CheckAndWrite) where the reference compiler
+        // is installed.
+        effects->effects.push_back({&e, target, std::move(compiled)});
+        effects->stages.push_back({std::move(stages), scratch});
+        return "";
     }
     if (e.kind == "xa") {
         // The source is a .x file, or a model description that xgen turns into one first.
@@ -158,12 +194,11 @@ std::string Build(const Options& options, std::ostream& log) {
         std::map<std::string, std::string> stamps;
         int made = 0, files = 0;
         bool changed = false;
+        CompiledEffects effects;
         for (const Entry& e : entries) {
             if (e.archive != archive) continue;
             ++files;
-            const auto fail = [&](const std::string& detail) {
-                return gmlib::HostFileErrorLine(e.file, e.line, e.name + ": " + detail);
-            };
+            const auto fail = [&](const std::string& detail) { return Failure(e, detail); };
             std::string sourceBytes;
             if (const int read =
                     e.source.empty() ? 0 : platform::ReadWholeFile(content / e.source, sourceBytes))
@@ -194,11 +229,13 @@ std::string Build(const Options& options, std::ostream& log) {
             stamps[e.name] = stamp;
             const auto old = oldStamps.find(e.name);
             if (old != oldStamps.end() && old->second == stamp && fs::is_regular_file(target, ec)) continue;
-            error = Make(e, sourceBytes, content, target, stage / "work" / archive / e.name);
+            error = Make(e, sourceBytes, content, target, stage / "work" / archive / e.name, &effects);
             if (!error.empty()) return fail(error);
             ++made;
             changed = true;
         }
+        error = CheckAndWrite(effects);
+        if (!error.empty()) return error;
         // Files the manifest no longer names leave the archive.
         std::vector<fs::path> stale;
         for (fs::recursive_directory_iterator it(root / "resource", ec), end; !ec && it != end;

@@ -1,8 +1,6 @@
 #include "tools/fxtool/FxTool.h"
 
 #include <charconv>
-#include <cstdlib>
-#include <fstream>
 
 #include "framework/DataFileError.h"
 #include "framework/StringUtil.h"
@@ -20,12 +18,6 @@ bool ReadFile(const fs::path& path, std::string* text) {
     return platform::ReadWholeFile(path, *text) == 0;
 }
 
-bool WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
-}
-
 class FolderIncludes : public d3dx9::fx::IncludeReader {
 public:
     explicit FolderIncludes(fs::path folder) : folder(std::move(folder)) {}
@@ -38,13 +30,6 @@ public:
 private:
     fs::path folder;
 };
-
-// A path as one single-quoted shell word.
-std::string Quoted(const fs::path& path) {
-    std::string word = "'";
-    for (char c : path.string()) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
-}
 
 }  // namespace
 
@@ -104,43 +89,6 @@ std::string ErrorLines(const std::string& errors, const fs::path& file) {
         lines += gmlib::HostFileErrorLine(at.string(), line, error.substr(close + 3)) + "\n";
     }
     return lines;
-}
-
-fs::path FindValidator() {
-    const char* path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
-        if (end > start) {
-            const fs::path candidate = fs::path(folders.substr(start, end - start)) / "glslangValidator";
-            std::error_code ec;
-            if (fs::is_regular_file(candidate, ec)) return candidate;
-        }
-        start = end + 1;
-    }
-    return {};
-}
-
-std::string CheckStages(const std::vector<Stage>& stages, const fs::path& validator,
-                        const fs::path& workDir) {
-    std::error_code ec;
-    fs::create_directories(workDir, ec);
-    if (ec) return workDir.string() + ": " + ec.message();
-    for (const Stage& stage : stages) {
-        const fs::path file = workDir / stage.name;
-        const fs::path log = workDir / (stage.name + ".log");
-        if (!WriteFile(file, stage.text)) return file.string() + ": cannot write";
-        if (validator.empty()) continue;
-        const std::string command = Quoted(validator) + " " + Quoted(file) + " >" + Quoted(log) + " 2>&1";
-        if (std::system(command.c_str()) != 0) {
-            std::string report;
-            ReadFile(log, &report);
-            return stage.name + ": " + report;
-        }
-    }
-    return "";
 }
 
 }  // namespace fxtool

@@ -30,12 +30,4 @@ std::string Compile(const std::string& source, const std::filesystem::path& fold
 // harmless for a terminal (gmlib::HostFileErrorLine).
 std::string ErrorLines(const std::string& errors, const std::filesystem::path& file);
 
-// glslangValidator on the PATH, or an empty path.
-std::filesystem::path FindValidator();
-
-// Writes the stages into `workDir` and runs `validator` (when not empty) on each. Empty when all
-// are valid, else the failing stage's name and the validator's report.
-std::string CheckStages(const std::vector<Stage>& stages, const std::filesystem::path& validator,
-                        const std::filesystem::path& workDir);
-
 }  // namespace fxtool

@@ -11,6 +11,7 @@
 
 #include "platform/win32/WholeFile.h"
 #include "tools/fxtool/FxTool.h"
+#include "tools/fxtool/StageCheck.h"
 
 int main(int argc, char** argv) {
     if ((argc != 4 && argc != 5) || std::string(argv[1]) != "compile") {

@@ -10,7 +10,7 @@
 #include "tools/databuild/DataBuild.h"
 #include "tools/databuild/Manifest.h"
 #include "tools/databuild/Validate.h"
-#include "tools/fxtool/FxTool.h"
+#include "tools/fxtool/StageCheck.h"
 
 namespace {
 
@@ -237,6 +237,37 @@ TEST_F(DataBuildTest, Build_CompilesEffects_AgainWhenAnIncludeChanges) {
     } else {
         EXPECT_EQ(error.find("error: manifest.txt(1): fx/e.fxc: effects/e.fx: T.0.vert: "), 0u) << error;
     }
+}
+
+// The stages of all effects are checked together; the error is still the first failing effect in
+// the manifest's order, with its pass and the line of the stage (on one line: its line feeds escaped).
+TEST_F(DataBuildTest, Build_NamesTheFirstEffectWhoseGlslFails_WithItsPassAndLine) {
+    if (fxtool::FindValidator().empty()) GTEST_SKIP() << "glslangValidator is not installed";
+    const auto pass = [](const std::string& colour) {
+        return "pass { vertex <% void VertexMain() { gl_Position = inPosition; } %>\n"
+               "fragment <% vec4 PixelMain() {\n  return " +
+               colour + ";\n} %> }\n";
+    };
+    Write("content/effects/good.fx", "float4 Tint;\ntechnique T {\n" + pass("Tint") + "}\n");
+    Write("content/effects/three.fx",
+          "float4 Tint;\ntechnique T {\n" + pass("Tint") + pass("Tints") + pass("Tint") + "}\n");
+    Write("content/effects/bad.fx", "technique T {\n" + pass("Tint") + "}\n");
+    Write("content/manifest.txt",
+          "data fx/a.fxc fxc effects/good.fx\n"
+          "data fx/b.fxc fxc effects/three.fx\n"
+          "data fx/c.fxc fxc effects/bad.fx\n");
+    const std::string error = Build();
+    const fs::path stage = root / "stage/work/data/fx/b.fxc/T.1.frag";
+    // The stage's line, counted from the "#line 1" before the pass's own text.
+    std::ifstream in(stage);
+    int line = 0;
+    for (std::string text; std::getline(in, text) && text.find("Tints") == std::string::npos;)
+        line = text == "#line 1" ? 1 : line + 1;
+    EXPECT_EQ(error.find("error: manifest.txt(2): fx/b.fxc: effects/three.fx: T.1.frag: " + stage.string() +
+                         "\\x0aERROR: 0:" + std::to_string(line) + ": 'Tints' : undeclared identifier"),
+              0u)
+        << error;
+    EXPECT_FALSE(fs::exists(root / "game/data.arc"));
 }
 
 TEST_F(DataBuildTest, Validate_NamesEveryMissingFileAndKey) {

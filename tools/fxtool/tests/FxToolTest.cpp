@@ -7,6 +7,7 @@
 
 #include "platform/win32/tests/TempDir.h"
 #include "tools/fxtool/FxTool.h"
+#include "tools/fxtool/StageCheck.h"
 
 namespace {
 
