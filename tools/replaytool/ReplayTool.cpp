@@ -6,6 +6,7 @@
 #include "framework/PathUtil.h"
 #include "framework/StringUtil.h"
 #include "game/app/BattleLifecycleLoaders.h"
+#include "game/app/FileLoader.h"
 #include "game/battle/BattleSettings.h"
 #include "game/battle/ReplayFile.h"
 #include "graphics/D3DComPtr.h"
@@ -148,7 +149,14 @@ int Verify(const std::string& path, const std::string& runDir, const game::Repla
     const std::wstring folder =
         runDir.empty() ? gmlib::GetCurrentDirectoryString() : platform::FromHostPath(runDir);
     std::unique_ptr<LoadingServices> services;
-    if (!cast.character && !cast.field) services = std::make_unique<LoadingServices>(folder);
+    if (!cast.character && !cast.field) {
+        // The loading names only the files it cannot read; which archive is missing or damaged is
+        // said first, as the game says it at start-up.
+        const game::FileLoader archives(folder);
+        for (const std::wstring& problem : archives.GetArchiveProblems())
+            err << "replaytool: " << platform::WideToUtf8(problem) << '\n';
+        services = std::make_unique<LoadingServices>(folder);
+    }
     const VerifySettings settings;
     const game::ReplayCheck check = game::PlayBackReplay(gamePath, cast);
     for (std::size_t k = 0; k < check.rounds.size(); ++k) {
