@@ -120,6 +120,10 @@ void ReportUnreadable(const common::IFileLoader* loader, std::wstring_view name)
     ReportFileError(ArchivePath(loader, name), 0, "", "cannot be read");
 }
 
+void ReportEmpty(const common::IFileLoader* loader, std::wstring_view name) {
+    ReportFileError(ArchivePath(loader, name), 0, "", "empty");
+}
+
 void ReportIfUnreadable(common::IFileLoader* loader, std::wstring_view name) {
     std::vector<std::uint8_t> first;
     if (loader == nullptr || loader->Load(first, std::wstring(name), 0, 1) != 0)

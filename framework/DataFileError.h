@@ -53,6 +53,10 @@ void ReportFileError(std::string_view file, int line, std::string_view what, std
 // `loader` (ArchivePath): a file the content needs is missing or cannot be read.
 void ReportUnreadable(const common::IFileLoader* loader, std::wstring_view name);
 
+// "FILE: empty" on standard error, FILE as ReportUnreadable names it: a file the content needs read
+// as no bytes at all.
+void ReportEmpty(const common::IFileLoader* loader, std::wstring_view name);
+
 // ReportUnreadable when `name` cannot be read through `loader`; nothing when it can (a file that
 // reads but does not load is reported where it is parsed). For a file the content needs that did
 // not load.

@@ -95,28 +95,43 @@ public:
 
 }  // namespace
 
-bool AnimationImage::Read(const std::uint8_t* bytes, std::size_t size, AnimationImage* out) {
+bool AnimationImage::Read(const std::uint8_t* bytes, std::size_t size, AnimationImage* out,
+                          std::string* error) {
+    const auto fail = [error](std::string why) {
+        if (error != nullptr) *error = std::move(why);
+        return false;
+    };
+    if (size == 0) return fail("empty");
     Reader in(bytes, size);
     std::int32_t setCount;
     if (size < kHeaderSize || !in.Skip(8) || !in.Value(&out->trackCount) || !in.Skip(4) ||
         !in.Value(&setCount))
-        return false;
-    if (out->trackCount > kMaxTracks) return false;
+        return fail("shorter than the " + std::to_string(kHeaderSize) + "-byte header");
+    if (out->trackCount > kMaxTracks)
+        return fail(std::to_string(out->trackCount) + " tracks, more than " + std::to_string(kMaxTracks));
     out->sets.clear();
     if (setCount <= 0) return true;
-    if (static_cast<std::uint32_t>(setCount) > in.Left() / kMinSetSize) return false;
+    if (static_cast<std::uint32_t>(setCount) > in.Left() / kMinSetSize)
+        return fail(std::to_string(setCount) + " sets, more than the bytes can hold");
     out->sets.resize(static_cast<std::size_t>(setCount));
-    for (Set& set : out->sets) {
+    for (std::size_t s = 0; s < out->sets.size(); ++s) {
+        Set& set = out->sets[s];
+        const std::string where = "set " + std::to_string(s);
         std::int32_t animationCount;
-        if (!in.Name(&set.name) || !in.Value(&animationCount)) return false;
+        if (!in.Name(&set.name) || !in.Value(&animationCount))
+            return fail(where + ": its name or animation count runs past the end");
         if (animationCount <= 0) continue;
-        if (static_cast<std::uint32_t>(animationCount) > in.Left() / kMinAnimationSize) return false;
+        if (static_cast<std::uint32_t>(animationCount) > in.Left() / kMinAnimationSize)
+            return fail(where + ": " + std::to_string(animationCount) +
+                        " animations, more than the bytes can hold");
         set.animations.resize(static_cast<std::size_t>(animationCount));
-        for (Animation& animation : set.animations) {
+        for (std::size_t a = 0; a < set.animations.size(); ++a) {
+            Animation& animation = set.animations[a];
             if (!in.Name(&animation.name) || !in.Keys(kRotationKeySize, &animation.rotationKeys) ||
                 !in.Keys(kVectorKeySize, &animation.scaleKeys) ||
                 !in.Keys(kVectorKeySize, &animation.translationKeys))
-                return false;
+                return fail(where + ", animation " + std::to_string(a) +
+                            ": its name or keys run past the end");
         }
     }
     return true;

@@ -41,9 +41,11 @@ struct AnimationImage {
     std::uint32_t trackCount = 0;
     std::vector<Set> sets;
 
-    // Parses `size` bytes. False, with `out` unspecified, when a count, name or key array runs
-    // past the end or the track count is above kMaxTracks. Bytes after the last set are ignored.
-    [[nodiscard]] static bool Read(const std::uint8_t* bytes, std::size_t size, AnimationImage* out);
+    // Parses `size` bytes. False, with `out` unspecified and what is wrong in words in `error`
+    // (when given; sets and animations counted from 0), when a count, name or key array runs past
+    // the end or the track count is above kMaxTracks. Bytes after the last set are ignored.
+    [[nodiscard]] static bool Read(const std::uint8_t* bytes, std::size_t size, AnimationImage* out,
+                                   std::string* error = nullptr);
     // The image's bytes, with the magic and version in the unused fields. Names must not hold a
     // 0 byte (it would end them), and counts must fit the format's fields.
     std::vector<std::uint8_t> Write() const;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "framework/DataFileError.h"
 #include "graphics/SoundBuffer.h"
 #include "graphics/SoundBufferStreaming.h"
 #include "platform/win32/WideStdio.h"
@@ -45,6 +46,22 @@ std::vector<std::uint8_t> SilentWave() {
     PutDword(wav, 4);
     PutDword(wav, 0);
     return wav;
+}
+
+// ParseWave's refusals in words, for the file's author.
+const char* WaveProblem(int parsed) {
+    switch (parsed) {
+        case 1:
+            return "not a RIFF \"WAVE\" image";
+        case 2:
+            return "no \"fmt \" chunk";
+        case 3:
+            return "the \"fmt \" chunk cannot be read (under 16 bytes, or a block align or byte rate of 0)";
+        case 4:
+            return "no \"data\" chunk, or one that runs past the end";
+        default:
+            return "an empty \"data\" chunk";
+    }
 }
 
 }  // namespace
@@ -172,7 +189,19 @@ IDirectSoundBuffer* DirectSound::CreateBuffer(const WAVEFORMATEX& format, DWORD 
 ISoundBuffer* DirectSound::CreateSoundFromMemory(const std::uint8_t* bytes, DWORD count) {
     WAVEFORMATEX format{};
     std::vector<BYTE> pcm;
-    if (ParseWave(format, bytes, count, pcm) != 0 || pcm.empty()) return nullptr;
+    if (ParseWave(format, bytes, count, pcm) != 0) return nullptr;
+    return CreateStatic(format, pcm);
+}
+
+ISoundBuffer* DirectSound::CreateStreamingFromMemory(const std::uint8_t* bytes, DWORD count) {
+    WAVEFORMATEX format{};
+    std::vector<BYTE> pcm;
+    if (ParseWave(format, bytes, count, pcm) != 0) return nullptr;
+    return CreateStreaming(format, pcm);
+}
+
+ISoundBuffer* DirectSound::CreateStatic(const WAVEFORMATEX& format, const std::vector<BYTE>& pcm) {
+    if (pcm.empty()) return nullptr;
     const DWORD size = static_cast<DWORD>(pcm.size());
     IDirectSoundBuffer* buffer = CreateBuffer(format, size);
     if (buffer == nullptr) return nullptr;
@@ -188,10 +217,7 @@ ISoundBuffer* DirectSound::CreateSoundFromMemory(const std::uint8_t* bytes, DWOR
     return new SoundBuffer(buffer);
 }
 
-ISoundBuffer* DirectSound::CreateStreamingFromMemory(const std::uint8_t* bytes, DWORD count) {
-    WAVEFORMATEX format{};
-    std::vector<BYTE> pcm;
-    if (ParseWave(format, bytes, count, pcm) != 0) return nullptr;
+ISoundBuffer* DirectSound::CreateStreaming(const WAVEFORMATEX& format, const std::vector<BYTE>& pcm) {
     IDirectSoundBuffer* buffer = CreateBuffer(format, RingSize);
     if (buffer == nullptr) return nullptr;
     return new SoundBufferStreaming(buffer, pcm);
@@ -220,10 +246,18 @@ ISoundBuffer* DirectSound::LoadAndCreate(common::IFileLoader* loader, const std:
         bytes.resize(static_cast<std::size_t>(size));
         if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return nullptr;
     }
-    if (bytes.empty()) return nullptr;
+    if (bytes.empty()) {
+        gmlib::ReportEmpty(loader, name);
+        return nullptr;
+    }
     const DWORD count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 0x7FFFFFFF));
-    return streaming ? CreateStreamingFromMemory(bytes.data(), count)
-                     : CreateSoundFromMemory(bytes.data(), count);
+    WAVEFORMATEX format{};
+    std::vector<BYTE> pcm;
+    if (const int parsed = ParseWave(format, bytes.data(), count, pcm); parsed != 0) {
+        gmlib::ReportFileError(gmlib::ArchivePath(loader, name), 0, "", WaveProblem(parsed));
+        return nullptr;
+    }
+    return streaming ? CreateStreaming(format, pcm) : CreateStatic(format, pcm);
 }
 
 void DirectSound::SetGlobalVolume(int volume) {

@@ -51,7 +51,9 @@ public:
     ISoundBuffer* CreateStreamingFromMemory(const std::uint8_t* bytes, DWORD count);
 
     // Reads the whole file through `loader`, or from disk when `loader` is null, and makes the
-    // matching sound; null when the file is missing, empty or not a playable WAV.
+    // matching sound; null when the file is missing, empty or not a playable WAV. An empty file or
+    // one ParseWave refuses is named for its author on standard error (its path in the archives and
+    // what is wrong with it).
     ISoundBuffer* LoadSound(common::IFileLoader* loader, const std::wstring& name);
     ISoundBuffer* LoadStreamingSound(common::IFileLoader* loader, const std::wstring& name);
 
@@ -78,6 +80,9 @@ private:
     DirectSound();
     ~DirectSound();
     ISoundBuffer* LoadAndCreate(common::IFileLoader* loader, const std::wstring& name, bool streaming);
+    // The sounds of ParseWave's results.
+    ISoundBuffer* CreateStatic(const WAVEFORMATEX& format, const std::vector<BYTE>& pcm);
+    ISoundBuffer* CreateStreaming(const WAVEFORMATEX& format, const std::vector<BYTE>& pcm);
 
     HWND window = nullptr;
     IDirectSound8* device = nullptr;

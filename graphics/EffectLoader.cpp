@@ -3,8 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "framework/DataFileError.h"
 #include "graphics/ErrorBox.h"
 #include "graphics/Include.h"
+#include "graphics/ModelError.h"
 
 namespace dxlib {
 
@@ -43,6 +45,17 @@ Effect EffectLoader::Create(const void* bytes, UINT byteCount, ID3DXEffectPool* 
     if (errors != nullptr) errors->Release();
     effect.effect->OnResetDevice();
     return Effect(effect);
+}
+
+Effect EffectLoader::CreateFromFile(const std::vector<std::uint8_t>& bytes, std::wstring_view name,
+                                    ID3DXEffectPool* pool, common::IFileLoader* loader) {
+    if (bytes.empty()) {
+        gmlib::ReportEmpty(loader, name);
+        return Effect();
+    }
+    Effect effect = Create(bytes.data(), static_cast<UINT>(bytes.size()), pool, loader);
+    if (effect.effect == nullptr) ReportEffectError(loader, name);
+    return effect;
 }
 
 }  // namespace dxlib

@@ -2,6 +2,10 @@
 // loader. Any thread.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
 #include "framework/FileLoader.h"
 #include "graphics/Effect.h"
 
@@ -20,6 +24,11 @@ public:
     // by assigning it to a default-constructed Effect.
     virtual Effect Create(const void* bytes, UINT byteCount, ID3DXEffectPool* pool,
                           common::IFileLoader* includeLoader);
+    // Create from `bytes`, the file `name` read through `loader` (which also serves the "#include"
+    // lines). An empty file is not made; it, or a malformed source, is also named for its author on
+    // standard error: the file in the archives that holds the fault, the line and the reason.
+    Effect CreateFromFile(const std::vector<std::uint8_t>& bytes, std::wstring_view name,
+                          ID3DXEffectPool* pool, common::IFileLoader* loader);
 
     DWORD compileFlags = 0;
     D3DXMACRO macros[3] = {{"VS_VERSION", "vs_2_0"}, {"PS_VERSION", "ps_2_0"}, {nullptr, nullptr}};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/DataFileError.h"
 #include "graphics/DollAllocateHierarchy.h"
 #include "graphics/Math.h"
 #include "graphics/ModelError.h"
@@ -48,7 +49,18 @@ int CFigure::LoadFromLoader(common::IFileLoader* loader, const std::wstring& nam
     std::vector<std::uint8_t> bytes;
     if (loader == nullptr || loader->Load(bytes, name, 0, 0) != 0) return 1;
     const int result = CreateFromMemory(bytes.data(), bytes.size(), loader);
-    if (result != 0) ReportModelError(loader, name);
+    if (result != 0 && bytes.empty())
+        gmlib::ReportEmpty(loader, name);
+    else if (result != 0)
+        ReportModelError(loader, name);
+    return result;
+}
+
+int CFigure::LoadAnimationFromLoader(common::IFileLoader* loader, const std::wstring& name) {
+    std::vector<std::uint8_t> bytes;
+    if (gmlib::LoadDataFile(loader, name, bytes) != 0) return 1;
+    const int result = LoadForFigure(bytes.data(), bytes.size());
+    if (result != 0) ReportAnimationImageError(loader, name, bytes);
     return result;
 }
 

@@ -68,13 +68,17 @@ public:
     virtual void Draw();
 
     // Reads the named .x file through `loader`: 1 when it cannot be read (nothing changes), else
-    // what CreateFromMemory returns.
+    // what CreateFromMemory returns; an empty or malformed file is named on standard error
+    // (ReportModelError).
     [[nodiscard]] int LoadFromLoader(common::IFileLoader* loader, const std::wstring& name);
     // Builds the figure from .x data: 0, or 1 when the data is refused (the figure keeps a new,
     // empty frame vector and no animation). `loader` serves the textures (null: none are read).
     [[nodiscard]] int CreateFromMemory(const void* bytes, std::size_t count, common::IFileLoader* loader);
     // Replaces the animation with the ".xa" image's: 0, or 1 when the image is refused.
     [[nodiscard]] int LoadForFigure(const std::uint8_t* bytes, std::size_t size);
+    // LoadForFigure with the ".xa" image `name` read through `loader`: 0, or 1 when it cannot be read
+    // or is refused, after a line on standard error that names the file in the archives and why.
+    [[nodiscard]] int LoadAnimationFromLoader(common::IFileLoader* loader, const std::wstring& name);
 
     // combined[frame] = transform × parent, through siblings (same parent) and children.
     void UpdateCombinedMatrices(const d3dx::FRAME* frame, const D3DXMATRIX* parent);

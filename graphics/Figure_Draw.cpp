@@ -215,7 +215,7 @@ int CFigure::LoadFromFile(const std::wstring& effectFile, ID3DXEffectPool* pool,
         std::vector<std::uint8_t> bytes;
         if (loader == nullptr || loader->Load(bytes, effectFile, 0, 0) != 0) return kEffectNotRead;
         Effect compiled;
-        compiled = EffectLoader().Create(bytes.data(), static_cast<UINT>(bytes.size()), pool, loader);
+        compiled = EffectLoader().CreateFromFile(bytes, effectFile, pool, loader);
         record.effect.Reset();
         if (compiled.effect == nullptr) return kEffectNotCompiled;
         compiled.effect->AddRef();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/DataFileError.h"
 #include "graphics/Direct3D.h"
 #include "graphics/ModelError.h"
 #include "platform/d3dx9/D3DXTexture.h"
@@ -55,7 +56,11 @@ Mesh* MeshLoader::Load(const std::wstring& name, common::IFileLoader* loader) {
         return Finish(record.release(), materials, count, nullptr);
     }
     std::vector<std::uint8_t> bytes;
-    if (loader->Load(bytes, name, 0, 0) != 0 || bytes.empty()) return nullptr;
+    if (loader->Load(bytes, name, 0, 0) != 0) return nullptr;
+    if (bytes.empty()) {
+        gmlib::ReportEmpty(loader, name);
+        return nullptr;
+    }
     Mesh* mesh = LoadFromMemory(bytes.data(), static_cast<UINT>(bytes.size()), loader);
     if (mesh == nullptr) ReportModelError(loader, name);
     return mesh;

@@ -21,11 +21,12 @@ void GameEffectLoader::Load(dxlib::Effect& out, const std::wstring& name, common
     ID3DXEffectPool* pool = SharedPool();
     if (loader == nullptr) loader = &FileLoader::GetInstance();
     std::vector<std::uint8_t> bytes;
-    if (loader->Load(bytes, name + L"c", 0, 0) != 0 || bytes.empty()) {
+    const std::wstring compiled = name + L"c";
+    if (loader->Load(bytes, compiled, 0, 0) != 0) {
         out = dxlib::Effect();
         return;
     }
-    out = Create(bytes.data(), static_cast<UINT>(bytes.size()), pool, loader);
+    out = CreateFromFile(bytes, compiled, pool, loader);
 }
 
 dxlib::Effect GameEffectLoader::LoadByName(const std::wstring& name, common::IFileLoader* loader) {

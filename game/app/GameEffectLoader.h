@@ -13,7 +13,8 @@ namespace game {
 class GameEffectLoader : public dxlib::EffectLoader, public dxlib::INamedEffectLoader {
 public:
     using dxlib::EffectLoader::Load;
-    // `out` becomes the effect of "<name>c", or an empty effect when it cannot be read or made.
+    // `out` becomes the effect of "<name>c", or an empty effect when it cannot be read or made (an
+    // empty or malformed file is named on standard error: EffectLoader::CreateFromFile).
     // A null `loader` means the game's file loader (which also serves the "#include" lines).
     virtual void Load(dxlib::Effect& out, const std::wstring& name, common::IFileLoader* loader = nullptr);
     dxlib::Effect LoadByName(const std::wstring& name, common::IFileLoader* loader) override;

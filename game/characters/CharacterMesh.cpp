@@ -29,9 +29,7 @@ gmlib::smart_ptr<SkinMeshPlayer> GetCharacterMesh(CharacterMeshCache& cache, int
         }
         // Every later step needs the motions: without them the model is not kept.
         const std::string animationName = std::string(kModelName) + "a";
-        std::vector<std::uint8_t> bytes;
-        if (loader->Load(bytes, L"output.xa", 0, 0) != 0 ||
-            model->LoadForFigure(bytes.data(), bytes.size()) != 0) {
+        if (model->LoadAnimationFromLoader(loader, L"output.xa") != 0) {
             dxlib::ShowErrorBox(animationName.c_str(), kErrorCaption);
             return gmlib::smart_ptr<SkinMeshPlayer>();
         }

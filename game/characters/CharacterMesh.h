@@ -19,8 +19,9 @@ CharacterMeshCache& GetCharacterMeshCache();
 // The model of character `id`: on the first request "output.x", its animation image "output.xa"
 // and its outline file "output.xp" are read through `loader` (its current folder is the
 // character's). A model or animation image that does not load is reported in an error box (the
-// file name, caption "error") and gives an empty pointer; the entry stays empty and a later request
-// tries again. Later requests answer the cached model whatever loader they pass.
+// file name, caption "error"; why, for its author, on standard error) and gives an empty pointer; the entry
+// stays empty and a later request tries again. Later requests answer the cached model whatever loader they
+// pass.
 gmlib::smart_ptr<SkinMeshPlayer> GetCharacterMesh(CharacterMeshCache& cache, int id,
                                                   common::IFileLoader* loader);
 

@@ -1,8 +1,6 @@
 #include "game/characters/FigureAdapter.h"
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace game {
 
@@ -10,9 +8,7 @@ FigureAdapter* FigureAdapter::Create(const std::wstring& name, common::IFileLoad
     if (loader == nullptr) return nullptr;
     std::unique_ptr<FigureAdapter> figure(new FigureAdapter());
     if (figure->LoadFromLoader(loader, name) != 0 || figure->GetFrames().empty()) return nullptr;
-    std::vector<std::uint8_t> image;
-    if (loader->Load(image, name + L"a", 0, 0) != 0 || image.empty()) return nullptr;
-    if (figure->LoadForFigure(image.data(), image.size()) != 0) return nullptr;
+    if (figure->LoadAnimationFromLoader(loader, name + L"a") != 0) return nullptr;
     return figure.release();
 }
 

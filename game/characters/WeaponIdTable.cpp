@@ -1,5 +1,6 @@
 #include "game/characters/WeaponIdTable.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -63,6 +64,13 @@ bool ReadNames(common::IFileLoader* loader, int character, Names& names) {
     std::vector<Line> lines;
     const std::string file = FormatString("player/%02d/weapon/wid.txt", character);
     const bool read = ReadLines(loader, file, lines);
+    // A damaged list shows only as unknown names in the other files: its first line with bytes that
+    // are no text is named, without a box, and the names are numbered as they are.
+    const auto damaged = std::find_if(lines.begin(), lines.end(), [](const Line& line) {
+        return gmlib::PrintableText(line.text) != line.text;
+    });
+    if (damaged != lines.end())
+        gmlib::ReportFileError(file, damaged->number, "", "a weapon name that is not text");
     for (const auto& [number, name] : lines) {
         if (!names.ids.emplace(name, names.count).second) Report(file, number, name, kDuplicate);
         ++names.count;

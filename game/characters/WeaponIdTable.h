@@ -10,6 +10,7 @@
 //   x          an opponent weapon or group: with current rows, marks [row][x] for each row; else x
 //              joins the current group
 // Problems are shown in message boxes (dxlib::ShowErrorBox) and the line is left out; reading goes on.
+// A wid.txt line that holds bytes that are no text (a damaged file) is only named on standard error.
 #pragma once
 
 #include <array>

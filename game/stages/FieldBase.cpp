@@ -104,7 +104,7 @@ int CFieldBase::LoadParam(IFieldFileLoader* files) {
     std::vector<std::uint8_t> bytes;
     if (gmlib::LoadDataFile(files, L"param.txt", bytes) != 0) return 1;
     if (bytes.empty()) {
-        gmlib::ReportFileError(gmlib::ArchivePath(files, L"param.txt"), 0, "", "empty");
+        gmlib::ReportEmpty(files, L"param.txt");
         return 1;
     }
     std::string error;

@@ -320,6 +320,7 @@ HRESULT ID3DXEffect::GetDevice(IDirect3DDevice9** out) {
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* srcData, UINT srcDataLen,
                          const D3DXMACRO* defines, ID3DXInclude* include, DWORD, ID3DXEffectPool* pool,
                          ID3DXEffect** effect, ID3DXBuffer** errors) {
+    d3dx9::fx::LastError() = {};
     if (errors != nullptr) *errors = nullptr;
     if (effect == nullptr) return D3DERR_INVALIDCALL;
     *effect = nullptr;
@@ -332,6 +333,7 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* srcData, UINT src
         IncludeAdapter includes(include);
         const std::string source(static_cast<const char*>(srcData), srcDataLen);
         if (!ParseEffect(source, macros, &includes, pool != nullptr ? &pool->Data() : nullptr, data.get())) {
+            d3dx9::fx::LastError() = data->failure;
             if (errors != nullptr) {
                 std::string text;
                 for (const std::string& line : data->errors) {
@@ -349,4 +351,9 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* srcData, UINT src
         return E_OUTOFMEMORY;
     }
     return D3D_OK;
+}
+
+D3DXEFFECTERROR D3DXGetLastEffectError() {
+    const SourceError& last = d3dx9::fx::LastError();
+    return {last.file, static_cast<UINT>(last.line), last.reason};
 }

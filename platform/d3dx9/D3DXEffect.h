@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3dx9/D3DX9Types.h"
@@ -123,3 +124,15 @@ private:
 HRESULT D3DXCreateEffect(IDirect3DDevice9* device, const void* srcData, UINT srcDataLen,
                          const D3DXMACRO* defines, ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool,
                          ID3DXEffect** effect, ID3DXBuffer** errors);
+
+// Layer addition, kept per thread as GetLastError is: where the calling thread's last
+// D3DXCreateEffect call found its source malformed (D3DXERR_INVALIDDATA). File: the "#include"
+// name as the source wrote it, empty for the source itself (the "memory" of `errors`); Line: the
+// 1-based line in that file; Reason: in words, quoting the source's bytes as they are (escape them
+// before showing). An empty file and reason and line 0 when that call found no such fault.
+struct D3DXEFFECTERROR {
+    std::string File;
+    UINT Line;
+    std::string Reason;
+};
+D3DXEFFECTERROR D3DXGetLastEffectError();

@@ -63,11 +63,20 @@ struct SavedState {
     std::vector<std::pair<DWORD, std::pair<D3DSAMPLERSTATETYPE, DWORD>>> samplerStates;
 };
 
+// Where a source was found malformed: `file` the "#include" name as written, empty for the source
+// itself; `line` 1-based in that file; `reason` in words, quoting the source's bytes as they are.
+struct SourceError {
+    std::string file;
+    int line = 0;
+    std::string reason;
+};
+
 struct EffectData {
     std::vector<std::unique_ptr<Parameter>> parameters;  // stable addresses: they are the handles
     std::vector<Sampler> samplers;
     std::vector<std::unique_ptr<Technique>> techniques;  // likewise
-    std::vector<std::string> errors;
+    std::vector<std::string> errors;            // "file(line): reason", "memory" naming the source itself
+    SourceError failure;                        // the same fault, its parts apart
     std::vector<d3d9::ProgramHandle> programs;  // per pass of every technique, in order
 
     // Drawing state of the effect object.
@@ -91,7 +100,7 @@ struct Macro {
 };
 
 // Reads effect source. Include lines go through `open` (name -> bytes, false when it cannot be
-// read). False with the messages in data->errors.
+// read). False with the messages in data->errors and the fault in data->failure.
 class IncludeReader {
 public:
     virtual bool Read(const std::string& name, std::string* text) = 0;
@@ -104,6 +113,8 @@ protected:
 bool ExpandIncludes(const std::string& source, IncludeReader* includes, std::string* out, std::string* error);
 bool ParseEffect(const std::string& source, const std::vector<Macro>& macros, IncludeReader* includes,
                  PoolData* pool, EffectData* data);
+// The calling thread's last fault of D3DXCreateEffect: what D3DXGetLastEffectError answers.
+SourceError& LastError();
 
 // The device programs of an effect's passes (see EffectProgram.cpp).
 // One program per pass of every technique, in order; kNoProgram where the device made none.

@@ -52,13 +52,10 @@ namespace {
 constexpr int kMaxIncludeDepth = 8;
 constexpr unsigned kMaxElements = 256;
 
+// `file` is empty for the source itself.
 struct Origin {
     std::string file;
     int line;
-};
-
-struct Failure {
-    std::string message;
 };
 
 struct Source {
@@ -75,13 +72,21 @@ std::string Quote(const std::string& text) {
     return quoted;
 }
 
+// The source itself is named "memory", as the effect is made from bytes in memory.
 std::string At(const std::string& file, int line) {
-    std::string at = file;
+    std::string at = file.empty() ? "memory" : file;
     at += '(';
     at += std::to_string(line);
     at += "): ";
     return at;
 }
+
+struct Failure {
+    Origin at;
+    std::string reason;
+
+    std::string Message() const { return At(at.file, at.line) + reason; }
+};
 
 std::string Trimmed(const std::string& line) {
     const size_t first = line.find_first_not_of(" \t\r");
@@ -102,12 +107,12 @@ void Expand(const std::string& text, const std::string& file, int depth, Include
         if (trimmed.rfind("#include", 0) == 0) {
             const size_t open = trimmed.find_first_of("\"<", 8);
             const size_t close = open == std::string::npos ? open : trimmed.find_first_of("\">", open + 1);
-            if (close == std::string::npos) throw Failure{At(file, line) + "malformed #include"};
+            if (close == std::string::npos) throw Failure{{file, line}, "malformed #include"};
             const std::string name = trimmed.substr(open + 1, close - open - 1);
             std::string included;
             if (includes == nullptr || !includes->Read(name, &included))
-                throw Failure{At(file, line) + "cannot open include file " + Quote(name)};
-            if (depth + 1 > kMaxIncludeDepth) throw Failure{At(file, line) + "includes nested too deeply"};
+                throw Failure{{file, line}, "cannot open include file " + Quote(name)};
+            if (depth + 1 > kMaxIncludeDepth) throw Failure{{file, line}, "includes nested too deeply"};
             Expand(included, name, depth + 1, includes, out);
         } else {
             out->text += current;
@@ -191,9 +196,9 @@ public:
 
     [[noreturn]] void Fail(int at, const std::string& message) const {
         const Origin& origin = source.lines.empty()
-                                   ? Origin{"memory", 1}
+                                   ? Origin{"", 1}
                                    : source.lines[std::min<size_t>(at, source.lines.size() - 1)];
-        throw Failure{At(origin.file, origin.line) + message};
+        throw Failure{origin, message};
     }
 
 private:
@@ -577,10 +582,10 @@ private:
 bool ExpandIncludes(const std::string& text, IncludeReader* includes, std::string* out, std::string* error) {
     try {
         Source source;
-        Expand(text, "memory", 0, includes, &source);
+        Expand(text, "", 0, includes, &source);
         *out = std::move(source.text);
     } catch (const Failure& failure) {
-        *error = failure.message;
+        *error = failure.Message();
         return false;
     }
     return true;
@@ -597,15 +602,21 @@ bool ParseEffect(const std::string& text, const std::vector<Macro>& macros, Incl
     }
     try {
         Source source;
-        Expand(text, "memory", 0, includes, &source);
+        Expand(text, "", 0, includes, &source);
         Lexer lexer(source);
         Parser(lexer, macros, pool != nullptr ? &scratch : nullptr, data).File();
     } catch (const Failure& failure) {
-        data->errors.push_back(failure.message);
+        data->errors.push_back(failure.Message());
+        data->failure = {failure.at.file, failure.at.line, failure.reason};
         return false;
     }
     if (pool != nullptr) pool->shared = std::move(scratch.shared);
     return true;
+}
+
+SourceError& LastError() {
+    thread_local SourceError last;
+    return last;
 }
 
 }  // namespace d3dx9::fx

@@ -6,6 +6,7 @@
 #include "framework/PathUtil.h"
 #include "framework/StringUtil.h"
 #include "game/app/BattleLifecycleLoaders.h"
+#include "game/app/FileLoader.h"
 #include "game/battle/BattleSettings.h"
 #include "game/battle/ReplayFile.h"
 #include "graphics/D3DComPtr.h"
@@ -148,7 +149,19 @@ int Verify(const std::string& path, const std::string& runDir, const game::Repla
     const std::wstring folder =
         runDir.empty() ? gmlib::GetCurrentDirectoryString() : platform::FromHostPath(runDir);
     std::unique_ptr<LoadingServices> services;
-    if (!cast.character && !cast.field) services = std::make_unique<LoadingServices>(folder);
+    if (!cast.character && !cast.field) {
+        services = std::make_unique<LoadingServices>(folder);
+        // The loading names only the files it cannot read: which archive is missing or damaged is
+        // said before it, as the game says it at start-up, for a file that gets as far as loading.
+        game::ReplayHeader header;
+        std::vector<game::RoundRecord> rounds;
+        std::string reason;
+        if (game::ReplayFile::Load(gamePath, header, rounds, &reason) == 0) {
+            const game::FileLoader archives(folder);
+            for (const std::wstring& problem : archives.GetArchiveProblems())
+                err << "replaytool: " << platform::WideToUtf8(problem) << '\n';
+        }
+    }
     const VerifySettings settings;
     const game::ReplayCheck check = game::PlayBackReplay(gamePath, cast);
     for (std::size_t k = 0; k < check.rounds.size(); ++k) {

@@ -370,6 +370,21 @@ TEST_F(EffectTest, Include_ReadsThroughTheHandler) {
                               &include));
     EXPECT_EQ("memory(1): cannot open include file \"nope.fxh\"\n", error);
     EXPECT_EQ(nullptr, Create(text, nullptr, &error, nullptr)) << "no handler";
+
+    // A fault in an included file is placed in that file, as the source names it.
+    include.files["more.fxh"] = "int DrawType = 2;\nint DrawType = 3;\n";
+    EXPECT_EQ(nullptr, Create(text, nullptr, &error, &include));
+    EXPECT_EQ("more.fxh(2): \"DrawType\" is declared twice\n", error);
+    const D3DXEFFECTERROR last = D3DXGetLastEffectError();
+    EXPECT_EQ("more.fxh", last.File);
+    EXPECT_EQ(2u, last.Line);
+    EXPECT_EQ("\"DrawType\" is declared twice", last.Reason);
+    // A later effect that is made leaves no fault behind.
+    include.files["more.fxh"] = "int DrawType = 2;\n";
+    effect = Create(text, nullptr, nullptr, &include);
+    ASSERT_NE(nullptr, effect);
+    effect->Release();
+    EXPECT_EQ("", D3DXGetLastEffectError().Reason);
 }
 
 TEST_F(EffectTest, FormatErrors_NameTheLine) {
@@ -397,6 +412,10 @@ TEST_F(EffectTest, FormatErrors_NameTheLine) {
         std::string error;
         EXPECT_EQ(nullptr, Create(c.text, nullptr, &error));
         EXPECT_EQ(c.error + "\n", error);
+        // The same fault in parts, the source itself without a file name.
+        const D3DXEFFECTERROR last = D3DXGetLastEffectError();
+        EXPECT_EQ("", last.File);
+        EXPECT_EQ(c.error, "memory(" + std::to_string(last.Line) + "): " + last.Reason);
     }
 }
 

@@ -157,11 +157,15 @@ TEST_F(ReplayToolTest, Verify_PlaysEveryRoundAndPrintsFramesAndHashes) {
     cast.character = [](int id, int side) { return game::CreatePlayer(id, side); };
     cast.field = game::testing::ScriptedCast().field;
 
-    // The battle's own loading from the current folder: no character 3 is made there.
+    // The battle's own loading from the current folder, which holds no archives: no character 3 is
+    // made there.
     Result r = RunTool({"verify", recorded.hostPath});
     EXPECT_EQ(1, r.code);
     EXPECT_EQ("", r.out);
-    EXPECT_EQ("replaytool: " + recorded.hostPath + ": character 3 of side 0 is not creatable\n", r.err);
+    EXPECT_EQ(0u, r.err.find("replaytool: archive \"")) << r.err;
+    EXPECT_TRUE(
+        r.err.ends_with("replaytool: " + recorded.hostPath + ": character 3 of side 0 is not creatable\n"))
+        << r.err;
 
     game::SetPlayerCreatorForTests(
         [](int, int side) -> game::IPlayer* { return new game::testing::ScriptedPlayer(side); });
@@ -178,6 +182,33 @@ TEST_F(ReplayToolTest, Verify_PlaysEveryRoundAndPrintsFramesAndHashes) {
                   recorded.records[0].frameCount, static_cast<unsigned long long>(recorded.stateHashes[0]),
                   recorded.records[1].frameCount, static_cast<unsigned long long>(recorded.stateHashes[1])),
               out.str());
+}
+
+// The loading names the files it cannot read on standard error; the archive that is missing or
+// damaged is named before it, in the words the game uses at start-up.
+TEST_F(ReplayToolTest, Verify_NamesAMissingOrDamagedMainArchiveFirst) {
+    const game::testing::RecordedMatch recorded =
+        game::testing::RecordMatch(dir / "played.rep", game::testing::RecordedDescription());
+    const fs::path run = dir / "run";
+    fs::create_directories(run);
+    const struct {
+        const char* what;
+        const char* bytes;  // null: no file
+        const char* said;
+    } cases[] = {
+        {"missing", nullptr, "data.arc\" is missing"},
+        {"damaged", "no archive", "data.arc\" is damaged: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(run / "data.arc");
+        if (c.bytes != nullptr) std::ofstream(run / "data.arc", std::ios::binary) << c.bytes;
+        const Result r = RunTool({"verify", "--run-dir", run.string(), recorded.hostPath});
+        EXPECT_EQ(1, r.code);
+        const std::string first = r.err.substr(0, r.err.find('\n'));
+        EXPECT_EQ(0u, first.find("replaytool: archive \"")) << r.err;
+        EXPECT_NE(std::string::npos, first.find(c.said)) << r.err;
+    }
 }
 
 // A file whose second round was changed after the match: the first round still prints, the
