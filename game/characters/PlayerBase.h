@@ -14,6 +14,8 @@
 
 namespace game {
 
+struct MotionOutcome;
+
 // Param keys read here.
 inline constexpr std::uint32_t kKeyBodyRadius = 0x83D08D6E;
 inline constexpr std::uint32_t kKeyCloseTime[3] = {0x7C45F388, 0x996CCD6A, 0xEBF8521B};   // RW, LW, CW
@@ -297,6 +299,10 @@ private:
     mutable YawTurns yawTurns;
 
     void PlaceOnStage();
+    // ProcessInput's first and last steps: this frame's pad word onto the history; the decided
+    // motion played, and the figure posed from a root that carries the model scale.
+    void RecordPad(IBattle* battle, std::uint32_t pad);
+    void PlayOutcome(const MotionOutcome& outcome);
     // Rest pose, then SetMotion: a hit's motion change.
     void KnockTo(std::uint32_t motion);
     // Horizontal velocity 0.05 along the push direction's x and z, or none when it is shorter than 0.1.

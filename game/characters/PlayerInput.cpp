@@ -5,17 +5,12 @@
 #include <cmath>
 
 #include "game/battle/Geometry.h"
+#include "game/characters/CommandBits.h"
 #include "game/characters/Player.h"
 
 namespace game {
 
 namespace {
-
-// The enabled-action bit that lets each direction index through.
-constexpr std::uint32_t kDirectionEnable[8] = {0x20000, 0x8000,   0x10000,  0x80000,
-                                               0x40000, 0x400000, 0x100000, 0x200000};
-constexpr std::uint32_t kEnableRotRight = 0x100;
-constexpr std::uint32_t kEnableRotLeft = 0x200;
 
 bool Holds(std::uint32_t word, std::uint32_t mask) {
     return (word & mask) == mask;
@@ -112,12 +107,12 @@ StickInput ReadStick(const std::deque<std::uint32_t>& history, std::uint32_t ena
 
     if ((now & kPadDirections) != 0 && many) {
         in.d = DirectionOf(now);
-        if ((enabledActions & kDirectionEnable[in.d]) == 0) in.d = kNoDirection;
+        if ((enabledActions & kEnableDirection[in.d]) == 0) in.d = kNoDirection;
     }
 
     if (!inputFlag) {
-        in.sideLeft = in.guard && in.d == 4;
-        in.sideRight = in.guard && in.d == 3;
+        in.sideLeft = in.guard && in.d == kDirectionLeft;
+        in.sideRight = in.guard && in.d == kDirectionRight;
         if (in.guard && !in.sideLeft) in.sideLeft = SideRun(history, kPadLeft);
         if (in.guard && !in.sideRight) in.sideRight = SideRun(history, kPadRight);
     } else if (in.guard) {

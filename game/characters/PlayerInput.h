@@ -17,6 +17,8 @@ class IPlayer;
 
 // Direction indices relative to the facing: 0 forward, 1 forward-right, 2 forward-left, 3 right,
 // 4 left, 5 back-right, 6 back-left, 7 back; 8 none.
+inline constexpr int kDirectionRight = 3;
+inline constexpr int kDirectionLeft = 4;
 inline constexpr int kNoDirection = 8;
 inline constexpr float kDirectionAngle[9] = {0.0f,       0.7853982f,  -0.7853982f, 1.5707964f, -1.5707964f,
                                              2.3561945f, -2.3561945f, 3.1415927f,  0.0f};

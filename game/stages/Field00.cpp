@@ -56,11 +56,11 @@ void CField::Reset() {
     frame = 0;
     propsA.clear();
     propsB.clear();
-    propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, 0, 0, 0, 10.0f, true, boxC));
-    propsA.push_back(MakeFieldProp(1, 1, 1, 0, kHalfPi, 0, 0, 0, 14, 10.0f, true, boxA));
-    propsA.push_back(MakeFieldProp(1, 1, 1, 0, kHalfPi, 0, 0, 0, -14, 10.0f, true, boxA));
-    propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, 14, 0, 0, 10.0f, true, boxB));
-    propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, -14, 0, 0, 10.0f, true, boxB));
+    propsA.push_back(MakeFieldProp({.mesh = boxC}));
+    propsA.push_back(MakeFieldProp({.mesh = boxA, .rotation = {0, kHalfPi, 0}, .position = {0, 0, 14}}));
+    propsA.push_back(MakeFieldProp({.mesh = boxA, .rotation = {0, kHalfPi, 0}, .position = {0, 0, -14}}));
+    propsA.push_back(MakeFieldProp({.mesh = boxB, .position = {14, 0, 0}}));
+    propsA.push_back(MakeFieldProp({.mesh = boxB, .position = {-14, 0, 0}}));
 }
 
 float CField::GetHeight(const dxlib::Vector3& pos, float r) const {

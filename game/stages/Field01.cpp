@@ -54,8 +54,9 @@ void CField::PlaceRow(std::uint32_t xKey, std::uint32_t yKey, std::uint32_t zKey
     // Only props that all four arrays describe are placed: a shorter array is never read past.
     const std::size_t count = std::min({xs.size(), ys.size(), zs.size(), angles.size()});
     for (std::size_t i = 0; i < count; ++i)
-        propsB.push_back(MakeFieldProp(1, 1, 1, 0, angles[i] * kDegreesToRadians, 0, xs[i], ys[i], zs[i],
-                                       10.0f, true, mesh));
+        propsB.push_back(MakeFieldProp({.mesh = mesh,
+                                        .rotation = {0, angles[i] * kDegreesToRadians, 0},
+                                        .position = {xs[i], ys[i], zs[i]}}));
 }
 
 void CField::Reset() {
@@ -63,8 +64,8 @@ void CField::Reset() {
     propsA.clear();
     propsB.clear();
     for (const Place& place : kContainers)
-        propsA.push_back(
-            MakeFieldProp(2.4f, 1.3f, 2.4f, 0, 0, 0, place.x, 0, place.z, 10.0f, true, container));
+        propsA.push_back(MakeFieldProp(
+            {.mesh = container, .scale = {2.4f, 1.3f, 2.4f}, .position = {place.x, 0, place.z}}));
     PlaceRow(kAircraftXKey, kAircraftYKey, kAircraftZKey, kAircraftAngleKey, aircraft);
     PlaceRow(kCarXKey, kCarYKey, kCarZKey, kCarAngleKey, cars);
     // A sky array of fewer than three angles leaves the sky as it is.

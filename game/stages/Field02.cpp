@@ -39,8 +39,9 @@ void CField::Reset() {
     const float d = poleOffset;
     const float places[4][2] = {{-d, d}, {-d, -d}, {d, d}, {d, -d}};
     for (const auto& place : places)
-        propsA.push_back(MakeFieldProp(poleSize[0], poleSize[1], poleSize[2], 0, 0, 0, place[0], 0, place[1],
-                                       10.0f, true, pole));
+        propsA.push_back(MakeFieldProp({.mesh = pole,
+                                        .scale = {poleSize[0], poleSize[1], poleSize[2]},
+                                        .position = {place[0], 0, place[1]}}));
 }
 
 bool CField::OnPole(float x, float z, float r) const {

@@ -69,10 +69,11 @@ void CField::Reset() {
     propsA.clear();
     propsB.clear();
     for (const Place& s : kStones)
-        propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, s.x, s.y, s.z, 10.0f, true, stoneMesh));
-    propsB.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, 0.0f, 0.2f, -40.0f, 30.0f, false, toriiMesh));
+        propsA.push_back(MakeFieldProp({.mesh = stoneMesh, .position = {s.x, s.y, s.z}}));
+    propsB.push_back(
+        MakeFieldProp({.mesh = toriiMesh, .position = {0.0f, 0.2f, -40.0f}, .radius = 30.0f, .cull = false}));
     for (const Place& l : kLanterns)
-        propsB.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, l.x, l.y, l.z, 10.0f, true, tourouMesh));
+        propsB.push_back(MakeFieldProp({.mesh = tourouMesh, .position = {l.x, l.y, l.z}}));
 }
 
 float CField::GetHeight(const dxlib::Vector3& pos, float r) const {

@@ -62,8 +62,9 @@ void CField::PlaceBlocks() {
     propsA.clear();
     for (std::size_t i = 0; i < kBlocks; ++i) {
         const auto& size = blockSizes[i];
-        propsA.push_back(MakeFieldProp(size[0], size[1], size[2], 0, 0, 0, kBlockPlaces[i][0], 0,
-                                       kBlockPlaces[i][1], 10.0f, true, block));
+        propsA.push_back(MakeFieldProp({.mesh = block,
+                                        .scale = {size[0], size[1], size[2]},
+                                        .position = {kBlockPlaces[i][0], 0, kBlockPlaces[i][1]}}));
     }
 }
 

@@ -60,10 +60,10 @@ void CField::Reset() {
     frame = 0;
     propsA.clear();
     propsB.clear();
-    propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, -12, 0, 11.5f, 10.0f, true, box2Mesh));
-    propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, 12, 1, -11.5f, 10.0f, true, box2Mesh));
-    propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, -8, 1, -11, 10.0f, true, boxMesh));
-    propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, 8, 0, 11, 10.0f, true, boxMesh));
+    propsA.push_back(MakeFieldProp({.mesh = box2Mesh, .position = {-12, 0, 11.5f}}));
+    propsA.push_back(MakeFieldProp({.mesh = box2Mesh, .position = {12, 1, -11.5f}}));
+    propsA.push_back(MakeFieldProp({.mesh = boxMesh, .position = {-8, 1, -11}}));
+    propsA.push_back(MakeFieldProp({.mesh = boxMesh, .position = {8, 0, 11}}));
     // A short offset array reads 0 for what it lacks.
     farWorld = dxlib::Matrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, ParamEntry(kFarOffsetKey, 0),
                              ParamEntry(kFarOffsetKey, 1), ParamEntry(kFarOffsetKey, 2), 1);

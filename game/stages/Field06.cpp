@@ -64,12 +64,12 @@ void CField::Reset() {
     frame = 0;
     propsA.clear();
     propsB.clear();
-    propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, -16, 0, 14, 10.0f, true, boxAMesh));
-    propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, -8, 0, 14, 10.0f, true, boxAMesh));
-    propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, 12, 0, -19, 10.0f, true, boxBMesh));
-    propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, 12, 0, 19, 10.0f, true, boxBMesh));
-    propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, 13, 0, 0, 10.0f, true, boxCMesh));
-    propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, -13, 0, -13, 10.0f, true, boxDMesh));
+    propsA.push_back(MakeFieldProp({.mesh = boxAMesh, .position = {-16, 0, 14}}));
+    propsA.push_back(MakeFieldProp({.mesh = boxAMesh, .position = {-8, 0, 14}}));
+    propsA.push_back(MakeFieldProp({.mesh = boxBMesh, .position = {12, 0, -19}}));
+    propsA.push_back(MakeFieldProp({.mesh = boxBMesh, .position = {12, 0, 19}}));
+    propsA.push_back(MakeFieldProp({.mesh = boxCMesh, .position = {13, 0, 0}}));
+    propsA.push_back(MakeFieldProp({.mesh = boxDMesh, .position = {-13, 0, -13}}));
 }
 
 float CField::GetHeight(const dxlib::Vector3& pos, float r) const {

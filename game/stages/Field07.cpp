@@ -82,7 +82,7 @@ void CField::Reset() {
     propsA.clear();
     propsB.clear();
     for (const Place& c : kContainers)
-        propsA.push_back(MakeFieldProp(1, 1, 1, 0, 0, 0, c.x, 0, c.z, 10.0f, true, containerMesh));
+        propsA.push_back(MakeFieldProp({.mesh = containerMesh, .position = {c.x, 0, c.z}}));
     OnResetDevice();
     // Short offset arrays read 0 for what they lack.
     nearWorld = Translation(ParamEntry(kNearOffsetKey, 0), ParamEntry(kNearOffsetKey, 1),

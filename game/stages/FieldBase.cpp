@@ -23,22 +23,22 @@ std::wstring Widen(const std::string& name) {
 
 }  // namespace
 
-FieldProp MakeFieldProp(float sx, float sy, float sz, float rx, float ry, float rz, float px, float py,
-                        float pz, float radius, bool cull, const gmlib::smart_ptr<dxlib::Mesh>& mesh) {
+FieldProp MakeFieldProp(const FieldPropPlacement& placement) {
     FieldProp prop;
-    prop.mesh = mesh;
+    prop.mesh = placement.mesh;
     dxlib::Matrix scale;
     dxlib::Matrix rotation;
-    dxlib::MatrixScaling(&scale, sx, sy, sz);
-    dxlib::MatrixRotationYawPitchRoll(&rotation, ry, rx, rz);
+    dxlib::MatrixScaling(&scale, placement.scale.x, placement.scale.y, placement.scale.z);
+    dxlib::MatrixRotationYawPitchRoll(&rotation, placement.rotation.y, placement.rotation.x,
+                                      placement.rotation.z);
     dxlib::Matrix translation = Identity();
-    translation._41 = px;
-    translation._42 = py;
-    translation._43 = pz;
+    translation._41 = placement.position.x;
+    translation._42 = placement.position.y;
+    translation._43 = placement.position.z;
     dxlib::MatrixMultiply(&prop.world, &scale, &rotation);
     dxlib::MatrixMultiplyInPlace(&prop.world, &translation);
-    prop.radius = radius;
-    prop.cull = cull;
+    prop.radius = placement.radius;
+    prop.cull = placement.cull;
     return prop;
 }
 

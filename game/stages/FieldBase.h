@@ -26,15 +26,25 @@ inline constexpr float kFieldWall = 100.0f;
 
 class HeightRaster;
 
-// One prop: a mesh placed by Scale × Rz(rz) × Rx(rx) × Ry(ry) × Translation.
+// One prop: a mesh placed by its world matrix. `radius` widens the visibility test of a list-B prop;
+// `cull` hides it behind the camera.
 struct FieldProp {
     gmlib::smart_ptr<dxlib::Mesh> mesh;
     dxlib::Matrix world;
     float radius = 0.0f;
     bool cull = false;
 };
-FieldProp MakeFieldProp(float sx, float sy, float sz, float rx, float ry, float rz, float px, float py,
-                        float pz, float radius, bool cull, const gmlib::smart_ptr<dxlib::Mesh>& mesh);
+// How a prop stands, its fields named where the stage places it (designated initialisers).
+struct FieldPropPlacement {
+    gmlib::smart_ptr<dxlib::Mesh> mesh;
+    dxlib::Vector3 scale{1.0f, 1.0f, 1.0f};
+    dxlib::Vector3 rotation{0.0f, 0.0f, 0.0f};  // radians about x, y and z
+    dxlib::Vector3 position{0.0f, 0.0f, 0.0f};
+    float radius = 10.0f;
+    bool cull = true;
+};
+// The prop whose world is Scale × Rz × Rx × Ry × Translation of `placement`.
+FieldProp MakeFieldProp(const FieldPropPlacement& placement);
 
 class CFieldBase : public IField {
 public:

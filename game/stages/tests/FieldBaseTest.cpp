@@ -263,8 +263,7 @@ TEST(FieldHeightMapLookup, CellsBordersAndOutside) {
 }
 
 TEST(FieldProps, WorldIsScaleThenRollPitchYawThenTranslation) {
-    gmlib::smart_ptr<dxlib::Mesh> none;
-    const game::FieldProp plain = game::MakeFieldProp(1, 1, 1, 0, 0, 0, 5, 6, 7, 10.0f, true, none);
+    const game::FieldProp plain = game::MakeFieldProp({.mesh = {}, .position = {5, 6, 7}});
     const dxlib::Matrix translation(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1);
     for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ((&translation._11)[i], (&plain.world._11)[i]) << i;
     EXPECT_FLOAT_EQ(10.0f, plain.radius);
@@ -281,8 +280,12 @@ TEST(FieldProps, WorldIsScaleThenRollPitchYawThenTranslation) {
         {2, 0, half, 0, {0, 0, -2}},    // scaled before turning
     };
     for (const auto& c : cases) {
-        const game::FieldProp prop =
-            game::MakeFieldProp(c.sx, c.sx, c.sx, c.rx, c.ry, c.rz, 5, 0, 0, 1.0f, false, none);
+        const game::FieldProp prop = game::MakeFieldProp({.mesh = {},
+                                                          .scale = {c.sx, c.sx, c.sx},
+                                                          .rotation = {c.rx, c.ry, c.rz},
+                                                          .position = {5, 0, 0},
+                                                          .radius = 1.0f,
+                                                          .cull = false});
         const dxlib::Vector3 point(1, 0, 0);
         dxlib::Vector3 out;
         dxlib::Vec3TransformCoord(&out, &point, &prop.world);
