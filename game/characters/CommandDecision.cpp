@@ -7,6 +7,7 @@
 #include "game/characters/MotionRules.h"
 #include "game/characters/Motions.h"
 #include "game/characters/PlayerBase.h"
+#include "game/services/Angles.h"
 
 namespace game {
 
@@ -34,7 +35,6 @@ constexpr std::uint32_t kKeyDashFireCost[3][3] = {{0xC3777778, 0x23A8004B, 0xACC
                                                   {0x173648A7, 0xF7E93F94, 0x788BA8C3},
                                                   {0x90AE5468, 0x7071235B, 0xFF13B40C}};
 
-constexpr float kQuarterTurn = 1.5707964f;
 constexpr float kCloseTurnLimit = 1.3962634f;  // 80 degrees
 constexpr std::uint32_t kPadWeapon[3] = {kPadRightWeapon, kPadLeftWeapon, kPadCenterWeapon};
 // The order in which the weapon sides' jump fires are tried.

@@ -5,6 +5,7 @@
 #include "game/battle/Battle.h"
 #include "game/characters/Motions.h"
 #include "game/characters/PlayerBase.h"
+#include "game/services/Angles.h"
 
 namespace game {
 
@@ -43,7 +44,6 @@ constexpr float kNearAngle = 0.5235988f;     // 30 degrees
 constexpr float kArriveAngle = 0.05235988f;  // 3 degrees
 constexpr float kTurnMarker = 0.17453294f;   // 10 degrees
 constexpr float kGetUpTurn = 0.31415927f;    // 18 degrees
-constexpr float kQuarterTurn = 1.5707964f;
 constexpr std::uint32_t kRiseFrames = 20;
 // The last direction of the walks' first speed pair (forward to sideways).
 constexpr std::uint32_t kLastFrontDirection = 4;

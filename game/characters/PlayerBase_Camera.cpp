@@ -35,7 +35,6 @@ constexpr float kPitchStep = 0.17453294f;    // 10 degrees
 constexpr float kMarkerStep = 0.017453292f;  // 1 degree
 constexpr float kLowPitch = 0.05235988f;     // 3 degrees
 constexpr float kViewWindow = 0.34906587f;   // 20 degrees
-constexpr float kQuarterTurn = 1.5707964f;
 constexpr float kLowestAim = 0.8f;
 constexpr int kSettleSteps = 60;
 

@@ -11,4 +11,7 @@ inline constexpr float kDegreesToRadiansShort = 0.0174533f;
 // The double factor some characters' steps use.
 inline constexpr double kDegreesToRadiansDouble = 0.017453293005625408;
 
+// A right angle, pi / 2 as a float: the bound of "in front of" and the side step's offset.
+inline constexpr float kQuarterTurn = 1.5707964f;
+
 }  // namespace game
