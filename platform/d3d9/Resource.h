@@ -2,7 +2,9 @@
 //
 // Every resource keeps its contents in memory (the CPU copy); the back end uploads it lazily on
 // the drawing thread, so resources may be created, locked and released on any thread. Each call
-// takes the device's lock. A resource holds one reference to its device.
+// takes the device's lock. A resource holds one reference to its device. The release that drops
+// the last reference takes it out of the back end's lists under the device's lock before any part
+// of it is destroyed, so the drawing thread only ever sees whole resources there.
 #pragma once
 
 #include <cstdint>
@@ -38,10 +40,13 @@ protected:
     void Touch();
 
 private:
+    void Destroy() override;
+
     IDirect3DDevice9* device;
     D3DPOOL pool;
     D3DRESOURCETYPE type;
     bool standalone;
+    bool forgotten = false;  // out of the back end's lists: set by Destroy
     std::uint64_t generation = 1;
 };
 
