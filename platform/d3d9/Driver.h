@@ -61,8 +61,9 @@ public:
     virtual void Forget(const IDirect3DResource9* resource) = 0;
     // The CPU copy of a texture or buffer changed (any thread): it waits for an upload.
     virtual void Changed(IDirect3DResource9* resource) = 0;
-    // Uploads waiting textures and buffers and builds waiting programs, up to about `byteBudget`
-    // bytes (at least one item); returns how many items still wait.
+    // Uploads waiting textures and buffers that are not locked and builds waiting programs, up to
+    // about `byteBudget` bytes (at least one item); returns how many items still wait, locked ones
+    // not counted.
     virtual UINT UploadPending(UINT byteBudget) = 0;
 
     // Programs (see Program.h). Any thread: the back end only keeps the source until it draws.

@@ -195,6 +195,11 @@ IDirect3DTexture9* IDirect3DTexture9::Create(IDirect3DDevice9* device, UINT widt
     return texture;
 }
 
+bool IDirect3DTexture9::Locked() const {
+    return std::any_of(levels.begin(), levels.end(),
+                       [](const IDirect3DSurface9* level) { return level->Locked(); });
+}
+
 HRESULT IDirect3DTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
     if (level >= levels.size()) return D3DERR_INVALIDCALL;
     return levels[level]->GetDesc(desc);

@@ -83,6 +83,8 @@ public:
     bool IsRenderTarget() const { return (desc.Usage & D3DUSAGE_RENDERTARGET) != 0; }
     void Resize(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample);
     void MarkChanged() { Touch(); }
+    // Between LockRect and UnlockRect, while the caller may be writing the bytes. Device lock held.
+    bool Locked() const { return locked; }
     // References that callers hold on the back buffer or the automatic depth surface (which
     // forward their counts to the device).
     int HeldByCallers() const { return heldByCallers; }
@@ -131,6 +133,8 @@ public:
     D3DFORMAT Format() const { return levels[0]->desc.Format; }
     DWORD Usage() const { return levels[0]->desc.Usage; }
     void TouchLevels() { Touch(); }
+    // Whether any level is locked. Device lock held.
+    bool Locked() const;
 
     // Levels 0 means the full chain down to 1x1. Arguments are checked by the device.
     static IDirect3DTexture9* Create(IDirect3DDevice9* device, UINT width, UINT height, UINT levels,

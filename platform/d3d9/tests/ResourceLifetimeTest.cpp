@@ -146,7 +146,7 @@ class GlResourceThreads : public d3d9test::FrameTest {};
 
 TEST_F(GlResourceThreads, MadeFilledAndReleasedElsewhere_WhileThisThreadUploads) {
     constexpr int kLoaders = 3;
-    constexpr int kRounds = 150;
+    constexpr int kRounds = 400;
     std::atomic<bool> uploading{false};
     std::atomic<int> finished{0};
     auto rounds = [&](int seed) {
