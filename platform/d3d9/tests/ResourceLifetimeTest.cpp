@@ -44,17 +44,16 @@ public:
     std::vector<Forgotten> forgotten;
 };
 
-class WholenessAdapter : public d3d9null::NullAdapter {
-public:
-    std::unique_ptr<d3d9::Driver> CreateDriver(HWND, DWORD, const D3DPRESENT_PARAMETERS&,
-                                               HRESULT* result) override {
-        *result = D3D_OK;
-        return std::make_unique<WholenessDriver>();
-    }
-};
+// Locks and unlocks the buffer, so that it waits for an upload.
+IDirect3DResource9* Touched(Direct3DBuffer9* buffer) {
+    void* data = nullptr;
+    EXPECT_EQ(D3D_OK, buffer->Lock(0, 0, &data, 0));
+    EXPECT_EQ(D3D_OK, buffer->Unlock());
+    return buffer;
+}
 
 TEST(ResourceLifetime, LastRelease_ForgetsTheResourceWhileItIsWhole) {
-    IDirect3D9* d3d = new IDirect3D9(std::make_shared<WholenessAdapter>());
+    IDirect3D9* d3d = new IDirect3D9(std::make_shared<d3d9null::NullAdapterOf<WholenessDriver>>());
     D3DPRESENT_PARAMETERS p = WindowedParameters(64, 32);
     IDirect3DDevice9* device = nullptr;
     ASSERT_EQ(D3D_OK, d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p,
@@ -72,20 +71,14 @@ TEST(ResourceLifetime, LastRelease_ForgetsTheResourceWhileItIsWhole) {
          [&]() -> IDirect3DResource9* {
              IDirect3DVertexBuffer9* buffer = nullptr;
              EXPECT_EQ(D3D_OK, device->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr));
-             void* data = nullptr;
-             EXPECT_EQ(D3D_OK, buffer->Lock(0, 0, &data, 0));
-             EXPECT_EQ(D3D_OK, buffer->Unlock());
-             return buffer;
+             return Touched(buffer);
          }},
         {"index buffer",
          [&]() -> IDirect3DResource9* {
              IDirect3DIndexBuffer9* buffer = nullptr;
              EXPECT_EQ(D3D_OK,
                        device->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &buffer, nullptr));
-             void* data = nullptr;
-             EXPECT_EQ(D3D_OK, buffer->Lock(0, 0, &data, 0));
-             EXPECT_EQ(D3D_OK, buffer->Unlock());
-             return buffer;
+             return Touched(buffer);
          }},
         {"texture",
          [&]() -> IDirect3DResource9* {
