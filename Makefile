@@ -1,12 +1,13 @@
 # The project's single entry point. `make run` and `make test` are the README's two commands.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CTEST_ARGS ?=
 # The game's run folder for `make run` and `make data`; a second player on this machine takes another.
 RUN_DIR    ?= run/game
 
-.PHONY: deps configure build run server test test-asan test-slow update-references bench fuzz clean
+.PHONY: deps configure build run server test test-asan test-tsan test-slow update-references bench fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -57,6 +58,13 @@ test-asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ctest -j $(JOBS) --output-on-failure -LE slow $(CTEST_ARGS)
 
+# By hand, not in CI. llvmpipe draws on the calling thread (LP_NUM_THREADS=0): its own rasterizer
+# threads hand work over through futexes that ThreadSanitizer cannot see, and it reports them as races.
+test-tsan: deps
+	@tools/configure.sh $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORNELIX_SANITIZE_THREAD=ON -DTORNELIX_BENCH=OFF
+	@cmake --build $(TSAN_BUILD) -j $(JOBS)
+	@cd $(TSAN_BUILD) && LP_NUM_THREADS=0 ctest -j $(JOBS) --output-on-failure -LE slow $(CTEST_ARGS)
+
 # Rewrites the reference pictures of the frame tests (suites whose names end in Frame) from what the code draws.
 update-references: build
 	@cd $(BUILD) && TORNELIX_UPDATE_REFERENCES=1 ctest -j $(JOBS) --output-on-failure -R 'Frame\.' $(CTEST_ARGS)
@@ -69,4 +77,4 @@ fuzz: deps
 	@cmake --build build-fuzz -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz

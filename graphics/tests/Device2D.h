@@ -34,14 +34,7 @@ public:
     }
 };
 
-class VertexRecordingAdapter : public d3d9null::NullAdapter {
-public:
-    std::unique_ptr<d3d9::Driver> CreateDriver(HWND, DWORD, const D3DPRESENT_PARAMETERS&,
-                                               HRESULT* result) override {
-        *result = D3D_OK;
-        return std::make_unique<VertexRecordingDriver>();
-    }
-};
+using VertexRecordingAdapter = d3d9null::NullAdapterOf<VertexRecordingDriver>;
 
 // The device state the game sets after creating or resetting its device (the frame tests' table);
 // the device's own defaults differ (alpha taken from the texture alone, no blending).

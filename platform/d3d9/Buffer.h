@@ -17,6 +17,8 @@ public:
     // Layer-internal.
     const BYTE* Data() const { return bytes.data(); }
     UINT Size() const { return static_cast<UINT>(bytes.size()); }
+    // Between Lock and Unlock, while the caller may be writing the bytes. Device lock held.
+    bool Locked() const { return locked; }
 
 protected:
     Direct3DBuffer9(IDirect3DDevice9* device, D3DPOOL pool, D3DRESOURCETYPE type, UINT size, DWORD usage);

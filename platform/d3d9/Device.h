@@ -132,7 +132,9 @@ public:
     // Not a platform call: uploads textures and buffers made or changed since they were last
     // drawn, and builds waiting effect programs, up to about `byteBudget` bytes (at least one
     // item), so that a loading scene can spread the work over its frames instead of the first
-    // frame that draws them. Drawing thread. Returns how many items still wait (0: none).
+    // frame that draws them. Drawing thread. A texture or buffer that is locked (another thread may
+    // be filling it) waits for a step after its unlock. Returns how many items still wait, locked ones
+    // not counted (0: a step with an unlimited budget would upload nothing).
     UINT UploadPendingResources(UINT byteBudget);
 
     // Layer-internal.

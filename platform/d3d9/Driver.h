@@ -56,12 +56,14 @@ public:
     virtual HRESULT Draw(const DeviceState& state, const DrawCall& call) = 0;
     // Copies the render target's pixels into `destination`, rows top first, `pitch` bytes apart.
     virtual HRESULT ReadRenderTarget(IDirect3DSurface9* source, BYTE* destination, INT pitch) = 0;
-    // The resource is being destroyed (any thread): drop what the back end holds for it.
+    // The resource's last reference is gone (any thread). It is still whole, and destroyed as soon
+    // as this returns: drop everything the back end keeps of it, and never reach it again.
     virtual void Forget(const IDirect3DResource9* resource) = 0;
     // The CPU copy of a texture or buffer changed (any thread): it waits for an upload.
     virtual void Changed(IDirect3DResource9* resource) = 0;
-    // Uploads waiting textures and buffers and builds waiting programs, up to about `byteBudget`
-    // bytes (at least one item); returns how many items still wait.
+    // Uploads waiting textures and buffers that are not locked and builds waiting programs, up to
+    // about `byteBudget` bytes (at least one item); returns how many items still wait, locked ones
+    // not counted.
     virtual UINT UploadPending(UINT byteBudget) = 0;
 
     // Programs (see Program.h). Any thread: the back end only keeps the source until it draws.

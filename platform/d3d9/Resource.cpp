@@ -1,6 +1,7 @@
 #include "platform/d3d9/Resource.h"
 
 #include <algorithm>
+#include <cassert>
 #include <mutex>
 
 #include "platform/d3d9/DeviceAccess.h"
@@ -13,13 +14,21 @@ IDirect3DResource9::IDirect3DResource9(IDirect3DDevice9* device, D3DPOOL pool, D
     if (pool == D3DPOOL_DEFAULT) device->CountDefaultPool(1);
 }
 
-IDirect3DResource9::~IDirect3DResource9() {
-    if (!standalone) return;
-    {
+void IDirect3DResource9::Destroy() {
+    if (standalone) {
+        // Forgotten while whole: by the time a derived destructor frees the CPU copy, the drawing
+        // thread can no longer find this resource among the ones waiting for an upload.
         std::lock_guard guard(device->Lock());
         d3d9::DeviceAccess::DriverOf(*device).Forget(this);
         if (pool == D3DPOOL_DEFAULT) device->CountDefaultPool(-1);
+        forgotten = true;
     }
+    delete this;
+}
+
+IDirect3DResource9::~IDirect3DResource9() {
+    if (!standalone) return;
+    assert(forgotten && "a standalone resource is destroyed only by its last Release");
     device->Release();
 }
 
@@ -184,6 +193,11 @@ IDirect3DTexture9* IDirect3DTexture9::Create(IDirect3DDevice9* device, UINT widt
         throw;
     }
     return texture;
+}
+
+bool IDirect3DTexture9::Locked() const {
+    return std::any_of(levels.begin(), levels.end(),
+                       [](const IDirect3DSurface9* level) { return level->Locked(); });
 }
 
 HRESULT IDirect3DTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {

@@ -2,7 +2,9 @@
 //
 // Every resource keeps its contents in memory (the CPU copy); the back end uploads it lazily on
 // the drawing thread, so resources may be created, locked and released on any thread. Each call
-// takes the device's lock. A resource holds one reference to its device.
+// takes the device's lock. A resource holds one reference to its device. The release that drops
+// the last reference takes it out of the back end's lists under the device's lock before any part
+// of it is destroyed, so the drawing thread only ever sees whole resources there.
 #pragma once
 
 #include <cstdint>
@@ -38,10 +40,13 @@ protected:
     void Touch();
 
 private:
+    void Destroy() override;
+
     IDirect3DDevice9* device;
     D3DPOOL pool;
     D3DRESOURCETYPE type;
     bool standalone;
+    bool forgotten = false;  // out of the back end's lists: set by Destroy
     std::uint64_t generation = 1;
 };
 
@@ -78,6 +83,8 @@ public:
     bool IsRenderTarget() const { return (desc.Usage & D3DUSAGE_RENDERTARGET) != 0; }
     void Resize(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample);
     void MarkChanged() { Touch(); }
+    // Between LockRect and UnlockRect, while the caller may be writing the bytes. Device lock held.
+    bool Locked() const { return locked; }
     // References that callers hold on the back buffer or the automatic depth surface (which
     // forward their counts to the device).
     int HeldByCallers() const { return heldByCallers; }
@@ -126,6 +133,8 @@ public:
     D3DFORMAT Format() const { return levels[0]->desc.Format; }
     DWORD Usage() const { return levels[0]->desc.Usage; }
     void TouchLevels() { Touch(); }
+    // Whether any level is locked. Device lock held.
+    bool Locked() const;
 
     // Levels 0 means the full chain down to 1x1. Arguments are checked by the device.
     static IDirect3DTexture9* Create(IDirect3DDevice9* device, UINT width, UINT height, UINT levels,

@@ -1,5 +1,5 @@
 // The reference-counted base of the platform's interface objects (Direct3D, D3DX, DirectSound).
-// A new object starts with one reference, owned by whoever created it; the last Release deletes it.
+// A new object starts with one reference, owned by whoever created it; the last Release destroys it.
 // The count is atomic: resources are released on the loading thread and on the drawing thread.
 #pragma once
 
@@ -17,12 +17,15 @@ struct IUnknown {
     // Returns the new count; at 0 the object is gone.
     virtual ULONG Release() {
         const ULONG left = --references;
-        if (left == 0) delete this;
+        if (left == 0) Destroy();
         return left;
     }
 
 protected:
     virtual ~IUnknown() = default;
+    // The last reference is gone and the object is still whole: deletes it. An object that other
+    // threads reach through lists of their own leaves those lists here, before any destructor runs.
+    virtual void Destroy() { delete this; }
 
 private:
     std::atomic<ULONG> references{1};

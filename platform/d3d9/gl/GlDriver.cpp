@@ -135,6 +135,13 @@ GLint MinFilter(DWORD min, DWORD mip, bool hasMips) {
     return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
 }
 
+// Whether another thread may be writing the CPU copy of a waiting texture or buffer: one of its
+// levels, or the buffer, is locked.
+bool BeingWritten(const IDirect3DResource9* resource) {
+    return resource->GetType() == D3DRTYPE_TEXTURE ? static_cast<const IDirect3DTexture9*>(resource)->Locked()
+                                                   : static_cast<const Direct3DBuffer9*>(resource)->Locked();
+}
+
 bool IsBackBuffer(const IDirect3DSurface9* s) {
     return s->GetKind() == IDirect3DSurface9::Kind::BackBuffer;
 }
@@ -659,9 +666,13 @@ UINT GlDriver::UploadPending(UINT byteBudget) {
         effect.Build();
         spent += effect.SourceSize() + 1;
     }
-    while (!pending.empty() && (spent == 0 || spent < byteBudget)) {
-        auto* resource = const_cast<IDirect3DResource9*>(*pending.begin());
-        pending.erase(pending.begin());
+    for (auto next = pending.begin(); next != pending.end() && (spent == 0 || spent < byteBudget);) {
+        if (BeingWritten(*next)) {
+            ++next;
+            continue;
+        }
+        auto* resource = const_cast<IDirect3DResource9*>(*next);
+        next = pending.erase(next);
         if (resource->GetType() == D3DRTYPE_TEXTURE) {
             auto* texture = static_cast<IDirect3DTexture9*>(resource);
             TextureFor(texture);
@@ -675,7 +686,10 @@ UINT GlDriver::UploadPending(UINT byteBudget) {
         }
         spent += 1;
     }
-    return waiting + static_cast<UINT>(pending.size());
+    // A locked item waits for its unlock, not for another step.
+    return waiting +
+           static_cast<UINT>(std::count_if(pending.begin(), pending.end(),
+                                           [](const IDirect3DResource9* r) { return !BeingWritten(r); }));
 }
 
 const void* GlDriver::SetupIndices(const d3d9::DrawCall& call, GLsizeiptr indexSize) {

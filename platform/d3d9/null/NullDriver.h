@@ -120,6 +120,18 @@ public:
                                                HRESULT* result) override;
 };
 
+// An adapter whose devices run on a test's own kind of NullDriver (one that records more, or checks
+// what reaches it).
+template <class TestDriver>
+class NullAdapterOf : public NullAdapter {
+public:
+    std::unique_ptr<d3d9::Driver> CreateDriver(HWND, DWORD, const D3DPRESENT_PARAMETERS&,
+                                               HRESULT* result) override {
+        *result = D3D_OK;
+        return std::make_unique<TestDriver>();
+    }
+};
+
 // The null back end of a device, or null when the device runs on another back end.
 NullDriver* Of(IDirect3DDevice9* device);
 

@@ -524,6 +524,28 @@ TEST_F(GlDeviceTest, UploadPendingResources_UploadsWithinTheBudgetStepByStep) {
     EXPECT_TRUE(Pixel(4, 4, 0x00FF00));
 }
 
+// A texture or buffer locked again after a first fill (its writer may be on another thread) is passed
+// over and not counted as waiting, and uploaded once unlocked.
+TEST_F(GlDeviceTest, UploadPendingResources_PassesOverLockedResourcesUntilTheyAreUnlocked) {
+    const DWORD texels[4] = {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF};
+    IDirect3DTexture9* refilled = MakeTexture(2, texels);
+    IDirect3DTexture9* ready = MakeTexture(2, texels);
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    ASSERT_EQ(D3D_OK, device->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &vertices, nullptr));
+    void* data = nullptr;
+    ASSERT_EQ(D3D_OK, vertices->Lock(0, 0, &data, 0));
+    ASSERT_EQ(D3D_OK, vertices->Unlock());
+    ASSERT_EQ(D3D_OK, vertices->Lock(0, 0, &data, 0));
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(D3D_OK, refilled->LockRect(0, &locked, nullptr, 0));
+    EXPECT_EQ(0u, device->UploadPendingResources(0)) << "the one step took the unlocked texture";
+    ASSERT_EQ(D3D_OK, refilled->UnlockRect(0));
+    ASSERT_EQ(D3D_OK, vertices->Unlock());
+    EXPECT_EQ(1u, device->UploadPendingResources(0));
+    EXPECT_EQ(0u, device->UploadPendingResources(0));
+    for (IUnknown* made : std::initializer_list<IUnknown*>{refilled, ready, vertices}) made->Release();
+}
+
 }  // namespace
 
 namespace {
