@@ -42,6 +42,7 @@ struct TraceEnd {
 struct Trace {
     std::vector<int> scenes;
     std::vector<TraceStep> steps;
+    std::vector<int> lobbyStates;  // each change, in order
     std::optional<TraceEnd> end;
 };
 
