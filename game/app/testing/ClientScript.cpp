@@ -18,6 +18,13 @@ std::optional<int> Number(const std::string& text) {
 }
 
 bool ParseFrames(const std::string& text, ClientScript::Rule& rule) {
+    if (text.starts_with("round")) {
+        const std::optional<int> round = Number(text.substr(5));
+        if (!round) return false;
+        rule.round = *round;
+        rule.lastFrame = -1;
+        return true;
+    }
     if (text == "*") {
         rule.firstFrame = 0;
         rule.lastFrame = -1;
@@ -111,10 +118,11 @@ std::optional<ClientScript> ClientScript::Parse(const std::string& text, std::st
     return script;
 }
 
-ClientScript::Answer ClientScript::At(int scene, int visit, int frame) const {
+ClientScript::Answer ClientScript::At(int scene, int visit, int frame, int round) const {
     for (const Rule& rule : rules) {
         if (rule.scene != scene || (rule.visit != 0 && rule.visit != visit)) continue;
         if (frame < rule.firstFrame || (rule.lastFrame >= 0 && frame > rule.lastFrame)) continue;
+        if (round < rule.round) continue;
         return {rule.word, rule.end};
     }
     return {};

@@ -2,7 +2,9 @@
 // program. One rule a line, "SCENE VISIT FRAMES WORD"; '#' starts a comment.
 //   SCENE   a scene id
 //   VISIT   the scene's n-th appearance (from 1), or * for any
-//   FRAMES  * (every frame), N, N- (N and after) or N-M, counted from 0 in the visit
+//   FRAMES  * (every frame), N, N- (N and after) or N-M, counted from 0 in the visit; or roundN,
+//           every frame once the battle is in its round N (from 0) or a later one: the round of
+//           the battle step recorded last, which a battle that ended keeps until the next steps
 //   WORD    "end", a number (0x10), or letters joined by '+': U D L R (directions), A (confirm,
 //           the right weapon), B, C (the other weapons), X (dash, back), J (jump), G (guard),
 //           S (start)
@@ -23,6 +25,7 @@ public:
         int visit = 0;  // 0: any
         int firstFrame = 0;
         int lastFrame = 0;  // -1: no end
+        int round = -1;     // 0 and up: from this round of the battle on, whatever the frame
         bool end = false;
         std::uint32_t word = 0;
     };
@@ -35,7 +38,8 @@ public:
     // rule.
     static std::optional<ClientScript> Parse(const std::string& text, std::string& error);
 
-    Answer At(int scene, int visit, int frame) const;
+    // `round`: the battle's round (-1 before its first step).
+    Answer At(int scene, int visit, int frame, int round) const;
     const std::vector<Rule>& Rules() const { return rules; }
 
 private:

@@ -5,7 +5,7 @@
 namespace game::testing {
 
 ScriptedPad::ScriptedPad(ClientScript script, std::function<SceneMark()> currentScene,
-                         std::function<bool()> end)
+                         std::function<bool(const EndMark&)> end)
     : script(std::move(script)), currentScene(std::move(currentScene)), end(std::move(end)) {}
 
 std::uint32_t ScriptedPad::Poll() {
@@ -16,8 +16,13 @@ std::uint32_t ScriptedPad::Poll() {
         lastMade = scene.made;
         frame = 0;
     }
-    const ClientScript::Answer answer = script.At(scene.id, visits[scene.id], frame++);
-    if (answer.end && !ended) ended = end();
+    const int visit = visits[scene.id];
+    const int at = frame++;
+    const ClientScript::Answer answer = script.At(scene.id, visit, at, scene.round);
+    if (answer.end && !ended) {
+        if (!endAsked) endAsked = EndMark{scene.id, visit, at};
+        ended = end(*endAsked);
+    }
     return answer.word;
 }
 

@@ -1,5 +1,7 @@
 #include "game/scenes/testing/RecordingSceneFactory.h"
 
+#include <utility>
+
 #include "game/battle/BattleHash.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/BattleStepHook.h"
@@ -59,9 +61,9 @@ std::vector<int> RecordingSceneFactory::SceneIds() const {
     return ids;
 }
 
-std::pair<int, std::size_t> RecordingSceneFactory::CurrentMark() const {
+RecordingSceneFactory::Mark RecordingSceneFactory::CurrentMark() const {
     const std::lock_guard<std::mutex> guard(lock);
-    return {current.load(), ids.size()};
+    return {current.load(), ids.size(), steps.empty() ? -1 : steps.back().round};
 }
 
 std::vector<BattleStepRecord> RecordingSceneFactory::Steps() const {

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <utility>
 #include <vector>
 
 #include "framework/Scene.h"
@@ -49,8 +48,13 @@ public:
     std::vector<BattleStepRecord> StepsSince(std::size_t first) const;
     // The id of the scene made last (-1 before the first).
     int CurrentId() const { return current.load(); }
-    // The id of the scene made last and how many were made so far, read together.
-    std::pair<int, std::size_t> CurrentMark() const;
+    struct Mark {
+        int id = -1;           // of the scene made last
+        std::size_t made = 0;  // scenes made so far
+        int round = -1;        // of the battle step recorded last; -1 before the first
+    };
+    // Read together.
+    Mark CurrentMark() const;
 
     // For the recording scenes: the scene whose Init or Update runs now.
     void SetRunningScene(int id) { running.store(id); }

@@ -20,6 +20,14 @@ void ClientTrace::Flush() {
     FlushLocked();
 }
 
+void ClientTrace::End(int scene, int visit, int frame) {
+    const std::lock_guard<std::mutex> guard(lock);
+    FlushLocked();
+    if (out == nullptr) return;
+    std::fprintf(out, "end %d %d %d\n", scene, visit, frame);
+    std::fflush(out);
+}
+
 void ClientTrace::FlushLocked() {
     if (factory == nullptr || out == nullptr) return;
     const std::vector<int> ids = factory->SceneIds();

@@ -1,6 +1,7 @@
 // The test client's record, written as it happens so that a driver can follow it: a line per scene
 // made ("scene ID"), per battle step ("step SCENE ROUND STEPS PAD0 PAD1 HASH FINISHED", pads and
-// hash in hex) and per change of the lobby state ("lobby STATE"), and at the end one line for standard
+// hash in hex), per change of the lobby state ("lobby STATE") and once the script's end is granted
+// ("end SCENE VISIT FRAME": where the script first asked for it), and at the end one line for standard
 // output: the current scene, the lobby state and the error kinds seen.
 #pragma once
 
@@ -25,6 +26,8 @@ public:
     void Update(GameThread* context);
     // Writes what is new.
     void Flush();
+    // From any thread: writes what is new and the end line of the script.
+    void End(int scene, int visit, int frame);
     // "scene ID lobby STATE errors K,K" (errors "-" when none).
     std::string EndLine();
 

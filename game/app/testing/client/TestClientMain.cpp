@@ -115,16 +115,19 @@ int main(int argc, char** argv) {
     parts.padDevice = gmlib::smart_ptr<gmlib::IInputDevice>(new game::testing::ScriptedPad(
         std::move(*script),
         [factory] {
-            const auto [id, made] = factory->CurrentMark();
-            return game::testing::ScriptedPad::SceneMark{id, made};
+            const game::testing::RecordingSceneFactory::Mark mark = factory->CurrentMark();
+            return game::testing::ScriptedPad::SceneMark{mark.id, mark.made, mark.round};
         },
-        [&mainWindow, &gameThread] {
+        [&mainWindow, &gameThread, &record](const game::testing::ScriptedPad::EndMark& asked) {
             // Only once the game thread has taken every word polled so far, so that what the script
             // pressed up to its end is in the trace however far a loaded machine let it fall behind.
             const HWND window = mainWindow.load();
             game::GameThread* game = gameThread.load();
-            return window != nullptr && game != nullptr && game->InputQueueSize() == 0 &&
-                   PostMessageW(window, WM_CLOSE, 0, 0);
+            if (window == nullptr || game == nullptr || game->InputQueueSize() != 0 ||
+                !PostMessageW(window, WM_CLOSE, 0, 0))
+                return false;
+            record.End(asked.scene, asked.visit, asked.frame);
+            return true;
         }));
     parts.started = [&mainWindow, &gameThread](game::CApplication& application) {
         gameThread.store(application.GetGameThread());

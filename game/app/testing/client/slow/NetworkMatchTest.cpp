@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 
+#include "game/app/NetworkClient.h"
 #include "game/app/testing/client/tests/ClientProcess.h"
 #include "server/app/testing/LoopbackClient.h"
 #include "server/app/testing/ServerProcess.h"
@@ -39,12 +40,13 @@ constexpr char kToGameCenter[] =
     "0 1 20 D\n0 1 26 D\n0 1 36 A\n"
     "3 1 20 A\n3 1 30 A\n"
     "4 1 60 A\n";
-// Back in the game center after the match (or an error), or at the title after a lost connection:
-// time for the driver to look at the server, then the end.
-constexpr char kEnding[] = "4 2 600- end\n0 2 60- end\n";
+// At the title after a lost connection, the end. Back in the game center after the match (or an
+// error) the driver ends them once it has looked at the server (EndAll).
+constexpr char kEnding[] = "0 2 60- end\n";
 
-// alice joins first and takes seat 0; bob joins about 3 s later. `choice` goes before the confirm of
-// character select (nothing keeps the first character).
+// alice joins first and takes seat 0; bob, started once she is queued (AliceQueued), about 3 s after
+// his start. `choice` goes before the confirm of character select (nothing keeps the first
+// character).
 std::string PlayerScript(bool alice, const std::string& choice = "") {
     return std::string(kToGameCenter) + (alice ? "4 1 70 A\n10 * * A\n" : "4 1 250 A\n") + choice +
            "6 1 20 A\n" + kEnding;
@@ -168,8 +170,22 @@ protected:
         const auto s = streaks.As<P::S2C_WinStreaks>().streaks;
         return {s[0], s[1]};
     }
-    // Waits for each client to end by itself, with status 0; false when one is still running.
-    bool AllEnded(std::initializer_list<ClientProcess*> ending, std::chrono::seconds timeout) {
+    // Whether alice's trace shows her queued at the table, waiting for it: the order of the seats is
+    // not left to how long each program took to start.
+    bool AliceQueued(const ClientProcess& alice) {
+        const bool queued = WaitUntil(
+            [&] {
+                const std::vector<int> states = alice.ReadTrace().lobbyStates;
+                return std::find(states.begin(), states.end(), game::kQueued) != states.end();
+            },
+            120s);
+        if (!queued) ADD_FAILURE() << "alice is not queued\n" << alice.Errors() << Dump();
+        return queued;
+    }
+    // Ends each client as closing its window does (SIGTERM) and waits for it, with status 0; false
+    // when one is still running.
+    bool EndAll(std::initializer_list<ClientProcess*> ending, std::chrono::seconds timeout) {
+        for (ClientProcess* client : ending) EXPECT_TRUE(client->Signal(SIGTERM)) << client->Folder();
         for (ClientProcess* client : ending) {
             const int status = client->Wait(timeout);
             if (status == -1) {
@@ -206,8 +222,9 @@ protected:
 // carol sees the same steps, everyone writes the same replay and goes back to the game center.
 TEST_F(NetworkMatch, AWholeMatchWithASpectator) {
     ClientProcess& alice = Start("alice", 2, PlayerScript(true));
-    ClientProcess& bob = Start("bob", 3, PlayerScript(false));
     ClientProcess& carol = Start("carol", 4, WatcherScript());
+    ASSERT_TRUE(AliceQueued(alice));
+    ClientProcess& bob = Start("bob", 3, PlayerScript(false));
 
     // All three back in the game center: the server as they left it, before they end.
     ASSERT_TRUE(WaitUntil([&] { return Shows(alice, 4, 2) && Shows(bob, 4, 2) && Shows(carol, 4, 2); }, 240s))
@@ -224,7 +241,7 @@ TEST_F(NetworkMatch, AWholeMatchWithASpectator) {
         EXPECT_TRUE(AnyHas(users, "user ", name)) << name;
     EXPECT_FALSE(LogHasDisconnect()) << server->ReadFile("Log.txt");
 
-    ASSERT_TRUE(AllEnded({&alice, &bob, &carol}, 60s));
+    ASSERT_TRUE(EndAll({&alice, &bob, &carol}, 60s));
     EXPECT_EQ("scene 4 lobby 2 errors -", alice.EndLine());
     EXPECT_EQ("scene 4 lobby 0 errors -", bob.EndLine());
     EXPECT_EQ("scene 4 lobby 1 errors -", carol.EndLine());
@@ -271,9 +288,12 @@ TEST_F(NetworkMatch, AWholeMatchWithASpectator) {
 // three replays written play back to the recorded ends.
 TEST_F(NetworkMatch, AWholeMatchOfTwoRealCharactersWithASpectator) {
     ClientProcess& alice = Start("alice", 2, PlayerScript(true), true);
-    ClientProcess& bob = Start("bob", 3, PlayerScript(false, "6 1 10 D\n"), true);
     ClientProcess& carol = Start("carol", 4, WatcherScript(), true);
-    ASSERT_TRUE(AllEnded({&alice, &bob, &carol}, 600s));
+    ASSERT_TRUE(AliceQueued(alice));
+    ClientProcess& bob = Start("bob", 3, PlayerScript(false, "6 1 10 D\n"), true);
+    ASSERT_TRUE(WaitUntil([&] { return Shows(alice, 4, 2) && Shows(bob, 4, 2) && Shows(carol, 4, 2); }, 600s))
+        << Dump();
+    ASSERT_TRUE(EndAll({&alice, &bob, &carol}, 60s));
     EXPECT_EQ("scene 4 lobby 1 errors -", carol.EndLine());
     const Trace a = alice.ReadTrace(), b = bob.ReadTrace(), c = carol.ReadTrace();
     ExpectWholeMatchScenes(a, b, c);
@@ -313,8 +333,9 @@ TEST_F(NetworkMatch, AWholeMatchOfTwoRealCharactersWithASpectator) {
 // back to the game center, still connected; alice's streak grows and nobody writes a replay.
 TEST_F(NetworkMatch, APlayerKilledMidMatch) {
     ClientProcess& alice = Start("alice", 2, PlayerScript(true));
-    ClientProcess& bob = Start("bob", 3, PlayerScript(false));
     ClientProcess& carol = Start("carol", 4, WatcherScript());
+    ASSERT_TRUE(AliceQueued(alice));
+    ClientProcess& bob = Start("bob", 3, PlayerScript(false));
     ASSERT_TRUE(WaitUntil(
         [&] {
             const Trace t = bob.ReadTrace();
@@ -330,10 +351,8 @@ TEST_F(NetworkMatch, APlayerKilledMidMatch) {
     EXPECT_TRUE(AnyHas(users, "user ", "alice"));
     EXPECT_TRUE(AnyHas(users, "user ", "carol"));
     EXPECT_EQ(1u, Streaks(5, "dave")[0]);
+    ASSERT_TRUE(EndAll({&alice, &carol}, 60s));
     for (ClientProcess* client : {&alice, &carol}) {
-        const int status = client->Wait(60s);
-        ASSERT_NE(-1, status) << client->Folder();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << client->Errors();
         const std::vector<int> ids = client->ReadTrace().scenes;
         ASSERT_GE(ids.size(), 2u);
         EXPECT_EQ((std::vector<int>{7, 4}), std::vector<int>(ids.end() - 2, ids.end()));
@@ -349,6 +368,7 @@ TEST_F(NetworkMatch, APlayerKilledMidMatch) {
 // lost connection and the title, and end by themselves; once it runs again it has dropped both.
 TEST_F(NetworkMatch, TheServerStoppedMidMatch) {
     ClientProcess& alice = Start("alice", 2, PlayerScript(true));
+    ASSERT_TRUE(AliceQueued(alice));
     ClientProcess& bob = Start("bob", 3, PlayerScript(false));
     ASSERT_TRUE(WaitUntil(
         [&] {

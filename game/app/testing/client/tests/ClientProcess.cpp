@@ -54,6 +54,12 @@ Trace ReadTrace(const fs::path& file) {
                 s.finished = finished != 0;
                 trace.steps.push_back(s);
             }
+        } else if (kind == "lobby") {
+            int state = 0;
+            if (fields >> state) trace.lobbyStates.push_back(state);
+        } else if (kind == "end") {
+            TraceEnd end;
+            if (fields >> end.scene >> end.visit >> end.frame) trace.end = end;
         }
     }
     return trace;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,9 +32,18 @@ struct TraceStep {
     bool operator==(const TraceStep&) const = default;
 };
 
+// Where the script first asked for the program's end (granted).
+struct TraceEnd {
+    int scene = 0;
+    int visit = 0;
+    int frame = 0;
+};
+
 struct Trace {
     std::vector<int> scenes;
     std::vector<TraceStep> steps;
+    std::vector<int> lobbyStates;  // each change, in order
+    std::optional<TraceEnd> end;
 };
 
 // The trace written so far.

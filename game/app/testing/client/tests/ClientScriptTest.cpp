@@ -17,33 +17,41 @@ TEST(ClientScript, RulesGiveTheirWordsFirstMatchFirst) {
         "\n"
         "0 2 6-8 U+A\n"
         "10 * 400- end\n"
+        "10 2 round1 end\n"
         "10 * * A\n"
         "4 3 * 0x1000\n"
-        "5 1 2 128\n",
+        "5 1 2 128\n"
+        "5 1 round0 B\n",
         error);
     ASSERT_TRUE(script.has_value()) << error;
-    EXPECT_EQ(6u, script->Rules().size());
+    EXPECT_EQ(8u, script->Rules().size());
+    // The last seven: a round rule holds on any frame once the battle is in that round or a later one.
     const struct {
-        int scene, visit, frame;
+        int scene, visit, frame, round;
         std::uint32_t word;
         bool end;
     } cases[] = {
-        {0, 1, 6, 0x8, false},     {0, 1, 5, 0, false},    {0, 1, 7, 0, false},    {0, 2, 6, 0x14, false},
-        {0, 2, 8, 0x14, false},    {0, 2, 9, 0, false},    {0, 3, 6, 0, false},    {10, 1, 0, 0x10, false},
-        {10, 7, 399, 0x10, false}, {10, 2, 400, 0, true},  {10, 1, 5000, 0, true}, {4, 3, 77, 0x1000, false},
-        {4, 2, 77, 0, false},      {5, 1, 2, 0x80, false}, {3, 1, 6, 0, false},
+        {0, 1, 6, -1, 0x8, false},  {0, 1, 5, -1, 0, false},     {0, 1, 7, -1, 0, false},
+        {0, 2, 6, -1, 0x14, false}, {0, 2, 8, -1, 0x14, false},  {0, 2, 9, -1, 0, false},
+        {0, 3, 6, -1, 0, false},    {10, 1, 0, -1, 0x10, false}, {10, 7, 399, 0, 0x10, false},
+        {10, 2, 400, -1, 0, true},  {10, 1, 5000, -1, 0, true},  {4, 3, 77, -1, 0x1000, false},
+        {4, 2, 77, -1, 0, false},   {5, 1, 2, -1, 0x80, false},  {3, 1, 6, -1, 0, false},
+        {10, 2, 0, 0, 0x10, false}, {10, 2, 0, 1, 0, true},      {10, 2, 7, 3, 0, true},
+        {10, 1, 7, 3, 0x10, false}, {5, 1, 0, -1, 0, false},     {5, 1, 0, 0, 0x20, false},
+        {5, 1, 2, 0, 0x80, false},
     };
     for (const auto& c : cases) {
-        const ClientScript::Answer answer = script->At(c.scene, c.visit, c.frame);
-        EXPECT_EQ(c.word, answer.word) << c.scene << " " << c.visit << " " << c.frame;
-        EXPECT_EQ(c.end, answer.end) << c.scene << " " << c.visit << " " << c.frame;
+        const ClientScript::Answer answer = script->At(c.scene, c.visit, c.frame, c.round);
+        EXPECT_EQ(c.word, answer.word) << c.scene << " " << c.visit << " " << c.frame << " " << c.round;
+        EXPECT_EQ(c.end, answer.end) << c.scene << " " << c.visit << " " << c.frame << " " << c.round;
     }
 }
 
 TEST(ClientScript, ALineThatIsNoRuleIsNamed) {
-    const char* const bad[] = {"0 0 6 A",  "x 1 6 A",    "0 1 8-6 A",  "0 1 -1 A", "0 1 6 Q",
-                               "0 1 6 A+", "0 1 6 +A",   "0 1 6 U++A", "0 1 6",    "0 1 6 A B",
-                               "0 1 6 0x", "0 1 6 0x1g", "-1 1 6 A",   "0 one 6 A"};
+    const char* const bad[] = {"0 0 6 A",       "x 1 6 A",       "0 1 8-6 A",   "0 1 -1 A",  "0 1 6 Q",
+                               "0 1 6 A+",      "0 1 6 +A",      "0 1 6 U++A",  "0 1 6",     "0 1 6 A B",
+                               "0 1 6 0x",      "0 1 6 0x1g",    "-1 1 6 A",    "0 one 6 A", "0 1 round A",
+                               "0 1 round-1 A", "0 1 round1- A", "0 1 rounds A"};
     for (const char* line : bad) {
         std::string error;
         EXPECT_FALSE(ClientScript::Parse(std::string("0 1 1 A\n") + line + "\n", error).has_value()) << line;
@@ -52,34 +60,39 @@ TEST(ClientScript, ALineThatIsNoRuleIsNamed) {
 }
 
 // Visits count per scene id; a scene made again after itself is a new visit; the end is asked for
-// until it is granted, and once.
-TEST(ScriptedPad, FollowsScenesVisitsAndFrames) {
+// until it is granted, and once, each time with where the script first asked for it; a round rule
+// follows the battle's round.
+TEST(ScriptedPad, FollowsScenesVisitsFramesAndRounds) {
     std::string error;
     const std::optional<ClientScript> script =
-        ClientScript::Parse("0 1 1 U\n0 2 1 D\n1 * 0 A\n1 2 2- end\n", error);
+        ClientScript::Parse("0 1 1 U\n0 2 1 D\n1 * 0 A\n1 2 2- end\n10 1 round1 end\n10 1 * A\n", error);
     ASSERT_TRUE(script.has_value()) << error;
-    ScriptedPad::SceneMark mark;
-    int endCalls = 0;
-    ScriptedPad pad(
-        *script, [&] { return mark; },
-        [&] {
-            ++endCalls;
-            return endCalls >= 2;
-        });
-    EXPECT_EQ(0u, pad.Poll());  // no scene yet
-    auto polls = [&](int id, std::size_t made, int count) {
-        mark = {id, made};
-        std::vector<std::uint32_t> words;
-        for (int i = 0; i < count; ++i) words.push_back(pad.Poll());
-        return words;
+    auto run = [&](const std::vector<std::pair<ScriptedPad::SceneMark, int>>& visits) {
+        ScriptedPad::SceneMark mark;
+        std::vector<ScriptedPad::EndMark> asks;
+        ScriptedPad pad(
+            *script, [&] { return mark; },
+            [&](const ScriptedPad::EndMark& asked) {
+                asks.push_back(asked);
+                return asks.size() >= 2;
+            });
+        std::vector<std::uint32_t> words{pad.Poll()};  // no scene yet
+        for (const auto& [visit, count] : visits) {
+            mark = visit;
+            for (int i = 0; i < count; ++i) words.push_back(pad.Poll());
+        }
+        return std::pair{words, asks};
     };
-    EXPECT_EQ((std::vector<std::uint32_t>{0, 0x4, 0}), polls(0, 1, 3));
-    EXPECT_EQ((std::vector<std::uint32_t>{0x10, 0}), polls(1, 2, 2));
-    EXPECT_EQ((std::vector<std::uint32_t>{0, 0x8}), polls(0, 3, 2));
-    EXPECT_EQ((std::vector<std::uint32_t>{0x10, 0, 0, 0, 0}), polls(1, 4, 5));
-    EXPECT_EQ(2, endCalls);
-    EXPECT_EQ((std::vector<std::uint32_t>{0x10, 0, 0}), polls(1, 5, 3));  // the same id made again
-    EXPECT_EQ(2, endCalls);
+    using Words = std::vector<std::uint32_t>;
+    using Asks = std::vector<ScriptedPad::EndMark>;
+    // The title, character select, the title again, character select again (its end from frame 2),
+    // then the same id made again.
+    EXPECT_EQ(std::pair(Words{0, 0, 0x4, 0, 0x10, 0, 0, 0x8, 0x10, 0, 0, 0, 0, 0x10, 0, 0},
+                        Asks{{1, 2, 2}, {1, 2, 2}}),
+              run({{{0, 1}, 3}, {{1, 2}, 2}, {{0, 3}, 2}, {{1, 4}, 5}, {{1, 5}, 3}}));
+    // A battle in its first round, then in its second from the third frame on.
+    EXPECT_EQ(std::pair(Words{0, 0x10, 0x10, 0, 0, 0}, Asks{{10, 1, 2}, {10, 1, 2}}),
+              run({{{10, 1, 0}, 2}, {{10, 1, 1}, 3}}));
 }
 
 }  // namespace

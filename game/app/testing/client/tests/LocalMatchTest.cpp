@@ -1,18 +1,21 @@
 // The test client as its own process on a local practice match: the script walks the menus, marks
-// the versus screen's words, holds attack through the battle and ends the program; the trace holds
-// every battle step.
+// the versus screen's words, holds attack through the battle and ends the program once the first
+// round has ended; the trace holds every battle step and where the script ended.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 
 #include "game/app/testing/client/tests/ClientProcess.h"
+#include "game/battle/BattleObject.h"
 
 namespace clienttest {
 namespace {
 
 using namespace std::chrono_literals;
 
+// How long the first round lasts changes from run to run (the computer's side is seeded from the
+// clock): the script ends on the round's end, not after a number of words.
 constexpr char kPracticeScript[] =
     "0 1 20 D      # the title: practice\n"
     "0 1 30 A\n"
@@ -21,15 +24,13 @@ constexpr char kPracticeScript[] =
     "1 1 40 A\n"
     "1 1 41- 0x2000  # then, and on the versus screen, a bit that no binding sets and no scene reads\n"
     "9 1 * 0x2000    # marks the words that the battle may play before its own\n"
-    "10 1 1300- end\n"
+    "10 1 round1 end # once the second round has begun\n"
     "10 1 * A      # attack held through the battle\n";
 
 constexpr std::uint32_t kVersusMark = 0x2000;
 constexpr std::uint32_t kAttack = 0x10;
 // config.ini's InputDelay (MakeRunFolder): the battle's first steps play words taken before it.
 constexpr std::size_t kInputDelay = 3;
-// The battle's words up to the script's end; the end's own words are 0.
-constexpr std::ptrdiff_t kBattleWords = 1300;
 
 TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
     const fs::path folder = MakeRunFolder("practice", "", kPracticeScript);
@@ -42,7 +43,12 @@ TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
 
     const Trace trace = client.ReadTrace();
     EXPECT_EQ((std::vector<int>{0, 1, 9, 10}), trace.scenes);
-    ASSERT_GE(trace.steps.size(), 1290u);
+    // The battle's words up to the frame where the script asked for its end; the end's own are 0.
+    ASSERT_TRUE(trace.end.has_value());
+    EXPECT_EQ(10, trace.end->scene);
+    EXPECT_EQ(1, trace.end->visit);
+    const std::ptrdiff_t battleWords = trace.end->frame;
+    ASSERT_FALSE(trace.steps.empty());
     // One line per step, in order, all by the battle scene.
     for (std::size_t i = 0; i < trace.steps.size(); ++i) {
         const TraceStep& s = trace.steps[i];
@@ -64,18 +70,21 @@ TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
     const auto afterAttack = std::find_if(firstBattleWord, trace.steps.end(),
                                           [](const TraceStep& s) { return s.pad0 != kAttack; });
     const std::ptrdiff_t attacks = afterAttack - firstBattleWord;
-    EXPECT_GE(attacks, kBattleWords - static_cast<std::ptrdiff_t>(kInputDelay));
-    EXPECT_LE(attacks, kBattleWords);
+    EXPECT_GE(attacks, battleWords - static_cast<std::ptrdiff_t>(kInputDelay));
+    EXPECT_LE(attacks, battleWords);
     if (afterAttack != trace.steps.end()) {
-        EXPECT_EQ(kBattleWords, attacks);
+        EXPECT_EQ(battleWords, attacks);
     }
     EXPECT_TRUE(std::all_of(afterAttack, trace.steps.end(), [](const TraceStep& s) { return s.pad0 == 0; }));
-    // The chasing stand-ins end the first round by a knock-out well within the fight's 4800 frames:
-    // the step that ends the first round starts the second, counted from 0.
+    // The chasing stand-ins end the first round by a knock-out, before its time could run out: the
+    // step that ends it starts the second, counted from 0, while the attack is still held.
     const auto second =
         std::find_if(trace.steps.begin(), trace.steps.end(), [](const TraceStep& s) { return s.round == 1; });
     ASSERT_NE(trace.steps.end(), second);
+    ASSERT_NE(trace.steps.begin(), second);
     EXPECT_EQ(0u, second->steps);
+    EXPECT_LT(std::prev(second)->steps, game::CBattle::kRoundFrames);
+    EXPECT_LT(second - trace.steps.begin(), afterAttack - trace.steps.begin());
     EXPECT_FALSE(
         std::any_of(trace.steps.begin(), trace.steps.end(), [](const TraceStep& s) { return s.finished; }));
 }
