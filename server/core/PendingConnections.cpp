@@ -1,20 +1,25 @@
 #include "server/core/PendingConnections.h"
 
-#include <algorithm>
-
 namespace game {
 
 void PendingConnections::Add(const UserPtr& user, std::uint32_t now) {
+    const SOCKET socket = user->socket->GetSocket();
+    // A handle already held belonged to a connection closed since the last sweep: the system has
+    // given it again.
+    if (const auto held = entries.find(socket); held != entries.end()) Erase(held);
     if (entries.size() >= kCapacity) {
-        // Ages as unsigned differences, so the comparison holds across the clock's wrap.
-        const auto oldest =
-            std::max_element(entries.begin(), entries.end(), [now](const auto& a, const auto& b) {
-                return now - a.second.accepted < now - b.second.accepted;
-            });
-        oldest->second.user->Disconnect();
-        entries.erase(oldest);
+        // The victim's group is the crowded one, so a flood from one block, however fast, closes its
+        // own connections and never a lone client's.
+        const auto victim = entries.find(groups.at(ranking.begin()->group).begin()->second);
+        victim->second.user->Disconnect();
+        Erase(victim);
     }
-    entries[user->socket->GetSocket()] = Entry{user, now};
+    const std::uint32_t key = GroupOf(user->AddressKey());
+    Group& group = groups[key];
+    if (!group.empty()) ranking.erase(RankOf(key, group));
+    group.emplace(nextOrder, socket);
+    ranking.insert(RankOf(key, group));
+    entries[socket] = Entry{user, now, nextOrder++, key};
 }
 
 UserPtr PendingConnections::Find(SOCKET socket) const {
@@ -30,8 +35,27 @@ void PendingConnections::Sweep(std::uint32_t now) {
             continue;
         }
         if (!user.loggedIn) user.Disconnect();
-        it = entries.erase(it);
+        it = Erase(it);
     }
+}
+
+void PendingConnections::Clear() {
+    entries.clear();
+    groups.clear();
+    ranking.clear();
+}
+
+PendingConnections::Map::iterator PendingConnections::Erase(Map::iterator it) {
+    const auto found = groups.find(it->second.group);
+    Group& group = found->second;
+    ranking.erase(RankOf(found->first, group));
+    group.erase(it->second.order);
+    if (group.empty()) {
+        groups.erase(found);
+    } else {
+        ranking.insert(RankOf(found->first, group));
+    }
+    return entries.erase(it);
 }
 
 }  // namespace game

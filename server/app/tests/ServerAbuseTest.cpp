@@ -15,6 +15,7 @@
 #include "platform/winsock/tests/Loopback.h"
 #include "server/app/testing/LoopbackClient.h"
 #include "server/app/testing/ServerProcess.h"
+#include "server/core/PendingConnections.h"
 
 namespace {
 
@@ -189,9 +190,14 @@ TEST(ServerAbuse, FloodBeforeLogin_LeavesAMatchBesideItRunning) {
         ASSERT_TRUE(client->WaitFor(P::MessageId::S2C_BattleStart, kWait));
 
     const std::uint64_t peakBefore = server.PeakResidentKiB();
-    int frames[3] = {};
+    for (LoopbackClient* client : {&alice, &bob, &carol}) client->Take();
+    // The match went on beside the flood when the frames relayed during it carry the inputs sent
+    // during it: each player gets back one of its own, and the spectator watches frames.
+    const DWORD floodStart = timeGetTime();
+    bool echoed[2] = {};
+    int watched = 0;
     std::uint32_t pad = 0;
-    DWORD lastPing = timeGetTime();
+    DWORD lastPing = floodStart;
     DWORD lastInput = 0;
     const FloodResult flood = Flood(server.Port(), 3000, bystander, [&] {
         bystander.Step();
@@ -202,19 +208,24 @@ TEST(ServerAbuse, FloodBeforeLogin_LeavesAMatchBesideItRunning) {
         if (input) lastInput = timeGetTime();
         pad += input ? 1 : 0;
         int i = 0;
-        for (LoopbackClient* client : {&alice, &bob, &carol}) {
-            if (input && client != &carol) client->Send(P::C2S_Input{pad & 0xFFFF, timeGetTime()});
+        for (LoopbackClient* client : {&alice, &bob}) {
+            if (input) client->Send(P::C2S_Input{pad & 0xFFFF, timeGetTime()});
             if (ping) client->Ping();
             for (const Received& m : client->Take()) {
-                frames[i] += m.Id() == P::MessageId::S2C_InputFrame || m.Id() == P::MessageId::S2C_WatchFrame;
+                if (m.Id() != P::MessageId::S2C_InputFrame) continue;
+                const std::uint32_t sent = m.As<P::S2C_InputFrame>().clientTime;
+                echoed[i] = echoed[i] || static_cast<std::int32_t>(sent - floodStart) >= 0;
             }
             ++i;
         }
+        if (ping) carol.Ping();
+        for (const Received& m : carol.Take()) watched += m.Id() == P::MessageId::S2C_WatchFrame ? 1 : 0;
     });
     ExpectFloodersClosed(flood, server, peakBefore);
     EXPECT_TRUE(bystander.AllAnswered()) << bystander.pongs << " of " << bystander.pings;
-    // Three seconds at 60 frames a second, with a wide margin for a loaded machine.
-    for (int i = 0; i < 3; ++i) EXPECT_GT(frames[i], 60) << i;
+    EXPECT_TRUE(echoed[0]);
+    EXPECT_TRUE(echoed[1]);
+    EXPECT_GT(watched, 0);
     for (LoopbackClient* client : {&alice, &bob, &carol}) {
         EXPECT_FALSE(client->IsClosed());
         EXPECT_FALSE(client->Malformed());
@@ -299,6 +310,25 @@ TEST(ServerAbuse, IdleConnectionsFromManyAddresses_LeaveTheLoginOpen) {
         EXPECT_GE(holder.Held(), 150);
         EXPECT_EQ(i + 1u, count.As<P::S2C_UserCount>().count);
     }
+    // One that waits before it logs in, while the flood goes through the whole pool, gets in too:
+    // the flood's block holds the most waiting connections and loses its own. Its pong shows that
+    // the server holds it; the seed came before.
+    LoopbackClient late(20, server.Port());
+    late.Ping();
+    ASSERT_TRUE(late.WaitFor(P::MessageId::S2C_Pong, kWait));
+    const DWORD held = timeGetTime();
+    const int openedBefore = holder.Opened();
+    ASSERT_TRUE(loopback::WaitUntil(
+        [&] {
+            return timeGetTime() - held >= 1000 &&
+                   holder.Opened() - openedBefore > static_cast<int>(game::PendingConnections::kCapacity);
+        },
+        std::chrono::milliseconds(kWait)))
+        << holder.Opened() - openedBefore << " opened while the late client waited";
+    late.Login("late");
+    Received count;
+    ASSERT_TRUE(late.WaitFor(P::MessageId::S2C_UserCount, kWait, &count));
+    EXPECT_EQ(9u, count.As<P::S2C_UserCount>().count);
     for (const auto& probe : probes) {
         probe->Take();
         EXPECT_FALSE(probe->IsClosed());
