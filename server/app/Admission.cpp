@@ -7,10 +7,13 @@
 namespace game {
 
 bool RecentAccepts::Admit(DWORD now, std::uint32_t addressKey) {
-    while (!entries.empty() && now - entries.front().first > kWindowMs) entries.pop_front();
-    for (const auto& [time, key] : entries) {
-        if (key == addressKey) return false;
+    while (!entries.empty() && now - entries.front().first > kWindowMs) {
+        keys.erase(entries.front().second);
+        entries.pop_front();
     }
+    // A flood fills the window with tens of thousands of accepts: a scan of it for each one made
+    // the accept path quadratic in the flood's rate.
+    if (!keys.insert(addressKey).second) return false;
     entries.emplace_back(now, addressKey);
     return true;
 }
