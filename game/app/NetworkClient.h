@@ -87,10 +87,10 @@ public:
     // Called while a socket is held, under the lock: sends the keep-alive, handles the server's whole
     // messages and, when the connection is gone, ends it as lost (LoseConnection).
     void Step();
-    // The one way a connection ends as lost, under the lock: releases the socket, drops the server's
-    // frames still queued (the input queue with them), opens the connection-lost dialog over the title
-    // unless one for a refused login or a lost connection is already open, and stops a battle that is
-    // still loading.
+    // The one way a connection ends as lost (on the game thread; it takes the lock): releases the
+    // socket, drops the server's frames still queued (the input queue with them), opens the
+    // connection-lost dialog over the title unless one for a refused login or a lost connection is
+    // already open, and stops a battle that is still loading.
     void LoseConnection();
     // The frame loop's pass, under the lock while connected: moves the relayed frames that are due
     // into the input queue (ServerFrameScheduler).
