@@ -132,14 +132,27 @@ void CNetworkClient::Step() {
 }
 
 void CNetworkClient::CheckConnection() {
-    if (socket.IsEmpty() || socket->GetStatus() != gmlib::SocketStatus::Connected) {
-        socket.Release();
-        if (errorKind == 0 || errorKind == 1) OpenErrorDialogOverTitle(2);
-    }
-    if (socket.IsEmpty()) {
-        const gmlib::smart_ptr<IBattle> battle = host.GetBattle();
-        if (!battle.IsEmpty() && battle->IsLoading()) battle->StopLoading(false);
-    }
+    if (!HasConnection()) LoseConnection();
+}
+
+void CNetworkClient::LoseConnection() {
+    host.Lock();
+    socket.Release();
+    // Before the dialog: a burst's frames already in the input queue would otherwise run the dialog
+    // at the loop's speed and then press the title's buttons ahead of the player's.
+    DropServerFrames();
+    if (errorKind == 0 || errorKind == 1) OpenErrorDialogOverTitle(2);
+    const gmlib::smart_ptr<IBattle> battle = host.GetBattle();
+    if (!battle.IsEmpty() && battle->IsLoading()) battle->StopLoading(false);
+    host.Unlock();
+}
+
+void CNetworkClient::DropServerFrames() {
+    serverFrames.clear();
+    watchFrames.clear();
+    arrivalTimes.clear();
+    host.InputQueue().clear();
+    relayedFramesToRun = 0;
 }
 
 bool CNetworkClient::EnterMatchPhase(std::uint32_t id, bool spectatorRecord) {
@@ -319,6 +332,8 @@ CNetworkClient::Handled CNetworkClient::HandleMessage(std::uint32_t id, std::spa
         }
         case P::MessageId::S2C_OpponentLost:
             if (!EnterMatchPhase(id, false)) return Handled::Error;
+            // The match is over: its frames are for neither the dialog nor the game center.
+            DropServerFrames();
             PopScenesDownTo(scenes, kNetworkGameCenterScene);
             OpenErrorDialog(1);
             scenes.PushScene(kNetworkErrorDialogScene);

@@ -85,8 +85,13 @@ public:
     CNetworkClient& operator=(const CNetworkClient&) = delete;
 
     // Called while a socket is held, under the lock: sends the keep-alive, handles the server's whole
-    // messages and, when the connection is gone, releases it and opens the error dialog.
+    // messages and, when the connection is gone, ends it as lost (LoseConnection).
     void Step();
+    // The one way a connection ends as lost (on the game thread; it takes the lock): releases the
+    // socket, drops the server's frames still queued (the input queue with them), opens the
+    // connection-lost dialog over the title unless one for a refused login or a lost connection is
+    // already open, and stops a battle that is still loading.
+    void LoseConnection();
     // The frame loop's pass, under the lock while connected: moves the relayed frames that are due
     // into the input queue (ServerFrameScheduler).
     void ScheduleFrames(std::deque<InputEntry>& inputs, int delay, bool reportOn, bool battleOnTop,
@@ -144,6 +149,9 @@ private:
     void OpenErrorDialog(int kind);
     // The same, then the stack becomes title and dialog.
     void OpenErrorDialogOverTitle(int kind);
+    // Empties the relayed and watched frame queues and the host's input queue, which holds the relayed
+    // frames that are due: when a match ends without its result, none may reach the scenes that follow.
+    void DropServerFrames();
     void CheckConnection();
     // Moves the match phase on for message `id`; false when the real server never sends it now.
     bool EnterMatchPhase(std::uint32_t id, bool spectatorRecord);

@@ -485,7 +485,7 @@ TEST_F(NetworkStepTest, FrameQueues_OverflowPastTwoMatchesIsAProtocolError) {
         EXPECT_EQ(kMax, c.queued(thread.GetNetwork()));
         Step(c.frame);
         EXPECT_FALSE(thread.GetNetwork().HoldsSocket());
-        EXPECT_EQ(kMax, c.queued(thread.GetNetwork()));
+        EXPECT_EQ(0u, c.queued(thread.GetNetwork()));  // dropped with the connection
         EXPECT_EQ(2, thread.GetNetwork().GetErrorKind());
     }
 }
