@@ -80,6 +80,19 @@ protected:
         platform::ScopedFakeClock clock(123456);
         ASSERT_EQ(0, scene.Init(&driver.thread));
     }
+
+    // The versus screen of an arcade match, characters 0 and 6 on stage 6, run until the match loaded.
+    void LoadArcadeMatch(game::CSceneLoading& loading) {
+        game::BattleInfo& info = driver.thread.GetBattleInfo();
+        info.mode = game::kArcadeMode;
+        info.characterId[0] = 0;
+        info.characterId[1] = 6;
+        info.stageId = 6;
+        info.localSide = 0;
+        info.recordReplay = false;
+        InitAtFixedTime(loading);
+        while (!loading.IsLoaded()) driver.Step(loading, 0);
+    }
 };
 
 TEST_F(BattleScenesFrame, LoadingArcade) {
@@ -137,16 +150,8 @@ TEST_F(BattleScenesFrame, BattleFirstFightFrame) {
     archives.InstallAsBattleFiles();
     StandardEffectLoaded standard;
     BattleTextures pictures;
-    game::BattleInfo& info = driver.thread.GetBattleInfo();
-    info.mode = game::kArcadeMode;
-    info.characterId[0] = 0;
-    info.characterId[1] = 6;
-    info.stageId = 6;
-    info.localSide = 0;
-    info.recordReplay = false;
     game::CSceneLoading loading;
-    InitAtFixedTime(loading);
-    while (!loading.IsLoaded()) driver.Step(loading, 0);
+    LoadArcadeMatch(loading);
     ASSERT_EQ(game::kBattleScene, driver.manager->GetTopSceneId());
     EXPECT_EQ(0u, device->UploadPendingResources(0));
     game::CSceneBattle battle;
@@ -209,17 +214,9 @@ protected:
 
     // The Battle scene's picture of the fight, some frames after it began.
     d3d9test::Image FightPicture() {
-        platform::ScopedFakeClock clock(123456);  // the match's seed and the computer's
-        game::BattleInfo& info = driver.thread.GetBattleInfo();
-        info.mode = game::kArcadeMode;
-        info.characterId[0] = 0;
-        info.characterId[1] = 6;
-        info.stageId = 6;
-        info.localSide = 0;
-        info.recordReplay = false;
+        platform::ScopedFakeClock clock(123456);  // the computer's seed
         game::CSceneLoading loading;
-        EXPECT_EQ(0, loading.Init(&driver.thread));
-        while (!loading.IsLoaded()) driver.Step(loading, 0);
+        LoadArcadeMatch(loading);
         game::CSceneBattle scene;
         EXPECT_EQ(0, scene.Init(&driver.thread));
         const gmlib::smart_ptr<game::IBattle> battle = driver.thread.GetBattle();
