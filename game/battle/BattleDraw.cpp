@@ -106,6 +106,9 @@ void CBattle::Draw(bool advanceFrame) {
         return;
     }
 
+    // The screen drawn over the last frame (a pause menu, the continue question) may have left the
+    // depth test off with its 2D drawing; without it a character's outline covers its body.
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
     SetUpCamera();
     const FieldSettings& fieldSettings = GetFieldSettings();
 

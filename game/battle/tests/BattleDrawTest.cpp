@@ -333,6 +333,29 @@ TEST_F(BattleDrawTest, CharactersNearTheCameraAndInCutIn) {
     EXPECT_EQ(1, Count("character 1"));
 }
 
+// The menus drawn over a held battle (pause, continue) leave the depth test off with their 2D
+// drawing; the next frame's stage and characters still draw with it on, for the held picture too.
+// Without it a character's outline, drawn after its body, covers the body.
+TEST_F(BattleDrawTest, StageAndCharactersTestDepthAfterTwoDimensionalDrawing) {
+    std::vector<std::string> depth;
+    const auto record = [&](const std::string& what) {
+        DWORD z = 0;
+        device->GetRenderState(D3DRS_ZENABLE, &z);
+        depth.push_back(what + " z=" + std::to_string(z));
+    };
+    field->draw = [&] { record("stage"); };
+    for (int side = 0; side < 2; ++side)
+        Player(side).draw = [&](DrawnPlayer& p) { record("character " + std::to_string(p.side)); };
+    for (const bool advance : {true, false}) {
+        depth.clear();
+        dxlib::Graphics2D menu;
+        menu.Begin();
+        DrawFrame(advance);
+        EXPECT_EQ((std::vector<std::string>{"stage z=1", "character 0 z=1", "character 1 z=1"}), depth)
+            << "advance " << advance;
+    }
+}
+
 // The view: the battle's eye and look-at point, shaken vertically by 0.1 sin(2 pi (t + 1) / 10)
 // while the local character's down frame t runs; the effect gets view x projection.
 TEST_F(BattleDrawTest, CameraShake) {

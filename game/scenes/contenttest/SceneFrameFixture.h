@@ -50,13 +50,17 @@ protected:
         script(scene);
         DrawAndCompare(scene, reference);
     }
-    // Draws one frame of a running scene, compares it with `reference` and checks its layout.
-    void DrawAndCompare(gmlib::IScene& scene, const char* reference) {
+    // Draws one frame of a running scene as the game loop draws it.
+    void DrawFrame(gmlib::IScene& scene) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         layout.StartFrame();
         device->BeginScene();
         scene.Draw(&driver.thread);
         device->EndScene();
+    }
+    // Draws one frame of a running scene, compares it with `reference` and checks its layout.
+    void DrawAndCompare(gmlib::IScene& scene, const char* reference) {
+        DrawFrame(scene);
         EXPECT_TRUE(MatchesReference(ReadBack(), reference));
         EXPECT_TRUE(ReadableLayout(layout.Layout(), LayoutAllowances(reference))) << reference;
     }
