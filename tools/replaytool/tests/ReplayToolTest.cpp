@@ -50,7 +50,7 @@ protected:
 
     static std::string Match() {
         game::BattleInfo info;
-        info.mode = 3;
+        info.mode = game::kWatchMode;  // written as a network match: the file's "mode 2"
         info.characterId[0] = 1;
         info.characterId[1] = 6;
         info.stageId = 7;
