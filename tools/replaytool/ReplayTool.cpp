@@ -1,5 +1,6 @@
 #include "tools/replaytool/ReplayTool.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/Crc32.h"
@@ -54,13 +55,19 @@ private:
 };
 
 // An archive problem of the game's loader names the archive in the program's path form (a drive,
-// both kinds of separator); the user reads it under the folder they gave, `shown` ("" for the
+// either kind of separator); the user reads it under the folder they gave, `shown` ("" for the
 // current directory). `folder` is the program's form of that folder, ending in a separator.
 std::string ProblemInUsersFolder(const std::wstring& problem, const std::wstring& folder,
                                  const std::string& shown) {
-    const std::wstring opening = L"archive \"" + folder;
-    if (!problem.starts_with(opening)) return platform::WideToUtf8(problem);
-    return "archive \"" + shown + platform::WideToUtf8(problem.substr(opening.size()));
+    const auto slashes = [](std::wstring path) {
+        std::replace(path.begin(), path.end(), L'\\', L'/');
+        return path;
+    };
+    const std::wstring opening = L"archive \"";
+    if (!problem.starts_with(opening) ||
+        slashes(problem.substr(opening.size(), folder.size())) != slashes(folder))
+        return platform::WideToUtf8(problem);
+    return "archive \"" + shown + platform::WideToUtf8(problem.substr(opening.size() + folder.size()));
 }
 
 // The battle's settings while a verify plays: the loading goes on without the pauses that let the
