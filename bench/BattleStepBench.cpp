@@ -43,7 +43,7 @@ void SetRates(benchmark::State& state) {
 
 std::unique_ptr<game::CBattle> MakeFight() {
     game::BattleInfo info;
-    info.mode = 2;
+    info.mode = game::kNetworkMode;
     info.characterId[0] = info.characterId[1] = 0;
     info.stageId = 0;
     info.localSide = 0;

@@ -5,7 +5,7 @@ namespace dxlib {
 Mesh::Mesh() = default;
 
 Mesh::~Mesh() {
-    // The fields' own destruction would come in reverse order; the documented order is kept.
+    // The fields' own destruction would come in reverse order; Mesh.h promises this one.
     if (effect.effect != nullptr) {
         effect.effect->Release();
         effect.effect = nullptr;

@@ -64,9 +64,8 @@ TEST(CThread, StopRequestedBeforeStart_NeverRuns) {
     thread.Start();
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_FALSE(thread.IsActive());
-    auto start = Clock::now();
+    // 1 is the flag's answer, given before any wait: a wait would answer 0 or WAIT_TIMEOUT.
     EXPECT_EQ(1u, thread.WaitStop(5000));
-    EXPECT_LT(ElapsedMs(start), 1000);
     thread.Stop();  // no handle: returns at once
     EXPECT_EQ(0, runs.load());
 }

@@ -1,5 +1,6 @@
 #include "game/characters/CharacterMesh.h"
 
+#include "framework/DataFileError.h"
 #include "game/characters/ProfileLine.h"
 #include "graphics/ErrorBox.h"
 
@@ -24,6 +25,8 @@ gmlib::smart_ptr<SkinMeshPlayer> GetCharacterMesh(CharacterMeshCache& cache, int
     if (entry.IsEmpty()) {
         gmlib::smart_ptr<SkinMeshPlayer> model(SkinMeshPlayer::Load(kModelName, loader));
         if (model.IsEmpty()) {
+            // A damaged model was named where it was parsed; a missing one is named here.
+            if (loader != nullptr) gmlib::ReportIfUnreadable(loader, L"output.x");
             dxlib::ShowErrorBox(kModelName, kErrorCaption);
             return model;
         }

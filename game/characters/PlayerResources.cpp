@@ -134,6 +134,8 @@ void IPlayer::LoadEffect(dxlib::INamedEffectLoader& effectLoader) {
 bool IPlayer::LoadFigure(const std::wstring& name) {
     figure = gmlib::smart_ptr<PlayerFigure>(FigureAdapter::Create(name, fileLoader));
     if (!figure.IsEmpty()) return true;
+    // A damaged model was named where it was parsed; a missing one is named here.
+    if (fileLoader != nullptr) gmlib::ReportIfUnreadable(fileLoader, name);
     std::string narrow;
     static_cast<void>(gmlib::ToNarrow(name.c_str(), narrow));
     dxlib::ShowErrorBox(narrow.c_str(), kErrorCaption);

@@ -61,7 +61,7 @@ void PutU32(Bytes& bytes, std::size_t at, std::uint32_t v) {
     std::memcpy(bytes.data() + at, &v, 4);
 }
 
-TEST(AnimationImage, Write_GivesTheDocumentedBytes) {
+TEST(AnimationImage, Write_GivesTheBytesItsHeaderDescribes) {
     EXPECT_EQ(kSmall, SmallImage().Write());
     AnimationImage read;
     ASSERT_TRUE(Read(kSmall, &read));

@@ -81,27 +81,27 @@ void CarryOut(std::vector<Run>& runs, const fs::path& validator, const std::vect
     work();
 }
 
-// The reports of a failed run's failing files. When stages did not compile the validator goes on
-// to the next file and ends with status 2; it names each file on a line of its own before that
-// file's messages, and a part with an "ERROR:" line failed. A run that ended otherwise (the
-// validator stopped) is blamed on its first file, with its whole output.
+// The reports of a failed run's failing files. The validator names each file on a line of its own
+// before that file's messages, and a part with an "ERROR:" line failed. When stages did not compile
+// it goes on to the next file and ends with status 2. A run that ended otherwise (the validator
+// stopped, or failed without an "ERROR:" line) is blamed on the file it named last, which may
+// belong to another effect than the run's first file.
 void Blame(const Run& run, const std::vector<fs::path>& files, std::map<std::size_t, std::string>* reports) {
     std::string output;
     (void)platform::ReadWholeFile(LogOf(files[run.files.front()]), output);
+    std::map<std::string, std::size_t> byName;
+    for (std::size_t f : run.files) byName.emplace(files[f].string(), f);
     std::set<std::size_t> failed;
     std::map<std::size_t, std::string> parts;
-    if (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 2) {
-        std::map<std::string, std::size_t> byName;
-        for (std::size_t f : run.files) byName.emplace(files[f].string(), f);
-        std::size_t at = run.files.front();
-        for (const std::string& line : SplitString(output, '\n')) {
-            if (const auto named = byName.find(line); named != byName.end()) at = named->second;
-            parts[at] += line + "\n";
-            if (line.starts_with("ERROR:")) failed.insert(at);
-        }
+    std::size_t at = run.files.front();
+    for (const std::string& line : SplitString(output, '\n')) {
+        if (const auto named = byName.find(line); named != byName.end()) at = named->second;
+        parts[at] += line + "\n";
+        if (line.starts_with("ERROR:")) failed.insert(at);
     }
     for (std::size_t f : failed) (*reports)[f] = parts[f];
-    if (failed.empty()) (*reports)[run.files.front()] = output;
+    const bool stagesFailed = WIFEXITED(run.status) && WEXITSTATUS(run.status) == 2;
+    if (!stagesFailed || failed.empty()) (*reports)[at] = parts[at];
 }
 
 }  // namespace

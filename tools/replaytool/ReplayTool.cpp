@@ -1,5 +1,6 @@
 #include "tools/replaytool/ReplayTool.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/Crc32.h"
@@ -52,6 +53,22 @@ private:
     game::IGameResourceLoader* previousResources;
     dxlib::D3DComPtr<IDirect3DDevice9> device;
 };
+
+// An archive problem of the game's loader names the archive in the program's path form (a drive,
+// either kind of separator); the user reads it under the folder they gave, `shown` ("" for the
+// current directory). `folder` is the program's form of that folder, ending in a separator.
+std::string ProblemInUsersFolder(const std::wstring& problem, const std::wstring& folder,
+                                 const std::string& shown) {
+    const auto slashes = [](std::wstring path) {
+        std::replace(path.begin(), path.end(), L'\\', L'/');
+        return path;
+    };
+    const std::wstring opening = L"archive \"";
+    if (!problem.starts_with(opening) ||
+        slashes(problem.substr(opening.size(), folder.size())) != slashes(folder))
+        return platform::WideToUtf8(problem);
+    return "archive \"" + shown + platform::WideToUtf8(problem.substr(opening.size() + folder.size()));
+}
 
 // The battle's settings while a verify plays: the loading goes on without the pauses that let the
 // game draw its loading screen; the mirror battle stands still, since only the instant replay draws
@@ -146,8 +163,10 @@ int Verify(const std::string& path, const std::string& runDir, const game::Repla
         return 1;
     }
     // The game's folder: the one given, else the current directory, where the game reads its own.
-    const std::wstring folder =
+    std::wstring folder =
         runDir.empty() ? gmlib::GetCurrentDirectoryString() : platform::FromHostPath(runDir);
+    if (!folder.empty() && folder.back() != L'/' && folder.back() != L'\\') folder += L'/';
+    const std::string shownFolder = runDir.empty() || runDir.ends_with('/') ? runDir : runDir + "/";
     std::unique_ptr<LoadingServices> services;
     if (!cast.character && !cast.field) {
         services = std::make_unique<LoadingServices>(folder);
@@ -159,7 +178,7 @@ int Verify(const std::string& path, const std::string& runDir, const game::Repla
         if (game::ReplayFile::Load(gamePath, header, rounds, &reason) == 0) {
             const game::FileLoader archives(folder);
             for (const std::wstring& problem : archives.GetArchiveProblems())
-                err << "replaytool: " << platform::WideToUtf8(problem) << '\n';
+                err << "replaytool: " << ProblemInUsersFolder(problem, folder, shownFolder) << '\n';
         }
     }
     const VerifySettings settings;

@@ -82,16 +82,17 @@ struct Include {
     std::string name;
 };
 
-// The included name as a path from the repository root when it is written relative to the including
-// file (`path`, from the root): a name that starts with "./" or "../", or a file beside the including
-// one, which the compiler looks for in the including file's folder first. Other names come back as
-// written.
+// The included name as a normalised path from the repository root: against the including file's
+// folder (`path`, from the root) when it is written relative to it (a name that starts with "./" or
+// "../", or a file beside the including one, which the compiler looks for there first), else as
+// written, so that no "a/../b" passes for a file of folder a. A name that leaves the tree comes back
+// as written.
 std::string ResolvedIncludeName(const fs::path& root, const fs::path& path, const std::string& name) {
     const fs::path beside = path.parent_path() / name;
-    if (!name.starts_with("./") && !name.starts_with("../") && !fs::is_regular_file(root / beside))
-        return name;
-    const std::string resolved = beside.lexically_normal().generic_string();
-    return resolved.starts_with("../") ? name : resolved;
+    const bool relative =
+        name.starts_with("./") || name.starts_with("../") || fs::is_regular_file(root / beside);
+    const std::string resolved = (relative ? beside : fs::path(name)).lexically_normal().generic_string();
+    return resolved == ".." || resolved.starts_with("../") ? name : resolved;
 }
 
 // Every #include in the sources above the platform layer; `files` counts the files read.
@@ -362,13 +363,19 @@ TEST(Layering, RelativeIncludes_AreResolvedAgainstTheIncludingFilesFolder) {
         {"game/characters/player07/Weapons.cpp", "game/characters/PlayerBase.h",
          "game/characters/PlayerBase.h"},
         {"game/characters/player07/Weapons.cpp", "Flames.h", "Flames.h"},  // not beside it: from the root
+        {"game/characters/player07/Weapons.cpp", "game/characters/player07/../player03/Flames.h",
+         "game/characters/player03/Flames.h"},
+        {"game/app/Config.cpp", "game/./app//Config.h", "game/app/Config.h"},
         {"framework/Thread.cpp", "SDL.h", "SDL.h"},
         {"framework/Thread.cpp", "../../outside.h", "../../outside.h"},  // leaves the tree
     };
     for (const auto& c : cases) EXPECT_EQ(c.resolved, ResolvedIncludeName(root, c.path, c.name)) << c.name;
-    EXPECT_NE("", CharacterFolderOffence("game/characters/player07/Weapons.cpp",
-                                         ResolvedIncludeName(root, "game/characters/player07/Weapons.cpp",
-                                                             "../player03/Flames.h")));
+    for (const char* name : {"../player03/Flames.h", "game/characters/player07/../player03/Flames.h"}) {
+        EXPECT_NE("", CharacterFolderOffence(
+                          "game/characters/player07/Weapons.cpp",
+                          ResolvedIncludeName(root, "game/characters/player07/Weapons.cpp", name)))
+            << name;
+    }
 }
 
 // The character libraries a character folder's CMake list names beside its own (game_playerNN and the
@@ -415,24 +422,222 @@ TEST(Layering, CharacterListRules_AreToldApart) {
     for (const auto& c : cases) EXPECT_EQ(c.others, OtherCharacterLibraries("07", c.list)) << c.list;
 }
 
-TEST(Layering, CharacterLists_NameNoOtherCharacterLibrary) {
+// The CMake lists in the character folders: each one's character folder and its own path (both
+// from the repository root) and its text.
+struct CharacterList {
+    std::string folder;
+    std::string path;
+    std::string text;
+};
+
+std::vector<CharacterList> CharacterLists(int& folders) {
     const fs::path root = TORNELIX_SOURCE_DIR;
-    int folders = 0;
-    std::string offenders;
+    std::vector<CharacterList> lists;
+    folders = 0;
     for (const auto& folder : fs::directory_iterator(root / "game/characters")) {
-        const std::string name = folder.path().filename().string();
-        if (!folder.is_directory() || CharacterFolderOf("game/characters/" + name + "/").empty()) continue;
+        const std::string name = "game/characters/" + folder.path().filename().string();
+        if (!folder.is_directory() || CharacterFolderOf(name + "/").empty()) continue;
         ++folders;
         for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
             if (entry.path().filename() != "CMakeLists.txt") continue;
             std::ifstream in(entry.path());
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            for (const std::string& other : OtherCharacterLibraries(name.substr(6), text))
-                offenders += fs::relative(entry.path(), root).generic_string() + ": " + other + "\n";
+            lists.push_back(
+                {name, fs::relative(entry.path(), root).generic_string(),
+                 std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
         }
     }
-    EXPECT_GE(folders, 8) << "the character folders were not found under " << root;
+    return lists;
+}
+
+TEST(Layering, CharacterLists_NameNoOtherCharacterLibrary) {
+    int folders = 0;
+    std::string offenders;
+    for (const CharacterList& list : CharacterLists(folders)) {
+        for (const std::string& other :
+             OtherCharacterLibraries(list.folder.substr(list.folder.size() - 2), list.text))
+            offenders += list.path + ": " + other + "\n";
+    }
+    EXPECT_GE(folders, 8) << "the character folders were not found under " << TORNELIX_SOURCE_DIR;
     EXPECT_EQ("", offenders) << "share through game/characters/weapons (game_character_weapons)";
+}
+
+// One command of a CMake list: its name in lower case and its arguments, quotes taken off; comments
+// are left out.
+struct CMakeCommand {
+    std::string name;
+    std::vector<std::string> words;
+};
+
+std::vector<CMakeCommand> CMakeCommands(const std::string& list) {
+    std::vector<CMakeCommand> commands;
+    std::size_t at = 0;
+    const auto skipComment = [&] {
+        while (at < list.size() && list[at] != '\n') ++at;
+    };
+    while (at < list.size()) {
+        const unsigned char c = static_cast<unsigned char>(list[at]);
+        if (c == '#') {
+            skipComment();
+            continue;
+        }
+        if (!std::isalpha(c) && c != '_') {
+            ++at;
+            continue;
+        }
+        CMakeCommand command;
+        while (at < list.size() && (std::isalnum(static_cast<unsigned char>(list[at])) || list[at] == '_'))
+            command.name += static_cast<char>(std::tolower(static_cast<unsigned char>(list[at++])));
+        while (at < list.size() && (list[at] == ' ' || list[at] == '\t')) ++at;
+        if (at == list.size() || list[at] != '(') continue;
+        ++at;
+        std::string word;
+        bool quoted = false;  // an empty quoted argument is still a word
+        const auto endWord = [&] {
+            if (!word.empty() || quoted) command.words.push_back(word);
+            word.clear();
+            quoted = false;
+        };
+        for (int depth = 1; at < list.size() && depth > 0; ++at) {
+            const char d = list[at];
+            if (d == '#') {
+                endWord();
+                skipComment();
+            } else if (d == '"') {
+                quoted = true;
+                for (++at; at < list.size() && list[at] != '"'; ++at) {
+                    if (list[at] == '\\' && at + 1 < list.size()) ++at;
+                    word += list[at];
+                }
+            } else if (d == '(' || d == ')' || std::isspace(static_cast<unsigned char>(d))) {
+                endWord();
+                depth += d == '(' ? 1 : d == ')' ? -1 : 0;
+            } else {
+                word += d;
+            }
+        }
+        endWord();
+        commands.push_back(std::move(command));
+    }
+    return commands;
+}
+
+// The arguments of `command` that name an include folder or a source: of the commands that add
+// them, every argument but the target's name and the keywords.
+std::vector<std::string> IncludeFoldersAndSources(const CMakeCommand& command) {
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> kCommands = {
+        {"include_directories", {"AFTER", "BEFORE", "SYSTEM"}},
+        {"target_include_directories", {"AFTER", "BEFORE", "SYSTEM", "INTERFACE", "PUBLIC", "PRIVATE"}},
+        {"target_sources", {"INTERFACE", "PUBLIC", "PRIVATE", "FILE_SET", "TYPE", "BASE_DIRS", "FILES"}},
+        {"add_executable", {"WIN32", "MACOSX_BUNDLE", "EXCLUDE_FROM_ALL"}},
+        {"add_library", {"STATIC", "SHARED", "MODULE", "OBJECT", "INTERFACE", "EXCLUDE_FROM_ALL"}},
+        {"file",
+         {"GLOB", "GLOB_RECURSE", "CONFIGURE_DEPENDS", "FOLLOW_SYMLINKS", "LIST_DIRECTORIES", "RELATIVE"}},
+    };
+    const auto known = std::find_if(kCommands.begin(), kCommands.end(),
+                                    [&](const auto& entry) { return entry.first == command.name; });
+    if (known == kCommands.end() || command.words.empty()) return {};
+    const std::vector<std::string>& words = command.words;
+    const bool aliasOrImported = std::find(words.begin(), words.end(), "ALIAS") != words.end() ||
+                                 std::find(words.begin(), words.end(), "IMPORTED") != words.end();
+    if (aliasOrImported) return {};
+    // file(GLOB VARIABLE ...) names its patterns after the variable; the others after the target,
+    // but include_directories, which has none.
+    std::size_t first = command.name == "include_directories" ? 0 : 1;
+    if (command.name == "file") {
+        if (words[0] != "GLOB" && words[0] != "GLOB_RECURSE") return {};
+        first = 2;
+    }
+    std::vector<std::string> named;
+    for (std::size_t i = first; i < words.size(); ++i) {
+        const bool keyword =
+            std::find(known->second.begin(), known->second.end(), words[i]) != known->second.end();
+        if (words[i] == "LIST_DIRECTORIES" && command.name == "file") ++i;  // its value is no path
+        if (!keyword) named.push_back(words[i]);
+    }
+    return named;
+}
+
+// The include folders and sources of the list `text` at `listPath` (from the repository root) that
+// lie outside the character folder `folder`, each with its command. The source folder's variables
+// stand for their folders and a relative path lies in the list's folder; a variable that a GLOB of
+// the list sets holds what that GLOB checked; any other variable or generator expression cannot be
+// told, and fails too.
+std::vector<std::string> PathsLeavingTheFolder(const std::string& folder, const std::string& listPath,
+                                               const std::string& text) {
+    const fs::path listFolder = fs::path(listPath).parent_path();
+    std::vector<std::string> globbed;
+    std::vector<std::string> offences;
+    for (const CMakeCommand& command : CMakeCommands(text)) {
+        const bool glob = command.name == "file" && command.words.size() > 1 &&
+                          (command.words[0] == "GLOB" || command.words[0] == "GLOB_RECURSE");
+        if (glob) globbed.push_back("${" + command.words[1] + "}");
+        for (const std::string& word : IncludeFoldersAndSources(command)) {
+            if (std::find(globbed.begin(), globbed.end(), word) != globbed.end()) continue;
+            std::string path;
+            for (const auto& [variable, meaning] :
+                 {std::pair<std::string, fs::path>{"${CMAKE_CURRENT_SOURCE_DIR}", listFolder},
+                  {"${CMAKE_CURRENT_LIST_DIR}", listFolder},
+                  {"${PROJECT_SOURCE_DIR}", ""},
+                  {"${CMAKE_SOURCE_DIR}", ""}}) {
+                if (word.starts_with(variable))
+                    path = (meaning / ("./" + word.substr(variable.size()))).generic_string();
+            }
+            if (path.empty() && !word.starts_with("/")) path = (listFolder / word).generic_string();
+            const std::string normal = fs::path(path).lexically_normal().generic_string();
+            const bool inside =
+                path.find('$') == std::string::npos && !path.empty() &&
+                (normal == folder || normal == folder + "/" || normal.starts_with(folder + "/"));
+            if (!inside) offences.push_back(command.name + ": " + word);
+        }
+    }
+    return offences;
+}
+
+TEST(Layering, CharacterListPathRules_AreToldApart) {
+    const std::string list = "game/characters/player07/CMakeLists.txt";
+    const struct {
+        const char* text;
+        std::vector<std::string> offences;
+    } cases[] = {
+        {"tornelix_library(game_player07 DEPS game_characters game_character_weapons)", {}},
+        {"target_include_directories(game_player07 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../player03)",
+         {"target_include_directories: ${CMAKE_CURRENT_SOURCE_DIR}/../player03"}},
+        {"target_include_directories(game_player07 SYSTEM PUBLIC \"../player03\" tests)",
+         {"target_include_directories: ../player03"}},
+        {"include_directories(BEFORE ${PROJECT_SOURCE_DIR}/game/characters/player03)",
+         {"include_directories: ${PROJECT_SOURCE_DIR}/game/characters/player03"}},
+        {"add_executable(t contenttest/A.cpp\n  ../player03/tests/B.cpp)",
+         {"add_executable: ../player03/tests/B.cpp"}},
+        {"target_sources(game_player07 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../weapons/Laser.cpp)",
+         {"target_sources: ${CMAKE_CURRENT_SOURCE_DIR}/../weapons/Laser.cpp"}},
+        {"add_library(x STATIC /usr/src/a.cpp)", {"add_library: /usr/src/a.cpp"}},
+        {"file(GLOB x CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/contenttest/*.cpp)\nadd_executable(t "
+         "${x})",
+         {}},
+        {"file(GLOB x ${CMAKE_CURRENT_SOURCE_DIR}/../player03/*.cpp)",
+         {"file: ${CMAKE_CURRENT_SOURCE_DIR}/../player03/*.cpp"}},
+        {"set(d ../player03)\ntarget_include_directories(game_player07 PRIVATE ${d})",
+         {"target_include_directories: ${d}"}},
+        {"target_compile_definitions(t PRIVATE CONTENT_DIR=\"${PROJECT_SOURCE_DIR}/content\")", {}},
+        {"add_executable(t contenttest/A.cpp) # ../player03/B.cpp", {}},
+        {"add_executable(t # ../player03/B.cpp\n  contenttest/A.cpp)", {}},
+        {"add_library(game_player07_alias ALIAS game_player07)", {}},
+        {"add_executable(t ${CMAKE_CURRENT_SOURCE_DIR}/contenttest/../tests/A.cpp)", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.offences, PathsLeavingTheFolder("game/characters/player07", list, c.text)) << c.text;
+}
+
+TEST(Layering, CharacterLists_KeepTheirIncludeFoldersAndSourcesInTheirFolder) {
+    int folders = 0;
+    std::string offenders;
+    for (const CharacterList& list : CharacterLists(folders)) {
+        for (const std::string& offence : PathsLeavingTheFolder(list.folder, list.path, list.text))
+            offenders += list.path + ": " + offence + "\n";
+    }
+    EXPECT_GE(folders, 8) << "the character folders were not found under " << TORNELIX_SOURCE_DIR;
+    EXPECT_EQ("", offenders) << "a character's sources and include folders stay in its folder; share "
+                                "through game/characters/weapons";
 }
 
 // The libraries that the character libraries' link must not come back through: the shared bodies,

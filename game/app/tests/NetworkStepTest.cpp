@@ -122,7 +122,7 @@ TEST_F(NetworkStepTest, SelectStartAndAFrameInOneRead_TheFrameIsQueuedByTheNextC
 }
 
 // Frames come only in their match (the sequence tests): there, a relayed frame outside relay phase 1
-// and a watch frame outside mode 3 are dropped.
+// and a watch frame outside watch mode are dropped.
 TEST_F(NetworkStepTest, FramesOutsideTheirPhaseOrMode_AreDropped) {
     Step(Wire(SelectRecord(0)));
     thread.GetNetwork().SetRelayPhase(2);
@@ -249,7 +249,7 @@ TEST_F(NetworkStepTest, LobbyState_FollowsTheMessagesFromEachState) {
 TEST_F(NetworkStepTest, Records_FillTheBattleInfo) {
     Step(Wire(SelectRecord()));
     const game::BattleInfo& info = thread.GetBattleInfo();
-    EXPECT_EQ(2, info.mode);
+    EXPECT_EQ(game::kNetworkMode, info.mode);
     EXPECT_EQ("alice", info.playerName[0]);
     EXPECT_EQ("twelve_bytes", info.playerName[1]);
     EXPECT_EQ(-1, info.characterId[0]);
@@ -273,7 +273,7 @@ TEST_F(NetworkStepTest, Records_FillTheBattleInfo) {
     struct Case {
         std::uint32_t seat;
         int mode, localSide;
-    } const cases[] = {{0, 2, 0}, {1, 2, 1}, {2, 3, 0}};
+    } const cases[] = {{0, game::kNetworkMode, 0}, {1, game::kNetworkMode, 1}, {2, game::kWatchMode, 0}};
     for (const Case& c : cases) {
         Reconnect();
         if (c.seat < 2) Step(Wire(SelectRecord()));

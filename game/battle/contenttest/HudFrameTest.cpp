@@ -24,6 +24,7 @@ namespace {
 
 using battle_content_test::ContentPicture;
 using battle_content_test::HudLayoutAllowances;
+using battle_content_test::MatchEndLayoutAllowances;
 
 class HudFrame : public dxlib::testing::GameFrameTest {
 protected:
@@ -46,14 +47,15 @@ protected:
     }
 
     // Draws `hud` on a clear frame, compares it with `reference` and checks its layout.
-    void DrawAndCompare(const game::HudSnapshot& hud, const char* reference) {
+    void DrawAndCompare(const game::HudSnapshot& hud, const char* reference,
+                        const std::vector<scenetest::LayoutAllowance>& allowed = HudLayoutAllowances()) {
         layout.StartFrame();
         ASSERT_EQ(D3D_OK, device->BeginScene());
         ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF30486A, 1.0f, 0));
         game::DrawHud(hud);
         ASSERT_EQ(D3D_OK, device->EndScene());
         EXPECT_TRUE(MatchesReference(ReadBack(), reference));
-        EXPECT_TRUE(scenetest::ReadableLayout(layout.Layout(), HudLayoutAllowances())) << reference;
+        EXPECT_TRUE(scenetest::ReadableLayout(layout.Layout(), allowed)) << reference;
     }
 
     scenetest::LayoutRecorder layout;
@@ -127,7 +129,7 @@ TEST_F(HudFrame, IntroAndMatchEnd) {
     hud.state = game::kHudMatchEnd;
     hud.stateFrame = 56;
     hud.sides[0].wins = 2;
-    DrawAndCompare(hud, "hud_match_end");
+    DrawAndCompare(hud, "hud_match_end", MatchEndLayoutAllowances());
 }
 
 }  // namespace

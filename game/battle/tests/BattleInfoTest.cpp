@@ -57,7 +57,7 @@ TEST(BattleInfo, CopyAndAssignmentKeepEveryField) {
                                           c = a;
                                           return c;
                                       }()}) {
-        EXPECT_EQ(3, b.mode);
+        EXPECT_EQ(game::kWatchMode, b.mode);
         EXPECT_EQ(6, b.characterId[1]);
         EXPECT_EQ(4, b.stageId);
         EXPECT_EQ(std::string(2, '\x83'), b.playerName[0]);

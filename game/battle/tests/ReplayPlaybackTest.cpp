@@ -224,7 +224,7 @@ TEST_F(ReplayPlaybackTest, LoadingCopiesTheRecordedDescriptionOnly) {
     EXPECT_EQ(battle->GetSecondPercent(0), 80);
     EXPECT_FALSE(battle->GetSideFlag(0));
     EXPECT_TRUE(battle->GetSideFlag(1));
-    EXPECT_EQ(battle->GetMode(), 4);
+    EXPECT_EQ(battle->GetMode(), game::kPlaybackMode);
     EXPECT_EQ(battle->GetGameSpeed(), 60);
     EXPECT_EQ(battle->GetRoundCount(), 1);
     battle.reset();

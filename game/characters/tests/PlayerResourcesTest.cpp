@@ -210,13 +210,15 @@ TEST_F(PlayerResourcesTest, Figure_ModelAndAnimationImageAreBothNeeded) {
     dxlib::SetErrorBoxHook(nullptr);
 }
 
-// A damaged model is named for its author on standard error, by its path in the archives and the
-// line, without the damaged bytes themselves; the player still sees only the box with the file name.
-TEST_F(PlayerResourcesTest, Figure_ADamagedModelIsNamedWithItsLineOnStandardError) {
+// A missing or damaged model is named for its author on standard error, by its path in the archives
+// (and the line), without the damaged bytes themselves; the player still sees only the box with the
+// file name.
+TEST_F(PlayerResourcesTest, Figure_AMissingOrDamagedModelIsNamedOnStandardError) {
     const struct {
-        std::string model;
+        const char* model;  // null: missing
         const char* line;
     } cases[] = {
+        {nullptr, "player/99/output.x: cannot be read\n"},
         {"xof 0302\x1b[2J0032\nFrame root { }\n",
          "player/99/output.x(1): only text .x files are read (this one is \"\\x1b[2J\")\n"},
         {"xof 0302txt 0032\nFrame root {\n\n FrameTransformMatrix { 1,0,0; }\n}\n",
@@ -227,7 +229,7 @@ TEST_F(PlayerResourcesTest, Figure_ADamagedModelIsNamedWithItsLineOnStandardErro
         [&boxes](const std::string& text, const std::string& caption) { boxes.emplace_back(text, caption); });
     for (const auto& c : cases) {
         files.files.clear();
-        files.Add(L"player/99/output.x", c.model);
+        if (c.model != nullptr) files.Add(L"player/99/output.x", std::string(c.model));
         files.Add(L"player/99/output.xa", std::string("xa"));
         boxes.clear();
         TestPlayer player(0);

@@ -406,16 +406,19 @@ TEST_F(CharacterMeshTest, MissingFiles) {
         const wchar_t* missing;
         bool loads;
         std::vector<std::string> boxes;
+        const char* told;  // standard error
     } cases[] = {
-        {"no outline file: all class 0", L"output.xp", true, {}},
-        {"no model", L"output.x", false, {"error: output.x"}},
-        {"no animation image", L"output.xa", false, {"error: output.xa"}},
+        {"no outline file: all class 0", L"output.xp", true, {}, ""},
+        {"no model", L"output.x", false, {"error: output.x"}, "output.x: cannot be read\n"},
+        {"no animation image", L"output.xa", false, {"error: output.xa"}, "output.xa: cannot be read\n"},
     };
     for (const auto& c : cases) {
         ResetFiles();
         game::CharacterMeshCache local;
         files.files.erase(c.missing);
+        ::testing::internal::CaptureStderr();
         gmlib::smart_ptr<game::SkinMeshPlayer> model = game::GetCharacterMesh(local, 0, &files);
+        EXPECT_EQ(c.told, ::testing::internal::GetCapturedStderr()) << c.what;
         EXPECT_EQ(c.loads, !model.IsEmpty()) << c.what;
         ASSERT_EQ(1u, local.size());
         EXPECT_EQ(c.loads, !local[0].IsEmpty()) << c.what;

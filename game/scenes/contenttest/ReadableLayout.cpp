@@ -252,13 +252,17 @@ DrawnLayout LayoutRecorder::Layout() const {
     const auto same = [](const TextBox& a, const TextBox& b) {
         return a.label == b.label && std::equal(&a.box.left, &a.box.left + 4, &b.box.left);
     };
-    // A text wholly off the screen is not shown (it scrolls in later); the same text drawn again at
-    // the same place (a highlight over its row) is one text.
-    std::vector<TextBox> shown;
+    // A text wholly off the screen is not shown, and fails unless it may leave the screen (it scrolls
+    // in later); the same text drawn again at the same place (a highlight over its row) is one text.
+    std::vector<TextBox> shown, off;
     for (const TextBox& t : layout.texts) {
-        const bool again =
-            std::any_of(shown.begin(), shown.end(), [&](const TextBox& other) { return same(other, t); });
-        if (Overlap(t.box, screen) && !again) shown.push_back(t);
+        const bool onScreen = Overlap(t.box, screen);
+        std::vector<TextBox>& into = onScreen ? shown : off;
+        if (std::any_of(into.begin(), into.end(), [&](const TextBox& other) { return same(other, t); }))
+            continue;
+        into.push_back(t);
+        if (!onScreen && !Allowed(allowed, t.label, ""))
+            faults.push_back(Describe(t) + " lies off the screen");
     }
     // A picture drawn after the last time a text was drawn hides it, unless the picture, or a text
     // it holds, may lie there. A text hidden whole is no longer seen by the checks below.

@@ -25,7 +25,8 @@ struct TextBox {
 };
 
 // An overlap or overhang the screens' own placement makes on purpose: texts or pictures whose labels
-// contain `first` and `second` may overlap (`second` "*": any; empty: `first` may leave the screen).
+// contain `first` and `second` may overlap (`second` "*": any; empty: `first` may leave the screen,
+// wholly too, as a text that scrolls in).
 // A picture may also lie wherever a text it holds may.
 struct LayoutAllowance {
     std::string first;
@@ -73,7 +74,8 @@ private:
 
 // Success when no picture drawn later hides part of a text (a pixel of it at least half opaque lands
 // in the text's box), and no two texts overlap and each lies inside the screen (a text hidden whole
-// is not seen), but for `allowed`; the texts in `layout.cut` fail. A picture's text is measured
+// is not seen; one wholly off the screen fails all the same), but for `allowed`; the texts in
+// `layout.cut` fail. A picture's text is measured
 // where its ink lies.
 ::testing::AssertionResult ReadableLayout(const DrawnLayout& layout,
                                           const std::vector<LayoutAllowance>& allowed);

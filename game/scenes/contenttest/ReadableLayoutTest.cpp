@@ -23,6 +23,7 @@ TEST(ReadableLayout, FailsOnOverlapsOverhangsCutsAndCovers) {
     const TextBox beside{{140, 16, 200, 44}, "NAME", 1};  // touching is not overlapping
     const TextBox over{{100, 30, 200, 50}, "PLAYER 1", 1};
     const TextBox off{{600, 460, 660, 484}, "ping 020 ms", 1};
+    const TextBox away{{660, 100, 760, 124}, "NEW RECORD", 1};  // wholly off: scrolls in later
     const TextBox plate{{40, 400, 200, 424}, "versus.png: NAME", 2};
     const TextBox plateAgain{{40, 400, 200, 424}, "versus.png: NAME", 4};
     // Pictures of unknown pixels: the whole rectangle hides.
@@ -46,6 +47,8 @@ TEST(ReadableLayout, FailsOnOverlapsOverhangsCutsAndCovers) {
         {{{title, over}, {}, {}}, {{"PLAYER", "SELECT"}}, true},
         {{{title, off}, {}, {}}, {}, false},
         {{{title, off}, {}, {}}, {{"ping", ""}}, true},
+        {{{title, away}, {}, {}}, {}, false},
+        {{{title, away}, {}, {}}, {{"NEW RECORD", ""}}, true},
         {{{title}, {}, {"\"STAGE 06\" cut by the source rectangle"}}, {}, false},
         {{{plate}, {figureOver}, {}}, {}, false},
         {{{plate}, {figureOver}, {}}, {{"versus.png: NAME", "stand.png"}}, true},

@@ -86,6 +86,8 @@ protected:
         const std::map<std::string, std::vector<LayoutAllowance>> screens = {
             // The information picture covers the title.
             {"title_information", {{"title/info.png", "title/title_all.png"}}},
+            // The title strip rises from below the screen behind the staff roll.
+            {"ending", {{"ending/ending_all.png: TORNELIX", ""}}},
             // The stage grid and its random cells lie over the character icons.
             {"character_select_stage_grid",
              {{"field/", "character_select/character_select.png"},

@@ -112,7 +112,7 @@ TEST(SceneNetworkGameCenter, Init_SendsReadyAndStartsANetworkMatchDescription) {
     EXPECT_EQ((std::vector<Sent>{{7, P::MessageId::C2S_Ready, 0}}), h.TakeSent());
     EXPECT_EQ(8u, h.State().messageSerial);
     EXPECT_TRUE(h.driver.thread.GetBattle().IsEmpty());
-    EXPECT_EQ(2, h.driver.thread.GetBattleInfo().mode);
+    EXPECT_EQ(game::kNetworkMode, h.driver.thread.GetBattleInfo().mode);
     EXPECT_EQ(-1, h.driver.thread.GetBattleInfo().stageId);
     EXPECT_EQ(0, h.driver.thread.GetNetwork().GetRelayPhase());
     EXPECT_EQ(0, h.State().firstRowShown);
@@ -319,7 +319,7 @@ TEST(SceneNetworkGameCenter, PracticeWhileQueued_PlaysPracticeUntilCharacterSele
     h.Start();
     h.driver.Presses(h.scene, {D, D, D, A});
     const game::BattleInfo& info = h.driver.thread.GetBattleInfo();
-    EXPECT_EQ(1, info.mode);
+    EXPECT_EQ(game::kPracticeMode, info.mode);
     EXPECT_EQ(2, info.cpuLevel);
     EXPECT_EQ(1, info.inputFlag[0]);
     EXPECT_EQ(1, info.inputFlag[1]);
@@ -338,7 +338,7 @@ TEST(SceneNetworkGameCenter, PracticeWhileQueued_PlaysPracticeUntilCharacterSele
     h.socket->Deliver(built.data(), built.size);
     h.driver.thread.SetBattle(gmlib::smart_ptr<game::IBattle>(new game::testing::FakeBattle));
     h.driver.thread.NetworkStep();
-    EXPECT_EQ(2, h.driver.thread.GetBattleInfo().mode);
+    EXPECT_EQ(game::kNetworkMode, h.driver.thread.GetBattleInfo().mode);
     EXPECT_EQ((std::vector<int>{0, 3, 4, 6, 5}), h.Stack());
     // The matching scene that now comes on top lets go of the practice battle.
     game::CSceneNetworkMatching matching;

@@ -176,7 +176,7 @@ TEST(SceneVideoSelect, PlayAndThePlaylistFromTheCursor) {
         driver.Idle(scene, 5);
         driver.Presses(scene, {A, D, A});
         const game::BattleInfo& info = driver.thread.GetBattleInfo();
-        EXPECT_EQ(4, info.mode);
+        EXPECT_EQ(game::kPlaybackMode, info.mode);
         EXPECT_TRUE(info.hideNames);
         EXPECT_FALSE(info.recordReplay);
         EXPECT_EQ("replay/R/2.rep", info.replayPath);
@@ -206,7 +206,7 @@ TEST(SceneVideoSelect, PlayAndThePlaylistFromTheCursor) {
         EXPECT_EQ("replay/R/4.rep", info.replayPath);
         EXPECT_TRUE(info.hideNames);
         EXPECT_EQ(1, info.localSide);
-        EXPECT_EQ(4, info.mode);
+        EXPECT_EQ(game::kPlaybackMode, info.mode);
         EXPECT_EQ(3, driver.thread.GetReplayFolders().back().cursor);  // 3.rep taken and skipped
         EXPECT_EQ(9, driver.manager->GetTopSceneId());
     }

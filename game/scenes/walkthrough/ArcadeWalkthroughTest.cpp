@@ -110,7 +110,7 @@ TEST(ArcadeWalkthrough, CpuAgainstCpuPlaysAMatchWritesItsReplayAndEndsAtTheTitle
 
     ASSERT_FALSE(seen.loadingInfo.empty());
     const game::BattleInfo& first = seen.loadingInfo[0];
-    EXPECT_EQ(0, first.mode);
+    EXPECT_EQ(game::kArcadeMode, first.mode);
     EXPECT_EQ(0, first.localSide);
     EXPECT_EQ(0, first.characterId[0]);
     EXPECT_EQ(6, first.characterId[1]);

@@ -130,7 +130,7 @@ TEST(ReplayWalkthrough, TheBrowserPlaysARecordedMatchAsRecorded) {
     EXPECT_EQ((std::vector<int>{0, 12, 9, 10, 13, 10, 12, 0}), run.sceneIds);
     EXPECT_EQ((std::vector<std::string>{"ARCADE", "NETWORK", "PRACTICE", "WATCH"}), seen.rootFolders);
     EXPECT_EQ((std::vector<std::string>{replay.filename().string()}), seen.arcadeFiles);
-    EXPECT_EQ(4, seen.playbackMode);
+    EXPECT_EQ(game::kPlaybackMode, seen.playbackMode);
 
     // Each round ends as recorded, in the state that playback without the scenes reaches.
     game::testing::BuiltArchives archives(CONTENT_GAME_DIR);

@@ -114,6 +114,33 @@ TEST_F(StageCheckTest, CheckStages_BlameARunThatStopsOnItsFirstStage) {
     EXPECT_EQ("T.0.frag: " + folder.Host("T.0.frag") + "\nstopped\n", error);
 }
 
+// A run that stops on a later file of its own blames that file's effect, not the effect of the run's
+// first file.
+TEST_F(StageCheckTest, CheckStageSets_BlameTheFileARunStoppedOn) {
+    const fs::path root = folder.Host();
+    // More texts than processors, so that each run takes several: the stopping text is the second
+    // of its run.
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<fxtool::Stage> many;
+    for (std::size_t i = 0; i < 2 * processors; ++i)
+        many.push_back({"T." + std::to_string(i) + ".vert", "void main() {} // " + std::to_string(i) + "\n"});
+    const std::vector<std::string> results =
+        fxtool::CheckStageSets({{{{"T.0.frag", "ok\n"}}, root / "first"},
+                                {{{"T.0.frag", "STOP\n"}}, root / "stopping"},
+                                {many, root / "many"}},
+                               validator);
+    const std::string stopping = (root / "stopping" / "T.0.frag").string();
+    ASSERT_EQ(3u, results.size());
+    EXPECT_EQ("", results[0]);
+    EXPECT_EQ("T.0.frag: " + stopping + "\nstopped\n", results[1]);
+    const std::vector<std::vector<std::string>> runs = Runs();
+    const auto run = std::find_if(runs.begin(), runs.end(), [&](const std::vector<std::string>& files) {
+        return std::find(files.begin(), files.end(), stopping) != files.end();
+    });
+    ASSERT_NE(runs.end(), run);
+    EXPECT_NE(stopping, run->front()) << "the stopping text is not its run's first";
+}
+
 TEST_F(StageCheckTest, CheckStages_WithoutAValidator_OnlyWritesTheStages) {
     const fs::path work = fs::path(folder.Host()) / "work";
     EXPECT_EQ("", fxtool::CheckStages({{"T.0.frag", "BAD\n"}}, {}, work));

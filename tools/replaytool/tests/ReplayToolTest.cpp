@@ -50,7 +50,7 @@ protected:
 
     static std::string Match() {
         game::BattleInfo info;
-        info.mode = 3;
+        info.mode = game::kWatchMode;  // written as a network match: the file's "mode 2"
         info.characterId[0] = 1;
         info.characterId[1] = 6;
         info.stageId = 7;
@@ -185,29 +185,32 @@ TEST_F(ReplayToolTest, Verify_PlaysEveryRoundAndPrintsFramesAndHashes) {
 }
 
 // The loading names the files it cannot read on standard error; the archive that is missing or
-// damaged is named before it, in the words the game uses at start-up.
+// damaged is named before it, in the words the game uses at start-up, under the folder given.
 TEST_F(ReplayToolTest, Verify_NamesAMissingOrDamagedMainArchiveFirst) {
     const game::testing::RecordedMatch recorded =
         game::testing::RecordMatch(dir / "played.rep", game::testing::RecordedDescription());
     const fs::path run = dir / "run";
     fs::create_directories(run);
+    const std::string archive = "replaytool: archive \"" + (run / "data.arc").string() + "\" is ";
     const struct {
         const char* what;
         const char* bytes;  // null: no file
-        const char* said;
+        std::string folder;
+        std::string said;  // what the first line starts with
     } cases[] = {
-        {"missing", nullptr, "data.arc\" is missing"},
-        {"damaged", "no archive", "data.arc\" is damaged: "},
+        {"missing", nullptr, run.string(), archive + "missing"},
+        {"missing, the folder given with a separator", nullptr, run.string() + "/", archive + "missing"},
+        {"damaged", "no archive", run.string(), archive + "damaged: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(run / "data.arc");
         if (c.bytes != nullptr) std::ofstream(run / "data.arc", std::ios::binary) << c.bytes;
-        const Result r = RunTool({"verify", "--run-dir", run.string(), recorded.hostPath});
+        const Result r = RunTool({"verify", "--run-dir", c.folder, recorded.hostPath});
         EXPECT_EQ(1, r.code);
         const std::string first = r.err.substr(0, r.err.find('\n'));
-        EXPECT_EQ(0u, first.find("replaytool: archive \"")) << r.err;
-        EXPECT_NE(std::string::npos, first.find(c.said)) << r.err;
+        EXPECT_TRUE(first.starts_with(c.said)) << r.err;
+        EXPECT_TRUE(c.bytes != nullptr || first == c.said) << r.err;
     }
 }
 

@@ -276,10 +276,9 @@ public:
     }
 };
 
-// The game's own scenes; the title counts its frames and reads the null back end's records after
-// each drawing.
+// The game's own scenes; the title counts the frames it draws and reads the null back end's records
+// after each drawing.
 struct TitleRecords {
-    std::atomic<int> updates{0};
     std::atomic<int> drawn{0};
     std::atomic<bool> onNull{true};
     std::atomic<std::size_t> mostEarly{0};  // the most records in one of the first 100 drawn frames
@@ -291,10 +290,7 @@ class RecordedTitle : public gmlib::IScene {
 public:
     explicit RecordedTitle(gmlib::smart_ptr<gmlib::IScene> scene) : scene(scene) {}
     int Init(game::GameThread* thread) override { return scene->Init(thread); }
-    void Update(game::GameThread* thread) override {
-        scene->Update(thread);
-        ++title.updates;
-    }
+    void Update(game::GameThread* thread) override { scene->Update(thread); }
     void Draw(game::GameThread* thread) override {
         scene->Draw(thread);
         const d3d9null::NullDriver* driver = d3d9null::Of(dxlib::Direct3D::GetInstance()->GetDevice().get());
@@ -321,7 +317,8 @@ public:
 };
 
 // No display and no variables set: the game runs on the null back end, whose records stay those of
-// one frame over 10,000 frames, and the event SDL makes of SIGINT ends it as closing the window does.
+// one frame over 10,000 drawn frames, and the event SDL makes of SIGINT ends it as closing the window
+// does.
 TEST(Startup, InProcess_WithoutADisplay_RunsOnNullWithoutGrowingAndEndsOnSigint) {
     constexpr int kFrames = 10000;
     const fs::path folder = FreshGameFolder("no_display", true);
@@ -336,10 +333,10 @@ TEST(Startup, InProcess_WithoutADisplay_RunsOnNullWithoutGrowingAndEndsOnSigint)
         ASSERT_EQ(0, application.Initialize(nullptr, nullptr, nullptr, 0));
         game::GameThread* thread = application.GetGameThread();
         // An input whenever the queue is empty: a frame runs without drawing only when it meets one
-        // of the input thread's own.
+        // of the input thread's own, so the frames drawn keep coming however slow the machine.
         std::thread player([thread] {
             while (thread->GetFrameStamp() == 0) std::this_thread::yield();
-            while (title.updates < kFrames) {
+            while (title.drawn < kFrames && title.onNull) {
                 if (thread->InputQueueSize() == 0) thread->PushInput(0, 0, 0);
                 std::this_thread::yield();
             }
@@ -352,7 +349,6 @@ TEST(Startup, InProcess_WithoutADisplay_RunsOnNullWithoutGrowingAndEndsOnSigint)
         EXPECT_EQ(0, static_cast<int>(msg.wParam));
         EXPECT_TRUE(EndsOnItsOwn(*thread));
         EXPECT_TRUE(title.onNull);
-        EXPECT_GE(title.drawn, kFrames / 2);
         EXPECT_GT(title.mostEarly, 0u);
         EXPECT_LE(title.mostLate, title.mostEarly);
         EXPECT_NE(std::string::npos, ReadAll(folder / "config.ini").find("InputDelay=3"));

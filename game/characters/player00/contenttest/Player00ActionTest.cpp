@@ -24,7 +24,8 @@ struct FireCase {
     float flash;  // 0: none
 };
 
-// The table as the design gives it: motions, weapon state, gauge, fire-frame and cost keys, flash.
+// The fires the lancer must have, kept apart from its code: motions, weapon state, gauge, fire-frame
+// and cost keys, flash.
 const FireCase kFireCases[] = {
     {39, 47, 0, 0x7366910C, 0, 0xA35A27C2, 0x8D741A35, 1.0f},
     {48, 50, 4, 0xB9A133B2, 0, 0xC5ADE0B3, 0xE65AA931, 1.6f},
