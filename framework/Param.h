@@ -96,7 +96,8 @@ public:
                             ParamError* error = nullptr);
     // LoadFile of the script `file` (its path in the archives, code page 932, for the report): an
     // error also writes one line on standard error naming the file (an included one by the name in
-    // its #include) and the line (gmlib::ReportFileError).
+    // its #include) and the line (gmlib::ReportFileError), and `errorText` names them the same way
+    // for a message box: "file(line) : message" (no "(line)" without one), made printable.
     static CParam* LoadFileReporting(const char* text, unsigned length, const std::string& file,
                                      std::string* errorText);
 

@@ -61,8 +61,17 @@ CParam* CParam::LoadFileReporting(const char* text, unsigned length, const std::
                                   std::string* errorText) {
     ParamError error;
     CParam* loaded = LoadFile(text, length, errorText, &error);
-    if (loaded == nullptr)
-        ReportFileError(error.file.empty() ? file : error.file, error.line, "", error.message);
+    if (loaded == nullptr) {
+        const std::string& named = error.file.empty() ? file : error.file;
+        ReportFileError(named, error.line, "", error.message);
+        // The box names the file as the line above does: the player may report the box only.
+        if (errorText) {
+            char line[16] = "";
+            if (error.line > 0) std::snprintf(line, sizeof line, "(%d)", error.line);
+            *errorText = PrintableText(named);
+            errorText->append(line).append(" : ").append(PrintableText(error.message));
+        }
+    }
     return loaded;
 }
 

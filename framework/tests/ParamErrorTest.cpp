@@ -135,6 +135,7 @@ TEST(Param, ErrorsGiveTheirPlaceForTheAuthor) {
     }
 }
 
+// Standard error and the message box's text both name the file and the line.
 TEST(Param, LoadFileReportingNamesTheFileAndLineOnStandardError) {
     const std::string script = "a 1\nb \x1b[2J\n";
     std::string text;
@@ -143,7 +144,7 @@ TEST(Param, LoadFileReportingNamesTheFileAndLineOnStandardError) {
                                                         "player/05/param.txt", &text));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ("player/05/param.txt(2): 不明なシンボルです\n", err);
-    EXPECT_EQ(Sjis("不明なシンボルです"), text);
+    EXPECT_EQ("player/05/param.txt(2) : " + Sjis("不明なシンボルです"), text);
     testing::internal::CaptureStderr();
     const std::shared_ptr<gmlib::CParam> good(
         gmlib::CParam::LoadFileReporting("a 1", 3, "param.txt", nullptr));

@@ -122,6 +122,9 @@ public:
     virtual bool IsLoading() = 0;
     // Asks the loading to stop at its next check; with `wait`, also waits for its end.
     virtual void StopLoading(bool wait) = 0;
+    // True when the loading made no stage or no character for a side, or one that did not load (a
+    // box named its file): the match cannot be played, only released.
+    virtual bool IsLoadIncomplete() = 0;
 
     // Drawing.
     // Draws one frame into the scene the game thread has begun; with `advanceFrame` GetFrame

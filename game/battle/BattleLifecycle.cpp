@@ -52,6 +52,10 @@ bool CBattle::IsLoadCancelled() const {
     return loading != nullptr && loading->IsCancelled();
 }
 
+bool CBattle::IsLoadIncomplete() {
+    return loading != nullptr && loading->IsIncomplete();
+}
+
 void CBattle::SetBattleAssets(const gmlib::smart_ptr<dxlib::Mesh>& shadow,
                               const gmlib::smart_ptr<dxlib::Texture>& parts) {
     shadowMesh = shadow;

@@ -105,7 +105,7 @@ void BattleLoading::Load(IFieldFileLoader& loader) {
 
     // Numbers outside the factories' tables make nothing, and nothing empty is called.
     gmlib::smart_ptr<IField> stage = CreateField(battle.GetStageId());
-    if (!stage.IsEmpty()) static_cast<void>(stage->Load(&loader));
+    if (stage.IsEmpty() || stage->Load(&loader) != 0) incomplete = true;
     battle.SetField(stage);
     if (!Pause(2)) return;
 
@@ -115,6 +115,7 @@ void BattleLoading::Load(IFieldFileLoader& loader) {
         const int number = battle.GetCharacterId(side);
         // A character that does not load leaves its side empty, as a number not creatable does.
         gmlib::smart_ptr<IPlayer> player = LoadPlayer(number, side, loader);
+        if (player.IsEmpty()) incomplete = true;
         if (!Pause(3 + side)) return;
         battle.SetCharacter(side, player);
     }

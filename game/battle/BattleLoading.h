@@ -44,6 +44,9 @@ public:
 
     // True once the body returned at a pause because a stop was asked.
     bool IsCancelled() const { return cancelled; }
+    // True once the body made no stage or no character for a side, or one that did not load (a
+    // box named its file): the match cannot be played.
+    bool IsIncomplete() const { return incomplete; }
 
 protected:
     void Run() override;
@@ -55,6 +58,7 @@ private:
 
     CBattle& battle;
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> incomplete{false};
 };
 
 }  // namespace game

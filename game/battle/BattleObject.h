@@ -170,6 +170,7 @@ public:
     void StopLoading(bool wait) override;
     // True when a started loading ended at a stop request: the battle is only fit to be released.
     bool IsLoadCancelled() const;
+    bool IsLoadIncomplete() override;
     // The shadow mesh and the parts sheet, shared with the mirror.
     void SetBattleAssets(const gmlib::smart_ptr<dxlib::Mesh>& shadow,
                          const gmlib::smart_ptr<dxlib::Texture>& parts);

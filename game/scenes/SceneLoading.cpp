@@ -7,6 +7,7 @@
 #include "game/app/Config.h"
 #include "game/app/FileLoader.h"
 #include "game/app/GameThread.h"
+#include "game/app/SceneManager.h"
 #include "game/battle/BattleObject.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/ReplayFile.h"
@@ -170,6 +171,10 @@ void CSceneLoading::Update(GameThread* context) {
     dxlib::D3DComPtr<IDirect3DDevice9> device = dxlib::Direct3D::GetInstance()->GetDevice();
     if (!loaded) {
         if (device) device->UploadPendingResources(kUploadBudget);
+        if (!battle->IsLoading() && battle->IsLoadIncomplete()) {
+            Abandon(context);
+            return;
+        }
         if (frameCount >= kMinimumFrames && !battle->IsLoading()) {
             loaded = true;
             battle->BeginMatch();
@@ -204,6 +209,17 @@ void CSceneLoading::CatchUp(GameThread* context, IBattle& battle) {
         }
     }
     if (frames.empty()) Replace(context);
+}
+
+void CSceneLoading::Abandon(GameThread* context) {
+    const int mode = context->GetBattleInfo().mode;
+    context->ReleaseBattle();
+    if (mode == kNetworkMode || mode == kWatchMode)
+        context->GetNetwork().LeaveAsLost();
+    else if (mode == kPlaybackMode)
+        context->GetSceneManager()->PopScene();
+    else
+        PopScenesDownTo(*context->GetSceneManager(), kTitleScene);
 }
 
 void CSceneLoading::Replace(GameThread* context) {

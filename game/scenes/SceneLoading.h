@@ -4,7 +4,8 @@
 // a spectator fast-forwards through the frames already sent.
 //
 // A side whose character number has no class in the program starts no loading: the screen names the
-// side and the number, and offline the scene returns after 120 frames.
+// side and the number, and offline the scene returns after 120 frames. A loading that leaves the stage
+// or a character out begins no match (Abandon).
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,9 @@ private:
     void CheckCharacters(GameThread* context);
     void LoadPictures(GameThread* context);
     void CatchUp(GameThread* context, IBattle& battle);
+    // A match whose stage or character did not load (a box has named the file) does not start: back
+    // to the title, to the replay browser in playback, out of the network as on a lost connection.
+    void Abandon(GameThread* context);
     void Replace(GameThread* context);
 
     int frameCount = 0;

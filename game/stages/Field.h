@@ -13,10 +13,11 @@ public:
     virtual int GetFieldNo() const = 0;
     // A new stage of the same kind sharing meshes, effects, parameters and height map.
     virtual gmlib::smart_ptr<IField> Clone() const = 0;
-    // Meshes, props and effects from "field/NN/"; 0.
+    // Meshes, props and effects from "field/NN/": 0, or 1 when its "param.txt" does not parse (a
+    // box named it): the stage cannot be played.
     virtual int Load(IFieldFileLoader* loader) = 0;
-    // "param.txt" of the loader's current folder: 0, or 1 when it cannot be read or parsed (a file
-    // that cannot be read is named on standard error).
+    // "param.txt" of the loader's current folder: 0; 1 when it cannot be read (named on standard
+    // error); 2 when it does not parse (named on standard error and in a message box).
     virtual int LoadParam(IFieldFileLoader* loader) = 0;
     virtual void Reset() = 0;
     virtual void Draw() = 0;

@@ -41,15 +41,14 @@ gmlib::smart_ptr<IField> CField::Clone() const {
 }
 
 int CField::Load(IFieldFileLoader* files) {
-    LoadCommon(files,
-               {{"sky.x", &sky},
-                {"far.x", &far},
-                {"floor.x", &floor},
-                {"box_a.x", &boxA},
-                {"box_b.x", &boxB},
-                {"box_c.x", &boxC}},
-               {}, false);
-    return 0;
+    return LoadCommon(files,
+                      {{"sky.x", &sky},
+                       {"far.x", &far},
+                       {"floor.x", &floor},
+                       {"box_a.x", &boxA},
+                       {"box_b.x", &boxB},
+                       {"box_c.x", &boxC}},
+                      {}, false);
 }
 
 void CField::Reset() {

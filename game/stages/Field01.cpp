@@ -26,16 +26,15 @@ gmlib::smart_ptr<IField> CField::Clone() const {
 }
 
 int CField::Load(IFieldFileLoader* files) {
-    LoadCommon(files,
-               {{"sky.x", &sky},
-                {"far.x", &far},
-                {"near.x", &near},
-                {"floor.x", &floor},
-                {"container.x", &container},
-                {"aircraft.x", &aircraft},
-                {"cars.x", &cars}},
-               {}, false);
-    return 0;
+    return LoadCommon(files,
+                      {{"sky.x", &sky},
+                       {"far.x", &far},
+                       {"near.x", &near},
+                       {"floor.x", &floor},
+                       {"container.x", &container},
+                       {"aircraft.x", &aircraft},
+                       {"cars.x", &cars}},
+                      {}, false);
 }
 
 int CField::LoadParam(IFieldFileLoader* files) {

@@ -13,13 +13,13 @@ gmlib::smart_ptr<IField> CField::Clone() const {
 }
 
 int CField::Load(IFieldFileLoader* files) {
-    LoadCommon(files,
-               {{"sky.x", &sky}, {"far.x", &far}, {"near.x", &near}, {"floor.x", &floor}, {"pole.x", &pole}},
-               {}, true);
-    if (loader == nullptr) return 0;
+    const int damaged = LoadCommon(
+        files, {{"sky.x", &sky}, {"far.x", &far}, {"near.x", &near}, {"floor.x", &floor}, {"pole.x", &pole}},
+        {}, true);
+    if (loader == nullptr) return damaged;
     tree = LoadTexture("tree.png");
     loader->Pop();
-    return 0;
+    return damaged;
 }
 
 int CField::LoadParam(IFieldFileLoader* files) {

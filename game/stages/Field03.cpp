@@ -52,16 +52,15 @@ gmlib::smart_ptr<IField> CField::Clone() const {
 }
 
 int CField::Load(IFieldFileLoader* files) {
-    LoadCommon(files,
-               {{"sky.x", &sky},
-                {"far.x", &far},
-                {"near.x", &near},
-                {"floor.x", &floor},
-                {"stone.x", &stoneMesh},
-                {"tourou.x", &tourouMesh},
-                {"torii.x", &toriiMesh}},
-               {}, false);
-    return 0;
+    return LoadCommon(files,
+                      {{"sky.x", &sky},
+                       {"far.x", &far},
+                       {"near.x", &near},
+                       {"floor.x", &floor},
+                       {"stone.x", &stoneMesh},
+                       {"tourou.x", &tourouMesh},
+                       {"torii.x", &toriiMesh}},
+                      {}, false);
 }
 
 void CField::Reset() {

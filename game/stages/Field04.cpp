@@ -46,16 +46,15 @@ gmlib::smart_ptr<IField> CField::Clone() const {
 }
 
 int CField::Load(IFieldFileLoader* files) {
-    LoadCommon(files,
-               {{"far.x", &far},
-                {"near.x", &near},
-                {"floor.x", &floor},
-                {"crystal.x", &crystal},
-                {"statue.x", &statue},
-                {"tape.x", &ribbon},
-                {"box.x", &block}},
-               {{"tex00_a.png", &farMagic}, {"tex02_a.png", &floorMagic}}, false);
-    return 0;
+    return LoadCommon(files,
+                      {{"far.x", &far},
+                       {"near.x", &near},
+                       {"floor.x", &floor},
+                       {"crystal.x", &crystal},
+                       {"statue.x", &statue},
+                       {"tape.x", &ribbon},
+                       {"box.x", &block}},
+                      {{"tex00_a.png", &farMagic}, {"tex02_a.png", &floorMagic}}, false);
 }
 
 void CField::PlaceBlocks() {

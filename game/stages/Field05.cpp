@@ -39,15 +39,14 @@ gmlib::smart_ptr<IField> CField::Clone() const {
 }
 
 int CField::Load(IFieldFileLoader* files) {
-    LoadCommon(files,
-               {{"sky.x", &sky},
-                {"far.x", &far},
-                {"near.x", &near},
-                {"floor.x", &floor},
-                {"box.x", &boxMesh},
-                {"box2.x", &box2Mesh}},
-               {}, false);
-    return 0;
+    return LoadCommon(files,
+                      {{"sky.x", &sky},
+                       {"far.x", &far},
+                       {"near.x", &near},
+                       {"floor.x", &floor},
+                       {"box.x", &boxMesh},
+                       {"box2.x", &box2Mesh}},
+                      {}, false);
 }
 
 int CField::LoadParam(IFieldFileLoader* files) {

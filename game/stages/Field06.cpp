@@ -46,18 +46,17 @@ gmlib::smart_ptr<IField> CField::Clone() const {
 }
 
 int CField::Load(IFieldFileLoader* files) {
-    LoadCommon(files,
-               {{"sky.x", &sky},
-                {"far.x", &far},
-                {"near.x", &near},
-                {"floor.x", &floor},
-                {"water.x", &waterMesh},
-                {"box_a.x", &boxAMesh},
-                {"box_b.x", &boxBMesh},
-                {"box_c.x", &boxCMesh},
-                {"box_d.x", &boxDMesh}},
-               {}, false);
-    return 0;
+    return LoadCommon(files,
+                      {{"sky.x", &sky},
+                       {"far.x", &far},
+                       {"near.x", &near},
+                       {"floor.x", &floor},
+                       {"water.x", &waterMesh},
+                       {"box_a.x", &boxAMesh},
+                       {"box_b.x", &boxBMesh},
+                       {"box_c.x", &boxCMesh},
+                       {"box_d.x", &boxDMesh}},
+                      {}, false);
 }
 
 void CField::Reset() {

@@ -56,19 +56,19 @@ gmlib::smart_ptr<IField> CField::Clone() const {
 }
 
 int CField::Load(IFieldFileLoader* files) {
-    LoadCommon(files,
-               {{"sky.x", &sky},
-                {"far.x", &far},
-                {"floor.x", &floor},
-                {"container.x", &containerMesh},
-                {"light.x", &lightMesh}},
-               {}, true);
-    if (loader == nullptr) return 0;
+    const int damaged = LoadCommon(files,
+                                   {{"sky.x", &sky},
+                                    {"far.x", &far},
+                                    {"floor.x", &floor},
+                                    {"container.x", &containerMesh},
+                                    {"light.x", &lightMesh}},
+                                   {}, true);
+    if (loader == nullptr) return damaged;
     loader->Push(L"../");
     glareEffect = LoadEffect("glare.fx");
     loader->Pop();
     loader->Pop();
-    return 0;
+    return damaged;
 }
 
 int CField::LoadParam(IFieldFileLoader* files) {

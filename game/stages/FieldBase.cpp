@@ -113,7 +113,7 @@ int CFieldBase::LoadParam(IFieldFileLoader* files) {
                                                              gmlib::ArchivePath(files, L"param.txt"), &error);
     if (parsed == nullptr) {
         dxlib::ShowErrorBox(error.c_str(), "error");
-        return 1;
+        return 2;
     }
     param.reset(parsed);
     // A missing size reads as 0 rather than past an empty array.
@@ -172,14 +172,16 @@ dxlib::Effect CFieldBase::LoadEffect(const std::string& name) {
     return resources->LoadEffect(Widen(name), loader);
 }
 
-void CFieldBase::LoadCommon(IFieldFileLoader* files, const std::vector<MeshSlot>& meshes,
-                            const std::vector<TextureSlot>& textures, bool keepStageFolder) {
+int CFieldBase::LoadCommon(IFieldFileLoader* files, const std::vector<MeshSlot>& meshes,
+                           const std::vector<TextureSlot>& textures, bool keepStageFolder) {
     loader = files;
-    if (loader == nullptr) return;
+    if (loader == nullptr) return 0;
     char folder[16];
     std::snprintf(folder, sizeof folder, "field/%02d/", GetFieldNo());
     loader->Push(Widen(folder));
-    LoadParam(loader);
+    // Without its parameters the stage still stands (every point outside it); damaged ones were
+    // shown to the player, and such a stage is not played.
+    const int damaged = LoadParam(loader) == 2 ? 1 : 0;
     for (const MeshSlot& slot : meshes) *slot.handle = LoadMesh(slot.name);
     for (const TextureSlot& slot : textures) *slot.handle = LoadTexture(slot.name);
     loader->Push(L"../");
@@ -189,6 +191,7 @@ void CFieldBase::LoadCommon(IFieldFileLoader* files, const std::vector<MeshSlot>
     heightEffect = LoadEffect("height.fx");
     loader->Pop();
     if (!keepStageFolder) loader->Pop();
+    return damaged;
 }
 
 }  // namespace game

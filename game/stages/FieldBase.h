@@ -134,7 +134,8 @@ public:
 protected:
     // The common loading steps: keep the loader, push "field/NN/", read the parameters, load the
     // `meshes` and then `textures` (name, handle) in order, then the shared effects from "field/".
-    // Leaves the stage folder pushed when `keepStageFolder` is set.
+    // Leaves the stage folder pushed when `keepStageFolder` is set. 1 when the parameters do not
+    // parse, else 0: IField::Load's answer.
     struct MeshSlot {
         const char* name;
         gmlib::smart_ptr<dxlib::Mesh>* handle;
@@ -143,8 +144,8 @@ protected:
         const char* name;
         gmlib::smart_ptr<dxlib::Texture>* handle;
     };
-    void LoadCommon(IFieldFileLoader* loader, const std::vector<MeshSlot>& meshes,
-                    const std::vector<TextureSlot>& textures, bool keepStageFolder);
+    int LoadCommon(IFieldFileLoader* loader, const std::vector<MeshSlot>& meshes,
+                   const std::vector<TextureSlot>& textures, bool keepStageFolder);
     // A stage's model or picture from its folder; one the folder lacks is named on standard error
     // (gmlib::ReportIfUnreadable) and left empty.
     gmlib::smart_ptr<dxlib::Mesh> LoadMesh(const std::string& name);

@@ -82,6 +82,7 @@ public:
     void StartLoading() override { ++startLoadingCalls; }
     bool IsLoading() override { return loading; }
     void StopLoading(bool wait) override { stopLoadingCalls.push_back(wait); }
+    bool IsLoadIncomplete() override { return false; }
     int startLoadingCalls = 0;
     bool loading = false;  // a test sets it to stand for a loading thread that has not stopped yet
     std::vector<bool> stopLoadingCalls;

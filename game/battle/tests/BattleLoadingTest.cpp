@@ -100,6 +100,7 @@ TEST_F(BattleLoadingTest, LoadsOnItsOwnThreadWhileTheCallerKeepsRunning) {
     while (battle->IsLoading()) std::this_thread::yield();
 
     EXPECT_FALSE(battle->IsLoadCancelled());
+    EXPECT_FALSE(battle->IsLoadIncomplete());
     EXPECT_EQ(gate.pauses, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(created, (std::vector<int>{3, 5}));
     CBattle& mirror = *battle->GetMirror();
@@ -192,8 +193,8 @@ TEST_F(BattleLoadingTest, ReleasedWhileLoadingWaitsForTheThread) {
     EXPECT_EQ(lastPause, seen);  // nothing runs after the release
 }
 
-// Numbers outside the factories' tables make no stage and no character; the loading goes on and the
-// match can begin without them.
+// Numbers outside the factories' tables make no stage and no character; the loading goes on and
+// says so, and the match can begin without them.
 TEST_F(BattleLoadingTest, NumbersOutsideTheTablesLoadNothingAndCallNothing) {
     MemoryBattleFiles files;
     BattleInfo info = Description();
@@ -208,6 +209,7 @@ TEST_F(BattleLoadingTest, NumbersOutsideTheTablesLoadNothingAndCallNothing) {
     whole->StartLoading();
     while (whole->IsLoading()) std::this_thread::yield();
     EXPECT_FALSE(whole->IsLoadCancelled());
+    EXPECT_TRUE(whole->IsLoadIncomplete());
     EXPECT_TRUE(created.empty());
     EXPECT_EQ(whole->GetField(), nullptr);
     EXPECT_EQ(whole->GetPlayer(0), nullptr);
@@ -219,7 +221,8 @@ TEST_F(BattleLoadingTest, NumbersOutsideTheTablesLoadNothingAndCallNothing) {
 }
 
 // A character whose model does not load (the test character without its files) is reported once
-// and leaves its side empty, as a number not creatable does; the other side and the match go on.
+// and leaves its side empty, as a number not creatable does; the loading says so; the other side and
+// the match go on.
 TEST_F(BattleLoadingTest, ACharacterWhoseModelDoesNotLoadLeavesItsSideEmpty) {
     MemoryBattleFiles files;
     std::vector<std::string> boxes;
@@ -235,6 +238,7 @@ TEST_F(BattleLoadingTest, ACharacterWhoseModelDoesNotLoadLeavesItsSideEmpty) {
     while (battle->IsLoading()) std::this_thread::yield();
     dxlib::SetErrorBoxHook(nullptr);
     EXPECT_EQ(boxes, (std::vector<std::string>{"error: output.x"}));
+    EXPECT_TRUE(battle->IsLoadIncomplete());
     ASSERT_NE(battle->GetPlayer(0), nullptr);
     EXPECT_EQ(battle->GetPlayer(1), nullptr);
     EXPECT_EQ(battle->GetMirror()->GetPlayer(1), nullptr);

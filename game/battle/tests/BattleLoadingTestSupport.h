@@ -1,7 +1,8 @@
 // Files for the battle's loading and its round assets, from memory: every loader the battle opens
-// reads one store and notes the names it was asked for.
+// reads one store (names with "/") and notes the names it was asked for.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,7 +42,9 @@ private:
         explicit Loader(MemoryBattleFiles& owner) : owner(owner) {}
         common::LoadResult Load(std::vector<std::uint8_t>& out, const std::wstring& name,
                                 std::uint32_t offset, std::uint32_t length) override {
-            const std::wstring full = std::wstring(paths.GetCurrent()) + name;
+            // Named with "/", as the store is, whatever the path stack writes.
+            std::wstring full = std::wstring(paths.GetCurrent()) + name;
+            std::replace(full.begin(), full.end(), L'\\', L'/');
             {
                 const std::lock_guard<std::mutex> guard(owner.lock);
                 owner.asked.push_back(full);

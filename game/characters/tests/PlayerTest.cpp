@@ -59,8 +59,9 @@ TEST_F(PlayerTest, LoadScripts_ReadsScriptsClipLengthsAndRemap) {
     EXPECT_EQ(24u, clips[28].length);
 }
 
-// A content author learns which script is missing, or wrong and where, on standard error; the box
-// keeps the parser's own text, and no byte of the damaged line reaches the terminal as it is.
+// A content author learns which script is missing, or wrong and where, on standard error; the box of
+// a script that does not parse names the file and the line the same way, and no byte of the damaged
+// line reaches the terminal as it is.
 TEST_F(PlayerTest, LoadScripts_AMissingOrBrokenScriptIsNamedOnStandardError) {
     const struct {
         const wchar_t* file;
@@ -70,7 +71,7 @@ TEST_F(PlayerTest, LoadScripts_AMissingOrBrokenScriptIsNamedOnStandardError) {
     } cases[] = {
         {L"player/99/param.txt", "scale 1.5\n\nlife \x1b[2J\n",
          "player/99/param.txt(3): 不明なシンボルです\n",
-         "\x95s\x96\xBE\x82\xC8\x83V\x83\x93\x83{\x83\x8B\x82\xC5\x82\xB7"},
+         "player/99/param.txt(3) : \x95s\x96\xBE\x82\xC8\x83V\x83\x93\x83{\x83\x8B\x82\xC5\x82\xB7"},
         {L"player/99/animation.txt", "jump 1\n\n@ 5\x07\n",
          "player/99/animation.txt(3): '@' の後にシンボル名が定義されていません\n", nullptr},
         {L"player/99/param.txt", nullptr, "player/99/param.txt: cannot be read\n", "param.txt"},

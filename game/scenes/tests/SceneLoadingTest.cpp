@@ -8,9 +8,13 @@
 #include "game/battle/BattleObject.h"
 #include "game/battle/PlayerFactory.h"
 #include "game/battle/testing/ScriptedPlayer.h"
+#include "game/battle/tests/BattleLoadingTestSupport.h"
+#include "game/characters/testing/TestFigure.h"
+#include "game/characters/testing/TestPlayer.h"
 #include "game/scenes/SceneLoading.h"
 #include "game/scenes/tests/ReplayFolder.h"
 #include "game/scenes/tests/SceneDriver.h"
+#include "graphics/ErrorBox.h"
 #include "platform/win32/Time.h"
 
 namespace {
@@ -238,6 +242,100 @@ TEST(SceneLoading, AReplayThatCannotBeReadGoesBackAtOnce) {
     EXPECT_EQ(-1, scene.GetUnplayableSide());
     driver.Step(scene, 0);
     EXPECT_EQ((std::vector<int>{0, 12}), driver.TakeStack());
+}
+
+// The scene ids, bottom first, below the driver's own bottom (empties the stack, which a lost
+// connection may have cleared).
+std::vector<int> TakeWholeStack(game::CSceneManager& manager) {
+    std::vector<int> ids;
+    for (int top; (top = manager.GetTopSceneId()) != gmlib::ISceneManager::kNoScene; manager.PopScene())
+        ids.insert(ids.begin(), top);
+    if (!ids.empty() && ids.front() < 0) ids.erase(ids.begin());
+    return ids;
+}
+
+// A match whose character or stage does not load does not begin: its box names the file and the line
+// as standard error does, and once the loading has ended the scene leaves at once without waiting for
+// the versus screen's end: offline to the title, in playback to the replay browser, in network play as
+// on a lost connection (the dialog over the title). Nothing is sent and no battle stays.
+TEST(SceneLoading, AMatchWhoseCharacterOrStageDoesNotLoadDoesNotBegin) {
+    game::testing::MemoryBattleFiles files;
+    std::string script;
+    for (int line = 1; line < 12; ++line) script += "value_" + std::to_string(line) + " 1\n";
+    files.store.Add(L"player/99/param.txt", script + "broken (1 +\n");
+    files.store.Add(L"field/03/param.txt", "outer_width_eogxldc (1 +\n");
+    // Number 0 is the test character, which reads its script (in "player/99/"); the others need no
+    // files.
+    const std::unique_ptr<game::testing::TestFigure> figure(
+        game::testing::TestFigure::Create({"root"}, 1, 0));
+    std::vector<std::string> boxes;
+    struct Hooks {
+        Hooks(game::testing::TestFigure& figure, std::vector<std::string>& boxes) {
+            game::SetPlayerCreatorForTests(
+                [&figure](int number, int side) -> game::IPlayer* {
+                    if (number != 0) return new game::testing::ScriptedPlayer(side);
+                    auto* player = new game::testing::TestPlayer(side);
+                    player->model = &figure;
+                    return player;
+                },
+                true);
+            dxlib::SetErrorBoxHook([&boxes](const std::string& text, const std::string&) {
+                if (text.find("/weapon/") == std::string::npos)
+                    boxes.push_back(text);  // the stand-ins have none
+            });
+        }
+        ~Hooks() {
+            dxlib::SetErrorBoxHook(nullptr);
+            game::SetPlayerCreatorForTests({});
+        }
+    } hooks(*figure, boxes);
+    scenetest::ReplayFolder folder;
+    folder.Write("zero.rep", 0, 1);
+    struct Case {
+        const char* what;
+        int mode;
+        int c0, c1, stage;
+        std::vector<int> stack;  // below the Loading scene
+        const char* file;
+        std::vector<int> after;
+    } cases[] = {
+        {"arcade, 1P", game::kArcadeMode, 0, 1, 1, {0, 1}, "player/99/param.txt(12) : ", {0}},
+        {"arcade, the stage", game::kArcadeMode, 1, 2, 3, {0, 1}, "field/03/param.txt(1) : ", {0}},
+        {"practice, 2P", game::kPracticeMode, 1, 0, 1, {0, 1}, "player/99/param.txt(12) : ", {0}},
+        {"network player", game::kNetworkMode, 1, 0, 1, {0, 3, 4}, "player/99/param.txt(12) : ", {0, 7}},
+        {"spectator", game::kWatchMode, 1, 2, 3, {0, 3, 4}, "field/03/param.txt(1) : ", {0, 7}},
+        {"replay playback", game::kPlaybackMode, 0, 0, 0, {0, 12}, "player/99/param.txt(12) : ", {0, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        SceneDriver driver(std::initializer_list<int>{});
+        for (int id : c.stack) driver.manager->PushScene(id);
+        driver.manager->PushScene(9);
+        auto* socket = new game::testing::FakeSocket(1);
+        const gmlib::smart_ptr<gmlib::ISocket> held(socket);
+        const bool online = c.mode == game::kNetworkMode || c.mode == game::kWatchMode;
+        if (online) driver.thread.GetNetwork().SetSocket(held);
+        Describe(driver.thread.GetBattleInfo(), c.mode, c.c0, c.c1);
+        driver.thread.GetBattleInfo().stageId = c.stage;
+        driver.thread.GetBattleInfo().replayPath = "replay/zero.rep";
+        game::CSceneLoading scene;
+        ASSERT_EQ(0, scene.Init(&driver.thread));
+        const gmlib::smart_ptr<game::IBattle> battle = driver.thread.GetBattle();
+        ASSERT_FALSE(battle.IsEmpty());
+        dynamic_cast<game::CBattle&>(*battle).WaitLoading();
+        driver.Step(scene, 0);
+
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_EQ(0u, boxes[0].find(c.file)) << boxes[0];
+        EXPECT_FALSE(scene.IsLoaded());
+        EXPECT_EQ(0u, dynamic_cast<game::CBattle&>(*battle).GetStepCount());
+        EXPECT_TRUE(driver.thread.GetBattle().IsEmpty());
+        EXPECT_EQ(c.after, TakeWholeStack(*driver.manager));
+        EXPECT_TRUE(socket->TakeSent().empty());
+        EXPECT_FALSE(driver.thread.GetNetwork().HoldsSocket());
+        EXPECT_EQ(online ? 2 : 0, driver.thread.GetNetwork().GetErrorKind());
+    }
 }
 
 // The topic is one of the file's lines, and none without a usable line or in playback; the one-round

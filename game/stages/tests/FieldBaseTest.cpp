@@ -43,17 +43,18 @@ TEST(FieldParam, SizesComeFromTheParameterFile) {
     EXPECT_FLOAT_EQ(10.0f, field.GetInnerDepth());
 }
 
-TEST(FieldParam, FailuresReturnOneAndKeepThePreviousSizes) {
+TEST(FieldParam, FailuresReturnNonZeroAndKeepThePreviousSizes) {
     struct Case {
         const char* name;
         const char* text;  // null: no file
+        int result;        // 1 cannot be read, 2 does not parse
         bool message;
         const char* named;  // how standard error starts: the file named for its author
     };
     const Case cases[] = {
-        {"missing file", nullptr, false, "param.txt: cannot be read\n"},
-        {"empty file", "", false, "param.txt: empty\n"},
-        {"syntax error", "outer_width_eogxldc (1 +\n", true, "param.txt(1): "},
+        {"missing file", nullptr, 1, false, "param.txt: cannot be read\n"},
+        {"empty file", "", 1, false, "param.txt: empty\n"},
+        {"syntax error", "outer_width_eogxldc (1 +\n", 2, true, "param.txt(1): "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,7 +63,7 @@ TEST(FieldParam, FailuresReturnOneAndKeepThePreviousSizes) {
         MemoryLoader loader;
         if (c.text != nullptr) loader.files["param.txt"] = c.text;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(1, fresh.LoadParam(&loader));
+        EXPECT_EQ(c.result, fresh.LoadParam(&loader));
         const std::string named = testing::internal::GetCapturedStderr();
         EXPECT_EQ(0u, named.find(c.named)) << named;
         // A stage whose parameters never loaded has sizes of 0, so every point is outside it.
@@ -73,7 +74,7 @@ TEST(FieldParam, FailuresReturnOneAndKeepThePreviousSizes) {
         MemoryLoader good;
         good.files["param.txt"] = kSizes;
         ASSERT_EQ(0, loaded.LoadParam(&good));
-        EXPECT_EQ(1, loaded.LoadParam(&loader));
+        EXPECT_EQ(c.result, loaded.LoadParam(&loader));
         EXPECT_FLOAT_EQ(64.0f, loaded.GetOuterWidth());
         EXPECT_FLOAT_EQ(10.0f, loaded.GetInnerDepth());
 
