@@ -155,15 +155,6 @@ void CNetworkClient::DropServerFrames() {
     relayedFramesToRun = 0;
 }
 
-void CNetworkClient::LeaveAsLost() {
-    gmlib::smart_ptr<gmlib::ISocket> previous;  // released outside the lock
-    host.Lock();
-    previous = socket;
-    socket.Release();
-    CheckConnection();
-    host.Unlock();
-}
-
 bool CNetworkClient::EnterMatchPhase(std::uint32_t id, bool spectatorRecord) {
     const std::optional<MatchPhase> next = NextMatchPhase(matchPhase, id, spectatorRecord);
     if (!next) return false;

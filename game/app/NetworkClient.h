@@ -114,9 +114,6 @@ public:
         host.Unlock();
     }
 
-    // Ends the connection as a lost one: the socket goes and the error dialog opens over the title.
-    // For a match that cannot be played.
-    void LeaveAsLost();
     // Under the lock: the connection that Send and the step use (the one held before is released),
     // relay phase 0, outside any match; its receive buffer gets kReceiveCapacity.
     void SetSocket(const gmlib::smart_ptr<gmlib::ISocket>& connection);

@@ -215,7 +215,7 @@ void CSceneLoading::Abandon(GameThread* context) {
     const int mode = context->GetBattleInfo().mode;
     context->ReleaseBattle();
     if (mode == kNetworkMode || mode == kWatchMode)
-        context->GetNetwork().LeaveAsLost();
+        context->GetNetwork().LoseConnection();
     else if (mode == kPlaybackMode)
         context->GetSceneManager()->PopScene();
     else
