@@ -12,16 +12,12 @@
 
 #include "platform/d3d9/gl/GlAdapter.h"
 
-// The OpenGL driver (Mesa) keeps a few allocations for the life of the process. The environment
-// below keeps it loaded until exit, so that the leak check can still name (and skip) it.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libEGL_mesa\nleak:swrast_dri\nleak:libgallium\nleak:libLLVM\nleak:libglapi\n";
-}
-
 namespace d3d9test {
 
 namespace {
 
+// The OpenGL driver (Mesa) keeps a few allocations for the life of the process. Kept loaded until
+// exit, it can still be named by the leak check, which skips it (tools/sanitizers/lsan.supp).
 class KeepOpenGlLoaded : public ::testing::Environment {
 public:
     void SetUp() override {
