@@ -21,6 +21,7 @@
 #include "framework/Thread.h"
 #include "game/app/NetworkClient.h"
 #include "game/app/ServerFrameScheduler.h"
+#include "game/app/TimedLock.h"
 #include "game/battle/Battle.h"
 #include "game/battle/BattleInfo.h"
 #include "graphics/Direct3D.h"
@@ -189,7 +190,7 @@ private:
     int recordedReplays = 0;
     int recordedFrames = 0;
     std::atomic<DWORD> frameStamp{0};
-    std::timed_mutex sceneWork;  // held while a frame pass runs the scenes
+    TimedLock sceneWork;  // held while a frame pass runs the scenes
     bool firstStart = false;
     BattleInfo battleInfo;
     int titleCursor = 0;

@@ -37,7 +37,7 @@ GameThread::Step GameThread::FramePass() {
     }
     Unlock();
 
-    const std::lock_guard<std::timed_mutex> scenesRun(sceneWork);
+    const std::lock_guard<TimedLock> scenesRun(sceneWork);
     if (ApplySceneChanges() == Step::End) return Step::End;
     gmlib::smart_ptr<gmlib::IScene> scene = sceneManager->GetCurrentScene();
     if (scene.IsEmpty()) return Step::End;

@@ -46,7 +46,7 @@ bool GameThread::WriteRunningBattleReplay() {
     // lock goes on into its scenes once it lets go: waiting for their end keeps the battle from
     // changing while it is read. One stuck inside its scenes would never end them; then the battle is
     // read as it stands.
-    std::unique_lock<std::timed_mutex> scenesStill(sceneWork, std::defer_lock);
+    std::unique_lock<TimedLock> scenesStill(sceneWork, std::defer_lock);
     (void)scenesStill.try_lock_for(std::chrono::milliseconds(kSceneWaitMs));
     Lock();
     // Reached only here, under the lock, never through a copied pointer. A battle still loading has

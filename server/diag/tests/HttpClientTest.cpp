@@ -6,10 +6,12 @@
 #include "platform/win32/Time.h"
 #include "server/diag/HttpClient.h"
 #include "server/diag/tests/FakeHttpHost.h"
+#include "server/diag/tests/ScopedDiagSettings.h"
 
 namespace {
 
 using servertest::FakeHttpHost;
+using servertest::ScopedRequestThreads;
 
 TEST(HttpClient, PercentEncode_KeepsOnlyUnreservedBytes) {
     EXPECT_EQ("aZ09-._~", PercentEncode("aZ09-._~"));
@@ -58,6 +60,7 @@ TEST(HttpClient, HttpMessage_DoesNothingWithoutHost) {
 
 TEST(HttpClient, HttpMessage_DropsRequestsBeyondTheCap) {
     FakeHttpHost host(false);  // holds every connection open, so the requests wait for its answer
+    ScopedRequestThreads threads;
     for (int i = 0; i < MaxConcurrentRequests + 3; ++i) HttpMessage(host.Host(), "r").Send();
     EXPECT_EQ(MaxConcurrentRequests, ActiveHttpRequests());
     // A connection is held only once its request has been read: releasing earlier would miss it.
@@ -74,6 +77,7 @@ TEST(HttpClient, CancelHttpRequests_EndsWaitingRequestsAtOnce) {
     FakeHttpHost silent(false);
     loopback::Listener full(0);
     full.FillBacklog();
+    ScopedRequestThreads threads;
     HttpMessage(silent.Host(), "exchange").Send();
     HttpMessage("127.0.0.1:" + std::to_string(full.port), "connect").Send();
     // Counted at the accept, a connection may still wait for its request: wait until it was read.

@@ -34,6 +34,16 @@ private:
     bool previous;
 };
 
+// Joins, when the scope ends, the request threads that HttpMessage::Send started, as the server does at
+// exit: a test leaves no thread behind, whether its requests ended or not.
+class ScopedRequestThreads {
+public:
+    ScopedRequestThreads() = default;
+    ~ScopedRequestThreads() { CancelHttpRequests(); }
+    ScopedRequestThreads(const ScopedRequestThreads&) = delete;
+    ScopedRequestThreads& operator=(const ScopedRequestThreads&) = delete;
+};
+
 // Back to the default handler (the standard error) at the end.
 class ScopedLogFailureHandler {
 public:

@@ -16,6 +16,7 @@ namespace {
 using servertest::FakeHttpHost;
 using servertest::ScopedAutoReport;
 using servertest::ScopedLogFailureHandler;
+using servertest::ScopedRequestThreads;
 using servertest::ScopedServerListHost;
 using servertest::WorkDir;
 
@@ -93,6 +94,7 @@ TEST(ServerLog, WriteLog_ReportsUnwritableFileWithoutBlocking) {
 TEST(ServerLog, ReportError_WritesErrorLogAndSendsOnlyWithAutoReport) {
     WorkDir dir;
     FakeHttpHost host;
+    ScopedRequestThreads threads;
     ScopedServerListHost listHost(host.Host());
     {
         ScopedAutoReport off(false);
@@ -118,6 +120,7 @@ TEST(ServerLog, ReportError_SkipsUnwritableErrorLogAndStillReports) {
     WorkDir dir;
     std::filesystem::create_directory(dir.Host("ErrorLog.txt"));
     FakeHttpHost host;
+    ScopedRequestThreads threads;
     ScopedServerListHost listHost(host.Host());
     {
         ScopedAutoReport on(true);
