@@ -84,3 +84,17 @@ function(tornelix_link_into_executables lib)
     endforeach()
   endwhile()
 endfunction()
+
+# An object library NAME of SOURCE that sees the text of the suppression file SUPP as the C string
+# VARIABLE (in the generated VARIABLE.inc), and is linked into every executable of the build. Call it
+# deferred, as tornelix_link_into_executables.
+#   tornelix_sanitizer_defaults(NAME SOURCE SUPP VARIABLE)
+function(tornelix_sanitizer_defaults name source supp variable)
+  file(READ ${supp} suppressions)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/sanitizers/${variable}.inc @ONLY
+       CONTENT "static const char ${variable}[] = R\"supp(@suppressions@)supp\";\n")
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${supp})
+  add_library(${name} OBJECT ${source})
+  target_include_directories(${name} PRIVATE ${PROJECT_BINARY_DIR}/sanitizers)
+  tornelix_link_into_executables(${name})
+endfunction()

@@ -1,7 +1,7 @@
 // Linked into every executable of the AddressSanitizer build, so that a test or the game started by hand
 // runs with the options ctest runs it with. ASAN_OPTIONS and LSAN_OPTIONS still override them, and a
 // suppressions file named there adds to the built-in one.
-#include "LeakSuppressions.inc"
+#include "kLeakSuppressions.inc"
 
 extern "C" {
 

@@ -1,6 +1,6 @@
 // Linked into every executable of the ThreadSanitizer build, so that a test or the game started by hand
 // is checked as ctest checks it. A suppressions file named in TSAN_OPTIONS adds to the built-in one.
-#include "ThreadSuppressions.inc"
+#include "kThreadSuppressions.inc"
 
 extern "C" {
 
