@@ -9,19 +9,11 @@
 
 #include "game/battle/BattleHash.h"
 #include "game/battle/tests/BattleTestSupport.h"
-#include "game/characters/testing/PathStackLoader.h"
-#include "game/characters/testing/TestFigure.h"
-#include "game/characters/testing/TestPlayer.h"
-#include "game/stages/tests/FieldContent.h"
-#include "game/stages/tests/FieldTestSupport.h"
+#include "game/battle/tests/StageBattle.h"
 #include "graphics/tests/NullDevice.h"
 
 namespace game::testing {
 namespace {
-
-constexpr char kParam[] = "life 1000\nscale 1.0\nbody_r 0.5\n";
-constexpr char kScript[] = "0: setOrigin(0, 0, 0);\n";
-constexpr char kAnimation[] = "stand_pfxgzgg 30\n";
 
 class BattleStageTest : public GraphicsDeviceTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -29,11 +21,6 @@ protected:
         GraphicsDeviceTest::SetUp();
         fieldtest::StandardSource source;
         ASSERT_EQ(0, dxlib::StandardEffect::GetInstance()->Load(source, nullptr));
-        files.Add(L"player/99/param.txt", kParam);
-        files.Add(L"player/99/script.txt", kScript);
-        files.Add(L"player/99/animation.txt", kAnimation);
-        static_cast<void>(loader.Push(L"player/99/"));
-        model.reset(TestFigure::Create({"root", "spine", "head"}, 1, 2));
     }
     void TearDown() override {
         SetBattleSettings(BattleSettings{});
@@ -43,40 +30,15 @@ protected:
         device->SetVertexDeclaration(nullptr);
         for (DWORD stage = 0; stage < 8; ++stage) device->SetTexture(stage, nullptr);
     }
-    gmlib::smart_ptr<IField> LoadStage(int number) {
-        gmlib::smart_ptr<IField> field = CreateField(number);
-        EXPECT_FALSE(field.IsEmpty());
-        fieldtest::DiskLoader files(fieldtest::ContentResource());
-        EXPECT_EQ(0, field->Load(&files));
-        return field;
-    }
-    // A battle on stage `number` with two characters made by `make`.
-    template <class Make>
-    std::unique_ptr<CBattle> MakeBattle(int number, Make make) {
-        BattleInfo info = HeadlessMatch::Description();
-        info.stageId = number;
-        std::unique_ptr<CBattle> battle(CreateBattle(info));
-        SetRunningBattle(battle.get());
-        battle->SetField(LoadStage(number));
-        for (int side = 0; side < 2; ++side) battle->SetCharacter(side, make(side));
-        return battle;
-    }
-
     fieldtest::ContentResources resources;
     fieldtest::ScopedResources scopedResources{&resources};
-    MemoryFiles files;
-    PathStackLoader loader{&files};
-    std::unique_ptr<TestFigure> model;
+    StageBattle characters;
 };
 
 TEST_P(BattleStageTest, TestCharactersStandThroughTwoTimeOversToADrawMatch) {
     const int number = GetParam();
-    std::unique_ptr<CBattle> battle = MakeBattle(number, [&](int side) {
-        auto* player = new TestPlayer(side);
-        player->model = model.get();
-        EXPECT_TRUE(player->LoadResources(&loader));
-        return gmlib::smart_ptr<IPlayer>(player);
-    });
+    std::unique_ptr<CBattle> battle =
+        StageBattle::Make(number, [&](int side) { return characters.TestCharacter(side); });
     battle->BeginMatch();
     IField& field = *battle->GetField();
     for (int side = 0; side < 2; ++side) {
@@ -107,7 +69,7 @@ TEST_P(BattleStageTest, TestCharactersStandThroughTwoTimeOversToADrawMatch) {
 TEST_P(BattleStageTest, ScriptedCharactersFightAcrossTheGroundToAKnockOut) {
     const int number = GetParam();
     std::unique_ptr<CBattle> battle =
-        MakeBattle(number, [](int side) { return gmlib::smart_ptr<IPlayer>(new ScriptedPlayer(side)); });
+        StageBattle::Make(number, [](int side) { return gmlib::smart_ptr<IPlayer>(new ScriptedPlayer(side)); });
     battle->BeginMatch();
     // Side 0 closes in along both axes and attacks; side 1 waits. A side-step of 60 frames takes
     // side 0 round what blocks its way.
@@ -155,7 +117,7 @@ TEST_P(BattleStageTest, ScriptedCharactersFightAcrossTheGroundToAKnockOut) {
 // on its own and knocks it out within a few hundred frames of the fight, every round.
 TEST_P(BattleStageTest, AChasingCharacterHoldingAttackKnocksOutEachRound) {
     const int number = GetParam();
-    std::unique_ptr<CBattle> battle = MakeBattle(number, [](int side) {
+    std::unique_ptr<CBattle> battle = StageBattle::Make(number, [](int side) {
         auto* player = new ScriptedPlayer(side);
         player->chase = true;
         return gmlib::smart_ptr<IPlayer>(player);
