@@ -43,9 +43,10 @@ TEST_F(FieldDraw, HeightMapFollowsTheGeometryWithoutTheDevice) {
         {1, 25.0f, 0.0f, -0.02f},     // the wider deck
         {1, 32.0f, 4.0f, 9.0f},       // the island tower
         {1, 39.0f, 39.5f, -11.5f},    // the sea of the far layer
-        {2, 0.0f, 21.0f, 3.0f},       // the ruined wall
-        {2, 21.0f, 10.0f, 2.5f},
-        {2, 30.0f, 30.0f, -0.2f},     // the ground beyond
+        {2, 0.0f, 31.0f, 3.0f},       // the ruined wall
+        {2, 31.0f, 10.0f, 2.5f},
+        {2, 0.0f, -21.0f, -0.2f},     // the ground beyond, before the walls
+        {2, 25.0f, 25.0f, -0.2f},
         {4, 0.0f, 23.2f, 0.0f},       // the platform's rim
         {4, 25.0f, 25.0f, -25.0f},
         {3, 0.0f, 22.0f, 1.5f},       // the fence
