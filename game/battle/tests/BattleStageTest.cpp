@@ -68,8 +68,8 @@ TEST_P(BattleStageTest, TestCharactersStandThroughTwoTimeOversToADrawMatch) {
 
 TEST_P(BattleStageTest, ScriptedCharactersFightAcrossTheGroundToAKnockOut) {
     const int number = GetParam();
-    std::unique_ptr<CBattle> battle =
-        StageBattle::Make(number, [](int side) { return gmlib::smart_ptr<IPlayer>(new ScriptedPlayer(side)); });
+    std::unique_ptr<CBattle> battle = StageBattle::Make(
+        number, [](int side) { return gmlib::smart_ptr<IPlayer>(new ScriptedPlayer(side)); });
     battle->BeginMatch();
     // Side 0 closes in along both axes and attacks; side 1 waits. A side-step of 60 frames takes
     // side 0 round what blocks its way.

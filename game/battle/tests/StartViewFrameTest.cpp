@@ -23,7 +23,8 @@ protected:
         fieldtest::StandardSource source;
         ASSERT_EQ(0, standard->Load(source, nullptr));
         body.reset(fieldtest::MeshFromDescription(
-            "bone root - 0 0 0\nmaterial 0.9 0.5 0.3 1\nbox root 0.8 1.8 0.6 0 0.9 0\n", "effects/standard.fx"));
+            "bone root - 0 0 0\nmaterial 0.9 0.5 0.3 1\nbox root 0.8 1.8 0.6 0 0.9 0\n",
+            "effects/standard.fx"));
         ASSERT_NE(nullptr, body);
     }
     void TearDown() override {
