@@ -3,6 +3,8 @@
 // the display back ends (platform/display) do.
 #pragma once
 
+#include <SDL.h>
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,10 @@ struct MessageBoxButton {
 
 // The buttons of a box of `type` (MB_OK ..), the default first.
 std::vector<MessageBoxButton> MessageBoxButtons(UINT type);
+
+// SDL's buttons for a box of `type`, with the keys a Windows box gives them: Enter the default
+// button; Esc Cancel where there is one, OK when it is the only button, none in a Yes/No box.
+std::vector<SDL_MessageBoxButtonData> SdlMessageBoxButtons(UINT type);
 
 // Where no box can be shown: "caption: text" on standard error.
 void PrintMessageBox(const std::wstring& text, const std::wstring& caption);

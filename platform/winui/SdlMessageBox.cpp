@@ -15,6 +15,7 @@
 #include "platform/winui/Desktop.h"
 #include "platform/winui/MessageBox.h"
 #include "platform/winui/MessageBoxDisplay.h"
+#include "platform/winui/MessageBoxFocus.h"
 #include "platform/winui/SdlWindows.h"
 
 namespace {
@@ -77,6 +78,17 @@ void CloseMessageBoxes() {
         if (const pid_t child = ChildOf(*box, 500); child > 0) kill(child, SIGKILL);
 }
 
+std::vector<SDL_MessageBoxButtonData> SdlMessageBoxButtons(UINT type) {
+    const std::vector<MessageBoxButton> buttons = MessageBoxButtons(type);
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (const MessageBoxButton& button : buttons) {
+        Uint32 flags = data.empty() ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+        if (button.id == IDCANCEL || buttons.size() == 1) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        data.push_back({flags, button.id, button.label});
+    }
+    return data;
+}
+
 int ShowSdlMessageBox(HWND, const std::wstring& text, const std::wstring& caption, UINT type) {
     const std::vector<MessageBoxButton> buttons = MessageBoxButtons(type);
     if (IsHeadless()) {
@@ -85,9 +97,7 @@ int ShowSdlMessageBox(HWND, const std::wstring& text, const std::wstring& captio
     }
     const std::wstring body = WrapMessageText(text, TextWidthLimit());
     const std::string utf8Body = platform::WideToUtf8(body), utf8Title = platform::WideToUtf8(caption);
-    std::vector<SDL_MessageBoxButtonData> data;
-    for (const MessageBoxButton& button : buttons) data.push_back({0, button.id, button.label});
-    data.front().flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    const std::vector<SDL_MessageBoxButtonData> data = SdlMessageBoxButtons(type);
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
     if ((type & 0xF0) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
     if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
@@ -108,7 +118,11 @@ int ShowSdlMessageBox(HWND, const std::wstring& text, const std::wstring& captio
     }
     childIdPipe = open.pipe[1];
     int pressed = -1;
-    const int shown = SDL_ShowMessageBox(&box, &pressed);
+    int shown;
+    {
+        const MessageBoxFocus focus(utf8Title);
+        shown = SDL_ShowMessageBox(&box, &pressed);
+    }
     childIdPipe = -1;
     bool closed;
     {
