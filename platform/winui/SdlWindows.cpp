@@ -60,6 +60,14 @@ bool Contains(std::deque<std::pair<int, int>>& requested, std::pair<int, int> va
 class SdlBackend : public WindowBackend {
 public:
     SdlBackend(bool headless, bool openGl) : headless(headless), openGl(openGl) {}
+    // Windows still open (the game never destroys its main window) go now, while the X error handlers
+    // are there to take what destroying a lost one brings, rather than in SDL's own shutdown.
+    ~SdlBackend() override {
+        for (const auto& entry : windows) {
+            UnwatchX11Window(entry.second.window);
+            SDL_DestroyWindow(entry.second.window);
+        }
+    }
 
     void Created(HWND hwnd) override;
     void Changed(HWND hwnd) override;

@@ -105,8 +105,9 @@ protected:
         testing::internal::CaptureStderr();
     }
     void TearDown() override {
-        if (IsWindow(hwnd)) DestroyWindow(hwnd);
+        // The window is left to the end, as the game leaves its main window.
         platform::winui::Uninstall();
+        if (IsWindow(hwnd)) DestroyWindow(hwnd);
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_EQ(expectedOutput, printed.find("X error") != std::string::npos) << printed;
         if (keptDisplay.empty())
