@@ -19,6 +19,7 @@
 #include "platform/win32/MessageQueue.h"
 #include "platform/winui/KeyMap.h"
 #include "platform/winui/Keyboard.h"
+#include "platform/winui/X11Errors.h"
 
 namespace platform::winui {
 
@@ -59,6 +60,14 @@ bool Contains(std::deque<std::pair<int, int>>& requested, std::pair<int, int> va
 class SdlBackend : public WindowBackend {
 public:
     SdlBackend(bool headless, bool openGl) : headless(headless), openGl(openGl) {}
+    // Windows still open (the game never destroys its main window) go now, while the X error handlers
+    // are there to take what destroying a lost one brings, rather than in SDL's own shutdown.
+    ~SdlBackend() override {
+        for (const auto& entry : windows) {
+            UnwatchX11Window(entry.second.window);
+            SDL_DestroyWindow(entry.second.window);
+        }
+    }
 
     void Created(HWND hwnd) override;
     void Changed(HWND hwnd) override;
@@ -143,6 +152,7 @@ void SdlBackend::Created(HWND hwnd) {
         native->applied = state;
         byId[SDL_GetWindowID(window)] = hwnd;
     }
+    WatchX11Window(window, hwnd);
     Apply(hwnd, *native, state);
 }
 
@@ -155,6 +165,12 @@ void SdlBackend::Changed(HWND hwnd) {
 
 void SdlBackend::Apply(HWND hwnd, NativeWindow& native, const WindowState& state) {
     SDL_Window* window = native.window;
+    if (IsX11WindowLost(hwnd)) {
+        // Gone from the server: SDL could wait for events about it that never come (showing waits
+        // for the window to be mapped).
+        native.applied = state;
+        return;
+    }
     if (state.text != native.applied.text) SDL_SetWindowTitle(window, WideToUtf8(state.text).c_str());
     int w = std::max(Width(state.client), 1), h = std::max(Height(state.client), 1);
     if (w != Width(native.applied.client) || h != Height(native.applied.client)) {
@@ -196,6 +212,7 @@ void SdlBackend::Destroyed(HWND hwnd) {
         byId.erase(SDL_GetWindowID(window));
         windows.erase(found);
     }
+    UnwatchX11Window(window);
     SDL_DestroyWindow(window);
     if (foreground == hwnd) foreground = nullptr;
 }
@@ -269,6 +286,9 @@ void SdlBackend::Pump() {
             case SDL_KEYUP:
                 OnKey(event.key);
                 break;
+            case SDL_SYSWMEVENT:
+                TakeX11Event(event.syswm.msg);
+                break;
             default:
                 break;
         }
@@ -305,6 +325,7 @@ bool Install(bool openGl) {
     const char* driver = SDL_GetCurrentVideoDriver();
     bool headless =
         driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) InstallX11ErrorHandlers();
     backend = new SdlBackend(headless, openGl);
     InstallWindowBackend(backend);
     return true;
@@ -318,6 +339,7 @@ void Uninstall() {
     backend = nullptr;
     foreground = nullptr;
     ReleaseAllKeys();
+    UninstallX11ErrorHandlers();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

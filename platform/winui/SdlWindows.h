@@ -7,8 +7,9 @@
 // client size), the close button posts WM_SYSCOMMAND/SC_CLOSE (DefWindowProcW sends WM_CLOSE), a key
 // pressed with Alt (or F10) posts WM_SYSKEYDOWN, focus changes set the foreground window, and the
 // keyboard state read by GetAsyncKeyState is updated. A quit request (SIGINT or SIGTERM, which SDL
-// turns into SDL_QUIT) closes every top-level window as its close button does. Calls on windows from
-// other threads are carried out on the main thread (see platform/win32/Window.h).
+// turns into SDL_QUIT) closes every top-level window as its close button does; so does another X
+// client destroying the window (X11Errors.h), after which the window is left alone. Calls on windows
+// from other threads are carried out on the main thread (see platform/win32/Window.h).
 //
 // Headless: under SDL_VIDEODRIVER=offscreen, or when no display can be opened (then the offscreen
 // driver is used), windows exist but are never shown; a shown top-level window becomes the

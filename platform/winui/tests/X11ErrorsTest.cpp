@@ -1,0 +1,192 @@
+// X errors and a window destroyed by another client, on an X server of the test's own (Xvfb): the
+// program goes on, and the lost window is closed as its close button would.
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "platform/win32/MessageQueue.h"
+#include "platform/winui/SdlWindows.h"
+
+// After the platform's own names: X's headers define macros such as None and Bool.
+#include <SDL_syswm.h>
+
+namespace {
+
+// Xvfb on the first free display, ready once it has written its number. It ends with the test's
+// process, even one that Xlib's default handler ends.
+class OwnXServer {
+public:
+    OwnXServer() {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(ready[0]);
+            // It says which displays it tried: not the test's output.
+            const int quiet = open("/dev/null", O_WRONLY);
+            if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        std::string number;
+        pollfd readable{ready[0], POLLIN, 0};
+        char c;
+        while (pid > 0 && poll(&readable, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ready[0]);
+        if (!number.empty()) name = ":" + number;
+    }
+    ~OwnXServer() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+
+    std::string name;  // empty when it did not start
+
+private:
+    pid_t pid = -1;
+};
+
+int closes = 0;
+
+// Does what the game's main window does with WM_CLOSE: hides the window and leaves it to the program.
+LRESULT GameLikeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_CLOSE) return DefWindowProcW(hwnd, message, wParam, lParam);
+    ++closes;
+    ShowWindow(hwnd, SW_HIDE);
+    return 0;
+}
+
+// The window back end on the test's X server instead of the offscreen driver the suite uses.
+class X11Errors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::winui::Uninstall();
+        ASSERT_FALSE(server.name.empty()) << "Xvfb did not start";
+        const char* display = std::getenv("DISPLAY");
+        if (display != nullptr) keptDisplay = display;
+        unsetenv("SDL_VIDEODRIVER");
+        setenv("DISPLAY", server.name.c_str(), 1);
+        ASSERT_TRUE(platform::winui::Install(true));
+        ASSERT_FALSE(platform::winui::IsHeadless());
+
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = GameLikeProc;
+        windowClass.lpszClassName = L"X11ErrorsWindow";
+        RegisterClassExW(&windowClass);
+        hwnd = CreateWindowExW(0, L"X11ErrorsWindow", L"lost", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 20,
+                               320, 240, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, hwnd);
+        sdl = platform::winui::GetSdlWindow(hwnd);
+        ASSERT_NE(nullptr, sdl);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(sdl, &info));
+        sdlDisplay = info.info.x11.display;
+        xwindow = info.info.x11.window;
+        closes = 0;
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override {
+        // The window is left to the end, as the game leaves its main window.
+        platform::winui::Uninstall();
+        if (IsWindow(hwnd)) DestroyWindow(hwnd);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(expectedOutput, printed.find("X error") != std::string::npos) << printed;
+        if (keptDisplay.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", keptDisplay.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        platform::winui::Install();
+    }
+    void PumpAll() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+
+    OwnXServer server;
+    std::string keptDisplay;
+    HWND hwnd = nullptr;
+    SDL_Window* sdl = nullptr;
+    Display* sdlDisplay = nullptr;
+    Window xwindow = 0;
+    bool expectedOutput = false;
+};
+
+// As `xdotool windowclose` does, while the window is drawn into with OpenGL: the drawing meets
+// BadDrawable, the event pump BadWindow, and neither ends the program.
+TEST_F(X11Errors, AWindowDestroyedByAnotherClient_IsClosedOnceAndLeftAlone) {
+    SDL_GLContext context = SDL_GL_CreateContext(sdl);
+    ASSERT_NE(nullptr, context);
+    SDL_GL_SwapWindow(sdl);
+    Display* other = XOpenDisplay(server.name.c_str());
+    ASSERT_NE(nullptr, other);
+    XWindowAttributes attributes{};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((XGetWindowAttributes(other, xwindow, &attributes) == 0 || attributes.map_state != IsViewable) &&
+           std::chrono::steady_clock::now() < deadline) {
+        platform::winui::WaitForEvents(10);
+        PumpAll();
+    }
+    ASSERT_EQ(IsViewable, attributes.map_state);
+
+    XDestroyWindow(other, xwindow);
+    XSync(other, False);
+    XCloseDisplay(other);
+    SDL_GL_SwapWindow(sdl);
+    while (closes == 0 && std::chrono::steady_clock::now() < deadline) {
+        platform::winui::WaitForEvents(10);
+        PumpAll();
+        SDL_GL_SwapWindow(sdl);
+    }
+    EXPECT_EQ(1, closes);
+    EXPECT_TRUE(IsWindow(hwnd));
+    PumpAll();
+    SDL_GL_SwapWindow(sdl);
+    EXPECT_EQ(1, closes);
+    SDL_GL_MakeCurrent(sdl, nullptr);
+    SDL_GL_DeleteContext(context);
+}
+
+// Errors that are not the window's loss are printed with what failed; the window stays open.
+TEST_F(X11Errors, OtherErrors_ArePrintedAndTheProgramGoesOn) {
+    const struct {
+        const char* what;
+        void (*request)(Display*, Window);
+        const char* printed;
+    } cases[] = {
+        {"a window of no one", [](Display* d, Window) { XMapWindow(d, XAllocID(d)); }, "X_MapWindow"},
+        {"the program's window, a bad size", [](Display* d, Window w) { XResizeWindow(d, w, 0, 0); },
+         "X_ConfigureWindow"},
+    };
+    for (const auto& c : cases) {
+        c.request(sdlDisplay, xwindow);
+        XSync(sdlDisplay, False);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        EXPECT_NE(std::string::npos, printed.find(c.printed)) << c.what << ": " << printed;
+        PumpAll();
+        EXPECT_EQ(0, closes) << c.what;
+        EXPECT_TRUE(IsWindow(hwnd)) << c.what;
+    }
+}
+
+}  // namespace
