@@ -40,9 +40,26 @@ function(tornelix_tests name)
     target_link_libraries(${exe} PRIVATE ${A_LIBS} platform_display GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
     target_compile_definitions(${exe} PRIVATE
       TEST_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS ${label} TIMEOUT 300 ${A_PROPERTIES})
+    tornelix_discover_tests(${exe} LABEL ${label} TIMEOUT 300 PROPERTIES ${A_PROPERTIES})
   endforeach()
+endfunction()
+
+# CTest's time limit in this build for a test given SECONDS in the Release build: the sanitizer builds
+# run slower by TORNELIX_TEST_TIME_FACTOR (set with their options).
+#   tornelix_test_time_limit(VARIABLE SECONDS)
+function(tornelix_test_time_limit variable seconds)
+  math(EXPR limit "${seconds} * ${TORNELIX_TEST_TIME_FACTOR}")
+  set(${variable} ${limit} PARENT_SCOPE)
+endfunction()
+
+# The GoogleTest cases of EXE as CTest tests, found when CTest runs, with LABEL and the time limit of
+# SECONDS in the Release build (tornelix_test_time_limit); PROPERTIES adds test properties.
+#   tornelix_discover_tests(EXE LABEL label TIMEOUT seconds [PROPERTIES name value...])
+function(tornelix_discover_tests exe)
+  cmake_parse_arguments(A "" "LABEL;TIMEOUT" "PROPERTIES" ${ARGN})
+  tornelix_test_time_limit(limit ${A_TIMEOUT})
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${A_LABEL} TIMEOUT ${limit} ${A_PROPERTIES})
 endfunction()
 
 # A libFuzzer target, built only with -DFUZZ=ON under clang.

@@ -8,6 +8,7 @@
 // draws, is held to a list of its own. Adding a character needs no line here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,10 +32,12 @@ namespace {
 constexpr int kTestCharacter = TestPlayer::kCharacterId;
 // Frames of a short match: the intro and about eight seconds of fighting.
 constexpr int kMatchFrames = 600;
+// The character numbers the table may create.
+constexpr int kCharacterNumbers = 8;
 
 std::vector<int> CreatableNumbers() {
     std::vector<int> numbers;
-    for (int number = 0; number < 8; ++number)
+    for (int number = 0; number < kCharacterNumbers; ++number)
         if (!CreatePlayer(number, 0).IsEmpty()) numbers.push_back(number);
     return numbers;
 }
@@ -191,17 +194,26 @@ TEST_F(CharacterTable, MatchesAgainstTheTestCharacterHashAsCheckedIn) {
     }
 }
 
-// Real characters against each other: the same in two runs (no list is kept for the pairs).
-TEST_F(CharacterTable, PairsOfCharactersPlayTheSameTwice) {
+// Real characters against each other: the same in two runs (no list is kept for the pairs). A test
+// for each first character, against every creatable one, so that each stays well inside its time limit
+// in the slower builds.
+class PairsOfCharacters : public CharacterTable, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PairsOfCharacters, PlayTheSameTwice) {
+    const int first = GetParam();
     const std::vector<int> numbers = CreatableNumbers();
-    for (int first : numbers) {
-        for (int second : numbers) {
-            SCOPED_TRACE(FormatString("characters %02d and %02d", first, second));
-            PlayTwice(first, second);
-        }
+    if (std::find(numbers.begin(), numbers.end(), first) == numbers.end()) GTEST_SKIP() << "not creatable";
+    for (int second : numbers) {
+        SCOPED_TRACE(FormatString("characters %02d and %02d", first, second));
+        PlayTwice(first, second);
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
+
+INSTANTIATE_TEST_SUITE_P(CharacterTable, PairsOfCharacters, ::testing::Range(0, kCharacterNumbers),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return FormatString("First%02d", info.param);
+                         });
 
 // A whole match at a tenth of the life, through its knock-out and instant replay: the chains of both
 // sides and the mirror battle frame by frame, as checked in (with the characters' lists).

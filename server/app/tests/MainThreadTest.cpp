@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <vector>
 
 #include "platform/win32/PerformanceCounter.h"
@@ -24,37 +26,55 @@ struct CountingApplication : gmlib::IApplication {
     std::vector<LONGLONG> starts;  // written by the thread, read once it has ended
 };
 
-// Runs the thread until `application` ends it; false when it did not within 5 s.
-bool RunToItsEnd(CountingApplication& application, int updates) {
+// The main thread with the counter read as its body begins, before anything of the schedule: an
+// instant no later than the schedule's start, however long the thread is held up in between.
+class TimedMainThread : public MainThread {
+public:
+    ~TimedMainThread() override { Stop(); }
+    LONGLONG entered = 0;  // written by the body, read once it has ended
+
+protected:
+    void Run() override {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        entered = now.QuadPart;
+        MainThread::Run();
+    }
+};
+
+// Runs the thread until `application` ends it; the counter as its body began, none when it did not
+// end within 5 s.
+std::optional<LONGLONG> RunToItsEnd(CountingApplication& application, int updates) {
     application.stopAt = updates;
-    MainThread thread;
+    TimedMainThread thread;
     thread.SetApplication(&application);
     thread.Start();
-    return platform::test::WaitUntil([&] { return !thread.IsRunning(); });
+    if (!platform::test::WaitUntil([&] { return !thread.IsRunning(); })) return std::nullopt;
+    return thread.entered;
 }
 
 TEST(MainThread, Run_EndsWhenUpdateAnswersNonZero) {
     CountingApplication stopping;
-    EXPECT_TRUE(RunToItsEnd(stopping, 3));
+    EXPECT_TRUE(RunToItsEnd(stopping, 3).has_value());
     EXPECT_EQ(3, stopping.updates);
 }
 
 // The schedule's frames may start late on a busy machine, but never before their tick: frame k
-// (from 0; the first two run back to back) is due k - 1 periods after the first. A millisecond clock
-// started them up to a millisecond early.
+// (from 0; the first two run back to back) is due k - 1 periods after the schedule's start. They are
+// measured from an instant before that start, so a thread held up before its first frame cannot make
+// them look early. A millisecond clock started them up to a millisecond early.
 TEST(MainThread, Run_StartsNoFrameBeforeItsTick) {
     CountingApplication application;
-    ASSERT_TRUE(RunToItsEnd(application, 12));
+    const std::optional<LONGLONG> entered = RunToItsEnd(application, 12);
+    ASSERT_TRUE(entered.has_value());
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     const LONGLONG period = frequency.QuadPart * MainThread::kFrameMicroseconds / 1000000;
-    // The schedule starts a little before the first Update does.
-    const LONGLONG allowance = frequency.QuadPart / 10000;  // 100 us
     ASSERT_EQ(12u, application.starts.size());
-    for (std::size_t k = 2; k < application.starts.size(); ++k) {
+    for (std::size_t k = 0; k < application.starts.size(); ++k) {
         SCOPED_TRACE(k);
-        EXPECT_GE(application.starts[k] - application.starts[0],
-                  static_cast<LONGLONG>(k - 1) * period - allowance);
+        const LONGLONG due = std::max<LONGLONG>(0, static_cast<LONGLONG>(k) - 1) * period;
+        EXPECT_GE(application.starts[k] - *entered, due);
     }
 }
 
