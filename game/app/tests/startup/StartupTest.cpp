@@ -116,7 +116,8 @@ int RunAndSignal(const fs::path& folder, int signal, std::string& errors, const 
         posix_spawn(&pid, TORNELIX_EXE, &actions, nullptr, const_cast<char* const*>(arguments), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Half the test's own deadline, so that a hung program is killed and named rather than left running.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(TEST_DEADLINE_SECONDS / 2);
     int status = 0;
     bool signalled = false;
     for (;;) {
