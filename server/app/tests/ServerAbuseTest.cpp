@@ -157,7 +157,8 @@ int ClosedForTheirBytes(const ServerProcess& server) {
     for (const game::LogText* text : {&game::kLogInputOverflow, &game::kLogSerialError}) {
         // What follows the name, which a connection that never logged in does not have.
         const std::string reason = std::string(text->Sjis()).substr(2) + "\n";
-        for (std::size_t at = log.find(reason); at != std::string::npos; at = log.find(reason, at + 1)) ++found;
+        for (std::size_t at = log.find(reason); at != std::string::npos; at = log.find(reason, at + 1))
+            ++found;
     }
     return found;
 }

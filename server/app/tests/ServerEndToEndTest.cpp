@@ -399,8 +399,8 @@ TEST_F(EndToEnd, AcceptFailure_PausesWithoutSpinningAndAdmitsLater) {
         first->Ping();
         ASSERT_TRUE(first->WaitFor(P::MessageId::S2C_Pong, kWait));
     }
-    const DWORD window = std::max<DWORD>(timeGetTime() - windowStart,
-                                         kPings * game::MainThread::kFrameMicroseconds / 1000);
+    const DWORD window =
+        std::max<DWORD>(timeGetTime() - windowStart, kPings * game::MainThread::kFrameMicroseconds / 1000);
     EXPECT_LT(server->CpuMilliseconds() - cpuBefore, window / 4) << window << " ms";
     int failures = 0;
     for (const std::string& line : server->Lines())
