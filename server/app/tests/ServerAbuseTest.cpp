@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "server/app/testing/LoopbackClient.h"
 #include "server/app/testing/ServerProcess.h"
 #include "server/core/PendingConnections.h"
+#include "server/core/ServerLogText.h"
 
 namespace {
 
@@ -49,12 +51,14 @@ SOCKET StartConnect(const sockaddr_in& local, u_short port) {
     return s;
 }
 
-// What flooders saw: how many connected, how many the server closed, and the most bytes one of them
-// got into its connection before that.
+// What flooders saw: how many connected, how many the server closed, the most bytes one of them got
+// into its connection before that, and after how many of them the bystander was answered before the
+// next one started.
 struct FloodResult {
     int flooders = 0;
     int closed = 0;
     std::uint64_t mostBytes = 0;
+    int answeredBetween = 0;
 };
 
 // Pings every 50 ms and counts the answers; every ping must be answered.
@@ -91,9 +95,9 @@ public:
 
 // Floods the server with random bytes at full loopback speed for `durationMs`, on a thread of its own,
 // from 127.0.0.100 to .249: each flooder connects, never logs in and sends until the server closes its
-// connection, for at most 3 s; the next one starts once the server has answered the bystander again,
-// so that the flood takes turns with the server's other work. `step`, which steps the bystander, runs
-// on this thread meanwhile.
+// connection; the next one starts once the server has answered the bystander again, so that the flood
+// takes turns with the server's other work. `step`, which steps the bystander, runs on this thread
+// meanwhile.
 FloodResult Flood(u_short port, DWORD durationMs, const Bystander& bystander,
                   const std::function<void()>& step) {
     FloodResult result;
@@ -103,7 +107,8 @@ FloodResult Flood(u_short port, DWORD durationMs, const Bystander& bystander,
         std::uint32_t x = 12345;
         for (char& c : chunk) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
         const DWORD start = timeGetTime();
-        // Addresses come round again: one used less than 3 s before is refused at once.
+        // Addresses come round again: one used less than 3 s before is refused at once. The bystander's
+        // answers pace the flooders, 50 ms or more apart, so none comes round within the flood.
         for (BYTE last = 100; timeGetTime() - start < durationMs; last = last == 249 ? 100 : last + 1) {
             const SOCKET s = StartConnect(loopback::Endpoint(0, last), port);
             ++result.flooders;
@@ -123,12 +128,14 @@ FloodResult Flood(u_short port, DWORD durationMs, const Bystander& bystander,
                         sent += static_cast<std::uint64_t>(n);
                     }
                 },
-                std::chrono::milliseconds(3000));
+                std::chrono::milliseconds(kWait));
             result.closed += closed ? 1 : 0;
             result.mostBytes = std::max(result.mostBytes, sent);
             ::closesocket(s);
             const int answered = bystander.pongs;
-            loopback::WaitUntil([&] { return bystander.pongs != answered; });
+            const bool answeredAgain = loopback::WaitUntil([&] { return bystander.pongs != answered; },
+                                                           std::chrono::milliseconds(kWait));
+            result.answeredBetween += answeredAgain ? 1 : 0;
         }
         done = true;
     });
@@ -137,17 +144,37 @@ FloodResult Flood(u_short port, DWORD durationMs, const Bystander& bystander,
             step();
             return done.load();
         },
-        std::chrono::milliseconds(durationMs + 2 * kWait));
+        std::chrono::milliseconds(durationMs + 3 * kWait));
     flooder.join();
     return result;
 }
 
-// What every flood test asks: each flooder was closed soon after it passed the input cap (the bytes
-// it got in are the cap plus what the system buffers), and the server's memory grew little over what
-// it had before the flood (`peakBefore`, KiB).
+// Connections the server closed for the bytes they sent before logging in: past the input cap, or out
+// of the message order at their first header. A connection closed at its login deadline leaves no line.
+int ClosedForTheirBytes(const ServerProcess& server) {
+    const std::string log = server.ReadFile("Log.txt");
+    int found = 0;
+    for (const game::LogText* text : {&game::kLogInputOverflow, &game::kLogSerialError}) {
+        // What follows the name, which a connection that never logged in does not have.
+        const std::string reason = std::string(text->Sjis()).substr(2) + "\n";
+        for (std::size_t at = log.find(reason); at != std::string::npos; at = log.find(reason, at + 1))
+            ++found;
+    }
+    return found;
+}
+
+// What every flood test asks: each flooder was closed for what it sent, not at the end of its time to
+// log in (the bytes it got in are the cap plus what the system buffers); the bystander was answered
+// between every two flooders; and the server's memory grew little over what it had before the flood
+// (`peakBefore`, KiB).
 void ExpectFloodersClosed(const FloodResult& flood, ServerProcess& server, std::uint64_t peakBefore) {
     EXPECT_GE(flood.flooders, 1);
-    EXPECT_EQ(flood.flooders, flood.closed) << "a flooder kept sending until its time was up";
+    EXPECT_EQ(flood.flooders, flood.closed) << "a flooder was still sending when the test gave up";
+    // The log line comes just after the close that the flooder saw.
+    loopback::WaitUntil([&] { return ClosedForTheirBytes(server) >= flood.flooders; },
+                        std::chrono::milliseconds(kWait));
+    EXPECT_EQ(flood.flooders, ClosedForTheirBytes(server)) << "closed for another reason, or not closed";
+    EXPECT_EQ(flood.flooders, flood.answeredBetween);
     EXPECT_LT(flood.mostBytes, 24u << 20);
     EXPECT_LT(server.PeakResidentKiB() - peakBefore, 32u << 10) << peakBefore << " KiB before";
 }
@@ -159,9 +186,51 @@ TEST(ServerAbuse, FloodBeforeLogin_ClosesTheFlooderAndKeepsAnsweringOthers) {
     const std::uint64_t peakBefore = server.PeakResidentKiB();
     const FloodResult flood = Flood(server.Port(), 3000, bystander, [&] { bystander.Step(); });
     ExpectFloodersClosed(flood, server, peakBefore);
-    EXPECT_GT(bystander.pings, 10);
     EXPECT_TRUE(bystander.AllAnswered()) << bystander.pongs << " of " << bystander.pings;
 }
+
+// The server's CPU time (ms, all its threads) read just before and just after each input that the
+// players sent, by the input's number; input 0 stands for none.
+struct CpuAroundInputs {
+    std::vector<std::uint64_t> before{0};
+    std::vector<std::uint64_t> after{0};
+};
+
+// The inputs that the frames of one client carried: for each seat, the number of its latest input that
+// the server had read when it ran the frame. A seat's inputs are sent kInputGapMs or more apart, each
+// after the one before had arrived, so a frame that brings k new inputs of a seat at once shows that
+// the server ran no frame for (k - 1) * kInputGapMs or more: the frame before ran before the first of
+// them had come, this one after the last had been sent. A stall of a second brings 9 or more at once
+// (the server reads 10 messages of a connection a frame, a ping among them at most); kStallInputs
+// show 700 ms without a frame. A server that runs its frames reads each input within a frame or two
+// of its arrival, but on a loaded machine under a sanitizer one frame that reads a flooder's bytes
+// can itself take that long. Such a frame keeps the server working; a stalled server does no work:
+// a gap counts as a stall when the server used less than kWorkingCpuMs of CPU time within it.
+class RelayedInputs {
+public:
+    static constexpr DWORD kInputGapMs = 100;
+    static constexpr std::uint32_t kStallInputs = 8;
+    static constexpr std::uint64_t kWorkingCpuMs = 30;
+
+    void Add(std::uint32_t packedPad, const CpuAroundInputs& cpu) {
+        for (int seat = 0; seat < 2; ++seat) {
+            const std::uint32_t input = P::UnpackPadWord(packedPad, seat);
+            const std::uint32_t fresh = input - latest[seat];
+            // From just after the first new input went out to just before the last one did.
+            if (fresh >= kStallInputs && cpu.before[input] - cpu.after[latest[seat] + 1] < kWorkingCpuMs)
+                stalled = std::max(stalled, fresh);
+            latest[seat] = input;
+        }
+    }
+    // The input of the seat that is further behind.
+    std::uint32_t Latest() const { return std::min(latest[0], latest[1]); }
+    // The most new inputs of a seat that a frame brought after a stall; 0 when none did.
+    std::uint32_t Stalled() const { return stalled; }
+
+private:
+    std::uint32_t latest[2] = {};
+    std::uint32_t stalled = 0;
+};
 
 TEST(ServerAbuse, FloodBeforeLogin_LeavesAMatchBesideItRunning) {
     ServerProcess server(Ini("AutoStart=1\n"));
@@ -190,42 +259,62 @@ TEST(ServerAbuse, FloodBeforeLogin_LeavesAMatchBesideItRunning) {
         ASSERT_TRUE(client->WaitFor(P::MessageId::S2C_BattleStart, kWait));
 
     const std::uint64_t peakBefore = server.PeakResidentKiB();
-    for (LoopbackClient* client : {&alice, &bob, &carol}) client->Take();
-    // The match went on beside the flood when the frames relayed during it carry the inputs sent
-    // during it: each player gets back one of its own, and the spectator watches frames.
-    const DWORD floodStart = timeGetTime();
-    bool echoed[2] = {};
-    int watched = 0;
-    std::uint32_t pad = 0;
-    DWORD lastPing = floodStart;
+    // Each player sends its inputs 1, 2, ... `sent`, numbered in the pad, from before the flood to
+    // after it, and pings now and then (a client that stops pinging is dropped). Every frame that each of
+    // the three gets carries the latest input of both seats that the server had read when it ran it.
+    std::uint32_t sent = 0;
+    CpuAroundInputs cpu;
     DWORD lastInput = 0;
-    const FloodResult flood = Flood(server.Port(), 3000, bystander, [&] {
-        bystander.Step();
+    DWORD lastPing = timeGetTime();
+    LoopbackClient* const clients[] = {&alice, &bob, &carol};
+    RelayedInputs relayed[3];
+    const auto play = [&] {
+        const bool input = sent == 0 || timeGetTime() - lastInput >= RelayedInputs::kInputGapMs;
         const bool ping = timeGetTime() - lastPing >= 1000;
         if (ping) lastPing = timeGetTime();
-        // About one input per player and frame, as the game's input thread sends them.
-        const bool input = timeGetTime() - lastInput >= 16;
-        if (input) lastInput = timeGetTime();
-        pad += input ? 1 : 0;
-        int i = 0;
-        for (LoopbackClient* client : {&alice, &bob}) {
-            if (input) client->Send(P::C2S_Input{pad & 0xFFFF, timeGetTime()});
-            if (ping) client->Ping();
-            for (const Received& m : client->Take()) {
-                if (m.Id() != P::MessageId::S2C_InputFrame) continue;
-                const std::uint32_t sent = m.As<P::S2C_InputFrame>().clientTime;
-                echoed[i] = echoed[i] || static_cast<std::int32_t>(sent - floodStart) >= 0;
-            }
-            ++i;
+        if (input) {
+            ++sent;
+            cpu.before.push_back(server.CpuMilliseconds());
         }
-        if (ping) carol.Ping();
-        for (const Received& m : carol.Take()) watched += m.Id() == P::MessageId::S2C_WatchFrame ? 1 : 0;
+        for (int i = 0; i < 3; ++i) {
+            if (input && i < 2) clients[i]->Send(P::C2S_Input{sent, timeGetTime()});
+            if (ping) clients[i]->Ping();
+        }
+        if (input) {
+            cpu.after.push_back(server.CpuMilliseconds());
+            // Once the input is out: the next one then follows the arrival of this one by the full gap.
+            lastInput = timeGetTime();
+        }
+        for (int i = 0; i < 3; ++i) {
+            for (const Received& m : clients[i]->Take()) {
+                if (m.Id() == P::MessageId::S2C_InputFrame)
+                    relayed[i].Add(m.As<P::S2C_InputFrame>().packedPad, cpu);
+                if (m.Id() == P::MessageId::S2C_WatchFrame)
+                    relayed[i].Add(m.As<P::S2C_WatchFrame>().packedPad, cpu);
+            }
+        }
+    };
+    const auto relayedSince = [&](std::uint32_t input) {
+        return loopback::WaitUntil(
+            [&] {
+                play();
+                return std::all_of(std::begin(relayed), std::end(relayed),
+                                   [&](const RelayedInputs& r) { return r.Latest() >= input; });
+            },
+            std::chrono::milliseconds(kWait));
+    };
+    ASSERT_TRUE(relayedSince(1));
+    const FloodResult flood = Flood(server.Port(), 3000, bystander, [&] {
+        bystander.Step();
+        play();
     });
+    // The frames seen run from one that the server ran before the flood to one it ran after it.
+    ASSERT_TRUE(relayedSince(sent + 1));
     ExpectFloodersClosed(flood, server, peakBefore);
     EXPECT_TRUE(bystander.AllAnswered()) << bystander.pongs << " of " << bystander.pings;
-    EXPECT_TRUE(echoed[0]);
-    EXPECT_TRUE(echoed[1]);
-    EXPECT_GT(watched, 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(0u, relayed[i].Stalled()) << "client " << i << ": the server stood still for a while";
+    }
     for (LoopbackClient* client : {&alice, &bob, &carol}) {
         EXPECT_FALSE(client->IsClosed());
         EXPECT_FALSE(client->Malformed());

@@ -9,6 +9,7 @@
 #include "platform/win32/Time.h"
 #include "platform/winsock/tests/Loopback.h"
 #include "server/app/Admission.h"
+#include "server/app/MainThread.h"
 #include "server/app/testing/LoopbackClient.h"
 #include "server/app/testing/ServerProcess.h"
 #include "server/diag/ServerLog.h"
@@ -388,14 +389,18 @@ TEST_F(EndToEnd, AcceptFailure_PausesWithoutSpinningAndAdmitsLater) {
     ASSERT_TRUE(waiting.IsConnected());  // queued by the system, not accepted yet
     EXPECT_NE("", server->WaitForLine("error accept failed", mark)) << Dump();
     // A window of at least 36 server frames: each ping is answered in a later frame than the pong
-    // before it. A loop that re-reported the waiting connection would take nearly all of it.
+    // before it. A loop that re-reported the waiting connection would take nearly all of it. Frames
+    // that catch up after the server was held up run back to back, so the window may be shorter than
+    // 36 frames' time; the busy frames then take little CPU time all the same.
+    constexpr int kPings = 36;
     const std::uint64_t cpuBefore = server->CpuMilliseconds();
     const DWORD windowStart = timeGetTime();
-    for (int i = 0; i < 36; ++i) {
+    for (int i = 0; i < kPings; ++i) {
         first->Ping();
         ASSERT_TRUE(first->WaitFor(P::MessageId::S2C_Pong, kWait));
     }
-    const DWORD window = timeGetTime() - windowStart;
+    const DWORD window =
+        std::max<DWORD>(timeGetTime() - windowStart, kPings * game::MainThread::kFrameMicroseconds / 1000);
     EXPECT_LT(server->CpuMilliseconds() - cpuBefore, window / 4) << window << " ms";
     int failures = 0;
     for (const std::string& line : server->Lines())

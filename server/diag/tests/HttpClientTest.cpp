@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -72,20 +73,21 @@ TEST(HttpClient, HttpMessage_DropsRequestsBeyondTheCap) {
 }
 
 // One request waits for a silent host's answer, one for a connect that never completes: both would
-// hold their threads for seconds.
+// hold their threads until their time-outs.
 TEST(HttpClient, CancelHttpRequests_EndsWaitingRequestsAtOnce) {
     FakeHttpHost silent(false);
     loopback::Listener full(0);
     full.FillBacklog();
     ScopedRequestThreads threads;
+    const DWORD sent = timeGetTime();
     HttpMessage(silent.Host(), "exchange").Send();
     HttpMessage("127.0.0.1:" + std::to_string(full.port), "connect").Send();
     // Counted at the accept, a connection may still wait for its request: wait until it was read.
     ASSERT_TRUE(loopback::WaitUntil([&] { return silent.Requests().size() == 1; }));
-    const DWORD start = timeGetTime();
     CancelHttpRequests();
-    EXPECT_LT(timeGetTime() - start, 1000u);
     EXPECT_EQ(0, ActiveHttpRequests());
+    // Both time-outs started after `sent`: neither can have ended a request yet, so the cancel did.
+    EXPECT_LT(timeGetTime() - sent, std::min(HttpConnectTimeoutMs, HttpExchangeTimeoutMs));
 
     // Only the requests of that moment were cut short.
     FakeHttpHost host;
