@@ -411,6 +411,12 @@ void CNetworkClient::ScheduleFrames(std::deque<InputEntry>& inputs, int delay, b
     scheduler.Schedule(serverFrames, inputs, delay, reportOn, battleOnTop, arrivalTimes, report);
 }
 
+void CNetworkClient::SetRelayPhase(int phase) {
+    host.Lock();
+    relayPhase = phase;
+    host.Unlock();
+}
+
 bool CNetworkClient::TakeRelayedFrame() {
     if (relayedFramesToRun == 0) return false;
     --relayedFramesToRun;

@@ -3,9 +3,9 @@
 // frame loop; the scenes reach it through the game thread (GetNetwork). What it needs of the game
 // thread is INetworkHost, so that it runs without one in tests.
 //
-// Threads: the host's lock guards the socket, the message serial and the frame queues (the input
-// thread sends its pad words through PushInput); the lock is re-entrant. Everything else is the game
-// thread's.
+// Threads: the host's lock guards the socket, the message serial, the relay phase and the frame
+// queues (the input thread sends its pad words through PushInput, which reads the phase); the lock is
+// re-entrant. Everything else is the game thread's.
 #pragma once
 
 #include <cstdint>
@@ -131,9 +131,9 @@ public:
     void SetErrorKind(int kind) { errorKind = kind; }
     // The round trip of the last keep-alive in ms; -1 before the first answer.
     int GetPing() const { return ping; }
-    // 0 outside a match, 1 relayed frames are taken, 2 watching a battle.
+    // 0 outside a match, 1 relayed frames are taken, 2 watching a battle. Set under the lock.
     int GetRelayPhase() const { return relayPhase; }
-    void SetRelayPhase(int phase) { relayPhase = phase; }
+    void SetRelayPhase(int phase);
     // After the result of a network match: true (counting it) while a relayed frame queued before the
     // result is still to be stepped; the battle scene leaves on the result once it answers false.
     bool TakeRelayedFrame();
@@ -168,7 +168,7 @@ private:
     gmlib::smart_ptr<CClientGameCenter> clientGameCenter;
     int ping = -1;
     int errorKind = 0;
-    int relayPhase = 0;
+    int relayPhase = 0;          // written under the lock
     bool framesArrived = false;  // a relayed frame was queued in this step
     MatchPhase matchPhase = MatchPhase::None;
     int matchTable = -1;                 // the table of the match in progress or watched

@@ -156,13 +156,14 @@ void CSceneNetwork::Update(GameThread* context) {
 void CSceneNetwork::LogIn(GameThread* context) {
     socket->SetReceiveTimeout(kReceiveTimeout);
     context->GetNetwork().SetClientGameCenter(gmlib::smart_ptr<CClientGameCenter>(new CClientGameCenter));
-    context->GetNetwork().GetNetworkState() = ClientNetworkState{};
 
     MatchServerProtocol::C2S_Login login;
     login.version = MatchServerProtocol::kProtocolVersion;
     std::copy_n(name.begin(), kNameLength, login.name.begin());
     login.controlType = CConfig::GetInstance().twinStick ? 1 : 0;
     context->Lock();
+    // The message serial in it is the input thread's too.
+    context->GetNetwork().GetNetworkState() = ClientNetworkState{};
     context->GetNetwork().SetSocket(socket);
     socket.Release();
     context->GetNetwork().SendWithSerial(login);
