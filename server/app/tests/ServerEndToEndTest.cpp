@@ -392,8 +392,10 @@ TEST_F(EndToEnd, AcceptFailure_PausesWithoutSpinningAndAdmitsLater) {
     Start(Ini());
     // A client answered by a frame: the start-up has ended and every thread runs its loop. Only then
     // may the descriptors run out: the sanitizers' runtime opens a pipe for its first check of each
-    // type (later checks are cached), and aborts when it cannot.
+    // type (later checks are cached), and aborts when it cannot. The count of failed accepts is read
+    // before for the same reason.
     auto first = Login(3, "first");
+    ASSERT_EQ(0, AcceptFailures());
     const std::size_t mark = server->Mark();
     ASSERT_TRUE(server->ExhaustDescriptors());
     LoopbackClient waiting(2, server->Port());
