@@ -24,6 +24,7 @@ public:
     bool IsServerRunning() override { return app.running; }
     bool IsNotifyOn() override { return app.notifyOn; }
     int GetRestartCount() override { return app.faults.GetRestartCount(); }
+    int GetAcceptFailureCount() override { return app.acceptFailures; }
     void PressButton(int control) override {
         SendMessageW(app.dialogWindow, WM_COMMAND, static_cast<WPARAM>(control), 0);
     }

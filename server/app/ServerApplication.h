@@ -137,6 +137,8 @@ private:
     bool acceptPaused = false;
     bool acceptFailing = false;
     DWORD acceptPauseStart = 0;
+    // Accepts that failed for want of descriptors or buffers since the program started.
+    int acceptFailures = 0;
     HWND mainWindow = nullptr;
     HWND dialogWindow = nullptr;
     std::atomic<bool> running{false};

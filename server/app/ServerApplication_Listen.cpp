@@ -98,6 +98,7 @@ void CServerApplication::PauseAccepting(int error) {
     WSAAsyncSelect(listenSocket, mainWindow, 0, 0);
     acceptPaused = true;
     acceptPauseStart = timeGetTime();
+    ++acceptFailures;
     if (!acceptFailing) {
         dialog.Print(
             FormatString("error accept failed (error %d); new connections wait and are retried every %u ms",

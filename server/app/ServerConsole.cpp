@@ -98,11 +98,11 @@ bool ServerConsole::OnOff(const std::string& argument, bool& on) {
 void ServerConsole::PrintStatus() {
     dialog.Print(FormatString(
         "status %s port=%s users=%d tables=%d notify=%s public=%d autorestart=%d autoreport=%d "
-        "restarts=%d",
+        "restarts=%d acceptfailures=%d",
         host.IsServerRunning() ? "running" : "stopped", ToUtf8(dialog.GetText(kEditPort)).c_str(),
         dialog.GetCount(kListUsers), dialog.GetCount(kListTables), host.IsNotifyOn() ? "on" : "off",
         dialog.IsChecked(kCheckPublic) ? 1 : 0, dialog.IsChecked(kCheckAutoRestart) ? 1 : 0,
-        dialog.IsChecked(kCheckAutoReport) ? 1 : 0, host.GetRestartCount()));
+        dialog.IsChecked(kCheckAutoReport) ? 1 : 0, host.GetRestartCount(), host.GetAcceptFailureCount()));
 }
 
 void ServerConsole::PrintHelp() {

@@ -21,6 +21,8 @@ public:
     virtual bool IsServerRunning() = 0;
     virtual bool IsNotifyOn() = 0;
     virtual int GetRestartCount() = 0;
+    // Accepts that failed for want of descriptors or buffers since the start.
+    virtual int GetAcceptFailureCount() = 0;
     // A button of the dialog was pressed (WM_COMMAND with the control id).
     virtual void PressButton(int control) = 0;
     // The table list's selection changed (LBN_SELCHANGE).

@@ -13,6 +13,7 @@ struct FakeHost : IServerConsoleHost {
     bool IsServerRunning() override { return running; }
     bool IsNotifyOn() override { return notifyOn; }
     int GetRestartCount() override { return 2; }
+    int GetAcceptFailureCount() override { return 7; }
     void PressButton(int control) override { calls.push_back("button " + std::to_string(control)); }
     void TableSelectionChanged() override { calls.push_back("selection"); }
     void AddNgAddress(std::uint32_t key) override { calls.push_back("ng " + FormatIpKey(key)); }
@@ -121,7 +122,7 @@ TEST_F(ServerConsoleTest, Execute_TicksCheckBoxesAndReportsStatus) {
     Run("status");
     EXPECT_THAT(lines,
                 ElementsAre("status running port=5015 users=0 tables=2 notify=off public=1 autorestart=1 "
-                            "autoreport=0 restarts=2"));
+                            "autoreport=0 restarts=2 acceptfailures=7"));
     Run("frobnicate");
     EXPECT_THAT(lines, ElementsAre("error unknown command frobnicate (help lists them)"));
 }

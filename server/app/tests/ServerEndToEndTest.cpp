@@ -4,12 +4,13 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "framework/EncryptedSocket.h"
 #include "platform/win32/Time.h"
 #include "platform/winsock/tests/Loopback.h"
 #include "server/app/Admission.h"
-#include "server/app/MainThread.h"
+#include "server/app/ServerApplication.h"
 #include "server/app/testing/LoopbackClient.h"
 #include "server/app/testing/ServerProcess.h"
 #include "server/diag/ServerLog.h"
@@ -93,6 +94,16 @@ protected:
         for (LoopbackClient* client : {&alice, &bob, &carol}) {
             ASSERT_TRUE(client->WaitFor(P::MessageId::S2C_BattleStart, kWait));
         }
+    }
+    // The server's count of accepts that failed for want of descriptors, from its "status" line; -1
+    // without an answer.
+    int AcceptFailures() {
+        const std::size_t mark = server->Mark();
+        server->Command("status");
+        const std::string status = server->WaitForLine("status ", mark);
+        const std::string field = " acceptfailures=";
+        const std::size_t at = status.find(field);
+        return at == std::string::npos ? -1 : std::atoi(status.c_str() + at + field.size());
     }
     std::string Dump() {
         std::string all;
@@ -381,27 +392,33 @@ TEST_F(EndToEnd, AcceptFailure_PausesWithoutSpinningAndAdmitsLater) {
     Start(Ini());
     // A client answered by a frame: the start-up has ended and every thread runs its loop. Only then
     // may the descriptors run out: the sanitizers' runtime opens a pipe for its first check of each
-    // type (later checks are cached), and aborts when it cannot.
+    // type (later checks are cached), and aborts when it cannot. The count of failed accepts is read
+    // before for the same reason.
     auto first = Login(3, "first");
+    ASSERT_EQ(0, AcceptFailures());
     const std::size_t mark = server->Mark();
     ASSERT_TRUE(server->ExhaustDescriptors());
     LoopbackClient waiting(2, server->Port());
     ASSERT_TRUE(waiting.IsConnected());  // queued by the system, not accepted yet
     EXPECT_NE("", server->WaitForLine("error accept failed", mark)) << Dump();
-    // A window of at least 36 server frames: each ping is answered in a later frame than the pong
-    // before it. A loop that re-reported the waiting connection would take nearly all of it. Frames
-    // that catch up after the server was held up run back to back, so the window may be shorter than
-    // 36 frames' time; the busy frames then take little CPU time all the same.
+    // A failed accept takes the listener out of the wait until the pause is over, so accept fails at
+    // most once a pause (on the clock this process reads too), however busy the machine; a listener
+    // left in the wait fails again at once, in a loop, hundreds of times in the same span. The span
+    // holds at least 36 server frames (each ping is answered in a later frame than the pong before
+    // it), and its two counts are answers of the thread that accepts.
     constexpr int kPings = 36;
-    const std::uint64_t cpuBefore = server->CpuMilliseconds();
     const DWORD windowStart = timeGetTime();
+    const int failuresBefore = AcceptFailures();
     for (int i = 0; i < kPings; ++i) {
         first->Ping();
         ASSERT_TRUE(first->WaitFor(P::MessageId::S2C_Pong, kWait));
     }
-    const DWORD window =
-        std::max<DWORD>(timeGetTime() - windowStart, kPings * game::MainThread::kFrameMicroseconds / 1000);
-    EXPECT_LT(server->CpuMilliseconds() - cpuBefore, window / 4) << window << " ms";
+    const int failuresAfter = AcceptFailures();
+    const DWORD window = timeGetTime() - windowStart;
+    ASSERT_GE(failuresBefore, 1) << Dump();
+    ASSERT_GE(failuresAfter, failuresBefore) << Dump();
+    EXPECT_LE(failuresAfter - failuresBefore, 2 + static_cast<int>(window / game::kAcceptPauseMs))
+        << failuresBefore << " then " << failuresAfter << " in " << window << " ms";
     int failures = 0;
     for (const std::string& line : server->Lines())
         failures += line.rfind("error accept failed", 0) == 0 ? 1 : 0;
