@@ -149,20 +149,20 @@ TEST_P(StartViewFrame, BothCharactersInViewAtTheCourtsEdgesAndCorners) {
     while (battle->GetState() == CBattle::kIntro) battle->Step(0, 0);
     IField& field = *battle->GetField();
     const float radius = battle->GetPlayer(0)->GetRadius();
-    // The court's reach along its axes; the places below are its corners, the middles of its edges
+    // The court's half extents along its axes; the places below are its corners, the middles of its edges
     // and the quarters between, with side 1 four units in: straight across from an edge, toward the
     // centre from a corner. Side 0's camera stands out beyond the wall behind it.
-    const float reachX = CourtEdge(field, 100.0f, 0.0f, radius).x;
-    const float reachZ = CourtEdge(field, 0.0f, 100.0f, radius).z;
+    const float halfWidth = CourtEdge(field, 100.0f, 0.0f, radius).x;
+    const float halfDepth = CourtEdge(field, 0.0f, 100.0f, radius).z;
     constexpr float kSteps[5] = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
     for (float u : kSteps) {
         for (float v : kSteps) {
             const bool edgeX = std::fabs(u) == 1.0f;
             const bool edgeZ = std::fabs(v) == 1.0f;
             if (!edgeX && !edgeZ) continue;
-            const dxlib::Vector3 at = CourtEdge(field, u * reachX, v * reachZ, radius);
-            float ax = edgeX ? -u : 0.0f;
-            float az = edgeZ ? -v : 0.0f;
+            const dxlib::Vector3 at = CourtEdge(field, u * halfWidth, v * halfDepth, radius);
+            const float ax = edgeX ? -u : 0.0f;
+            const float az = edgeZ ? -v : 0.0f;
             const float length = std::sqrt(ax * ax + az * az);
             const dxlib::Vector3 to(at.x + 4.0f * ax / length, 0.0f, at.z + 4.0f * az / length);
             SCOPED_TRACE("side 0 at (" + std::to_string(at.x) + ", " + std::to_string(at.z) +
