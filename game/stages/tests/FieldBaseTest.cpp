@@ -347,7 +347,7 @@ TEST(Field01Props, ContainersAircraftCarsAndSky) {
     EXPECT_EQ(8u, field->GetPropsA().size());
     ASSERT_EQ(5u, field->GetPropsB().size());  // three aircraft, two cars
     EXPECT_FLOAT_EQ(-30.0f, field->GetPropsB()[0].world._41);
-    EXPECT_FLOAT_EQ(26.0f, field->GetPropsB()[3].world._41);
+    EXPECT_FLOAT_EQ(29.0f, field->GetPropsB()[3].world._41);
     EXPECT_FLOAT_EQ(2.4f, field->GetPropsA()[0].world._11);
     EXPECT_FLOAT_EQ(1.3f, field->GetPropsA()[0].world._22);
     dxlib::Matrix yaw;

@@ -49,11 +49,12 @@ TEST_F(FieldDraw, HeightMapFollowsTheGeometryWithoutTheDevice) {
         {2, 25.0f, 25.0f, -0.2f},
         {4, 0.0f, 23.2f, 0.0f},       // the platform's rim
         {4, 25.0f, 25.0f, -25.0f},
-        {3, 0.0f, 22.0f, 1.5f},       // the fence
-        {3, 30.0f, 30.0f, 0.0f},      // the gravel beyond
+        {3, 0.0f, 30.5f, 1.5f},       // the fence
+        {3, 0.0f, -25.0f, 0.0f},      // the gravel, before the fence
+        {3, 35.0f, 35.0f, 0.0f},      // and beyond it
         {3, 0.0f, -40.0f, 6.8f},      // the gate's top beam (list B), raised 0.2
         {3, 12.0f, 34.0f, 2.6f},      // a lantern's roof (list B)
-        {5, 0.0f, 30.0f, 1.5f},       // the next car
+        {5, 0.0f, 36.0f, 1.5f},       // the next car
         {5, 0.0f, -26.0f, -1.55f},    // the track bed between the cars
         {5, 25.0f, 0.0f, -25.0f},     // the landscape lies far below
         {6, 30.0f, 0.0f, 0.0f},       // the sand
