@@ -50,7 +50,9 @@ struct Tolerance {
     UINT outliers = 4;
 };
 
-// Compares `actual` with the PNG at `referencePath` (see above); in update mode writes it.
+// Compares `actual` with the PNG at `referencePath` (see above); in update mode writes it. A test
+// that makes its pictures without the fixture can use it alone: the fixture's global environment,
+// which keeps SDL video started on the offscreen driver, then stays out of its program.
 ::testing::AssertionResult MatchesReferenceFile(const Image& actual, const std::string& referencePath,
                                                 const Tolerance& tolerance = {});
 

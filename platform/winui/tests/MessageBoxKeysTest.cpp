@@ -1,0 +1,52 @@
+// Keys pressed on the X display answer a message box shown over a focused window, as on Windows, and
+// the window has the keyboard again afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/win32/CodePage.h"
+#include "platform/winui/MessageBox.h"
+#include "platform/winui/tests/MessageBoxOnX.h"
+
+// After the platform's own names: X's headers define macros such as None and Bool.
+#include <SDL_syswm.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using MessageBoxKeys = platform::winui::tests::MessageBoxOnX;
+
+struct KeyCase {
+    UINT type;
+    KeySym key;
+    int answer;
+};
+
+constexpr KeyCase kCases[] = {
+    {MB_OK | MB_ICONERROR, XK_Return, IDOK},
+    {MB_OK, XK_Escape, IDOK},
+    {MB_OKCANCEL, XK_Escape, IDCANCEL},
+    {MB_YESNO, XK_KP_Enter, IDYES},
+};
+
+TEST_F(MessageBoxKeys, EnterAndEscAnswerTheBoxAndTheOwnerHasTheKeyboardAgain) {
+    SDL_Window* owner = SDL_CreateWindow("owner", 100, 80, 200, 100, SDL_WINDOW_SHOWN);
+    ASSERT_NE(nullptr, owner);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(owner, &info));
+    ASSERT_EQ(SDL_SYSWM_X11, info.subsystem);
+    // As in the game: SDL gives the window it shows the focus itself when no window manager does.
+    ASSERT_EQ(info.info.x11.window, Focus());
+
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        const KeyCase& box = kCases[i];
+        const std::string title = "keys " + std::to_string(i);
+        EXPECT_EQ(box.answer, AnswerWithKey(L"press a key", platform::Utf8ToWide(title), box.type, box.key))
+            << title;
+        EXPECT_EQ(info.info.x11.window, Focus()) << title;
+    }
+    SDL_DestroyWindow(owner);
+}
+
+}  // namespace
