@@ -209,6 +209,10 @@ std::optional<int> ShowXcbMessageBox(const MessageBoxPicture& picture, const std
                     pressed = 0;
                     break;
                 }
+                case XCB_DESTROY_NOTIFY:  // by another client
+                    if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window)
+                        return answers.closing;
+                    break;
                 case XCB_CLIENT_MESSAGE: {
                     const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
                     if (message->type == protocols && message->data.data32[0] == deleteWindow)

@@ -49,4 +49,40 @@ TEST_F(MessageBoxKeys, EnterAndEscAnswerTheBoxAndTheOwnerHasTheKeyboardAgain) {
     SDL_DestroyWindow(owner);
 }
 
+// What a window manager's close button sends, and another client destroying the window: the box
+// answers as its close button would (Cancel, else the last button), and Enter then reaches nothing.
+TEST_F(MessageBoxKeys, ABoxClosedOrDestroyedFromOutside_AnswersAsItsCloseButton) {
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    const struct {
+        const char* how;
+        UINT type;
+        void (*close)(Display*, Window, Atom, Atom);
+        int answer;
+    } cases[] = {
+        {"closed", MB_OKCANCEL,
+         [](Display* d, Window w, Atom protocols, Atom deleteWindow) {
+             XEvent message{};
+             message.xclient.type = ClientMessage;
+             message.xclient.window = w;
+             message.xclient.message_type = protocols;
+             message.xclient.format = 32;
+             message.xclient.data.l[0] = static_cast<long>(deleteWindow);
+             XSendEvent(d, w, False, NoEventMask, &message);
+         },
+         IDCANCEL},
+        {"destroyed", MB_YESNO, [](Display* d, Window w, Atom, Atom) { XDestroyWindow(d, w); }, IDNO},
+    };
+    for (const auto& c : cases) {
+        const std::string title = std::string("outside ") + c.how;
+        EXPECT_EQ(c.answer,
+                  AnswerWithKey(L"closed from outside", platform::Utf8ToWide(title), c.type, XK_Return,
+                                [&](Window box) {
+                                    c.close(display, box, protocols, deleteWindow);
+                                    XSync(display, False);
+                                }))
+            << title;
+    }
+}
+
 }  // namespace
