@@ -36,8 +36,9 @@ TEST_F(MessageBoxKeys, EnterAndEscAnswerTheBoxAndTheOwnerHasTheKeyboardAgain) {
     SDL_VERSION(&info.version);
     ASSERT_TRUE(SDL_GetWindowWMInfo(owner, &info));
     ASSERT_EQ(SDL_SYSWM_X11, info.subsystem);
-    // As in the game: SDL gives the window it shows the focus itself when no window manager does.
-    ASSERT_EQ(info.info.x11.window, Focus());
+    // As in the game: SDL gives the window it shows the focus itself when no window manager does (the
+    // server may carry that out after this connection's next request).
+    ASSERT_TRUE(Eventually([&] { return Focus() == info.info.x11.window; }));
 
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
         const KeyCase& box = kCases[i];

@@ -85,9 +85,6 @@ protected:
         return answered ? answer.load() : 0;
     }
 
-    Display* display = nullptr;
-
-private:
     // Looks every few milliseconds; false when `done` has not come true in 20 s.
     template <class Done>
     static bool Eventually(Done&& done) {
@@ -98,6 +95,10 @@ private:
         }
         return true;
     }
+
+    Display* display = nullptr;
+
+private:
     bool IsNamed(Window window, const std::string& title) const {
         if (window == PointerRoot || window == 0) return false;
         XTextProperty name{};
