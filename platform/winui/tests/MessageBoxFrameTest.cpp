@@ -16,6 +16,12 @@ namespace {
 
 using MessageBoxFrame = platform::winui::tests::MessageBoxOnX;
 
+// This program's tests start SDL video on X servers of their own.
+const bool videoOnX = [] {
+    d3d9test::keepOffscreenVideo = false;
+    return true;
+}();
+
 // The window's pixels as the X server has them (a 24-bit true-colour screen).
 d3d9test::Image Shot(Display* display, Window window) {
     d3d9test::Image shot;
