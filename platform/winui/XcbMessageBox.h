@@ -17,8 +17,8 @@ struct MessageBoxAnswers {
 
 // Shows `picture` in a top-level window titled `title` (UTF-8) in the middle of the screen until a
 // button is clicked, a key of `answers` is pressed, the window manager closes it, another client
-// destroys it or `wake` (a file descriptor) becomes readable, and returns the answer. Nothing when no X display can be opened or
-// its screen's pixels are not 32-bit true colour (then the box was never shown).
+// destroys it or `wake` (a file descriptor) becomes readable, and returns the answer. Nothing when no X
+// display can be opened or its screen's pixels are not 32-bit true colour (then the box was never shown).
 std::optional<int> ShowXcbMessageBox(const MessageBoxPicture& picture, const std::string& title,
                                      const MessageBoxAnswers& answers, int wake);
 
