@@ -32,16 +32,16 @@ int TextWidthLimit() {
     return std::max(screen > 0 ? screen - 80 : 560, 160);
 }
 
-// A box the layer draws runs on its caller's thread and is closed through its pipe. SDL shows a box
-// with a display in a child process that it forks and waits for. That child is the only process the
-// program makes there; a quit request must be able to end it, and it must never outlive the program.
-// The fork happens inside SDL, so the child is reached through a fork handler: a child forked by a
-// thread that is showing a box writes its id into that box's pipe and asks to be killed when the
-// thread that forked it ends.
+// A box the layer draws runs on its caller's thread; a byte written into its pipe closes it. SDL
+// shows a box with a display in a child process that it forks and waits for. That child is the only
+// process the program makes there; a quit request must be able to end it, and it must never outlive
+// the program. The fork happens inside SDL, so the child is reached through a fork handler: a child
+// forked by a thread that is showing a box writes its id into that box's pipe and asks to be killed
+// when the thread that forked it ends.
 struct OpenBox {
     int pipe[2] = {-1, -1};
-    bool bySdl = false;
-    pid_t child = 0;  // 0 until read from the pipe
+    bool bySdl = false;  // set under the lock when the layer could not show the box itself
+    pid_t child = 0;     // 0 until read from the pipe
 };
 
 std::mutex boxMutex;
