@@ -178,18 +178,22 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
     return TRUE;
 }
 
-DWORD GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize,
-                       LPVOID buffer, const MAT2* matrix) {
+namespace {
+
+// The glyph call of both entry points: `characterOf` turns their code into the character drawn;
+// `name` is the entry point's, for the log.
+DWORD GlyphOutline(const char* name, HDC dc, UINT code, char32_t (*characterOf)(UINT), UINT format,
+                   GLYPHMETRICS* metrics, DWORD bufferSize, LPVOID buffer, const MAT2* matrix) {
     Objects& objects = Table();
     std::lock_guard guard(objects.lock);
     const DeviceContext* context = objects.Context(dc);
-    if (context == nullptr || metrics == nullptr || matrix == nullptr || character > 0xFFFF) return GDI_ERROR;
+    if (context == nullptr || metrics == nullptr || matrix == nullptr || code > 0xFFFF) return GDI_ERROR;
     if (format != GGO_GRAY4_BITMAP) {
-        objects.Unsupported("GetGlyphOutlineA format " + std::to_string(format));
+        objects.Unsupported(std::string(name) + " format " + std::to_string(format));
         return GDI_ERROR;
     }
     if (!IsIdentity(*matrix)) {
-        objects.Unsupported("GetGlyphOutlineA with a transformation");
+        objects.Unsupported(std::string(name) + " with a transformation");
         return GDI_ERROR;
     }
     if (!context->face) {
@@ -197,7 +201,7 @@ DWORD GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS* metric
         return GDI_ERROR;
     }
     gdi::GreyGlyph glyph;
-    if (!context->face->Render(CharacterOf(character), &glyph)) return GDI_ERROR;
+    if (!context->face->Render(characterOf(code), &glyph)) return GDI_ERROR;
 
     *metrics = GLYPHMETRICS{};
     metrics->gmCellIncX = static_cast<short>(glyph.advance);
@@ -217,4 +221,19 @@ DWORD GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS* metric
     if (bufferSize < size) return GDI_ERROR;
     std::memcpy(buffer, glyph.levels.data(), size);
     return size;
+}
+
+}  // namespace
+
+DWORD GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize,
+                       LPVOID buffer, const MAT2* matrix) {
+    return GlyphOutline("GetGlyphOutlineA", dc, character, &CharacterOf, format, metrics, bufferSize, buffer,
+                        matrix);
+}
+
+DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize,
+                       LPVOID buffer, const MAT2* matrix) {
+    return GlyphOutline(
+        "GetGlyphOutlineW", dc, character, [](UINT code) { return static_cast<char32_t>(code); }, format,
+        metrics, bufferSize, buffer, matrix);
 }

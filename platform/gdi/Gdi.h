@@ -49,3 +49,8 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 // codes above 0xFFFF.
 DWORD GetGlyphOutlineA(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize,
                        LPVOID buffer, const MAT2* matrix);
+
+// GetGlyphOutlineA for a Unicode character (up to 0xFFFF; a code that is no character, or one the
+// face lacks, draws the face's missing-glyph shape): for text that code page 932 cannot hold.
+DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize,
+                       LPVOID buffer, const MAT2* matrix);

@@ -27,7 +27,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 namespace platform::winui {
 // `text` with line breaks added so that no line is wider than `widthPixels` in the box's font
-// (its own "\n" kept), reckoned at 8 pixels a narrow character and 16 a wide one, which is no
-// less than the window system's message box font takes.
+// (its own "\n" kept), reckoned at 8 pixels a narrow character and 16 a wide one, as the box's
+// face takes them (MessageBoxPicture.h).
 std::wstring WrapMessageText(const std::wstring& text, int widthPixels);
 }  // namespace platform::winui

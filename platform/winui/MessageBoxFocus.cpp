@@ -125,12 +125,14 @@ MessageBoxFocus::Watch::~Watch() {
     xcb_disconnect(connection);
 }
 
+bool MessageBoxesOnX() {
+    if (!IsInstalled()) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
 MessageBoxFocus::MessageBoxFocus(const std::string& title) {
-    // Before the windows are installed SDL shows its box on X whenever it can reach a display.
-    if (IsInstalled()) {
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
-    }
+    if (!MessageBoxesOnX()) return;
     watch = std::make_unique<Watch>();
     watch->title = title;
     if (!watch->Open()) watch.reset();

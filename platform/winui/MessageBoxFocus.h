@@ -9,10 +9,14 @@
 
 namespace platform::winui {
 
+// Whether a box goes to an X display: the windows are on SDL's X driver, or not installed yet (SDL
+// then shows its box on X whenever it can reach a display).
+bool MessageBoxesOnX();
+
 class MessageBoxFocus {
 public:
     // Made before the box is shown: the top-level window titled `title` (UTF-8) that is mapped while
-    // this lives gets the keyboard focus. Does nothing when the windows are not on X.
+    // this lives gets the keyboard focus. Does nothing when boxes are not on X.
     explicit MessageBoxFocus(const std::string& title);
     // After the box has closed: when the focus left with the box, it goes back to the window that
     // had it before (if that still exists).

@@ -1,4 +1,4 @@
-// Message boxes on the display, through SDL.
+// Message boxes on the display: on X drawn by the layer (XcbMessageBox.h), elsewhere through SDL.
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,9 @@
 #include "platform/winui/MessageBox.h"
 #include "platform/winui/MessageBoxDisplay.h"
 #include "platform/winui/MessageBoxFocus.h"
+#include "platform/winui/MessageBoxPicture.h"
 #include "platform/winui/SdlWindows.h"
+#include "platform/winui/XcbMessageBox.h"
 
 namespace {
 
@@ -28,14 +32,16 @@ int TextWidthLimit() {
     return std::max(screen > 0 ? screen - 80 : 560, 160);
 }
 
-// SDL shows a box with a display in a child process that it forks and waits for. That child is the
-// only process the program makes there; a quit request must be able to end it, and it must never
-// outlive the program. The fork happens inside SDL, so the child is reached through a fork handler:
-// a child forked by a thread that is showing a box writes its id into that box's pipe and asks to be
-// killed when the thread that forked it ends.
+// A box the layer draws runs on its caller's thread; a byte written into its pipe closes it. SDL
+// shows a box with a display in a child process that it forks and waits for. That child is the only
+// process the program makes there; a quit request must be able to end it, and it must never outlive
+// the program. The fork happens inside SDL, so the child is reached through a fork handler: a child
+// forked by a thread that is showing a box writes its id into that box's pipe and asks to be killed
+// when the thread that forked it ends.
 struct OpenBox {
     int pipe[2] = {-1, -1};
-    pid_t child = 0;  // 0 until read from the pipe
+    bool bySdl = false;  // set under the lock when the layer could not show the box itself
+    pid_t child = 0;     // 0 until read from the pipe
 };
 
 std::mutex boxMutex;
@@ -66,6 +72,19 @@ int ClosingAnswer(const std::vector<MessageBoxButton>& buttons) {
     return buttons.back().id;
 }
 
+// What the keys and closing answer in a box with SDL's `buttons` (SdlMessageBoxButtons).
+platform::winui::MessageBoxAnswers Answers(const std::vector<SDL_MessageBoxButtonData>& data,
+                                           const std::vector<MessageBoxButton>& buttons) {
+    platform::winui::MessageBoxAnswers answers{0, 0, ClosingAnswer(buttons)};
+    for (const SDL_MessageBoxButtonData& button : data) {
+        if (answers.enter == 0 && (button.flags & SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT))
+            answers.enter = button.buttonid;
+        if (answers.escape == 0 && (button.flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT))
+            answers.escape = button.buttonid;
+    }
+    return answers;
+}
+
 }  // namespace
 
 namespace platform::winui {
@@ -73,9 +92,15 @@ namespace platform::winui {
 void CloseMessageBoxes() {
     std::lock_guard lock(boxMutex);
     closingAll = true;
-    // A box that has only just opened gets a moment to make its child.
-    for (OpenBox* box : openBoxes)
+    for (OpenBox* box : openBoxes) {
+        if (!box->bySdl) {
+            const char wake = 0;
+            if (write(box->pipe[1], &wake, 1) != 1) std::abort();  // the box would never close
+            continue;
+        }
+        // A box that has only just opened gets a moment to make its child.
         if (const pid_t child = ChildOf(*box, 500); child > 0) kill(child, SIGKILL);
+    }
 }
 
 std::vector<SDL_MessageBoxButtonData> SdlMessageBoxButtons(UINT type) {
@@ -116,14 +141,28 @@ int ShowSdlMessageBox(HWND, const std::wstring& text, const std::wstring& captio
         }
         openBoxes.push_back(&open);
     }
-    childIdPipe = open.pipe[1];
-    int pressed = -1;
-    int shown;
-    {
-        const MessageBoxFocus focus(utf8Title);
-        shown = SDL_ShowMessageBox(&box, &pressed);
+    std::optional<int> answer;
+    if (MessageBoxesOnX()) {
+        const MessageBoxPicture picture = DrawMessageBox(body, buttons);
+        if (picture.width > 0) {
+            const MessageBoxFocus focus(utf8Title);
+            answer = ShowXcbMessageBox(picture, utf8Title, Answers(data, buttons), open.pipe[0]);
+        }
     }
-    childIdPipe = -1;
+    int pressed = -1;
+    int shown = 0;
+    if (!answer) {
+        {
+            std::lock_guard lock(boxMutex);
+            open.bySdl = !closingAll;
+        }
+        if (open.bySdl) {
+            childIdPipe = open.pipe[1];
+            const MessageBoxFocus focus(utf8Title);
+            shown = SDL_ShowMessageBox(&box, &pressed);
+            childIdPipe = -1;
+        }
+    }
     bool closed;
     {
         std::lock_guard lock(boxMutex);
@@ -133,6 +172,7 @@ int ShowSdlMessageBox(HWND, const std::wstring& text, const std::wstring& captio
     close(open.pipe[0]);
     close(open.pipe[1]);
     if (closed) return ClosingAnswer(buttons);
+    if (answer) return *answer;
     if (shown != 0) {
         PrintMessageBox(body, caption);
         return buttons.front().id;

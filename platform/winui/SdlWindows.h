@@ -51,8 +51,8 @@ bool WaitForEvents(int milliseconds);
 // with ignored stay ignored.
 void AcceptQuitRequest();
 
-// For a quit request: closes every open message box (its process ends), which then answers as its
-// close button would, and answers every later box so at once (its text goes to standard error).
+// For a quit request: closes every open message box (SDL's ends its process), which then answers as
+// its close button would, and answers every later box so at once (its text goes to standard error).
 void CloseMessageBoxes();
 
 // Runs `call` on the main thread after each event pump (used to read joysticks there).

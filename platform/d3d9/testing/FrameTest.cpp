@@ -21,6 +21,7 @@ namespace {
 class KeepOpenGlLoaded : public ::testing::Environment {
 public:
     void SetUp() override {
+        if (!keepOffscreenVideo) return;
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) SDL_GL_LoadLibrary(nullptr);
     }

@@ -50,6 +50,12 @@ struct Tolerance {
     UINT outliers = 4;
 };
 
+// A test program links a global environment with this file that keeps SDL video started on the
+// offscreen driver from before its first test to its end, so that the OpenGL driver stays loaded
+// for the leak check. A program whose tests start SDL video on a display of their own instead (and
+// use only the comparison below) sets this false before its tests run, at static initialisation.
+inline bool keepOffscreenVideo = true;
+
 // Compares `actual` with the PNG at `referencePath` (see above); in update mode writes it.
 ::testing::AssertionResult MatchesReferenceFile(const Image& actual, const std::string& referencePath,
                                                 const Tolerance& tolerance = {});

@@ -32,14 +32,16 @@ struct Glyph {
     std::vector<BYTE> bits;
 };
 
+using GlyphCall = DWORD (*)(HDC, UINT, UINT, GLYPHMETRICS*, DWORD, LPVOID, const MAT2*);
+
 // The two calls the glyph font makes: the size, then the bitmap.
-Glyph Outline(HDC dc, UINT code) {
+Glyph Outline(HDC dc, UINT code, GlyphCall call = &GetGlyphOutlineA) {
     Glyph g;
-    g.queried = GetGlyphOutlineA(dc, code, GGO_GRAY4_BITMAP, &g.metrics, 0, nullptr, &kIdentity);
+    g.queried = call(dc, code, GGO_GRAY4_BITMAP, &g.metrics, 0, nullptr, &kIdentity);
     if (g.queried == GDI_ERROR || g.queried == 0) return g;
     g.bits.assign(g.queried, 0xEE);
     GLYPHMETRICS second{};
-    g.written = GetGlyphOutlineA(dc, code, GGO_GRAY4_BITMAP, &second, g.queried, g.bits.data(), &kIdentity);
+    g.written = call(dc, code, GGO_GRAY4_BITMAP, &second, g.queried, g.bits.data(), &kIdentity);
     EXPECT_EQ(0, std::memcmp(&second, &g.metrics, sizeof second)) << "the two calls disagree on the metrics";
     return g;
 }
@@ -169,6 +171,39 @@ TEST_F(GdiFont, InvalidDoubleByteCode_DrawsTheDefaultCharacter) {
         const Glyph g = Outline(screen.dc, code);
         EXPECT_EQ(fallback.bits, g.bits);
     }
+}
+
+// The Unicode call draws what the code page's call draws for the same character, and also what the
+// code page cannot hold.
+TEST_F(GdiFont, UnicodeGlyphs_AreTheCodePagesAndMore) {
+    Screen screen(font);
+    const struct {
+        const char* name;
+        UINT codePage;
+        UINT unicode;
+    } same[] = {
+        {"ASCII A", 0x41, 0x41},
+        {"half-width katakana a", 0xB1, 0xFF71},
+        {"hiragana a", 0x82A0, 0x3042},
+        {"kanji kan", 0x8ABF, 0x6F22},
+        {"full-width space", 0x8140, 0x3000},
+    };
+    for (const auto& c : same) {
+        SCOPED_TRACE(c.name);
+        const Glyph a = Outline(screen.dc, c.codePage);
+        const Glyph w = Outline(screen.dc, c.unicode, &GetGlyphOutlineW);
+        EXPECT_EQ(a.queried, w.queried);
+        EXPECT_EQ(0, std::memcmp(&a.metrics, &w.metrics, sizeof a.metrics));
+        EXPECT_EQ(a.bits, w.bits);
+    }
+    // e with an acute accent: code page 932 has no such character.
+    const Glyph accented = Outline(screen.dc, 0xE9, &GetGlyphOutlineW);
+    ASSERT_GT(accented.queried, 0u);
+    ASSERT_NE(GDI_ERROR, accented.queried);
+    EXPECT_NE(Outline(screen.dc, 0x65).bits, accented.bits) << "the plain e";
+    EXPECT_NE(Outline(screen.dc, 0x8145).bits, accented.bits) << "the code page's default character";
+    GLYPHMETRICS gm{};
+    EXPECT_EQ(GDI_ERROR, GetGlyphOutlineW(screen.dc, 0x1F600, GGO_GRAY4_BITMAP, &gm, 0, nullptr, &kIdentity));
 }
 
 TEST_F(GdiFont, BufferTooSmall_IsAnError) {

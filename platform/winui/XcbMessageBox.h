@@ -1,0 +1,25 @@
+// Platform-only: a message box on X that the layer draws itself (MessageBoxPicture.h), on an X
+// connection of its own, shown on the calling thread.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/winui/MessageBoxPicture.h"
+
+namespace platform::winui {
+
+struct MessageBoxAnswers {
+    int enter;    // Enter and the keypad's Enter
+    int escape;   // Esc; 0 when it does nothing
+    int closing;  // the window closed, `wake` readable or the display lost
+};
+
+// Shows `picture` in a top-level window titled `title` (UTF-8) in the middle of the screen until a
+// button is clicked, a key of `answers` is pressed, the window manager closes it, another client
+// destroys it or `wake` (a file descriptor) becomes readable, and returns the answer. Nothing when no X
+// display can be opened or its screen's pixels are not 32-bit true colour (then the box was never shown).
+std::optional<int> ShowXcbMessageBox(const MessageBoxPicture& picture, const std::string& title,
+                                     const MessageBoxAnswers& answers, int wake);
+
+}  // namespace platform::winui

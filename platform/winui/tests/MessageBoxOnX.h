@@ -1,0 +1,115 @@
+// Message boxes shown on an X server of the test's own (Xvfb, no window manager) instead of the
+// offscreen driver the suite runs on: the window back end on that server from SetUp to TearDown, a
+// connection of the test's own to it, and a box answered with a key there.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/win32/CodePage.h"
+#include "platform/winui/MessageBoxDisplay.h"
+#include "platform/winui/SdlWindows.h"
+#include "platform/winui/tests/OwnXServer.h"
+
+// After the platform's own names: X's headers define macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace platform::winui::tests {
+
+class MessageBoxOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Uninstall();
+        ASSERT_FALSE(server.name.empty()) << "Xvfb did not start";
+        if (const char* kept = std::getenv("DISPLAY")) keptDisplay = kept;
+        unsetenv("SDL_VIDEODRIVER");
+        setenv("DISPLAY", server.name.c_str(), 1);
+        ASSERT_TRUE(Install());
+        ASSERT_FALSE(IsHeadless());
+        display = XOpenDisplay(server.name.c_str());
+        ASSERT_NE(nullptr, display);
+    }
+    void TearDown() override {
+        if (display != nullptr) XCloseDisplay(display);
+        Uninstall();
+        if (keptDisplay.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", keptDisplay.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Install();
+    }
+
+    Window Focus() const {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus;
+    }
+
+    // Shows a box (ShowSdlMessageBox) on another thread and, once it has the keyboard (a box gets it as
+    // it is shown), runs `whileShown` with its window and presses `key` there. Returns the box's
+    // answer; 0, with the test failed, when the box never had the keyboard or the key did not answer
+    // it within 20 s (the box is then closed as a quit request closes it, which answers at once).
+    int AnswerWithKey(const std::wstring& text, const std::wstring& caption, UINT type, KeySym key,
+                      const std::function<void(Window)>& whileShown = {}) {
+        std::atomic<int> answer = 0;
+        std::thread shown([&] { answer = ShowSdlMessageBox(nullptr, text, caption, type); });
+        const std::string title = WideToUtf8(caption);
+        Window box = 0;
+        Eventually([&] {
+            const Window focus = Focus();
+            if (IsNamed(focus, title)) box = focus;
+            return box != 0;
+        });
+        if (box != 0) {
+            if (whileShown) whileShown(box);
+            const unsigned code = XKeysymToKeycode(display, key);
+            XTestFakeKeyEvent(display, code, True, CurrentTime);
+            XTestFakeKeyEvent(display, code, False, CurrentTime);
+            XFlush(display);
+        }
+        const bool answered = box != 0 && Eventually([&] { return answer != 0; });
+        if (!answered) CloseMessageBoxes();
+        shown.join();
+        EXPECT_NE(0u, box) << title << ": the box never had the keyboard";
+        EXPECT_TRUE(answered) << title << ": the key did not answer the box";
+        return answered ? answer.load() : 0;
+    }
+
+    // Looks every few milliseconds; false when `done` has not come true in 20 s.
+    template <class Done>
+    static bool Eventually(Done&& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+
+    Display* display = nullptr;
+
+private:
+    bool IsNamed(Window window, const std::string& title) const {
+        if (window == PointerRoot || window == 0) return false;
+        XTextProperty name{};
+        if (XGetWMName(display, window, &name) == 0) return false;
+        const bool named = name.value != nullptr && title == reinterpret_cast<const char*>(name.value);
+        if (name.value != nullptr) XFree(name.value);
+        return named;
+    }
+
+    OwnXServer server;
+    std::string keptDisplay;
+};
+
+}  // namespace platform::winui::tests
