@@ -2,6 +2,10 @@
 // driver the suite runs on, for the holder's lifetime; then on the offscreen driver again.
 #pragma once
 
+#include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -26,12 +30,24 @@ public:
         setenv("DISPLAY", server.name.c_str(), 1);
         if (!Install(true)) return "SDL video did not start on " + server.name;
         if (IsHeadless()) return "the offscreen driver runs instead of " + server.name;
+        holdsOpenGl = SDL_GL_LoadLibrary(nullptr) == 0;
         return "";
+    }
+
+    // Ends the back end on the test's server, whose errors still due come in here. The destructor
+    // does it when the test has not.
+    void Leave() {
+        if (holdsOpenGl) {
+            KeepLibrariesLoaded();
+            SDL_GL_UnloadLibrary();
+            holdsOpenGl = false;
+        }
+        Uninstall();
     }
 
     ~WindowsOnOwnXServer() {
         if (!started) return;
-        Uninstall();
+        Leave();
         if (keptDisplay.empty())
             unsetenv("DISPLAY");
         else
@@ -43,8 +59,23 @@ public:
     OwnXServer server;
 
 private:
+    // The OpenGL driver is unloaded with the last OpenGL window or the display connection, with
+    // blocks of its own still held; the leak check of the sanitizer build can name the library, and
+    // so skip it (tools/sanitizers/lsan.supp), only while it is mapped. Hence OpenGL is held from
+    // Start, and every library loaded by then stays until the test program ends.
+    static void KeepLibrariesLoaded() {
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void*) {
+                if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/')
+                    dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                return 0;
+            },
+            nullptr);
+    }
+
     std::string keptDisplay;
     bool started = false;
+    bool holdsOpenGl = false;
 };
 
 }  // namespace platform::winui::tests

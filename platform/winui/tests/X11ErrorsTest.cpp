@@ -53,7 +53,7 @@ protected:
     }
     void TearDown() override {
         // The window is left to the end, as the game leaves its main window.
-        platform::winui::Uninstall();
+        windows.Leave();
         if (IsWindow(hwnd)) DestroyWindow(hwnd);
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_EQ(expectedOutput, printed.find("X error") != std::string::npos) << printed;

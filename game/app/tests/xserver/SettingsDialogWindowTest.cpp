@@ -13,7 +13,6 @@
 #include "game/app/SettingsDialogView.h"
 #include "game/app/tests/TestFiles.h"
 #include "platform/imgui/ImGuiWindow.h"
-#include "platform/winui/SdlWindows.h"
 #include "platform/winui/tests/WindowsOnOwnXServer.h"
 
 // After the platform's own names: X's headers define macros such as None and Bool.
@@ -103,8 +102,7 @@ TEST_F(SettingsDialogWindow, DestroyedByAnotherClient_EndsTheDialogAsItsCloseBut
     }
     changed.notify_all();
     other.join();
-    // The errors of requests already made on the window come in here.
-    platform::winui::Uninstall();
+    windows.Leave();
     const std::string printed = testing::internal::GetCapturedStderr();
 
     ASSERT_TRUE(destroyed) << "the dialog's window was never shown";
