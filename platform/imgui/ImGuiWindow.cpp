@@ -12,6 +12,7 @@
 
 #include "platform/gdi/FontFile.h"
 #include "platform/winui/SdlWindows.h"
+#include "platform/winui/X11Errors.h"
 
 namespace platform::imgui {
 
@@ -49,6 +50,7 @@ public:
         window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   options.width, options.height, flags);
         if (window == nullptr) return Fail("window");
+        platform::winui::WatchX11Window(window);
         context = SDL_GL_CreateContext(window);
         if (context == nullptr) return Fail("OpenGL 3.3 context");
         SDL_GL_MakeCurrent(window, context);
@@ -87,12 +89,15 @@ public:
             SDL_GL_MakeCurrent(window, nullptr);
             SDL_GL_DeleteContext(context);
         }
-        if (window != nullptr) SDL_DestroyWindow(window);
+        if (window != nullptr) {
+            platform::winui::UnwatchX11Window(window);
+            SDL_DestroyWindow(window);
+        }
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    // Reads the window's events; true when its close button was pressed. `received`: whether there
-    // were any.
+    // Reads the window's events; true when its close button was pressed or the window was lost
+    // (destroyed by another client, X11Errors.h). `received`: whether there were any.
     bool PumpEvents(bool* received = nullptr) {
         bool close = false;
         SDL_Event event;
@@ -106,10 +111,16 @@ public:
             if (event.type == SDL_WINDOWEVENT && event.window.windowID == id &&
                 event.window.event == SDL_WINDOWEVENT_CLOSE)
                 close = true;
+            // The game's main window, hidden behind the dialog, is watched as well.
+            if (event.type == SDL_SYSWMEVENT) platform::winui::TakeX11Event(event.syswm.msg);
             if (BelongsHere(event, id)) ImGui_ImplSDL2_ProcessEvent(&event);
         }
-        return close;
+        if (!lost) lost = platform::winui::IsX11WindowLost(window);
+        return close || lost;
     }
+
+    // Nothing is drawn into a lost window any more: each call would only bring another X error.
+    bool Lost() const { return lost; }
 
     // `scripted`: the pointer of a test, which replaces what the back end read.
     void BeginFrame(const FrameInput* scripted = nullptr) {
@@ -125,6 +136,7 @@ public:
 
     void EndFrame() {
         ImGui::Render();
+        if (lost) return;
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window, &width, &height);
         glViewport(0, 0, width, height);
@@ -133,7 +145,9 @@ public:
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     }
 
-    void Present() { SDL_GL_SwapWindow(window); }
+    void Present() {
+        if (!lost) SDL_GL_SwapWindow(window);
+    }
 
     RECT ScreenRect() const {
         int x = 0, y = 0, width = 0, height = 0;
@@ -200,6 +214,7 @@ private:
     ImVector<ImWchar> ranges;
     bool sdlBackend = false;
     bool glBackend = false;
+    bool lost = false;
 };
 
 }  // namespace
@@ -227,7 +242,8 @@ bool RunWindow(const WindowOptions& options, const std::function<bool(const Fram
             const bool more = frame(input);
             session.EndFrame();
             session.Present();
-            if (!more) break;
+            // A lost window has had its close request: there is nothing left to show the next frame in.
+            if (!more || session.Lost()) break;
             SetShownRect(session.ScreenRect());
         }
         SetShownRect(std::nullopt);

@@ -22,7 +22,7 @@ struct WindowOptions {
 };
 
 // What one frame of the view gets: the pointer inside the window in pixels (negative outside), and
-// whether the window's close button was pressed since the frame before.
+// whether the window's close button was pressed since the frame before (or the window was lost).
 struct FrameInput {
     float pointerX = -1;
     float pointerY = -1;
@@ -34,8 +34,10 @@ struct FrameInput {
 bool CanShowWindows();
 
 // Opens the window and runs `frame` between ImGui's NewFrame and the drawing of each frame until it
-// returns false; then closes the window. False (without calling `frame`) when the window, its
-// OpenGL context or the font cannot be had.
+// returns false; then closes the window. A window destroyed by another X client (`xdotool
+// windowclose`) is taken as its close button: one more frame with `closeRequested`, drawn nowhere,
+// ends the run. False (without calling `frame`) when the window, its OpenGL context or the font
+// cannot be had.
 bool RunWindow(const WindowOptions& options, const std::function<bool(const FrameInput&)>& frame);
 
 // For tests: the screen rectangle of the window RunWindow shows, from when its first frame has been

@@ -16,7 +16,7 @@ namespace platform::winui {
 namespace {
 
 struct Watched {
-    HWND hwnd;  // null once the window is destroyed
+    HWND hwnd;  // null once the window is destroyed, and for a window watched without one
     bool lost;
 };
 
@@ -140,10 +140,16 @@ void TakeX11Event(const SDL_SysWMmsg* message) {
 }
 
 bool IsX11WindowLost(HWND hwnd) {
+    if (hwnd == nullptr) return false;
     std::lock_guard lock(watchMutex);
     for (const auto& entry : watched)
         if (entry.second.hwnd == hwnd) return entry.second.lost;
     return false;
+}
+
+bool IsX11WindowLost(SDL_Window* window) {
+    const XID id = X11WindowOf(window);
+    return id != 0 && IsLost(id);
 }
 
 }  // namespace platform::winui

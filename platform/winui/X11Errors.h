@@ -24,8 +24,9 @@ void InstallX11ErrorHandlers();
 void UninstallX11ErrorHandlers();
 
 // The top-level window `hwnd` is shown by `window`: its X window is watched for loss. Nothing for a
-// window that is not on X.
-void WatchX11Window(SDL_Window* window, HWND hwnd);
+// window that is not on X. Without `hwnd` (a window that reads its own events) the loss is only noted:
+// the window's owner asks IsX11WindowLost(window).
+void WatchX11Window(SDL_Window* window, HWND hwnd = nullptr);
 // Before the SDL window is destroyed.
 void UnwatchX11Window(SDL_Window* window);
 
@@ -35,5 +36,7 @@ void TakeX11Event(const SDL_SysWMmsg* message);
 
 // Whether the window's X window was lost. Any thread.
 bool IsX11WindowLost(HWND hwnd);
+// The same for a watched SDL window, on the thread that owns it.
+bool IsX11WindowLost(SDL_Window* window);
 
 }  // namespace platform::winui

@@ -4,19 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 #include "platform/win32/MessageQueue.h"
 #include "platform/winui/SdlWindows.h"
-#include "platform/winui/tests/OwnXServer.h"
+#include "platform/winui/tests/WindowsOnOwnXServer.h"
 
 // After the platform's own names: X's headers define macros such as None and Bool.
 #include <SDL_syswm.h>
 
 namespace {
 
-using platform::winui::tests::OwnXServer;
+using platform::winui::tests::WindowsOnOwnXServer;
 
 int closes = 0;
 
@@ -32,14 +31,7 @@ LRESULT GameLikeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 class X11Errors : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::winui::Uninstall();
-        ASSERT_FALSE(server.name.empty()) << "Xvfb did not start";
-        const char* display = std::getenv("DISPLAY");
-        if (display != nullptr) keptDisplay = display;
-        unsetenv("SDL_VIDEODRIVER");
-        setenv("DISPLAY", server.name.c_str(), 1);
-        ASSERT_TRUE(platform::winui::Install(true));
-        ASSERT_FALSE(platform::winui::IsHeadless());
+        ASSERT_EQ("", windows.Start());
 
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
@@ -61,24 +53,17 @@ protected:
     }
     void TearDown() override {
         // The window is left to the end, as the game leaves its main window.
-        platform::winui::Uninstall();
+        windows.Leave();
         if (IsWindow(hwnd)) DestroyWindow(hwnd);
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_EQ(expectedOutput, printed.find("X error") != std::string::npos) << printed;
-        if (keptDisplay.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", keptDisplay.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        platform::winui::Install();
     }
     void PumpAll() {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
     }
 
-    OwnXServer server;
-    std::string keptDisplay;
+    WindowsOnOwnXServer windows;
     HWND hwnd = nullptr;
     SDL_Window* sdl = nullptr;
     Display* sdlDisplay = nullptr;
@@ -92,7 +77,7 @@ TEST_F(X11Errors, AWindowDestroyedByAnotherClient_IsClosedOnceAndLeftAlone) {
     SDL_GLContext context = SDL_GL_CreateContext(sdl);
     ASSERT_NE(nullptr, context);
     SDL_GL_SwapWindow(sdl);
-    Display* other = XOpenDisplay(server.name.c_str());
+    Display* other = XOpenDisplay(windows.server.name.c_str());
     ASSERT_NE(nullptr, other);
     XWindowAttributes attributes{};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

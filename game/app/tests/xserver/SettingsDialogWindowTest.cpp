@@ -1,0 +1,116 @@
+// The settings dialog's own window on an X server of the test's own: destroyed by another client
+// (`xdotool windowclose`), it is taken as the dialog's close button.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "game/app/Config.h"
+#include "game/app/SettingsDialogView.h"
+#include "game/app/tests/TestFiles.h"
+#include "platform/imgui/ImGuiWindow.h"
+#include "platform/winui/tests/WindowsOnOwnXServer.h"
+
+// After the platform's own names: X's headers define macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using D = game::CSettingsDialog;
+
+constexpr const char* kTitle = "settings on X";
+
+// The top-level window titled `title`, or 0.
+Window TopLevelNamed(Display* display, const std::string& title) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        XTextProperty name{};
+        if (XGetWMName(display, children[i], &name) == 0 || name.value == nullptr) continue;
+        if (std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title) found = children[i];
+        XFree(name.value);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+class SettingsDialogWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ("", windows.Start());
+        folder = testfiles::FreshFolder();
+        testfiles::WriteFile(folder / "lang" / "tornelix_lang.ini",
+                             std::string("[Dialog]\nTitle=") + kTitle + "\n");
+        config.programFolder = testfiles::Win(folder) + L"\\";
+        config.Load(config.programFolder + L"config.ini", 1280, 1024);
+    }
+
+    platform::winui::tests::WindowsOnOwnXServer windows;
+    std::filesystem::path folder;
+    game::CConfig config;
+};
+
+// The dialog ends as its close button ends it, with the choices stored, and the dead window brings
+// no X error.
+TEST_F(SettingsDialogWindow, DestroyedByAnotherClient_EndsTheDialogAsItsCloseButton) {
+    D dialog(config, 1280, 1024, true);
+    ASSERT_EQ(0, config.DrawSkip);
+    dialog.SetCheck(D::kCheckFPS, true);  // a choice the player made before the window went
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ended = false;
+    bool destroyed = false;
+    bool rescued = false;
+    // Waits for the window to be shown, destroys it from a connection of its own and waits for the
+    // dialog to end; a dialog that goes on is ended as a quit request would, so that the test
+    // reports instead of hanging.
+    std::thread other([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        Display* display = XOpenDisplay(windows.server.name.c_str());
+        Window window = 0;
+        while (display != nullptr && std::chrono::steady_clock::now() < deadline &&
+               (!platform::imgui::ShownWindowRect(nullptr) || (window = TopLevelNamed(display, kTitle)) == 0))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (window != 0) {
+            XDestroyWindow(display, window);
+            XSync(display, False);
+        }
+        if (display != nullptr) XCloseDisplay(display);
+        std::unique_lock lock(mutex);
+        destroyed = window != 0;
+        if (!changed.wait_until(lock, deadline, [&] { return ended; })) {
+            rescued = true;
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    });
+    testing::internal::CaptureStderr();
+    const int result = game::RunSettingsDialog(dialog);
+    {
+        std::lock_guard lock(mutex);
+        ended = true;
+    }
+    changed.notify_all();
+    other.join();
+    windows.Leave();
+    const std::string printed = testing::internal::GetCapturedStderr();
+
+    ASSERT_TRUE(destroyed) << "the dialog's window was never shown";
+    EXPECT_FALSE(rescued) << "the dialog went on after its window was destroyed";
+    EXPECT_EQ(-1, result);
+    EXPECT_FALSE(platform::imgui::ShownWindowRect(nullptr));
+    EXPECT_NE(std::string::npos, testfiles::ReadFile(folder / "config.ini").find("DrawSkip=1\n"));
+    EXPECT_EQ(std::string::npos, printed.find("X error")) << printed;
+}
+
+}  // namespace
