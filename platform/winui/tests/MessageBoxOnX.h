@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -15,7 +14,7 @@
 #include "platform/win32/CodePage.h"
 #include "platform/winui/MessageBoxDisplay.h"
 #include "platform/winui/SdlWindows.h"
-#include "platform/winui/tests/OwnXServer.h"
+#include "platform/winui/tests/WindowsOnOwnXServer.h"
 
 // After the platform's own names: X's headers define macros such as None and Bool.
 #include <X11/Xlib.h>
@@ -27,25 +26,13 @@ namespace platform::winui::tests {
 class MessageBoxOnX : public ::testing::Test {
 protected:
     void SetUp() override {
-        Uninstall();
-        ASSERT_FALSE(server.name.empty()) << "Xvfb did not start";
-        if (const char* kept = std::getenv("DISPLAY")) keptDisplay = kept;
-        unsetenv("SDL_VIDEODRIVER");
-        setenv("DISPLAY", server.name.c_str(), 1);
-        ASSERT_TRUE(Install());
-        ASSERT_FALSE(IsHeadless());
-        display = XOpenDisplay(server.name.c_str());
+        ASSERT_EQ("", windows.Start());
+        display = XOpenDisplay(windows.server.name.c_str());
         ASSERT_NE(nullptr, display);
     }
     void TearDown() override {
         if (display != nullptr) XCloseDisplay(display);
-        Uninstall();
-        if (keptDisplay.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", keptDisplay.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Install();
+        windows.Leave();
     }
 
     Window Focus() const {
@@ -108,8 +95,7 @@ private:
         return named;
     }
 
-    OwnXServer server;
-    std::string keptDisplay;
+    WindowsOnOwnXServer windows;
 };
 
 }  // namespace platform::winui::tests
