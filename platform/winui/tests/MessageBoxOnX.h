@@ -14,11 +14,10 @@
 #include "platform/win32/CodePage.h"
 #include "platform/winui/MessageBoxDisplay.h"
 #include "platform/winui/SdlWindows.h"
+#include "platform/winui/tests/OtherXClient.h"
 #include "platform/winui/tests/WindowsOnOwnXServer.h"
 
-// After the platform's own names: X's headers define macros such as None and Bool.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// After the platform's own names and Xlib (OtherXClient.h).
 #include <X11/extensions/XTest.h>
 
 namespace platform::winui::tests {
@@ -54,7 +53,7 @@ protected:
         Window box = 0;
         Eventually([&] {
             const Window focus = Focus();
-            if (IsNamed(focus, title)) box = focus;
+            if (HasTitle(display, focus, title)) box = focus;
             return box != 0;
         });
         if (box != 0) {
@@ -86,15 +85,6 @@ protected:
     Display* display = nullptr;
 
 private:
-    bool IsNamed(Window window, const std::string& title) const {
-        if (window == PointerRoot || window == 0) return false;
-        XTextProperty name{};
-        if (XGetWMName(display, window, &name) == 0) return false;
-        const bool named = name.value != nullptr && title == reinterpret_cast<const char*>(name.value);
-        if (name.value != nullptr) XFree(name.value);
-        return named;
-    }
-
     WindowsOnOwnXServer windows;
 };
 

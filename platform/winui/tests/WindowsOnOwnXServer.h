@@ -56,6 +56,13 @@ public:
         Install();
     }
 
+    // Ends the event loop that runs on the server as a quit request would, from any thread.
+    static void RequestQuit() {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+
     OwnXServer server;
 
 private:

@@ -1,6 +1,5 @@
 // The settings dialog's own window on an X server of the test's own: destroyed by another client
 // (`xdotool windowclose`), it is taken as the dialog's close button.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,34 +12,14 @@
 #include "game/app/SettingsDialogView.h"
 #include "game/app/tests/TestFiles.h"
 #include "platform/imgui/ImGuiWindow.h"
+#include "platform/winui/tests/OtherXClient.h"
 #include "platform/winui/tests/WindowsOnOwnXServer.h"
-
-// After the platform's own names: X's headers define macros such as None and Bool.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
 using D = game::CSettingsDialog;
 
 constexpr const char* kTitle = "settings on X";
-
-// The top-level window titled `title`, or 0.
-Window TopLevelNamed(Display* display, const std::string& title) {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) {
-        XTextProperty name{};
-        if (XGetWMName(display, children[i], &name) == 0 || name.value == nullptr) continue;
-        if (std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title) found = children[i];
-        XFree(name.value);
-    }
-    if (children != nullptr) XFree(children);
-    return found;
-}
 
 class SettingsDialogWindow : public ::testing::Test {
 protected:
@@ -75,23 +54,17 @@ TEST_F(SettingsDialogWindow, DestroyedByAnotherClient_EndsTheDialogAsItsCloseBut
     // reports instead of hanging.
     std::thread other([&] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        Display* display = XOpenDisplay(windows.server.name.c_str());
+        const platform::winui::tests::OtherXClient client(windows.server.name);
         Window window = 0;
-        while (display != nullptr && std::chrono::steady_clock::now() < deadline &&
-               (!platform::imgui::ShownWindowRect(nullptr) || (window = TopLevelNamed(display, kTitle)) == 0))
+        while (client.IsConnected() && std::chrono::steady_clock::now() < deadline &&
+               (!platform::imgui::ShownWindowRect(nullptr) || (window = client.TopLevelNamed(kTitle)) == 0))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (window != 0) {
-            XDestroyWindow(display, window);
-            XSync(display, False);
-        }
-        if (display != nullptr) XCloseDisplay(display);
+        if (window != 0) client.Destroy(window);
         std::unique_lock lock(mutex);
         destroyed = window != 0;
         if (!changed.wait_until(lock, deadline, [&] { return ended; })) {
             rescued = true;
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
+            platform::winui::tests::WindowsOnOwnXServer::RequestQuit();
         }
     });
     testing::internal::CaptureStderr();
