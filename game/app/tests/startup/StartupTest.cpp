@@ -146,6 +146,21 @@ TEST(Startup, RealProgram_WithoutADisplay_EndsOnSigintAndSigterm) {
     }
 }
 
+// Writes to a reader that has gone, as to the socket of an X server that died, fail without ending the
+// game: here the line it says at start-up goes to a pipe nobody reads, and it still ends cleanly.
+TEST(Startup, RealProgram_WithoutADisplay_OutlivesAStandardErrorNobodyReads) {
+    const fs::path folder = FreshGameFolder("unread_errors", true);
+    UnsetDisplayVariables();
+    std::signal(SIGPIPE, SIG_DFL);  // as the program would inherit it from a shell
+    int unread[2];
+    ASSERT_EQ(0, pipe2(unread, O_CLOEXEC));
+    close(unread[0]);
+    platform::test::ChildProcess program({TORNELIX_EXE, "--run-dir", folder.string()},
+                                         platform::test::ChildSetup().Descriptor(2, unread[1]));
+    close(unread[1]);
+    EXPECT_EQ(0, SignalWhenReady(program, folder, SIGTERM));
+}
+
 // A named replay that cannot be read leaves the replay browser on its list: the start-up runs whole,
 // makes the four replay folders, and the program ends cleanly when told to.
 TEST(Startup, RealProgram_WithEveryArchive_AnUnreadableNamedReplayLeavesTheBrowserOpen) {
