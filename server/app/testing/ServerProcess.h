@@ -1,7 +1,8 @@
 // The real server program in a fresh run folder, for end-to-end tests and the load tool: it writes
 // server.ini and the shipped language file there, starts `server` with that folder as its program
 // folder and current directory, writes console commands to its standard input and collects the
-// lines of its standard output.
+// lines of its standard output. The server ends with the thread that made the object, as every
+// program a test starts (platform/win32/tests/ChildProcess.h).
 #pragma once
 
 #include <sys/types.h>
