@@ -74,13 +74,26 @@ function(tornelix_fuzzer name)
   endif()
 endfunction()
 
+# A test of the default run (label unit) that runs COMMAND, with the time limit of SECONDS in the
+# Release build (tornelix_test_time_limit); PROPERTIES adds test properties. Every test that is not a
+# GoogleTest case is made here, so that none runs without a limit (tools.EveryTestHasATimeLimit).
+#   tornelix_test(NAME name TIMEOUT seconds COMMAND program args... [PROPERTIES name value...])
+function(tornelix_test)
+  # Parsed from the arguments themselves, so that a semicolon in a shell command stays in it.
+  cmake_parse_arguments(PARSE_ARGV 0 A "" "NAME;TIMEOUT" "COMMAND;PROPERTIES")
+  tornelix_test_time_limit(limit ${A_TIMEOUT})
+  add_test(NAME ${A_NAME} COMMAND ${A_COMMAND})
+  set_tests_properties(${A_NAME} PROPERTIES LABELS unit TIMEOUT ${limit} ${A_PROPERTIES})
+endfunction()
+
 # A command-line check of a tool: its standard output and error, then "exit N", must match OUTPUT
-# (a regular expression), so that both the message and the exit status are checked.
+# (a regular expression), so that both the message and the exit status are checked. A tool's check
+# takes well under a second: a minute is a hang.
 #   tornelix_tool_test(NAME name OUTPUT regex COMMAND program args...)
 function(tornelix_tool_test)
   cmake_parse_arguments(A "" "NAME;OUTPUT" "COMMAND" ${ARGN})
-  add_test(NAME ${A_NAME} COMMAND sh -c "\"$@\" 2>&1; echo \"exit $?\"" sh ${A_COMMAND})
-  set_tests_properties(${A_NAME} PROPERTIES LABELS unit PASS_REGULAR_EXPRESSION "${A_OUTPUT}")
+  tornelix_test(NAME ${A_NAME} TIMEOUT 60 COMMAND sh -c "\"$@\" 2>&1; echo \"exit $?\"" sh ${A_COMMAND}
+                PROPERTIES PASS_REGULAR_EXPRESSION "${A_OUTPUT}")
 endfunction()
 
 # Links LIB into every executable of the build, whichever folder defines it. Call it deferred to the

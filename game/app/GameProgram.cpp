@@ -1,5 +1,6 @@
 #include "game/app/GameProgram.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "framework/PathUtil.h"
@@ -16,6 +17,10 @@
 namespace game {
 
 int RunGameProgram(const std::vector<std::string>& arguments, const GameProgramParts& parts) {
+    // A write to a reader that has gone (the connection of an X server that died, a standard error
+    // nobody reads) fails instead of ending the program unannounced, before the display-lost handler
+    // could say what happened. The game's sockets send without the signal already.
+    std::signal(SIGPIPE, SIG_IGN);
     std::wstring folder;
     std::size_t first = 0;
     if (arguments.size() >= 2 && arguments[0] == "--run-dir") {

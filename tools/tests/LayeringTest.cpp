@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/tests/ChildProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -683,8 +685,11 @@ TEST(Layering, ServerAndToolsThatDrawNothing_LoadNoDisplayLibrary) {
         std::random_device random;
         const fs::path listing =
             fs::temp_directory_path() / ("tornelix-ldd-" + std::to_string(random()) + ".txt");
-        const std::string command = "ldd '" + std::string(binary) + "' > '" + listing.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
+        const int status =
+            platform::test::ChildProcess(
+                {"ldd", binary},
+                platform::test::ChildSetup().File(1, listing.string()).File(2, listing.string()))
+                .Wait();
         std::ifstream in(listing);
         const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         in.close();

@@ -41,6 +41,7 @@
 #include "graphics/ErrorBox.h"
 #include "graphics/tests/SoundDevice.h"
 #include "platform/d3d9/null/NullDriver.h"
+#include "platform/win32/tests/ChildProcess.h"
 
 namespace game::testing {
 namespace {
@@ -108,8 +109,10 @@ std::vector<std::string> RunInProcesses(int count, const std::function<std::stri
     for (int job = 0; job < jobs; ++job) {
         int ends[2];
         if (pipe(ends) != 0) return {};
+        const pid_t parent = getpid();
         const pid_t child = fork();
         if (child == 0) {
+            if (!platform::test::EndWithParent(parent)) _exit(1);
             close(ends[0]);
             {
                 Process process;

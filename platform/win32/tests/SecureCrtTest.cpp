@@ -10,6 +10,7 @@
 
 #include "platform/win32/SecureCrt.h"
 #include "platform/win32/WinTypes.h"
+#include "platform/win32/tests/ChildProcess.h"
 
 namespace {
 
@@ -60,9 +61,11 @@ TEST(SecureCrt, FieldsAndNumbers) {
 // LC_NUMERIC to it; false when that is not possible on this machine.
 bool UseDecimalCommaLocale(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
-    const std::string command = "localedef -c -i '" TEST_FIXTURES_DIR "/comma_numeric.locale' -f UTF-8 '" +
-                                (dir / "comma.UTF-8").string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) == -1) return false;
+    platform::test::ChildProcess localedef(
+        {"localedef", "-c", "-i", TEST_FIXTURES_DIR "/comma_numeric.locale", "-f", "UTF-8",
+         (dir / "comma.UTF-8").string()},
+        platform::test::ChildSetup().File(1, "/dev/null").File(2, "/dev/null"));
+    if (localedef.Wait() == -1) return false;
     setenv("LOCPATH", dir.c_str(), 1);
     return std::setlocale(LC_NUMERIC, "comma.UTF-8") != nullptr;
 }

@@ -1,9 +1,9 @@
 #include "server/app/testing/ServerProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/win32/tests/Waiting.h"
+#include "platform/win32/tests/ChildProcess.h"
 #include "platform/winsock/WinSock.h"
 
 namespace servertest {
@@ -71,23 +71,12 @@ ServerProcess::ServerProcess(const std::string& serverIni, const std::vector<std
 
     std::vector<std::string> argv = {SERVER_BINARY, "--program-dir", folder, "--port", std::to_string(port)};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    // Everything the child needs is made before the fork: after it, only async-signal-safe calls.
-    std::vector<char*> raw;
-    for (std::string& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
     int toChild[2];
     int fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-        dup2(toChild[0], 0);
-        dup2(fromChild[1], 1);
-        close(toChild[1]);
-        close(fromChild[0]);
-        if (chdir(folder.c_str()) != 0) _exit(126);
-        execv(raw[0], raw.data());
-        _exit(127);
-    }
+    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) return;
+    child.emplace(
+        std::move(argv),
+        platform::test::ChildSetup().Folder(folder).Descriptor(0, toChild[0]).Descriptor(1, fromChild[1]));
     close(toChild[0]);
     close(fromChild[1]);
     input = toChild[1];
@@ -95,7 +84,7 @@ ServerProcess::ServerProcess(const std::string& serverIni, const std::vector<std
 }
 
 ServerProcess::~ServerProcess() {
-    if (pid > 0 && !exited && Terminate(SIGTERM) == -1) Terminate(SIGKILL);
+    if (Terminate(SIGTERM) == -1) child.reset();  // killed and reaped
     if (input >= 0) close(input);
     if (reader.joinable()) reader.join();
     std::error_code ec;
@@ -157,45 +146,41 @@ void ServerProcess::WriteFile(const std::string& name, const std::string& bytes)
 }
 
 int ServerProcess::Terminate(int signal, std::uint32_t timeoutMs) {
-    if (pid <= 0 || exited) return -1;
-    kill(pid, signal);
+    if (!child || !child->Signal(signal)) return -1;
     return WaitExit(timeoutMs);
 }
 
 int ServerProcess::WaitExit(std::uint32_t timeoutMs) {
-    if (pid <= 0 || exited) return -1;
-    int status = 0;
-    exited = platform::test::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; },
-                                       std::chrono::milliseconds(timeoutMs));
-    return exited ? status : -1;
+    return child ? child->Wait(std::chrono::milliseconds(timeoutMs)) : -1;
 }
 
 bool ServerProcess::ExhaustDescriptors() {
     std::set<long> open;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(Pid()) + "/fd", ec))
         open.insert(std::stol(entry.path().filename().string()));
     if (ec) return false;
     long lowestFree = 0;
     while (open.count(lowestFree) != 0) ++lowestFree;
     rlimit limit{};
-    if (prlimit(pid, RLIMIT_NOFILE, nullptr, &limit) != 0) return false;
+    if (prlimit(Pid(), RLIMIT_NOFILE, nullptr, &limit) != 0) return false;
     const rlim_t old = limit.rlim_cur;
     limit.rlim_cur = static_cast<rlim_t>(lowestFree);
-    if (prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) != 0) return false;
+    if (prlimit(Pid(), RLIMIT_NOFILE, &limit, nullptr) != 0) return false;
     savedDescriptorLimit = old;
     return true;
 }
 
 bool ServerProcess::RestoreDescriptors() {
     rlimit limit{};
-    if (savedDescriptorLimit == 0 || prlimit(pid, RLIMIT_NOFILE, nullptr, &limit) != 0) return false;
+    if (savedDescriptorLimit == 0 || prlimit(Pid(), RLIMIT_NOFILE, nullptr, &limit) != 0) return false;
     limit.rlim_cur = static_cast<rlim_t>(savedDescriptorLimit);
-    return prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) == 0;
+    return prlimit(Pid(), RLIMIT_NOFILE, &limit, nullptr) == 0;
 }
 
 std::uint64_t ServerProcess::CpuMilliseconds() const {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::ifstream in("/proc/" + std::to_string(Pid()) + "/stat");
     std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The fields after the command name (which may hold spaces) start with the state, field 3;
     // utime and stime are fields 14 and 15, in clock ticks.
@@ -209,7 +194,7 @@ std::uint64_t ServerProcess::CpuMilliseconds() const {
 }
 
 std::uint64_t ServerProcess::PeakResidentKiB() const {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::ifstream in("/proc/" + std::to_string(Pid()) + "/status");
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6));
     }

@@ -1,7 +1,8 @@
 // The real server program in a fresh run folder, for end-to-end tests and the load tool: it writes
 // server.ini and the shipped language file there, starts `server` with that folder as its program
 // folder and current directory, writes console commands to its standard input and collects the
-// lines of its standard output.
+// lines of its standard output. The server ends with the thread that made the object, as every
+// program a test starts (platform/win32/tests/ChildProcess.h).
 #pragma once
 
 #include <sys/types.h>
@@ -9,9 +10,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/win32/tests/ChildProcess.h"
 
 namespace servertest {
 
@@ -26,7 +30,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     std::uint16_t Port() const { return port; }
-    pid_t Pid() const { return pid; }
+    pid_t Pid() const { return child ? child->Pid() : -1; }
     const std::string& Folder() const { return folder; }
 
     void Command(const std::string& line);
@@ -61,13 +65,12 @@ private:
 
     std::string folder;
     std::uint16_t port = 0;
-    pid_t pid = -1;
+    std::optional<platform::test::ChildProcess> child;
     int input = -1;
     std::thread reader;
     std::mutex lock;
     std::condition_variable lineAdded;
     std::vector<std::string> lines;
-    bool exited = false;
     std::uint64_t savedDescriptorLimit = 0;
 };
 

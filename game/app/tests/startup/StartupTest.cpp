@@ -2,7 +2,6 @@
 // scene of the test's own for some frames, the main window's messages, and a clean end.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -32,6 +31,7 @@
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/tests/ChildProcess.h"
 #include "platform/win32/tests/TempDir.h"
 #include "platform/winui/Desktop.h"
 #include "platform/winui/Keyboard.h"
@@ -70,17 +70,22 @@ std::string ReadAll(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The exit status of a program that has ended, -1 when a signal ended it.
+int ExitStatus(int status) {
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs the built program headless in `folder`; its exit status, standard error in `errors`.
-// `arguments` are appended to its command line as they are.
-int RunProgram(const fs::path& folder, std::string& errors, const std::string& arguments = "") {
-    const std::string command =
-        "cd '" + folder.string() +
-        "' && SDL_VIDEODRIVER=offscreen TORNELIX_D3D9=null TORNELIX_DSOUND=null TORNELIX_JOYSTICK=null '" +
-        TORNELIX_EXE + "' --run-dir '" + folder.string() + "' " + arguments +
-        " 2>errors.txt; echo $? >status.txt";
-    EXPECT_EQ(0, std::system(command.c_str()));
+int RunProgram(const fs::path& folder, std::string& errors) {
+    platform::test::ChildProcess program({TORNELIX_EXE, "--run-dir", folder.string()},
+                                         platform::test::ChildSetup()
+                                             .Folder(folder.string())
+                                             .Environment({"SDL_VIDEODRIVER=offscreen", "TORNELIX_D3D9=null",
+                                                           "TORNELIX_DSOUND=null", "TORNELIX_JOYSTICK=null"})
+                                             .File(2, (folder / "errors.txt").string()));
+    const int status = program.Wait();
     errors = ReadAll(folder / "errors.txt");
-    return std::atoi(ReadAll(folder / "status.txt").c_str());
+    return ExitStatus(status);
 }
 
 constexpr const char* kNoDisplayLine =
@@ -95,48 +100,38 @@ void UnsetDisplayVariables() {
     setenv("TORNELIX_JOYSTICK", "null", 1);
 }
 
-extern "C" char** environ;
+// Sends `program`, started in `folder`, `signal` once `ready` exists in the folder (the window system
+// is up once the program has written "config.ini"), and returns its exit status, -1 when it had to be
+// killed.
+int SignalWhenReady(platform::test::ChildProcess& program, const fs::path& folder, int signal,
+                    const fs::path& ready = "config.ini") {
+    // Half the test's own deadline, so that a hung program is killed and named rather than left running.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(TEST_DEADLINE_SECONDS / 2);
+    bool signalled = false;
+    int status;
+    while ((status = program.Wait(std::chrono::milliseconds(10))) == -1 && program.Running()) {
+        if (!signalled && fs::exists(folder / ready)) signalled = program.Signal(signal);
+        if (std::chrono::steady_clock::now() > deadline) return -1;  // killed with `program`
+    }
+    return ExitStatus(status);
+}
 
 // Starts the built program in `folder` as UnsetDisplayVariables leaves the environment, with
-// `replay` on its command line when given, sends it `signal` once `ready` exists in the folder (the
-// window system is up once it has written "config.ini") and returns its exit status, -1 when it had to
-// be killed; standard error in `errors`.
+// `replay` on its command line when given, and signals it as SignalWhenReady does; its exit status,
+// standard error in `errors`.
 int RunAndSignal(const fs::path& folder, int signal, std::string& errors, const std::string& replay = "",
                  const fs::path& ready = "config.ini") {
     UnsetDisplayVariables();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (folder / "errors.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const std::string runDir = folder.string();
-    const char* arguments[] = {TORNELIX_EXE, "--run-dir", runDir.c_str(),
-                               replay.empty() ? nullptr : replay.c_str(), nullptr};
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, TORNELIX_EXE, &actions, nullptr, const_cast<char* const*>(arguments), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    // Half the test's own deadline, so that a hung program is killed and named rather than left running.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(TEST_DEADLINE_SECONDS / 2);
-    int status = 0;
-    bool signalled = false;
-    for (;;) {
-        const pid_t ended = waitpid(pid, &status, WNOHANG);
-        if (ended == pid) break;
-        if (!signalled && fs::exists(folder / ready)) {
-            kill(pid, signal);
-            signalled = true;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            errors = ReadAll(folder / "errors.txt");
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<std::string> command = {TORNELIX_EXE, "--run-dir", folder.string()};
+    if (!replay.empty()) command.push_back(replay);
+    int status;
+    {
+        platform::test::ChildProcess program(
+            command, platform::test::ChildSetup().File(2, (folder / "errors.txt").string()));
+        status = SignalWhenReady(program, folder, signal, ready);
     }
     errors = ReadAll(folder / "errors.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
 }
 
 // Ctrl+C and SIGTERM end the game as closing its window does; without a display it says once what it
@@ -149,6 +144,21 @@ TEST(Startup, RealProgram_WithoutADisplay_EndsOnSigintAndSigterm) {
         EXPECT_EQ(kNoDisplayLine, errors) << signal;
         EXPECT_NE(std::string::npos, ReadAll(folder / "config.ini").find("InputDelay=3")) << signal;
     }
+}
+
+// Writes to a reader that has gone, as to the socket of an X server that died, fail without ending the
+// game: here the line it says at start-up goes to a pipe nobody reads, and it still ends cleanly.
+TEST(Startup, RealProgram_WithoutADisplay_OutlivesAStandardErrorNobodyReads) {
+    const fs::path folder = FreshGameFolder("unread_errors", true);
+    UnsetDisplayVariables();
+    std::signal(SIGPIPE, SIG_DFL);  // as the program would inherit it from a shell
+    int unread[2];
+    ASSERT_EQ(0, pipe2(unread, O_CLOEXEC));
+    close(unread[0]);
+    platform::test::ChildProcess program({TORNELIX_EXE, "--run-dir", folder.string()},
+                                         platform::test::ChildSetup().Descriptor(2, unread[1]));
+    close(unread[1]);
+    EXPECT_EQ(0, SignalWhenReady(program, folder, SIGTERM));
 }
 
 // A named replay that cannot be read leaves the replay browser on its list: the start-up runs whole,

@@ -1,6 +1,7 @@
 // A deadline for each test of this program, below CTest's time limit: a test that waits on the game's
 // frames would otherwise wait for as long as they stop, and the hang would show only as CTest's
-// time-out. At the deadline the process ends with a failure status and the test's name.
+// time-out. At the deadline the process ends with a failure status and the test's name, and the
+// programs its tests started end with it (platform/win32/tests/ChildProcess.h).
 #include <gtest/gtest.h>
 
 #include <chrono>

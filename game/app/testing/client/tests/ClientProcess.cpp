@@ -1,10 +1,5 @@
 #include "game/app/testing/client/tests/ClientProcess.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -86,67 +81,16 @@ std::vector<std::string> ClientCommandLine(const fs::path& folder, const std::st
 ClientProcess::ClientProcess(const fs::path& folder, const std::string& localAddress, bool realCharacters)
     : ClientProcess(folder, ClientCommandLine(folder, localAddress, realCharacters)) {}
 
-ClientProcess::ClientProcess(const fs::path& folder, std::vector<std::string> args) : folder(folder) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        for (const char* name : {"SDL_VIDEODRIVER=", "TORNELIX_D3D9=", "TORNELIX_DSOUND=",
-                                 "TORNELIX_JOYSTICK=", "DISPLAY=", "WAYLAND_DISPLAY="})
-            if (entry.starts_with(name)) goto skip;
-        env.push_back(entry);
-    skip:;
-    }
-    for (const char* entry : {"SDL_VIDEODRIVER=offscreen", "TORNELIX_D3D9=null", "TORNELIX_DSOUND=null",
-                              "TORNELIX_JOYSTICK=null"})
-        env.push_back(entry);
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string out = (folder / "stdout.txt").string();
-    const std::string err = (folder / "stderr.txt").string();
-
-    pid = fork();
-    if (pid == 0) {
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int n = open("/dev/null", O_RDONLY);
-        if (o < 0 || e < 0 || n < 0) _exit(127);
-        dup2(n, 0);
-        dup2(o, 1);
-        dup2(e, 2);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-}
-
-ClientProcess::~ClientProcess() {
-    if (Running()) {
-        kill(pid, SIGCONT);
-        kill(pid, SIGKILL);
-        (void)Wait(std::chrono::seconds(10));
-    }
-}
-
-bool ClientProcess::Signal(int signal) const {
-    return Running() && kill(pid, signal) == 0;
-}
-
-int ClientProcess::Wait(std::chrono::milliseconds timeout) {
-    if (pid <= 0) return -1;
-    if (ended) return status;
-    const bool done = WaitUntil(
-        [&] {
-            int s = 0;
-            if (waitpid(pid, &s, WNOHANG) != pid) return false;
-            status = s;
-            ended = true;
-            return true;
-        },
-        timeout);
-    return done ? status : -1;
-}
+// Headless, whatever the test's environment says.
+ClientProcess::ClientProcess(const fs::path& folder, std::vector<std::string> args)
+    : folder(folder),
+      child(std::move(args),
+            platform::test::ChildSetup()
+                .Environment({"SDL_VIDEODRIVER=offscreen", "TORNELIX_D3D9=null", "TORNELIX_DSOUND=null",
+                              "TORNELIX_JOYSTICK=null", "DISPLAY", "WAYLAND_DISPLAY"})
+                .File(0, "/dev/null")
+                .File(1, (folder / "stdout.txt").string())
+                .File(2, (folder / "stderr.txt").string())) {}
 
 std::string ClientProcess::Output() const {
     return ReadWhole(folder / "stdout.txt");

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/tests/ChildProcess.h"
+
 namespace clienttest {
 
 namespace fs = std::filesystem;
@@ -58,17 +60,14 @@ public:
                            bool realCharacters = false);
     // Starts `commandLine` (the program first) the same way, headless, in `folder`.
     ClientProcess(const fs::path& folder, std::vector<std::string> commandLine);
-    ~ClientProcess();
-    ClientProcess(const ClientProcess&) = delete;
-    ClientProcess& operator=(const ClientProcess&) = delete;
 
-    pid_t Pid() const { return pid; }
+    pid_t Pid() const { return child.Pid(); }
     const fs::path& Folder() const { return folder; }
-    bool Signal(int signal) const;
+    bool Signal(int signal) const { return child.Signal(signal); }
     // The exit status as waitpid reports it once the client has ended; -1 when it is still running
     // after `timeout`.
-    int Wait(std::chrono::milliseconds timeout);
-    bool Running() const { return pid > 0 && !ended; }
+    int Wait(std::chrono::milliseconds timeout) { return child.Wait(timeout); }
+    bool Running() const { return child.Running(); }
     Trace ReadTrace() const { return clienttest::ReadTrace(folder / "trace.txt"); }
     // Standard output whole.
     std::string Output() const;
@@ -78,9 +77,7 @@ public:
 
 private:
     fs::path folder;
-    pid_t pid = -1;
-    bool ended = false;
-    int status = -1;
+    platform::test::ChildProcess child;
 };
 
 // Polls `ready` until it answers true or `timeout` passes; its last answer.
