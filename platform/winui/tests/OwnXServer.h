@@ -5,46 +5,41 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/win32/tests/ChildProcess.h"
 
 namespace platform::winui::tests {
 
-// Xvfb on the first free display, ready once it has written its number. It ends with the test's
-// process, even one that Xlib's default handler ends.
+// Xvfb on the first free display, ready once it has written its number. It ends with the test, even
+// one that Xlib's default handler ends (ChildProcess.h).
 class OwnXServer {
 public:
     OwnXServer() {
+        // The server writes its number into `ready[1]`, the one end it inherits.
         int ready[2];
-        if (pipe(ready) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(ready[0]);
-            // It says which displays it tried: not the test's output.
-            const int quiet = open("/dev/null", O_WRONLY);
-            if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-            const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        if (pipe2(ready, O_CLOEXEC) != 0) return;
+        fcntl(ready[1], F_SETFD, 0);
+        // It says which displays it tried: not the test's output.
+        xvfb.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                                              "640x480x24", "-nolisten", "tcp"},
+                     platform::test::ChildSetup().File(STDERR_FILENO, "/dev/null"));
         close(ready[1]);
         std::string number;
         pollfd readable{ready[0], POLLIN, 0};
         char c;
-        while (pid > 0 && poll(&readable, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+        while (xvfb->Started() && poll(&readable, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
             number += c;
         close(ready[0]);
         if (!number.empty()) name = ":" + number;
     }
+    // Asked to end, it removes its lock file and socket.
     ~OwnXServer() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        if (xvfb && xvfb->Signal(SIGTERM)) xvfb->Wait();
     }
     OwnXServer(const OwnXServer&) = delete;
     OwnXServer& operator=(const OwnXServer&) = delete;
@@ -52,7 +47,7 @@ public:
     std::string name;  // empty when it did not start
 
 private:
-    pid_t pid = -1;
+    std::optional<platform::test::ChildProcess> xvfb;
 };
 
 }  // namespace platform::winui::tests
