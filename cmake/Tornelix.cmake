@@ -44,6 +44,21 @@ function(tornelix_tests name)
   endforeach()
 endfunction()
 
+# Tests on an X server of their own (platform/winui/tests/OwnXServer.h), from tests/xserver/*.cpp, in
+# a program of their own: the tests of tornelix_tests hold SDL's video on the offscreen driver for
+# the whole process. Another X client destroys their windows.
+#   tornelix_xserver_tests(NAME LIBS lib...)
+function(tornelix_xserver_tests name)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/xserver/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} platform_display PkgConfig::X11 GTest::gtest GTest::gtest_main
+                        Threads::Threads)
+  tornelix_discover_tests(${name} LABEL unit TIMEOUT 300)
+endfunction()
+
 # CTest's time limit in this build for a test given SECONDS in the Release build: the sanitizer builds
 # run slower by TORNELIX_TEST_TIME_FACTOR (set with their options).
 #   tornelix_test_time_limit(VARIABLE SECONDS)

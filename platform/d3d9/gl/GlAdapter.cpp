@@ -6,6 +6,7 @@
 
 #include "platform/d3d9/gl/GlDriver.h"
 #include "platform/winui/SdlWindows.h"
+#include "platform/winui/X11Errors.h"
 
 namespace d3d9gl {
 
@@ -56,6 +57,10 @@ public:
         ReleaseSdlThreadDataAtThreadEnd();
         const HWND target = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : hwnd;
         SDL_Window* window = target != nullptr ? platform::winui::GetSdlWindow(target) : nullptr;
+        // A window another X client destroyed is being closed (X11Errors.h) and has nothing left to
+        // make a context for: draw offscreen until the program ends.
+        if (window != nullptr && platform::winui::IsX11WindowLost(platform::GetTopLevelWindow(target)))
+            window = nullptr;
         // A window made without OpenGL cannot take a context: draw offscreen instead of failing.
         if (window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) {
             std::fprintf(stderr, "d3d9 gl: the device window was not made for OpenGL; drawing offscreen\n");

@@ -56,6 +56,18 @@ public:
         Install();
     }
 
+    // A top-level window titled "lost" of the class `className`, which `proc` serves (registered
+    // here); null when it could not be made.
+    static HWND CreateTopLevelWindow(const wchar_t* className, WNDPROC proc, DWORD style) {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = proc;
+        windowClass.lpszClassName = className;
+        RegisterClassExW(&windowClass);
+        return CreateWindowExW(0, className, L"lost", style, 20, 20, 320, 240, nullptr, nullptr, nullptr,
+                               nullptr);
+    }
+
     // Ends the event loop that runs on the server as a quit request would, from any thread.
     static void RequestQuit() {
         SDL_Event quit{};

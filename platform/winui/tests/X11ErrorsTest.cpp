@@ -33,13 +33,8 @@ protected:
     void SetUp() override {
         ASSERT_EQ("", windows.Start());
 
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = GameLikeProc;
-        windowClass.lpszClassName = L"X11ErrorsWindow";
-        RegisterClassExW(&windowClass);
-        hwnd = CreateWindowExW(0, L"X11ErrorsWindow", L"lost", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 20,
-                               320, 240, nullptr, nullptr, nullptr, nullptr);
+        hwnd = WindowsOnOwnXServer::CreateTopLevelWindow(L"X11ErrorsWindow", GameLikeProc,
+                                                         WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
         ASSERT_NE(nullptr, hwnd);
         sdl = platform::winui::GetSdlWindow(hwnd);
         ASSERT_NE(nullptr, sdl);
