@@ -45,8 +45,8 @@ function(tornelix_tests name)
 endfunction()
 
 # Tests on an X server of their own (platform/winui/tests/OwnXServer.h), from tests/xserver/*.cpp, in
-# a program of their own: the tests of tornelix_tests hold SDL's video on the offscreen driver for
-# the whole process. Another X client destroys their windows.
+# a program of their own: a test program that links the frame tests' helper (platform_d3d9_testing)
+# holds SDL's video on the offscreen driver for its whole run. Another X client destroys their windows.
 #   tornelix_xserver_tests(NAME LIBS lib...)
 function(tornelix_xserver_tests name)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})

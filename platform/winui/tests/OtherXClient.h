@@ -45,6 +45,13 @@ public:
         return found;
     }
 
+    // Whether `window` is mapped and all its ancestors are: on the screen.
+    bool IsShown(Window window) const {
+        XWindowAttributes attributes{};
+        return display != nullptr && XGetWindowAttributes(display, window, &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+    }
+
     // As `xdotool windowclose` does: destroyed, and done on the server when this returns.
     void Destroy(Window window) const {
         XDestroyWindow(display, window);

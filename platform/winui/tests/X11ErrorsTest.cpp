@@ -13,8 +13,11 @@
 // After the platform's own names: X's headers define macros such as None and Bool.
 #include <SDL_syswm.h>
 
+#include "platform/winui/tests/OtherXClient.h"
+
 namespace {
 
+using platform::winui::tests::OtherXClient;
 using platform::winui::tests::WindowsOnOwnXServer;
 
 int closes = 0;
@@ -72,20 +75,18 @@ TEST_F(X11Errors, AWindowDestroyedByAnotherClient_IsClosedOnceAndLeftAlone) {
     SDL_GLContext context = SDL_GL_CreateContext(sdl);
     ASSERT_NE(nullptr, context);
     SDL_GL_SwapWindow(sdl);
-    Display* other = XOpenDisplay(windows.server.name.c_str());
-    ASSERT_NE(nullptr, other);
-    XWindowAttributes attributes{};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((XGetWindowAttributes(other, xwindow, &attributes) == 0 || attributes.map_state != IsViewable) &&
-           std::chrono::steady_clock::now() < deadline) {
-        platform::winui::WaitForEvents(10);
-        PumpAll();
+    {
+        const OtherXClient other(windows.server.name);
+        ASSERT_TRUE(other.IsConnected());
+        const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!other.IsShown(xwindow) && std::chrono::steady_clock::now() < shown) {
+            platform::winui::WaitForEvents(10);
+            PumpAll();
+        }
+        ASSERT_TRUE(other.IsShown(xwindow));
+        other.Destroy(xwindow);
     }
-    ASSERT_EQ(IsViewable, attributes.map_state);
-
-    XDestroyWindow(other, xwindow);
-    XSync(other, False);
-    XCloseDisplay(other);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     SDL_GL_SwapWindow(sdl);
     while (closes == 0 && std::chrono::steady_clock::now() < deadline) {
         platform::winui::WaitForEvents(10);
