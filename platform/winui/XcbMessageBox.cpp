@@ -19,6 +19,10 @@ namespace {
 
 constexpr xcb_keysym_t kReturn = 0xFF0D, kKeypadEnter = 0xFF8D, kEscape = 0xFF1B;
 
+// X's coordinates are signed 16-bit: the pixels of a larger picture could not all be put, and the
+// server refuses a pixmap that large.
+constexpr int kLargestSide = 32767;
+
 struct FreeDeleter {
     void operator()(void* reply) const { std::free(reply); }
 };
@@ -98,14 +102,28 @@ private:
     std::vector<xcb_keysym_t> keysyms;
 };
 
-void SetProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
-                 uint8_t format, uint32_t count, const void* data) {
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, type, format, count, data);
+// Whether the server carried out every request of `requests` (made with the _checked calls) on a
+// connection that is still open; the list is emptied.
+bool Done(xcb_connection_t* connection, std::vector<xcb_void_cookie_t>& requests) {
+    bool done = true;
+    for (const xcb_void_cookie_t request : requests)
+        if (const Owned<xcb_generic_error_t> error(xcb_request_check(connection, request)); error)
+            done = false;
+    requests.clear();
+    return done && !xcb_connection_has_error(connection);
 }
 
-// The picture as the server's pixels, in strips that each fit in one request.
+// Replaces a property of `window`; its request is added to `requests`.
+void SetProperty(xcb_connection_t* connection, std::vector<xcb_void_cookie_t>& requests, xcb_window_t window,
+                 xcb_atom_t property, xcb_atom_t type, uint8_t format, uint32_t count, const void* data) {
+    requests.push_back(xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE, window, property, type,
+                                                   format, count, data));
+}
+
+// The picture as the server's pixels, in strips that each fit in one request, added to `requests`.
 void PutPicture(xcb_connection_t* connection, xcb_drawable_t target, xcb_gcontext_t gc, uint8_t depth,
-                const MessageBoxPicture& picture, const PixelFormat& format, bool mostSignificantFirst) {
+                const MessageBoxPicture& picture, const PixelFormat& format, bool mostSignificantFirst,
+                std::vector<xcb_void_cookie_t>& requests) {
     const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
     const std::size_t limit = static_cast<std::size_t>(xcb_get_maximum_request_length(connection)) * 4 - 64;
     const int rowsPerStrip = static_cast<int>(std::max<std::size_t>(1, limit / rowBytes));
@@ -118,9 +136,10 @@ void PutPicture(xcb_connection_t* connection, xcb_drawable_t target, xcb_gcontex
             for (int b = 0; b < 4; ++b)
                 strip[i * 4 + b] = static_cast<uint8_t>(pixel >> (8 * (mostSignificantFirst ? 3 - b : b)));
         }
-        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, target, gc, static_cast<uint16_t>(picture.width),
-                      static_cast<uint16_t>(rows), 0, static_cast<int16_t>(top), 0, depth,
-                      static_cast<uint32_t>(strip.size()), strip.data());
+        requests.push_back(xcb_put_image_checked(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, target, gc,
+                                                 static_cast<uint16_t>(picture.width),
+                                                 static_cast<uint16_t>(rows), 0, static_cast<int16_t>(top), 0,
+                                                 depth, static_cast<uint32_t>(strip.size()), strip.data()));
     }
 }
 
@@ -131,7 +150,9 @@ std::optional<int> ShowXcbMessageBox(const MessageBoxPicture& picture, const std
     int screenNumber = 0;
     const std::unique_ptr<xcb_connection_t, Disconnect> owned(xcb_connect(nullptr, &screenNumber));
     xcb_connection_t* connection = owned.get();
-    if (xcb_connection_has_error(connection) || picture.width <= 0) return std::nullopt;
+    if (xcb_connection_has_error(connection) || picture.width <= 0 || picture.height <= 0 ||
+        picture.width > kLargestSide || picture.height > kLargestSide)
+        return std::nullopt;
     const xcb_setup_t* setup = xcb_get_setup(connection);
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
@@ -145,14 +166,19 @@ std::optional<int> ShowXcbMessageBox(const MessageBoxPicture& picture, const std
     const KeyMap keys(connection);
 
     // The picture is the window's background: the server paints it whenever the window is shown or
-    // uncovered, with nothing to draw here.
+    // uncovered, with nothing to draw here. Every request that makes the box is checked: a box the
+    // server refused (short of memory, say) would never be shown, and this would wait for ever.
+    // Before a failure is known nothing is on the screen; the box's resources go with the connection.
+    const auto width = static_cast<uint16_t>(picture.width), height = static_cast<uint16_t>(picture.height);
+    std::vector<xcb_void_cookie_t> requests;
     const xcb_pixmap_t pixmap = xcb_generate_id(connection);
-    xcb_create_pixmap(connection, screen.root_depth, pixmap, screen.root,
-                      static_cast<uint16_t>(picture.width), static_cast<uint16_t>(picture.height));
+    requests.push_back(
+        xcb_create_pixmap_checked(connection, screen.root_depth, pixmap, screen.root, width, height));
     const xcb_gcontext_t gc = xcb_generate_id(connection);
-    xcb_create_gc(connection, gc, pixmap, 0, nullptr);
+    requests.push_back(xcb_create_gc_checked(connection, gc, pixmap, 0, nullptr));
+    if (!Done(connection, requests)) return std::nullopt;
     PutPicture(connection, pixmap, gc, screen.root_depth, picture, format,
-               setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST);
+               setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST, requests);
     xcb_free_gc(connection, gc);
 
     const xcb_window_t window = xcb_generate_id(connection);
@@ -160,30 +186,33 @@ std::optional<int> ShowXcbMessageBox(const MessageBoxPicture& picture, const std
     const int16_t y = static_cast<int16_t>(std::max(0, (screen.height_in_pixels - picture.height) / 2));
     const uint32_t values[] = {pixmap, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
                                            XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(connection, screen.root_depth, window, screen.root, x, y,
-                      static_cast<uint16_t>(picture.width), static_cast<uint16_t>(picture.height), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual,
-                      XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
+    requests.push_back(xcb_create_window_checked(
+        connection, screen.root_depth, window, screen.root, x, y, width, height, 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values));
     xcb_free_pixmap(connection, pixmap);
 
     const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
     const auto length = static_cast<uint32_t>(title.size());
-    SetProperty(connection, window, XCB_ATOM_WM_NAME, utf8, 8, length, title.data());
-    SetProperty(connection, window, Atom(connection, "_NET_WM_NAME"), utf8, 8, length, title.data());
+    SetProperty(connection, requests, window, XCB_ATOM_WM_NAME, utf8, 8, length, title.data());
+    SetProperty(connection, requests, window, Atom(connection, "_NET_WM_NAME"), utf8, 8, length,
+                title.data());
     const xcb_atom_t protocols = Atom(connection, "WM_PROTOCOLS");
     const xcb_atom_t deleteWindow = Atom(connection, "WM_DELETE_WINDOW");
-    SetProperty(connection, window, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
+    SetProperty(connection, requests, window, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
     const xcb_atom_t dialog = Atom(connection, "_NET_WM_WINDOW_TYPE_DIALOG");
-    SetProperty(connection, window, Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dialog);
+    SetProperty(connection, requests, window, Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                &dialog);
     // Its place and a size it keeps (position, minimum and maximum size), and the wish for the keyboard.
     uint32_t sizeHints[18] = {(1u << 2) | (1u << 4) | (1u << 5)};
     sizeHints[5] = sizeHints[7] = static_cast<uint32_t>(picture.width);
     sizeHints[6] = sizeHints[8] = static_cast<uint32_t>(picture.height);
-    SetProperty(connection, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, sizeHints);
+    SetProperty(connection, requests, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                sizeHints);
     const uint32_t wmHints[9] = {1, 1};
-    SetProperty(connection, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, wmHints);
-    xcb_map_window(connection, window);
-    xcb_flush(connection);
+    SetProperty(connection, requests, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, wmHints);
+    if (!Done(connection, requests)) return std::nullopt;
+    requests.push_back(xcb_map_window_checked(connection, window));
+    if (!Done(connection, requests)) return std::nullopt;
 
     int pressed = 0;  // the button the pointer went down on
     for (;;) {
@@ -219,7 +248,7 @@ std::optional<int> ShowXcbMessageBox(const MessageBoxPicture& picture, const std
                         return answers.closing;
                     break;
                 }
-                default:
+                default:  // errors too: the requests that made the box were checked, and it asks nothing more
                     break;
             }
         }

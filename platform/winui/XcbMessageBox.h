@@ -17,8 +17,10 @@ struct MessageBoxAnswers {
 
 // Shows `picture` in a top-level window titled `title` (UTF-8) in the middle of the screen until a
 // button is clicked, a key of `answers` is pressed, the window manager closes it, another client
-// destroys it or `wake` (a file descriptor) becomes readable, and returns the answer. Nothing when no X
-// display can be opened or its screen's pixels are not 32-bit true colour (then the box was never shown).
+// destroys it or `wake` (a file descriptor) becomes readable, and returns the answer. Nothing, at once
+// and with the box never shown, when no X display can be opened, its screen's pixels are not 32-bit true
+// colour, a side of the picture is over 32,767 pixels (as far as X's coordinates reach) or the server
+// refuses a request that makes the box (short of memory, say).
 std::optional<int> ShowXcbMessageBox(const MessageBoxPicture& picture, const std::string& title,
                                      const MessageBoxAnswers& answers, int wake);
 
