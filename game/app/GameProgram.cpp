@@ -1,6 +1,5 @@
 #include "game/app/GameProgram.h"
 
-#include <csignal>
 #include <cstdio>
 
 #include "framework/PathUtil.h"
@@ -10,6 +9,7 @@
 #include "platform/win32/CurrentDirectory.h"
 #include "platform/win32/HostPath.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/ProgramStart.h"
 #include "platform/win32/Time.h"
 #include "platform/winsock/WinSock.h"
 #include "platform/winui/SdlWindows.h"
@@ -17,10 +17,10 @@
 namespace game {
 
 int RunGameProgram(const std::vector<std::string>& arguments, const GameProgramParts& parts) {
-    // A write to a reader that has gone (the connection of an X server that died, a standard error
-    // nobody reads) fails instead of ending the program unannounced, before the display-lost handler
-    // could say what happened. The game's sockets send without the signal already.
-    std::signal(SIGPIPE, SIG_IGN);
+    // From here a write to a reader that has gone (the connection of an X server that died, a standard
+    // error nobody reads) fails instead of ending the program before the display-lost handler could say
+    // what happened.
+    platform::StartProgram();
     std::wstring folder;
     std::size_t first = 0;
     if (arguments.size() >= 2 && arguments[0] == "--run-dir") {

@@ -23,7 +23,7 @@ struct GameProgramParts {
 };
 
 // `arguments` without the program's name. The exit status: 2 when the folder or the window system
-// cannot be had, else the application's. SIGPIPE is ignored from here on.
+// cannot be had, else the application's. It starts with platform::StartProgram.
 int RunGameProgram(const std::vector<std::string>& arguments, const GameProgramParts& parts);
 
 }  // namespace game

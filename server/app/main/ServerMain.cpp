@@ -8,6 +8,7 @@
 
 #include "platform/win32/Console.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/ProgramStart.h"
 #include "platform/win32/Time.h"
 #include "platform/winsock/AsyncSelect.h"
 #include "platform/winsock/WinSock.h"
@@ -16,6 +17,8 @@
 
 namespace {
 
+// A write that fails (its reader has gone) loses the line and nothing more: stdio drops what it
+// could not write, and nothing here waits or tries again.
 void PrintLine(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
@@ -68,6 +71,9 @@ int RunMessageLoop(game::CServerApplication& app, int signalFd) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The console's lines go to standard output: a reader of it that goes away must not end the
+    // server, only the lines it would have read.
+    platform::StartProgram();
     game::ServerOptions options;
     std::string error;
     if (!game::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {

@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "platform/win32/tests/ChildProcess.h"
 #include "platform/winsock/WinSock.h"
@@ -61,7 +62,9 @@ std::uint16_t FreePort() {
 
 }  // namespace
 
-ServerProcess::ServerProcess(const std::string& serverIni, const std::vector<std::string>& arguments) {
+ServerProcess::ServerProcess(const std::string& serverIni, const std::vector<std::string>& arguments,
+                             std::optional<std::string> lastLine)
+    : lastLine(std::move(lastLine)) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tornelix-server-XXXXXX").string();
     folder = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
     std::filesystem::create_directories(folder + "/lang");
@@ -97,12 +100,16 @@ void ServerProcess::ReadOutput(int fd) {
     for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
         pending.append(buffer, static_cast<std::size_t>(n));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            const bool last = lastLine && line.starts_with(*lastLine);
+            if (last) close(fd);
             {
                 std::lock_guard guard(lock);
-                lines.push_back(pending.substr(0, end));
+                lines.push_back(std::move(line));
             }
             lineAdded.notify_all();
-            pending.erase(0, end + 1);
+            if (last) return;
         }
     }
     close(fd);

@@ -22,8 +22,12 @@ namespace servertest {
 class ServerProcess {
 public:
     // `serverIni` is the whole server.ini; `arguments` go after the program folder and the port.
-    // The port is one that was free on 127.0.0.1 just before the start.
-    explicit ServerProcess(const std::string& serverIni, const std::vector<std::string>& arguments = {});
+    // The port is one that was free on 127.0.0.1 just before the start. With `lastLine`, the object
+    // stops reading at the first line that starts with it: it closes its end of the output pipe before
+    // it records that line, so that once WaitForLine has found the line, every write to the server's
+    // standard output fails.
+    explicit ServerProcess(const std::string& serverIni, const std::vector<std::string>& arguments = {},
+                           std::optional<std::string> lastLine = std::nullopt);
     // Quits the server (SIGTERM, then SIGKILL after 5 s) and removes the folder.
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
@@ -67,6 +71,7 @@ private:
     std::uint16_t port = 0;
     std::optional<platform::test::ChildProcess> child;
     int input = -1;
+    std::optional<std::string> lastLine;
     std::thread reader;
     std::mutex lock;
     std::condition_variable lineAdded;

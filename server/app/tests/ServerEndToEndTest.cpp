@@ -2,9 +2,13 @@
 // over loopback, each from its own address 127.0.0.N.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <string>
 
 #include "framework/EncryptedSocket.h"
 #include "platform/win32/Time.h"
@@ -441,6 +445,48 @@ TEST_F(EndToEnd, Sigterm_EndsAtOnceWhileARequestWaitsForTheHost) {
     const int status = server->Terminate(SIGTERM, 3000);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+// How a server that was told to end did end, for a failure message.
+std::string Ending(int status) {
+    if (status == -1) return "still running";
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "exit status " + std::to_string(WEXITSTATUS(status));
+}
+
+// A reader of the console that goes away (a closed terminal, a log pipe that ended) takes the lines it
+// would have read, nothing more: the server goes on serving, and SIGTERM still ends it cleanly.
+TEST_F(EndToEnd, StandardOutputWhoseReaderHasGone_KeepsServingAndEndsCleanlyOnSigterm) {
+    std::signal(SIGPIPE, SIG_DFL);  // as the server would inherit it from a shell
+    const struct {
+        const char* label;
+        const char* lastLine;  // the reader leaves at the first line that starts with it
+    } cases[] = {
+        {.label = "during the start-up", .lastLine = ""},
+        {.label = "once it runs", .lastLine = "log The server is running."},
+    };
+    // A case that fails stops there, and the next one still runs.
+    const auto serve = [&](const char* lastLine) {
+        server = std::make_unique<ServerProcess>(Ini(), std::vector<std::string>{}, lastLine);
+        ASSERT_NE("", server->WaitForLine(lastLine));
+        // No line says any more when it listens: a connection that goes through does, unless it ended.
+        std::unique_ptr<LoopbackClient> client;
+        loopback::WaitUntil(
+            [&] {
+                client = std::make_unique<LoopbackClient>(2, server->Port());
+                return client->IsConnected() || server->WaitExit(0) != -1;
+            },
+            std::chrono::seconds(30));
+        ASSERT_TRUE(client->IsConnected()) << Ending(server->WaitExit(0));
+        client->Login("alice");
+        EXPECT_TRUE(client->WaitFor(P::MessageId::S2C_UserCount, kWait));
+        const int status = server->Terminate(SIGTERM);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Ending(status);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        serve(c.lastLine);
+    }
 }
 
 }  // namespace
