@@ -4,11 +4,15 @@
 // for that pipe and report a time-out at its full limit instead of the test's own failure.
 // Start it on the test's own thread (the test body or its fixture): a thread that ends earlier takes
 // the program with it.
+// Ended with the test or its object, it is asked first (SIGTERM), so that it can clean up, and killed
+// only when it outlives a short grace.
 #pragma once
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +26,20 @@
 #include "platform/win32/tests/Waiting.h"
 
 namespace platform::test {
+
+// A waitpid status in words, for a test's failure message: "exit status 1", "killed by signal 11
+// (Segmentation fault)".
+inline std::string DescribeStatus(int status) {
+    if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (!WIFSIGNALED(status)) return "waitpid status " + std::to_string(status);
+    const char* name = sigdescr_np(WTERMSIG(status));
+    return "killed by signal " + std::to_string(WTERMSIG(status)) + " (" + (name ? name : "unknown") + ")";
+}
+
+// DescribeStatus's words for a program that exited with `code`.
+inline std::string ExitedWith(int code) {
+    return DescribeStatus(W_EXITCODE(code, 0));
+}
 
 // First thing in a child that `parent` has just forked: `signal` ends the child when the thread that
 // forked it ends. False when the parent had already gone. Async-signal-safe.
@@ -53,6 +71,12 @@ public:
         descriptors.emplace_back(child, fd);
         return *this;
     }
+    // The signal that ends the child when the test's thread ends first, as a crash or CTest's time-out
+    // ends it: SIGTERM only for a program sure to end on it, which then cleans up after itself.
+    ChildSetup& EndWithParentBy(int signal) {
+        parentDeathSignal = signal;
+        return *this;
+    }
 
 private:
     friend class ChildProcess;
@@ -60,6 +84,7 @@ private:
     std::vector<std::string> environment;
     std::vector<std::pair<int, std::string>> files;
     std::vector<std::pair<int, int>> descriptors;
+    int parentDeathSignal = SIGKILL;
 };
 
 class ChildProcess {
@@ -95,9 +120,10 @@ public:
         for (std::string& e : environment) envp.push_back(e.data());
         envp.push_back(nullptr);
         const pid_t parent = getpid();
+        const int parentDeathSignal = setup.parentDeathSignal;
         if (ready) pid = fork();
         if (pid == 0) {
-            if (!EndWithParent(parent)) _exit(127);
+            if (!EndWithParent(parent, parentDeathSignal)) _exit(127);
             for (const auto& [child, fd] : descriptors)
                 if (dup2(fd, child) < 0) _exit(127);
             if (!setup.folder.empty() && chdir(setup.folder.c_str()) != 0) _exit(127);
@@ -105,11 +131,11 @@ public:
             _exit(127);
         }
         for (const auto& [name, fd] : opened) close(fd);
+        start = std::chrono::steady_clock::now();
     }
-    // Kills the child if it still runs, and reaps it.
+    // Asks the child to end if it still runs, kills it if it outlives kGrace, and reaps it.
     ~ChildProcess() {
-        if (!Running()) return;
-        kill(pid, SIGKILL);
+        if (Signal(SIGTERM) && Wait(kGrace) == -1) Signal(SIGKILL);
         Wait();
     }
     ChildProcess(const ChildProcess&) = delete;
@@ -130,6 +156,21 @@ public:
         if (Running()) Reaped(0);
         return ended ? status : -1;
     }
+    // What has become of the child, for a failure message: DescribeStatus's words once it has ended,
+    // else "still running after 12.3 s" (since its start) or "never started".
+    std::string Describe() {
+        if (!Started()) return "never started";
+        if (Running() && !Reaped(WNOHANG)) {
+            const std::chrono::duration<double> running = std::chrono::steady_clock::now() - start;
+            char text[64];
+            snprintf(text, sizeof text, "still running after %.1f s", running.count());
+            return text;
+        }
+        return DescribeStatus(status);
+    }
+
+    // How long a child asked to end may take before it is killed.
+    static constexpr std::chrono::seconds kGrace{3};
 
 private:
     static std::string OnPath(const std::string& name) {
@@ -173,6 +214,7 @@ private:
     pid_t pid = -1;
     bool ended = false;
     int status = -1;
+    std::chrono::steady_clock::time_point start;
 };
 
 }  // namespace platform::test

@@ -28,7 +28,8 @@ public:
     // standard output fails.
     explicit ServerProcess(const std::string& serverIni, const std::vector<std::string>& arguments = {},
                            std::optional<std::string> lastLine = std::nullopt);
-    // Quits the server (SIGTERM, then SIGKILL after 5 s) and removes the folder.
+    // Quits the server (SIGTERM, then SIGKILL once it outlives 5 s and ChildProcess's grace) and removes
+    // the folder.
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -50,6 +51,8 @@ public:
     int Terminate(int signal, std::uint32_t timeoutMs = 5000);
     // Waits for the server to end by itself; the exit status as waitpid reports it, -1 on time-out.
     int WaitExit(std::uint32_t timeoutMs = 5000);
+    // How it ended, or that it still runs, for a failure message (ChildProcess::Describe).
+    std::string Describe() { return child ? child->Describe() : "never started"; }
 
     // Lowers the server's descriptor limit to its lowest free descriptor number, so that the next
     // descriptor it opens fails with EMFILE; RestoreDescriptors gives the old limit back. False when

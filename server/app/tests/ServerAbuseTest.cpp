@@ -467,7 +467,7 @@ TEST(ServerAbuse, StartOnATakenPort_SaysWhyAndExitsOnlyForAutostart) {
         ServerProcess server(Ini(), {"--autostart", "--port", port});
         EXPECT_NE("", server.WaitForLine(error, 0, kWait)) << Dump(server);
         const int status = server.WaitExit(kWait);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
+        ASSERT_TRUE(WIFEXITED(status)) << server.Describe();
         EXPECT_EQ(1, WEXITSTATUS(status));
     }
     {

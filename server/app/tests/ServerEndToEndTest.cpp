@@ -346,7 +346,7 @@ TEST_F(EndToEnd, Sigterm_SavesTheDialogLikeItsCloseButton) {
     server->Command("notice See you");
     ASSERT_NE("", server->WaitForLine("notice See you"));
     const int status = server->Terminate(SIGTERM);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_TRUE(WIFEXITED(status)) << server->Describe();
     EXPECT_EQ(0, WEXITSTATUS(status));
     const std::string ini = server->ReadFile("server.ini");
     for (const char* line : {"Public=1", "AutoRestart=0", "Message=See you"})
@@ -443,7 +443,7 @@ TEST_F(EndToEnd, Sigterm_EndsAtOnceWhileARequestWaitsForTheHost) {
     ASSERT_EQ(1, silent.Connections());
     // Well under the 5 s that the request would wait for an answer, with room for a loaded machine.
     const int status = server->Terminate(SIGTERM, 3000);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_TRUE(WIFEXITED(status)) << server->Describe();
     EXPECT_EQ(0, WEXITSTATUS(status));
 }
 

@@ -2,7 +2,6 @@
 // scene of the test's own for some frames, the main window's messages, and a clean end.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -70,22 +69,20 @@ std::string ReadAll(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The exit status of a program that has ended, -1 when a signal ended it.
-int ExitStatus(int status) {
-    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using platform::test::ExitedWith;
 
-// Runs the built program headless in `folder`; its exit status, standard error in `errors`.
-int RunProgram(const fs::path& folder, std::string& errors) {
+// Runs the built program headless in `folder`; how it ended (ChildProcess::Describe), standard error
+// in `errors`.
+std::string RunProgram(const fs::path& folder, std::string& errors) {
     platform::test::ChildProcess program({TORNELIX_EXE, "--run-dir", folder.string()},
                                          platform::test::ChildSetup()
                                              .Folder(folder.string())
                                              .Environment({"SDL_VIDEODRIVER=offscreen", "TORNELIX_D3D9=null",
                                                            "TORNELIX_DSOUND=null", "TORNELIX_JOYSTICK=null"})
                                              .File(2, (folder / "errors.txt").string()));
-    const int status = program.Wait();
+    program.Wait();
     errors = ReadAll(folder / "errors.txt");
-    return ExitStatus(status);
+    return program.Describe();
 }
 
 constexpr const char* kNoDisplayLine =
@@ -101,37 +98,36 @@ void UnsetDisplayVariables() {
 }
 
 // Sends `program`, started in `folder`, `signal` once `ready` exists in the folder (the window system
-// is up once the program has written "config.ini"), and returns its exit status, -1 when it had to be
-// killed.
-int SignalWhenReady(platform::test::ChildProcess& program, const fs::path& folder, int signal,
-                    const fs::path& ready = "config.ini") {
+// is up once the program has written "config.ini"), and says how it ended (ChildProcess::Describe),
+// or that it still ran at the deadline below (it ends with `program`).
+std::string SignalWhenReady(platform::test::ChildProcess& program, const fs::path& folder, int signal,
+                            const fs::path& ready = "config.ini") {
     // Half the test's own deadline, so that a hung program is killed and named rather than left running.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(TEST_DEADLINE_SECONDS / 2);
     bool signalled = false;
-    int status;
-    while ((status = program.Wait(std::chrono::milliseconds(10))) == -1 && program.Running()) {
+    while (program.Wait(std::chrono::milliseconds(10)) == -1 && program.Running()) {
         if (!signalled && fs::exists(folder / ready)) signalled = program.Signal(signal);
-        if (std::chrono::steady_clock::now() > deadline) return -1;  // killed with `program`
+        if (std::chrono::steady_clock::now() > deadline) break;
     }
-    return ExitStatus(status);
+    return program.Describe();
 }
 
 // Starts the built program in `folder` as UnsetDisplayVariables leaves the environment, with
-// `replay` on its command line when given, and signals it as SignalWhenReady does; its exit status,
+// `replay` on its command line when given, and signals it as SignalWhenReady does; how it ended,
 // standard error in `errors`.
-int RunAndSignal(const fs::path& folder, int signal, std::string& errors, const std::string& replay = "",
-                 const fs::path& ready = "config.ini") {
+std::string RunAndSignal(const fs::path& folder, int signal, std::string& errors,
+                         const std::string& replay = "", const fs::path& ready = "config.ini") {
     UnsetDisplayVariables();
     std::vector<std::string> command = {TORNELIX_EXE, "--run-dir", folder.string()};
     if (!replay.empty()) command.push_back(replay);
-    int status;
+    std::string ended;
     {
         platform::test::ChildProcess program(
             command, platform::test::ChildSetup().File(2, (folder / "errors.txt").string()));
-        status = SignalWhenReady(program, folder, signal, ready);
+        ended = SignalWhenReady(program, folder, signal, ready);
     }
     errors = ReadAll(folder / "errors.txt");
-    return status;
+    return ended;
 }
 
 // Ctrl+C and SIGTERM end the game as closing its window does; without a display it says once what it
@@ -140,7 +136,7 @@ TEST(Startup, RealProgram_WithoutADisplay_EndsOnSigintAndSigterm) {
     for (const int signal : {SIGINT, SIGTERM}) {
         const fs::path folder = FreshGameFolder("signal_" + std::to_string(signal), true);
         std::string errors;
-        EXPECT_EQ(0, RunAndSignal(folder, signal, errors)) << signal << ": " << errors;
+        EXPECT_EQ(ExitedWith(0), RunAndSignal(folder, signal, errors)) << signal << ": " << errors;
         EXPECT_EQ(kNoDisplayLine, errors) << signal;
         EXPECT_NE(std::string::npos, ReadAll(folder / "config.ini").find("InputDelay=3")) << signal;
     }
@@ -158,7 +154,7 @@ TEST(Startup, RealProgram_WithoutADisplay_OutlivesAStandardErrorNobodyReads) {
     platform::test::ChildProcess program({TORNELIX_EXE, "--run-dir", folder.string()},
                                          platform::test::ChildSetup().Descriptor(2, unread[1]));
     close(unread[1]);
-    EXPECT_EQ(0, SignalWhenReady(program, folder, SIGTERM));
+    EXPECT_EQ(ExitedWith(0), SignalWhenReady(program, folder, SIGTERM));
 }
 
 // A named replay that cannot be read leaves the replay browser on its list: the start-up runs whole,
@@ -166,7 +162,8 @@ TEST(Startup, RealProgram_WithoutADisplay_OutlivesAStandardErrorNobodyReads) {
 TEST(Startup, RealProgram_WithEveryArchive_AnUnreadableNamedReplayLeavesTheBrowserOpen) {
     const fs::path folder = FreshGameFolder("full", true);
     std::string errors;
-    EXPECT_EQ(0, RunAndSignal(folder, SIGTERM, errors, "none.rep", fs::path("replay") / "WATCH")) << errors;
+    EXPECT_EQ(ExitedWith(0), RunAndSignal(folder, SIGTERM, errors, "none.rep", fs::path("replay") / "WATCH"))
+        << errors;
     EXPECT_EQ(kNoDisplayLine, errors);
     for (const char* mode : {"ARCADE", "PRACTICE", "NETWORK", "WATCH"})
         EXPECT_TRUE(fs::is_directory(folder / "replay" / mode)) << mode;
@@ -200,7 +197,7 @@ TEST(Startup, RealProgram_MissingOrDamagedArchives_NameTheArchiveAndStopWithTheP
         if (c.cutShort != nullptr)
             fs::resize_file(folder / c.cutShort, fs::file_size(folder / c.cutShort) / 2);
         std::string errors;
-        EXPECT_EQ(1, RunProgram(folder, errors));
+        EXPECT_EQ(ExitedWith(1), RunProgram(folder, errors));
         // One line per archive, then the box's text.
         std::size_t at = 0;
         for (const std::string& line : c.lines) {

@@ -192,7 +192,8 @@ protected:
                 ADD_FAILURE() << client->Folder() << " still runs\n" << Dump();
                 return false;
             }
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << client->Errors();
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << client->Describe() << client->Errors();
         }
         return true;
     }
@@ -320,7 +321,9 @@ TEST_F(NetworkMatch, AWholeMatchOfTwoRealCharactersWithASpectator) {
                              {REPLAYTOOL_EXE, "verify", "--run-dir", runDir.string(), files[0].string()});
         const int status = verify.Wait(300s);
         ASSERT_NE(-1, status) << files[0] << " still verifies";
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << files[0] << "\n" << verify.Errors();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << files[0] << ": " << verify.Describe() << "\n"
+            << verify.Errors();
         const std::string rounds = verify.Output();
         EXPECT_NE(std::string::npos, rounds.find("round " + std::to_string(end.first) + " frames "))
             << rounds;
@@ -388,7 +391,7 @@ TEST_F(NetworkMatch, TheServerStoppedMidMatch) {
     for (ClientProcess* client : {&alice, &bob}) {
         const int status = client->Wait(30s);
         ASSERT_NE(-1, status) << client->Folder();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << client->Errors();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << client->Describe() << client->Errors();
         const std::vector<int> ids = client->ReadTrace().scenes;
         ASSERT_GE(ids.size(), 2u);
         EXPECT_EQ((std::vector<int>{7, 0}), std::vector<int>(ids.end() - 2, ids.end()));

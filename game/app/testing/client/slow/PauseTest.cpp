@@ -76,7 +76,7 @@ void PauseAndEnd(ClientProcess& game, const std::function<bool()>& goesOn) {
     ASSERT_TRUE(game.Signal(SIGTERM));
     const int status = game.Wait(5s);
     ASSERT_NE(-1, status) << "still running 5 s after SIGTERM";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << game.Errors();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << game.Describe() << " " << game.Errors();
 }
 
 TEST(Pause, RealProgramAtTheTitle_GoesOnAndEndsOnOneSigterm) {

@@ -37,7 +37,7 @@ TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
     ClientProcess client(folder);
     const int status = client.Wait(120s);
     ASSERT_NE(-1, status) << "still running";
-    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_TRUE(WIFEXITED(status)) << client.Describe();
     EXPECT_EQ(0, WEXITSTATUS(status)) << client.Errors();
     EXPECT_EQ("scene 10 lobby 0 errors -", client.EndLine());
 
@@ -106,7 +106,7 @@ TEST(TestClient, RefusesWhatItCannotRunBeforeStarting) {
         ClientProcess client(folder, c.address);
         const int status = client.Wait(30s);
         ASSERT_NE(-1, status) << c.message;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << client.Describe();
         EXPECT_NE(std::string::npos, client.Errors().find(c.message)) << client.Errors();
         EXPECT_FALSE(fs::exists(folder / "trace.txt"));
     }
