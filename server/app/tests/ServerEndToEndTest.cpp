@@ -447,13 +447,6 @@ TEST_F(EndToEnd, Sigterm_EndsAtOnceWhileARequestWaitsForTheHost) {
     EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
-// How a server that was told to end did end, for a failure message.
-std::string Ending(int status) {
-    if (status == -1) return "still running";
-    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
-    return "exit status " + std::to_string(WEXITSTATUS(status));
-}
-
 // A reader of the console that goes away (a closed terminal, a log pipe that ended) takes the lines it
 // would have read, nothing more: the server goes on serving, and SIGTERM still ends it cleanly.
 TEST_F(EndToEnd, StandardOutputWhoseReaderHasGone_KeepsServingAndEndsCleanlyOnSigterm) {
@@ -477,11 +470,11 @@ TEST_F(EndToEnd, StandardOutputWhoseReaderHasGone_KeepsServingAndEndsCleanlyOnSi
                 return client->IsConnected() || server->WaitExit(0) != -1;
             },
             std::chrono::seconds(30));
-        ASSERT_TRUE(client->IsConnected()) << Ending(server->WaitExit(0));
+        ASSERT_TRUE(client->IsConnected()) << server->Describe();
         client->Login("alice");
         EXPECT_TRUE(client->WaitFor(P::MessageId::S2C_UserCount, kWait));
-        const int status = server->Terminate(SIGTERM);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Ending(status);
+        server->Terminate(SIGTERM);
+        EXPECT_EQ(platform::test::ExitedWith(0), server->Describe());
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
