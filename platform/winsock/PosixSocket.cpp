@@ -126,6 +126,11 @@ int SetIntOption(int fd, int level, int name, int value) {
     return FailFrom(setsockopt(fd, level, name, &value, sizeof value));
 }
 
+bool IsBlocking(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_NONBLOCK) == 0;
+}
+
 }  // namespace
 
 int OpenTcpSocket() {
@@ -220,11 +225,22 @@ int LocalEndpoint(int fd, Ipv4Endpoint* local) {
 }
 
 long Send(int fd, const void* data, std::size_t size) {
-    ssize_t sent;
-    do {
-        sent = send(fd, data, size, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    return sent < 0 ? Fail() : static_cast<long>(sent);
+    return SendRest(fd, data, size, 0);
+}
+
+long SendRest(int fd, const void* data, std::size_t size, std::size_t taken) {
+    const char* bytes = static_cast<const char*>(data);
+    for (;;) {
+        const ssize_t sent = send(fd, bytes + taken, size - taken, MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR) continue;
+            // Would-block, or an error, after some bytes: those bytes are the answer.
+            return taken > 0 ? static_cast<long>(taken) : Fail();
+        }
+        taken += static_cast<std::size_t>(sent);
+        // Only a blocking socket carries on; it is asked only when a send fell short.
+        if (taken == size || sent == 0 || !IsBlocking(fd)) return static_cast<long>(taken);
+    }
 }
 
 long Receive(int fd, void* data, std::size_t size) {

@@ -40,7 +40,14 @@ int PendingConnectResult(int fd);
 // For a connect no longer in progress, its outcome.
 int SocketError(int fd);
 int LocalEndpoint(int fd, Ipv4Endpoint* local);
+// Sends as the platform's send does. A blocking socket takes every byte: a send the system cut short
+// (a signal, or other work for the thread, while it waited for room) is carried on with the rest. A
+// non-blocking one takes what fits, or answers would-block. An error after some bytes were taken
+// answers those bytes; the socket gives the error to the next call.
 long Send(int fd, const void* data, std::size_t size);
+// The same for a send whose first `taken` bytes already went by another way, one that never waits:
+// sends the rest on those terms and answers every byte taken.
+long SendRest(int fd, const void* data, std::size_t size, std::size_t taken);
 long Receive(int fd, void* data, std::size_t size);
 // Has the system stamp each segment it receives on the socket with its software clock.
 int EnableArrivalStamps(int fd);

@@ -7,20 +7,26 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <system_error>
+#include <thread>
 
 #include "platform/winsock/PosixSocket.h"
+#include "platform/winsock/WsaErrors.h"
 
 namespace platform::posix {
 
 namespace {
 
 constexpr unsigned kRingEntries = 256;
-// An item the ring has not answered (never submitted, or the ring failed): it goes the plain way.
+// An item the ring has not taken (never submitted, or the ring failed before): it goes the plain way.
 constexpr long kNoAnswer = LONG_MIN;
+// An item the ring took but never answered, as the ring failed: it may have moved any part of its
+// bytes, so it must not be made again.
+constexpr long kUnknownAnswer = LONG_MIN + 1;
 
 std::atomic<bool> batchesOn{true};
 
-bool ProbeRing() {
+bool ProbeRingHere() {
     io_uring ring;
     if (io_uring_queue_init(4, &ring, 0) != 0) return false;
     io_uring_probe* probe = io_uring_get_probe_ring(&ring);
@@ -31,10 +37,24 @@ bool ProbeRing() {
     return sends;
 }
 
+// On a thread of its own that ends at once: the system tears a closed ring down later and then
+// notifies the thread that made it as a signal would, which cuts short a blocking call that thread
+// is in. A thread that has ended gets no notice.
+bool ProbeRing() {
+    bool sends = false;
+    try {
+        std::thread([&sends] { sends = ProbeRingHere(); }).join();
+    } catch (const std::system_error&) {
+        return false;  // no thread to probe on: the plain calls
+    }
+    return sends;
+}
+
 enum class Op { Send, Receive };
 
 // One thread's ring. Every call it takes completes within the call that submitted it, so the ring
-// is empty between calls.
+// is empty between calls. A ring that failed is closed and the thread makes no other: its teardown
+// notifies the thread later like the probe's, which the layer's blocking calls carry on from.
 class Ring {
 public:
     Ring() {
@@ -55,8 +75,9 @@ public:
 
     bool Ready() const { return ready; }
 
-    // Submits at most kRingEntries items and stores the system's raw answer (bytes, or a negated
-    // errno) in each one it answered. False when the ring failed; it is closed then.
+    // Submits at most kRingEntries items, each holding kNoAnswer, and stores the system's raw answer
+    // (bytes, or a negated errno) in each one it answered, kUnknownAnswer in each it took but could
+    // not answer. False when the ring failed; it is closed then.
     bool Submit(Op op, std::span<IoItem> items) {
         for (std::size_t i = 0; i < items.size(); ++i) {
             // Never null: the ring is empty between calls and a chunk fits it.
@@ -82,7 +103,14 @@ public:
             io_uring_cqe* cqe = nullptr;
             const int waited = io_uring_wait_cqe(&ring, &cqe);
             if (waited == -EINTR) continue;
-            if (waited < 0) return Close();
+            if (waited < 0) {
+                // The system takes entries in order: the first `submitted` items went to it.
+                for (int i = 0; i < submitted; ++i) {
+                    if (items[static_cast<std::size_t>(i)].result == kNoAnswer)
+                        items[static_cast<std::size_t>(i)].result = kUnknownAnswer;
+                }
+                return Close();
+            }
             items[static_cast<std::size_t>(cqe->user_data)].result = cqe->res;
             io_uring_cqe_seen(&ring, cqe);
             ++answered;
@@ -103,17 +131,26 @@ private:
     bool ready = false;
 };
 
+// An item whose bytes may have gone (or been read) in any part: its connection cannot go on without a
+// gap or a repeat, so it is ended both ways, which its next calls and its peer then see, and the item
+// fails as a connection this host aborted.
+long Abandon(int fd) {
+    Shutdown(fd, 2);
+    return -WSAECONNABORTED;
+}
+
 // Turns the ring's raw answer into Send's, finishing with a plain send what the ring could not do
 // without waiting.
 void FinishSend(IoItem& item) {
     const long raw = item.result;
-    if (raw == kNoAnswer || raw == -EAGAIN || raw == -EINTR) {
+    if (raw == kUnknownAnswer) {
+        item.result = Abandon(item.fd);
+    } else if (raw == kNoAnswer || raw == -EAGAIN || raw == -EINTR) {
         item.result = Send(item.fd, item.data, item.size);
     } else if (raw < 0) {
         item.result = -WsaFromErrno(static_cast<int>(-raw));
     } else if (static_cast<std::size_t>(raw) < item.size) {
-        const long rest = Send(item.fd, static_cast<const char*>(item.data) + raw, item.size - raw);
-        item.result = raw + std::max(rest, 0L);
+        item.result = SendRest(item.fd, item.data, item.size, static_cast<std::size_t>(raw));
     }
 }
 
@@ -121,7 +158,9 @@ void FinishSend(IoItem& item) {
 // returns what is there; only a receive that would have waited is made again.
 void FinishReceive(IoItem& item) {
     const long raw = item.result;
-    if (raw == kNoAnswer || raw == -EAGAIN || raw == -EINTR) {
+    if (raw == kUnknownAnswer) {
+        item.result = Abandon(item.fd);
+    } else if (raw == kNoAnswer || raw == -EAGAIN || raw == -EINTR) {
         item.result = Receive(item.fd, item.data, item.size);
     } else if (raw < 0) {
         item.result = -WsaFromErrno(static_cast<int>(-raw));

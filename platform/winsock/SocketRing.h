@@ -26,8 +26,9 @@ void SetBatches(bool on);
 // answers at once instead of parking the send in the ring); one that took only part of its bytes, or
 // none, is finished by a plain Send of the rest, which blocks on a blocking socket and answers
 // would-block on a non-blocking one. So the bytes, their order on each connection and each answer are
-// a plain send's, and the system holds no item's bytes once the call returns. Thread-safe: each
-// thread submits through a ring of its own.
+// a plain send's, and the system holds no item's bytes once the call returns. An item the ring took
+// but failed before answering fails with WSAECONNABORTED, its connection shut down both ways: its
+// bytes may have gone in part. Thread-safe: each thread submits through a ring of its own.
 void SendBatch(std::span<IoItem> items);
 // Receives into each item's buffer as Receive would, on the same terms: a receive that finds nothing
 // without waiting is made again plainly, which waits on a blocking socket and answers would-block on

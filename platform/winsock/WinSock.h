@@ -162,7 +162,8 @@ SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen);
 // selected, the outcome always comes as that event, even when the connect ends at once.
 int connect(SOCKET s, const sockaddr* name, int namelen);
 int getsockname(SOCKET s, sockaddr* name, int* namelen);
-// Flags must be 0.
+// Flags must be 0. A blocking socket takes every byte, waiting for room as long as it takes; a
+// non-blocking one takes what fits.
 int send(SOCKET s, const char* buf, int len, int flags);
 int recv(SOCKET s, char* buf, int len, int flags);
 
@@ -230,9 +231,11 @@ struct ReceiveRequest {
 // is full, all of them after waiting on a blocking one, or the socket's error, which send consumes
 // as usual. Where the system allows it the sends go to it in one submission, else one send at a
 // time; either way no request's bytes are held once the call returns, so buffers may be reused. A
-// socket may appear once in the list: a repeat fails with WSAEINVAL and sends nothing. Returns the
-// number of requests that did not fail, or SOCKET_ERROR (WSAEFAULT) for a null list. Thread-safe.
-// Not a platform call.
+// socket may appear once in the list: a repeat fails with WSAEINVAL and sends nothing. Should the
+// system fail a submission after taking a request, whose bytes may then have gone in part, that
+// request fails with WSAECONNABORTED and its connection is shut down both ways. Returns the number of
+// requests that did not fail, or SOCKET_ERROR (WSAEFAULT) for a null list. Thread-safe. Not a
+// platform call.
 int SendEach(SendRequest* requests, ULONG count);
 // The same for receives, each answered as recv(s, buf, len, 0) would (on a blocking socket with
 // nothing waiting, after waiting).

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -310,22 +318,140 @@ TEST_P(SocketEachTest, FullNonBlockingSocket_WouldBlockAndKeepsNothing) {
 TEST_P(SocketEachTest, LargeSend_TakesPartOnNonBlockingAndAllOnBlocking) {
     const Bytes big = Pattern(16 << 20, 3);
     const int size = static_cast<int>(big.size());
+    // Each half ends the stream after its send, so the peer reads what was really taken and then the
+    // end: an answer that claims more or fewer bytes fails at once instead of leaving a read waiting.
     {
         loopback::ConnectedPair pair(listener);
         SetNonBlocking(pair.server);
         const Answer answer = ByEach(pair.server, reinterpret_cast<const char*>(big.data()), size);
-        ASSERT_GT(answer.result, 0);
+        EXPECT_EQ(0, shutdown(pair.server, SD_SEND));
+        EXPECT_GT(answer.result, 0);
         EXPECT_LT(answer.result, size);
-        const Bytes got = ReadExactly(pair.client, static_cast<std::size_t>(answer.result));
+        const Bytes got = ReadExactly(pair.client, big.size());
+        EXPECT_EQ(static_cast<std::size_t>(std::max(answer.result, 0)), got.size());
         EXPECT_TRUE(std::equal(got.begin(), got.end(), big.begin()));
     }
     {
         loopback::ConnectedPair pair(listener);
         Bytes received;
         std::thread reader([&] { received = ReadExactly(pair.client, big.size()); });
-        EXPECT_EQ((Answer{size, 0}), ByEach(pair.server, reinterpret_cast<const char*>(big.data()), size));
+        const Answer answer = ByEach(pair.server, reinterpret_cast<const char*>(big.data()), size);
+        EXPECT_EQ(0, shutdown(pair.server, SD_SEND));
         reader.join();
-        EXPECT_EQ(big, received);
+        EXPECT_EQ((Answer{size, 0}), answer);
+        EXPECT_EQ(big.size(), received.size());
+        EXPECT_TRUE(big == received);
+    }
+}
+
+// SIGUSR1 caught, and ignored, without SA_RESTART while it lives: a blocking call it interrupts
+// returns to its caller (a send that has taken part of its bytes with that part) instead of going on.
+class QuietSignal {
+public:
+    QuietSignal() {
+        struct sigaction quiet {};
+        quiet.sa_handler = [](int) {};
+        EXPECT_EQ(0, sigaction(SIGUSR1, &quiet, &previous));
+    }
+    ~QuietSignal() { sigaction(SIGUSR1, &previous, nullptr); }
+    QuietSignal(const QuietSignal&) = delete;
+    QuietSignal& operator=(const QuietSignal&) = delete;
+
+private:
+    struct sigaction previous {};
+};
+
+std::string ThreadFile(pid_t id, const char* name) {
+    std::ifstream in("/proc/self/task/" + std::to_string(id) + "/" + name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// How many times thread `id` has gone to sleep so far.
+long Sleeps(pid_t id) {
+    constexpr const char* kField = "voluntary_ctxt_switches:";
+    const std::string status = ThreadFile(id, "status");
+    const std::size_t at = status.find(kField);
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + std::strlen(kField));
+}
+
+// Whether thread `id` is stopped inside a send (the system call it is in, "running" while it runs).
+bool InSend(pid_t id) {
+    return std::atol(ThreadFile(id, "syscall").c_str()) == SYS_sendto;
+}
+
+// Thread `id` asleep in a send, which a blocking send does only while it waits for room, and how
+// many times it has gone to sleep; -1 when it is not.
+long SleepInSend(pid_t id) {
+    const long before = Sleeps(id);
+    const bool asleep = InSend(id) && platform::test::IsAsleep(id) && InSend(id);
+    return asleep && Sleeps(id) == before ? before : -1;
+}
+
+// A blocking send, by send and by SendEach, that signals interrupt after it has taken part of its
+// bytes: it goes on and takes every byte. The signals come while the peer reads slowly, each when the
+// sender is seen waiting for room in a send that has just taken bytes.
+class InterruptedSendTest : public SocketEachTest {};
+
+INSTANTIATE_TEST_SUITE_P(BothWays, InterruptedSendTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Batched" : "OneAtATime"; });
+
+TEST_P(InterruptedSendTest, AfterPartOfTheBytes_TakesEveryByte) {
+    constexpr int kInterruptions = 3;
+    // Far more than the connection's buffers hold while the peer reads only a little.
+    const Bytes big = Pattern(64 << 20, 5);
+    const int size = static_cast<int>(big.size());
+    const QuietSignal quiet;
+    for (auto* way : {&BySend, &ByEach}) {
+        const char* name = way == &BySend ? "send" : "SendEach";
+        loopback::ConnectedPair pair(listener);
+        std::atomic<pid_t> senderId{0};
+        std::atomic<bool> returned{false};
+        Answer answer{};
+        std::thread sender([&] {
+            senderId = platform::test::CurrentThreadId();
+            answer = way(pair.server, reinterpret_cast<const char*>(big.data()), size);
+            returned = true;
+            // The peer reads to the end of what was taken, whatever the answer.
+            EXPECT_EQ(0, shutdown(pair.server, SD_SEND));
+        });
+        Bytes received(big.size());
+        std::size_t got = 0;
+        auto readSome = [&] {
+            const int n = recv(pair.client, reinterpret_cast<char*>(received.data() + got),
+                               static_cast<int>(std::min<std::size_t>(64 << 10, big.size() - got)), 0);
+            if (n > 0) got += static_cast<std::size_t>(n);
+            return n > 0;
+        };
+        EXPECT_TRUE(loopback::WaitUntil([&] { return senderId != 0; }));
+        const pid_t id = senderId;
+        int interrupted = 0;
+        long settled = -1;  // the sender's sleeps when it last waited for room after a signal
+        while (interrupted < kInterruptions && !returned) {
+            // After the first signal, room is made until the sender has woken, taken more bytes and
+            // waits again: the signal then lands in a send that has taken part of its bytes.
+            long sleeps = -1;
+            EXPECT_TRUE(loopback::WaitUntil([&] {
+                sleeps = SleepInSend(id);
+                if (returned || sleeps > settled) return true;
+                if (interrupted > 0) readSome();
+                return false;
+            })) << name;
+            if (returned || sleeps < 0) break;
+            pthread_kill(sender.native_handle(), SIGUSR1);
+            ++interrupted;
+            // Waiting again without room (or returned): the signal has done its work.
+            EXPECT_TRUE(loopback::WaitUntil([&] {
+                settled = SleepInSend(id);
+                return returned || settled > sleeps;
+            })) << name;
+        }
+        while (readSome()) {
+        }
+        sender.join();
+        EXPECT_EQ(kInterruptions, interrupted) << name;
+        EXPECT_EQ((Answer{size, 0}), answer) << name;
+        EXPECT_EQ(big.size(), got) << name;
+        EXPECT_TRUE(big == received) << name;
     }
 }
 
