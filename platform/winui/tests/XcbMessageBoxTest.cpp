@@ -44,11 +44,12 @@ protected:
         }
         Outcome outcome{std::nullopt, false};
         std::atomic<bool> answered = false;
+        // Connected before the box connects: libXau's connection set-up writes a buffer of its own.
+        const OtherXClient other(std::getenv("DISPLAY"));
         std::thread box([&] {
             outcome.answer = platform::winui::ShowXcbMessageBox(picture, title, kAnswers, wake[0]);
             answered = true;
         });
-        const OtherXClient other(std::getenv("DISPLAY"));
         bool shown = false;
         Eventually([&] {
             const Window window = other.TopLevelNamed(title);
