@@ -67,12 +67,22 @@ function(tornelix_test_time_limit variable seconds)
   set(${variable} ${limit} PARENT_SCOPE)
 endfunction()
 
+# Gives TARGET's sources (SCOPE PRIVATE) or also those of its users (PUBLIC) the same factor as the
+# macro TORNELIX_TEST_TIME_FACTOR, by which the tests' own waits scale their limits
+# (platform/win32/tests/TestTime.h, which refuses to compile without it).
+#   tornelix_test_time_factor(TARGET SCOPE)
+function(tornelix_test_time_factor target scope)
+  target_compile_definitions(${target} ${scope} TORNELIX_TEST_TIME_FACTOR=${TORNELIX_TEST_TIME_FACTOR})
+endfunction()
+
 # The GoogleTest cases of EXE as CTest tests, found when CTest runs, with LABEL and the time limit of
-# SECONDS in the Release build (tornelix_test_time_limit); PROPERTIES adds test properties.
+# SECONDS in the Release build (tornelix_test_time_limit); PROPERTIES adds test properties. EXE's own
+# waits get the same factor (tornelix_test_time_factor).
 #   tornelix_discover_tests(EXE LABEL label TIMEOUT seconds [PROPERTIES name value...])
 function(tornelix_discover_tests exe)
   cmake_parse_arguments(A "" "LABEL;TIMEOUT" "PROPERTIES" ${ARGN})
   tornelix_test_time_limit(limit ${A_TIMEOUT})
+  tornelix_test_time_factor(${exe} PRIVATE)
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${A_LABEL} TIMEOUT ${limit} ${A_PROPERTIES})
 endfunction()

@@ -1,4 +1,5 @@
-// Test helpers that pump a gmlib::ISocket until something happens (real time, at most 5 s).
+// Test helpers that pump a gmlib::ISocket until something happens (real time, at most 5 s in the Release
+// build).
 #pragma once
 
 #include "framework/Socket.h"

@@ -101,8 +101,8 @@ TEST(CThread, WaitStop_TimesOutOrWakesOnRequest) {
         idleResult = self.WaitStop(100);
         idleMs = ElapsedMs(start);
         bodyId = platform::test::CurrentThreadId();
-        wokenResult = self.WaitStop(5000);
-        laterResult = self.WaitStop(5000);
+        wokenResult = self.WaitStop(platform::test::Scaled(5000u));
+        laterResult = self.WaitStop(platform::test::Scaled(5000u));
     });
     thread.Start();
     // The request goes out once the body sleeps inside its second wait, so the event must wake it.

@@ -9,6 +9,7 @@
 
 #include "graphics/SoundBufferStreaming.h"
 #include "graphics/tests/SoundDevice.h"
+#include "platform/win32/tests/TestTime.h"
 
 namespace {
 
@@ -45,10 +46,11 @@ protected:
     }
     void TearDown() override { SoundBufferStreaming::SetRefillSleep(previous); }
 
-    // Waits (without sleeping) until `done` holds; false after 20 s of real time.
+    // Waits (without sleeping) until `done` holds; false after 20 s of real time in the Release build.
     template <class Condition>
     static bool WaitUntil(Condition done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline =
+            std::chrono::steady_clock::now() + platform::test::Scaled(std::chrono::seconds(20));
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::yield();

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "game/app/TimedLock.h"
+#include "platform/win32/tests/TestTime.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(TimedLock, TryLockFor_TakesTheLockOnlyOnceTheHolderLetsGo) {
 
     letGo.set_value();
     std::unique_lock<TimedLock> taken(lock, std::defer_lock);
-    EXPECT_TRUE(taken.try_lock_for(60s));
+    EXPECT_TRUE(taken.try_lock_for(platform::test::Scaled(60s)));
     EXPECT_EQ(2, written);
     taken.unlock();
     holder.join();

@@ -174,7 +174,7 @@ TEST(ArcadeWalkthrough, ACharacterWithoutAClassShowsItsLineAndGoesBack) {
     const fs::path folder = FreshGameFolder("unplayable");
     StandIns standIns({0});
     Seen seen;
-    const RunResult run = RunProgram(ArcadeScript, Watch(seen), 120);
+    const RunResult run = RunProgram(ArcadeScript, Watch(seen), platform::test::Scaled(120));
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(0, run.exitCode);
     EXPECT_EQ((std::vector<int>{0, 1, 9, 1, 0}), run.sceneIds);

@@ -96,7 +96,7 @@ TEST(PracticeWalkthrough, PauseOpensOnTheDelayedFrameAndItsSwitchesAct) {
     std::ofstream(folder / "config.ini") << "[SYSTEM]\nInputDelay=5\n";
     StandIns standIns({0, 1, 2, 3, 4, 5, 6, 7});
     Seen seen;
-    const RunResult run = RunProgram(PracticeScript, Watch(seen), 300);
+    const RunResult run = RunProgram(PracticeScript, Watch(seen), platform::test::Scaled(300));
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(0, run.exitCode);
     EXPECT_EQ((std::vector<int>{0, 1, 9, 10, 11, 10, 11, 10, 11, 10, 11, 10, 11, 10, 11, 10, 11, 1, 0}),

@@ -124,7 +124,7 @@ TEST(ReplayWalkthrough, TheBrowserPlaysARecordedMatchAsRecorded) {
     ASSERT_FALSE(replay.empty());
 
     Seen seen;
-    const RunResult run = RunProgram(ReplayScript, Watch(seen), 600);
+    const RunResult run = RunProgram(ReplayScript, Watch(seen), platform::test::Scaled(300));
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(0, run.exitCode);
     EXPECT_EQ((std::vector<int>{0, 12, 9, 10, 13, 10, 12, 0}), run.sceneIds);

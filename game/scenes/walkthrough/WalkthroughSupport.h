@@ -11,6 +11,7 @@
 
 #include "framework/Scene.h"
 #include "game/scenes/testing/RecordingSceneFactory.h"
+#include "platform/win32/tests/TestTime.h"
 
 namespace walkthrough {
 
@@ -46,9 +47,11 @@ struct RunResult {
 enum class Screen { Null, Gl };
 
 // Runs the program until it ends (the script ends it at the title, or CloseProgram) or `seconds`
-// pass. `hook` runs on the game thread after each scene Update.
+// pass: this build's (platform::test::Scaled), by default half the walk-throughs' CTest limit, so that a
+// hang ends as one with time left for the test to say so. `hook` runs on the game thread after each
+// scene Update.
 RunResult RunProgram(const Script& script, game::testing::RecordingSceneFactory::UpdateHook hook,
-                     int seconds = 600, Screen screen = Screen::Null);
+                     int seconds = platform::test::Scaled(300), Screen screen = Screen::Null);
 
 // From any thread: closes the running program's main window as its close button does.
 void CloseProgram();

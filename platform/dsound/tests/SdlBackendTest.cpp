@@ -9,6 +9,7 @@
 
 #include "platform/dsound/sdl/SdlBackend.h"
 #include "platform/dsound/tests/SoundTestSupport.h"
+#include "platform/win32/tests/TestTime.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(SdlBackend, DummyDriver_PlaysASoundToItsEnd) {
     ASSERT_NE(buffer, nullptr);
     ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
     DWORD status = DSBSTATUS_PLAYING;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + platform::test::Scaled(std::chrono::seconds(10));
     while ((status & DSBSTATUS_PLAYING) != 0 && std::chrono::steady_clock::now() < deadline) {
         ASSERT_EQ(buffer->GetStatus(&status), DS_OK);
         std::this_thread::yield();

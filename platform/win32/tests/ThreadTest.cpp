@@ -5,6 +5,7 @@
 
 #include "platform/win32/Sync.h"
 #include "platform/win32/Thread.h"
+#include "platform/win32/tests/TestTime.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ TEST(BeginThreadEx, HandleClosedFirst_ThreadKeepsItsObject) {
     ASSERT_NE(nullptr, thread);
     EXPECT_EQ(TRUE, CloseHandle(thread));
     SetEvent(job.go);  // the thread now signals an object nobody holds a handle to
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(job.done, 5000));  // room for a loaded machine
+    // With room for a loaded machine.
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(job.done, platform::test::Scaled(5000)));
     EXPECT_EQ(1, job.ran);
 }
 

@@ -45,7 +45,7 @@ TEST(WaitableTimer, SignalState_FollowsResetMode) {
         SCOPED_TRACE(manual);
         HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, flags, TIMER_ALL_ACCESS);
         ASSERT_EQ(TRUE, Set(timer, Relative(microseconds(100))));
-        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(timer, 1000));
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(timer, platform::test::Scaled(1000)));
         EXPECT_EQ(manual ? WAIT_OBJECT_0 : WAIT_TIMEOUT, WaitForSingleObject(timer, 0));
         // Cancelling keeps the state; setting again clears it until the new due time.
         EXPECT_EQ(TRUE, CancelWaitableTimer(timer));
@@ -70,7 +70,7 @@ TEST(WaitableTimer, AbsoluteDueTime_IsASystemTime) {
     const Clock::time_point start = Clock::now();
     ASSERT_EQ(TRUE, Set(timer, due));
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(timer, 0));
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(timer, 5000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(timer, platform::test::Scaled(5000)));
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(19));  // the system clock's own steps
     due.QuadPart = 1;                                                // long past
     ASSERT_EQ(TRUE, Set(timer, due));
@@ -126,7 +126,7 @@ TEST(WaitForMultipleObjects, AnswersTheFirstSignalledObjectAndTakesOnlyIt) {
     EXPECT_GE(Clock::now() - armed, microseconds(800));
 
     SetEvent(gate);
-    EXPECT_EQ(WAIT_OBJECT_0 + 3, WaitForMultipleObjects(4, handles, FALSE, 5000));
+    EXPECT_EQ(WAIT_OBJECT_0 + 3, WaitForMultipleObjects(4, handles, FALSE, platform::test::Scaled(5000)));
     for (HANDLE handle : {first, second, timer, gate, thread}) CloseHandle(handle);
 }
 

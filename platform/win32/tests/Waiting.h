@@ -14,11 +14,14 @@
 #include <string>
 #include <thread>
 
+#include "platform/win32/tests/TestTime.h"
+
 namespace platform::test {
 
-// Polls a condition every millisecond for up to `limit`.
+// Polls a condition every millisecond for up to `limit` (5 s in the Release build unless given; a
+// limit given is this build's, see Scaled).
 template <class F>
-bool WaitUntil(F&& condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+bool WaitUntil(F&& condition, std::chrono::milliseconds limit = Scaled(std::chrono::milliseconds(5000))) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

@@ -15,6 +15,8 @@
 
 namespace {
 
+using platform::test::Scaled;
+
 constexpr UINT kSocketMessage = WM_APP + 1;
 
 LRESULT Ignore(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -57,18 +59,18 @@ TEST_F(AsyncSelectTest, Wait_PostsAcceptReadAndOneClose) {
     EXPECT_EQ(Events{}, Wait(0));
 
     SOCKET client = loopback::Connect(listener.port);
-    EXPECT_EQ((Events{{listener.s, FD_ACCEPT}}), Wait(2000));
+    EXPECT_EQ((Events{{listener.s, FD_ACCEPT}}), Wait(Scaled(2000)));
     SOCKET accepted = accept(listener.s, nullptr, nullptr);
     ASSERT_NE(INVALID_SOCKET, accepted);
 
     ASSERT_EQ(3, send(client, "abc", 3, 0));
-    EXPECT_EQ((Events{{accepted, FD_READ}}), Wait(2000));
+    EXPECT_EQ((Events{{accepted, FD_READ}}), Wait(Scaled(2000)));
     char buffer[8];
     EXPECT_EQ(3, recv(accepted, buffer, sizeof buffer, 0));
     EXPECT_EQ(Events{}, Wait(0));  // drained: nothing more to report
 
     closesocket(client);
-    EXPECT_EQ((Events{{accepted, FD_CLOSE}}), Wait(2000));
+    EXPECT_EQ((Events{{accepted, FD_CLOSE}}), Wait(Scaled(2000)));
     EXPECT_EQ(Events{}, Wait(50));  // reported once
     closesocket(accepted);
 }
@@ -80,35 +82,35 @@ TEST_F(AsyncSelectTest, ReadAndAccept_RestUntilRecvOrAcceptReenablesThem) {
     ASSERT_EQ(0, WSAAsyncSelect(listener.s, window, kSocketMessage, FD_READ | FD_ACCEPT | FD_CLOSE));
     SOCKET first = loopback::Connect(listener.port);
     SOCKET second = loopback::Connect(listener.port);
-    EXPECT_EQ((Events{{listener.s, FD_ACCEPT}}), Wait(2000));
+    EXPECT_EQ((Events{{listener.s, FD_ACCEPT}}), Wait(Scaled(2000)));
     EXPECT_EQ(Events{}, Wait(50));
     SOCKET a = accept(listener.s, nullptr, nullptr);
-    EXPECT_EQ((Events{{listener.s, FD_ACCEPT}}), Wait(2000));  // the second one still waits
+    EXPECT_EQ((Events{{listener.s, FD_ACCEPT}}), Wait(Scaled(2000)));  // the second one still waits
     SOCKET b = accept(listener.s, nullptr, nullptr);
     ASSERT_NE(INVALID_SOCKET, b);
     EXPECT_EQ(Events{}, Wait(50));
 
     ASSERT_EQ(3, send(first, "abc", 3, 0));
-    EXPECT_EQ((Events{{a, FD_READ}}), Wait(2000));
+    EXPECT_EQ((Events{{a, FD_READ}}), Wait(Scaled(2000)));
     EXPECT_EQ(Events{}, Wait(50));
     ASSERT_EQ(2, send(first, "de", 2, 0));
     EXPECT_EQ(Events{}, Wait(50));
     char buffer[8];
     EXPECT_EQ(2, recv(a, buffer, 2, 0));
-    EXPECT_EQ((Events{{a, FD_READ}}), Wait(2000));  // three bytes remain
+    EXPECT_EQ((Events{{a, FD_READ}}), Wait(Scaled(2000)));  // three bytes remain
     EXPECT_EQ(3, recv(a, buffer, sizeof buffer, 0));
     EXPECT_EQ(Events{}, Wait(50));
 
     // The peer's end comes after its last bytes were read, not while they rest unread.
     ASSERT_EQ(1, send(second, "x", 1, 0));
-    EXPECT_EQ((Events{{b, FD_READ}}), Wait(2000));
+    EXPECT_EQ((Events{{b, FD_READ}}), Wait(Scaled(2000)));
     closesocket(second);
     EXPECT_EQ(Events{}, Wait(50));
     EXPECT_EQ(1, recv(b, buffer, sizeof buffer, 0));
-    EXPECT_EQ((Events{{b, FD_CLOSE}}), Wait(2000));
+    EXPECT_EQ((Events{{b, FD_CLOSE}}), Wait(Scaled(2000)));
 
     closesocket(first);
-    EXPECT_EQ((Events{{a, FD_CLOSE}}), Wait(2000));
+    EXPECT_EQ((Events{{a, FD_CLOSE}}), Wait(Scaled(2000)));
     closesocket(a);
     closesocket(b);
 }
@@ -119,7 +121,7 @@ TEST_F(AsyncSelectTest, RecvOnAnotherThread_WakesAWaitInProgress) {
     loopback::ConnectedPair pair(listener);
     ASSERT_EQ(0, WSAAsyncSelect(pair.server, window, kSocketMessage, FD_READ | FD_CLOSE));
     ASSERT_EQ(2, send(pair.client, "ab", 2, 0));
-    EXPECT_EQ((Events{{pair.server, FD_READ}}), Wait(2000));
+    EXPECT_EQ((Events{{pair.server, FD_READ}}), Wait(Scaled(2000)));
     const pid_t waiterId = platform::test::CurrentThreadId();
     std::atomic<bool> waitCalled{false};
     std::thread reader([&] {
@@ -130,7 +132,7 @@ TEST_F(AsyncSelectTest, RecvOnAnotherThread_WakesAWaitInProgress) {
         EXPECT_EQ(1, recv(pair.server, &byte, 1, 0));
     });
     waitCalled = true;
-    EXPECT_EQ((Events{{pair.server, FD_READ}}), Wait(5000));
+    EXPECT_EQ((Events{{pair.server, FD_READ}}), Wait(Scaled(5000)));
     reader.join();
 }
 
@@ -145,7 +147,7 @@ TEST_F(AsyncSelectTest, Wait_ReportsReadableDescriptorsAndDropsClosedSockets) {
     EXPECT_EQ(0, platform::WaitForSocketMessages(&wake, 1, &ready, 0));
     EXPECT_FALSE(ready);
     PostMessageW(window, WM_NULL, 0, 0);
-    EXPECT_EQ(1, platform::WaitForSocketMessages(&wake, 1, &ready, 1000));
+    EXPECT_EQ(1, platform::WaitForSocketMessages(&wake, 1, &ready, Scaled(1000)));
     EXPECT_TRUE(ready);
 }
 
@@ -158,7 +160,7 @@ TEST_F(AsyncSelectTest, Close_AfterAReset_CarriesTheError) {
         ASSERT_EQ(0, WSAAsyncSelect(pair.server, window, kSocketMessage, FD_READ | FD_CLOSE));
         if (readPending) {
             ASSERT_EQ(1, send(pair.client, "x", 1, 0));
-            EXPECT_EQ((Events{{pair.server, FD_READ}}), Wait(2000));
+            EXPECT_EQ((Events{{pair.server, FD_READ}}), Wait(Scaled(2000)));
         }
         // Closing with bytes unread resets the connection, once the byte has arrived.
         {
@@ -168,7 +170,8 @@ TEST_F(AsyncSelectTest, Close_AfterAReset_CarriesTheError) {
         }
         closesocket(pair.client);
         pair.client = INVALID_SOCKET;
-        EXPECT_EQ((Events{{pair.server, MAKELONG(FD_CLOSE, WSAECONNRESET)}}), Wait(2000)) << readPending;
+        EXPECT_EQ((Events{{pair.server, MAKELONG(FD_CLOSE, WSAECONNRESET)}}), Wait(Scaled(2000)))
+            << readPending;
     }
 }
 
@@ -212,7 +215,7 @@ TEST_F(AsyncSelectDeathTest, CallsFromAnotherThread_SurviveProcessExit) {
     for (int i = 0; i < 20; ++i) {
         EXPECT_EXIT(
             {
-                alarm(10);  // a crash report that hangs counts as a failure too
+                alarm(Scaled(10u));  // a crash report that hangs counts as a failure too
                 std::vector<SOCKET> sockets;
                 for (int k = 0; k < 8; ++k) sockets.push_back(socket(AF_INET, SOCK_STREAM, 0));
                 std::atomic<bool> running{false};

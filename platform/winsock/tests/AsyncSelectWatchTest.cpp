@@ -51,7 +51,7 @@ TEST_F(AsyncSelectWatchTest, SelectedBeforeListen_ReportsAcceptOnceItListens) {
     ASSERT_EQ(0, WSAAsyncSelect(listener, window, kSocketMessage, FD_ACCEPT));
     ASSERT_EQ(0, listen(listener, SOMAXCONN));
     const SOCKET client = loopback::Connect(port);
-    platform::WaitForSocketMessages(nullptr, 0, nullptr, 2000);
+    platform::WaitForSocketMessages(nullptr, 0, nullptr, platform::test::Scaled(2000));
     EXPECT_EQ((Events{{listener, FD_ACCEPT}}), Take());
     closesocket(client);
     closesocket(listener);
@@ -73,14 +73,14 @@ TEST_F(AsyncSelectWatchTest, EventsForTheOwnThread_LeaveTheWakeDescriptorAlone) 
     ASSERT_EQ(0, WSAAsyncSelect(pair.server, window, kSocketMessage, FD_READ | FD_CLOSE));
     ASSERT_EQ(1, send(pair.client, "x", 1, 0));
     bool ready = false;
-    ASSERT_EQ(1, platform::WaitForSocketMessages(&wake, 1, &ready, 2000));
+    ASSERT_EQ(1, platform::WaitForSocketMessages(&wake, 1, &ready, platform::test::Scaled(2000)));
     EXPECT_FALSE(ready);
     EXPECT_EQ(0, platform::WaitForSocketMessages(&wake, 1, &ready, 0));
     EXPECT_FALSE(ready);
     EXPECT_EQ((Events{{pair.server, FD_READ}}), Take());
 
     PostMessageW(window, WM_NULL, 0, 0);
-    EXPECT_EQ(1, platform::WaitForSocketMessages(&wake, 1, &ready, 1000));
+    EXPECT_EQ(1, platform::WaitForSocketMessages(&wake, 1, &ready, platform::test::Scaled(1000)));
     EXPECT_TRUE(ready);
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }

@@ -156,7 +156,7 @@ inline std::vector<std::uint8_t> ReadExactly(SOCKET s, std::size_t size) {
     return bytes;
 }
 
-// Polls a condition every millisecond for up to a limit (5 s unless given).
+// Polls a condition every millisecond for up to a limit (5 s in the Release build unless given).
 using platform::test::WaitUntil;
 
 }  // namespace loopback

@@ -267,7 +267,7 @@ TEST(WinSockDeathTest, CallsFromAnotherThread_SurviveProcessExit) {
     for (int i = 0; i < 20; ++i) {
         EXPECT_EXIT(
             {
-                alarm(10);  // a crash report that hangs counts as a failure too
+                alarm(platform::test::Scaled(10u));  // a crash report that hangs counts as a failure too
                 const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
                 std::atomic<bool> running{false};
                 std::thread([&running, s] {
@@ -329,7 +329,9 @@ TEST(WinSock, EventSelect_DeliversTheConnectOutcome) {
         sockaddr_in target = Endpoint(c.target == Target::Listener ? listener.port : closed.port);
         EXPECT_EQ(SOCKET_ERROR, connect(s, AsSockaddr(target), sizeof target)) << c.name;
         EXPECT_EQ(WSAEWOULDBLOCK, WSAGetLastError()) << c.name;
-        EXPECT_EQ(WSA_WAIT_EVENT_0, WSAWaitForMultipleEvents(1, &event, FALSE, 5000, FALSE)) << c.name;
+        EXPECT_EQ(WSA_WAIT_EVENT_0,
+                  WSAWaitForMultipleEvents(1, &event, FALSE, platform::test::Scaled(5000), FALSE))
+            << c.name;
         WSANETWORKEVENTS events{};
         ASSERT_EQ(0, WSAEnumNetworkEvents(s, event, &events)) << c.name;
         EXPECT_EQ(FD_CONNECT, events.lNetworkEvents) << c.name;

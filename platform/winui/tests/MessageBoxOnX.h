@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/win32/CodePage.h"
+#include "platform/win32/tests/TestTime.h"
 #include "platform/winui/MessageBoxDisplay.h"
 #include "platform/winui/SdlWindows.h"
 #include "platform/winui/tests/OtherXClient.h"
@@ -71,10 +72,11 @@ protected:
         return answered ? answer.load() : 0;
     }
 
-    // Looks every few milliseconds; false when `done` has not come true in 20 s.
+    // Looks every few milliseconds; false when `done` has not come true in 20 s (Release build).
     template <class Done>
     static bool Eventually(Done&& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline =
+            std::chrono::steady_clock::now() + platform::test::Scaled(std::chrono::seconds(20));
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

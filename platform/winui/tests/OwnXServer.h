@@ -36,7 +36,8 @@ public:
         std::string number;
         pollfd readable{ready[0], POLLIN, 0};
         char c;
-        while (xvfb->Started() && poll(&readable, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+        while (xvfb->Started() && poll(&readable, 1, platform::test::Scaled(30000)) == 1 &&
+               read(ready[0], &c, 1) == 1 && c != '\n')
             number += c;
         close(ready[0]);
         if (!number.empty()) name = ":" + number;

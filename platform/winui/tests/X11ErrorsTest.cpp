@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/tests/TestTime.h"
 #include "platform/winui/SdlWindows.h"
 #include "platform/winui/tests/WindowsOnOwnXServer.h"
 
@@ -78,7 +79,8 @@ TEST_F(X11Errors, AWindowDestroyedByAnotherClient_IsClosedOnceAndLeftAlone) {
     {
         const OtherXClient other(windows.server.name);
         ASSERT_TRUE(other.IsConnected());
-        const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto shown =
+            std::chrono::steady_clock::now() + platform::test::Scaled(std::chrono::seconds(20));
         while (!other.IsShown(xwindow) && std::chrono::steady_clock::now() < shown) {
             platform::winui::WaitForEvents(10);
             PumpAll();
@@ -86,7 +88,7 @@ TEST_F(X11Errors, AWindowDestroyedByAnotherClient_IsClosedOnceAndLeftAlone) {
         ASSERT_TRUE(other.IsShown(xwindow));
         other.Destroy(xwindow);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + platform::test::Scaled(std::chrono::seconds(20));
     SDL_GL_SwapWindow(sdl);
     while (closes == 0 && std::chrono::steady_clock::now() < deadline) {
         platform::winui::WaitForEvents(10);

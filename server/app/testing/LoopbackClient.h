@@ -19,7 +19,8 @@ using Received = protocoltest::ServerMessage;
 
 class LoopbackClient {
 public:
-    // Connects from 127.0.0.<lastByte> to 127.0.0.1:port and waits up to 5 s for the connection.
+    // Connects from 127.0.0.<lastByte> to 127.0.0.1:port and waits for the connection (up to 5 s in the
+    // Release build).
     LoopbackClient(std::uint8_t lastByte, std::uint16_t port);
 
     bool IsConnected() const;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/win32/tests/ChildProcess.h"
+#include "platform/win32/tests/TestTime.h"
 
 namespace servertest {
 
@@ -28,8 +29,8 @@ public:
     // standard output fails.
     explicit ServerProcess(const std::string& serverIni, const std::vector<std::string>& arguments = {},
                            std::optional<std::string> lastLine = std::nullopt);
-    // Quits the server (SIGTERM, then SIGKILL once it outlives 5 s and ChildProcess's grace) and removes
-    // the folder.
+    // Quits the server (SIGTERM, then SIGKILL once it outlives Terminate's default and ChildProcess's
+    // grace) and removes the folder.
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -41,16 +42,18 @@ public:
     void Command(const std::string& line);
     // The number of output lines so far, as a starting point for WaitForLine.
     std::size_t Mark();
-    // Waits until a line at or after `from` starts with `prefix`; the line, or empty on time-out.
-    std::string WaitForLine(const std::string& prefix, std::size_t from = 0, std::uint32_t timeoutMs = 5000);
+    // Waits until a line at or after `from` starts with `prefix`; the line, or empty on time-out. The
+    // limits here are this build's (platform::test::Scaled), 5 s in the Release build by default.
+    std::string WaitForLine(const std::string& prefix, std::size_t from = 0,
+                            std::uint32_t timeoutMs = platform::test::Scaled(5000u));
     std::vector<std::string> Lines();
 
     std::string ReadFile(const std::string& name) const;
     void WriteFile(const std::string& name, const std::string& bytes) const;
     // Sends the signal and waits for the exit; the exit status as waitpid reports it, -1 on time-out.
-    int Terminate(int signal, std::uint32_t timeoutMs = 5000);
+    int Terminate(int signal, std::uint32_t timeoutMs = platform::test::Scaled(5000u));
     // Waits for the server to end by itself; the exit status as waitpid reports it, -1 on time-out.
-    int WaitExit(std::uint32_t timeoutMs = 5000);
+    int WaitExit(std::uint32_t timeoutMs = platform::test::Scaled(5000u));
     // How it ended, or that it still runs, for a failure message (ChildProcess::Describe).
     std::string Describe() { return child ? child->Describe() : "never started"; }
 

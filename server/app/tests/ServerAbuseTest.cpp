@@ -26,7 +26,7 @@ using servertest::LoopbackClient;
 using servertest::Received;
 using servertest::ServerProcess;
 
-constexpr std::uint32_t kWait = 10000;
+constexpr std::uint32_t kWait = platform::test::Scaled(10000u);
 
 std::string Ini(const std::string& connect = "") {
     return "[CONNECT]\nWatchingDelay=1\n" + connect + "\n[ERROR]\nAutoReport=0\n" +

@@ -27,7 +27,7 @@ using servertest::LoopbackClient;
 using servertest::Received;
 using servertest::ServerProcess;
 
-constexpr std::uint32_t kWait = 5000;
+constexpr std::uint32_t kWait = platform::test::Scaled(5000u);
 
 std::string Ini(const std::string& connect = "", const std::string& tables = "") {
     return "[CONNECT]\nAutoStart=1\nWatchingDelay=1\n" + connect + "\n[ERROR]\nAutoReport=0\n" +

@@ -5,6 +5,7 @@
 #include <future>
 #include <stdexcept>
 
+#include "platform/win32/tests/TestTime.h"
 #include "server/core/ServerLogText.h"
 #include "server/core/tests/ServerScenario.h"
 
@@ -379,7 +380,7 @@ TEST(CApplicationDispatch, FaultInUpdate_ReportedWithStepAndMessageIdAndLockRele
         server.App().Lock(0);
         server.App().Unlock();
     });
-    EXPECT_EQ(other.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(other.wait_for(platform::test::Scaled(std::chrono::seconds(10))), std::future_status::ready);
 }
 
 TEST(CApplicationDispatch, StoppedServer_UpdateDoesNothing) {

@@ -42,7 +42,7 @@ namespace {
 // Whether `thread`'s body returns on its own within a few seconds: it posts its last message just
 // before it returns, so the main loop may see that message while the body is still on its way out.
 bool EndsOnItsOwn(const gmlib::IThread& thread) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + platform::test::Scaled(std::chrono::seconds(10));
     while (thread.IsRunning()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::yield();

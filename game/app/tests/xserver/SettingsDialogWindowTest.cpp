@@ -12,6 +12,7 @@
 #include "game/app/SettingsDialogView.h"
 #include "game/app/tests/TestFiles.h"
 #include "platform/imgui/ImGuiWindow.h"
+#include "platform/win32/tests/TestTime.h"
 #include "platform/winui/tests/OtherXClient.h"
 #include "platform/winui/tests/WindowsOnOwnXServer.h"
 
@@ -53,7 +54,8 @@ TEST_F(SettingsDialogWindow, DestroyedByAnotherClient_EndsTheDialogAsItsCloseBut
     // dialog to end; a dialog that goes on is ended as a quit request would, so that the test
     // reports instead of hanging.
     std::thread other([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline =
+            std::chrono::steady_clock::now() + platform::test::Scaled(std::chrono::seconds(20));
         const platform::winui::tests::OtherXClient client(windows.server.name);
         Window window = 0;
         while (client.IsConnected() && std::chrono::steady_clock::now() < deadline &&

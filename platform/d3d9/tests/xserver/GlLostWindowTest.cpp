@@ -12,6 +12,7 @@
 #include "platform/d3d9/gl/GlAdapter.h"
 #include "platform/d3d9/tests/TestDevices.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/tests/TestTime.h"
 #include "platform/winui/SdlWindows.h"
 #include "platform/winui/X11Errors.h"
 #include "platform/winui/tests/WindowsOnOwnXServer.h"
@@ -42,7 +43,7 @@ TEST(GlLostWindow, ADeviceForAWindowAnotherClientDestroyed_DrawsOffscreen) {
     ASSERT_TRUE(other.IsConnected());
     other.Destroy(info.info.x11.window);
     // The close the loss posts is not dispatched: the window stays, as the game's does (it hides it).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + platform::test::Scaled(std::chrono::seconds(20));
     while (!platform::winui::IsX11WindowLost(hwnd) && std::chrono::steady_clock::now() < deadline) {
         platform::winui::WaitForEvents(10);
         MSG msg;

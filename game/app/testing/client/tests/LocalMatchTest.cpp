@@ -35,7 +35,7 @@ constexpr std::size_t kInputDelay = 3;
 TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
     const fs::path folder = MakeRunFolder("practice", "", kPracticeScript);
     ClientProcess client(folder);
-    const int status = client.Wait(120s);
+    const int status = client.Wait(platform::test::Scaled(120s));
     ASSERT_NE(-1, status) << "still running";
     ASSERT_TRUE(WIFEXITED(status)) << client.Describe();
     EXPECT_EQ(0, WEXITSTATUS(status)) << client.Errors();
@@ -104,7 +104,7 @@ TEST(TestClient, RefusesWhatItCannotRunBeforeStarting) {
     for (const auto& c : cases) {
         const fs::path folder = MakeRunFolder("refused" + std::to_string(n++), "", c.script);
         ClientProcess client(folder, c.address);
-        const int status = client.Wait(30s);
+        const int status = client.Wait(platform::test::Scaled(30s));
         ASSERT_NE(-1, status) << c.message;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << client.Describe();
         EXPECT_NE(std::string::npos, client.Errors().find(c.message)) << client.Errors();
