@@ -170,7 +170,7 @@ public:
     }
 
     // How long a child asked to end may take before it is killed.
-    static constexpr std::chrono::seconds kGrace{3};
+    static constexpr std::chrono::seconds kGrace = Scaled(std::chrono::seconds{3});
 
 private:
     static std::string OnPath(const std::string& name) {

@@ -469,7 +469,7 @@ TEST_F(EndToEnd, StandardOutputWhoseReaderHasGone_KeepsServingAndEndsCleanlyOnSi
                 client = std::make_unique<LoopbackClient>(2, server->Port());
                 return client->IsConnected() || server->WaitExit(0) != -1;
             },
-            std::chrono::seconds(30));
+            platform::test::Scaled(std::chrono::seconds(30)));
         ASSERT_TRUE(client->IsConnected()) << server->Describe();
         client->Login("alice");
         EXPECT_TRUE(client->WaitFor(P::MessageId::S2C_UserCount, kWait));
