@@ -35,14 +35,20 @@ inline pid_t CurrentThreadId() {
     return gettid();
 }
 
+// The state letter (R, S, Z...) of the process or thread whose /proc "stat" file is `stat`; 0 when
+// it has none, as one that is gone.
+inline char StateIn(const std::string& stat) {
+    std::ifstream in(stat);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The state follows the command name, which is in parentheses and may hold spaces.
+    const std::size_t end = text.rfind(')');
+    return end != std::string::npos && end + 2 < text.size() ? text[end + 2] : '\0';
+}
+
 // True while thread `id` of this process sleeps (state S). A thread that announced a blocking call
 // and then sleeps is inside that call: nothing else between the two can put it to sleep.
 inline bool IsAsleep(pid_t id) {
-    std::ifstream in("/proc/self/task/" + std::to_string(id) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The state follows the command name, which is in parentheses and may hold spaces.
-    const std::size_t end = stat.rfind(')');
-    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
+    return StateIn("/proc/self/task/" + std::to_string(id) + "/stat") == 'S';
 }
 
 inline bool WaitUntilAsleep(pid_t id) {

@@ -5,8 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <tuple>
 
@@ -17,10 +15,8 @@ namespace {
 
 // Gone, or a zombie that nobody reaps.
 bool Ended(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), {});
-    const std::size_t end = stat.rfind(')');
-    return end == std::string::npos || end + 2 >= stat.size() || stat[end + 2] == 'Z';
+    const char state = platform::test::StateIn("/proc/" + std::to_string(pid) + "/stat");
+    return state == '\0' || state == 'Z';
 }
 
 // Which file is at `path`, if any: another made there later is another file.
