@@ -62,27 +62,32 @@ TEST_F(ReferenceComparison, Differences_PassWithinToleranceAndBudget) {
 }
 
 TEST_F(ReferenceComparison, Failure_WritesTheDrawnAndDifferencePictures) {
+    // A reference of its own name: the other cases' failures, maybe running beside this one in another
+    // process, write their pictures in the same folder under theirs.
+    const std::string own = (platform::test::ProcessTempFolder() / "reference_failure.png").string();
+    ASSERT_TRUE(d3d9test::WritePng(own, Gradient()));
     d3d9test::Image image = Gradient();
     image.pixels[9] = 0xFFFFFFFF;
     d3d9test::Tolerance strict;
     strict.outliers = 0;
-    const ::testing::AssertionResult result = d3d9test::MatchesReferenceFile(image, path, strict);
+    const ::testing::AssertionResult result = d3d9test::MatchesReferenceFile(image, own, strict);
     ASSERT_FALSE(result);
     EXPECT_NE(std::string::npos, std::string(result.message()).find("first at (1, 1)")) << result.message();
     d3d9test::Image drawn, diff;
-    ASSERT_TRUE(d3d9test::ReadPng("frame-failures/reference_comparison.png", &drawn));
-    ASSERT_TRUE(d3d9test::ReadPng("frame-failures/reference_comparison.diff.png", &diff));
+    ASSERT_TRUE(d3d9test::ReadPng("frame-failures/reference_failure.png", &drawn));
+    ASSERT_TRUE(d3d9test::ReadPng("frame-failures/reference_failure.diff.png", &diff));
     EXPECT_EQ(image.pixels, drawn.pixels);
     EXPECT_EQ(0xFFFF00FFu, diff.At(1, 1)) << "the outlier is marked";
     EXPECT_EQ(0xFF000000u, diff.At(0, 0)) << "equal pixels are black";
-    std::filesystem::remove("frame-failures/reference_comparison.diff.png");
+    std::filesystem::remove("frame-failures/reference_failure.diff.png");
 
-    const ::testing::AssertionResult missing = d3d9test::MatchesReferenceFile(image, path + ".missing.png");
+    const ::testing::AssertionResult missing = d3d9test::MatchesReferenceFile(image, own + ".missing.png");
     EXPECT_FALSE(missing);
     EXPECT_NE(std::string::npos, std::string(missing.message()).find("make update-references"));
     // Only this test's files: other frame tests may be failing in the same folder.
-    std::filesystem::remove("frame-failures/reference_comparison.png");
-    std::filesystem::remove("frame-failures/reference_comparison.png.missing.png");
+    std::filesystem::remove("frame-failures/reference_failure.png");
+    std::filesystem::remove("frame-failures/reference_failure.png.missing.png");
+    std::filesystem::remove(own);
 }
 
 }  // namespace
