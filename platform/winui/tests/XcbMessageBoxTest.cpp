@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -101,7 +103,14 @@ TEST_F(XcbMessageBox, APictureTheServerHasNoMemoryFor_IsRefused) {
     ASSERT_TRUE(statm >> pages);
     const rlim_t bytes = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{16} << 20);
     const rlimit limit{bytes, bytes};
-    ASSERT_EQ(0, prlimit(server.pid, RLIMIT_AS, &limit, nullptr));
+    if (prlimit(server.pid, RLIMIT_AS, &limit, nullptr) != 0) {
+        const int error = errno;
+        // A seccomp policy or a hardened container may forbid it: a verdict on the machine, not the code.
+        if (error == EPERM || error == EACCES || error == ENOSYS) {
+            GTEST_SKIP() << "the system refuses to limit the X server's memory: " << std::strerror(error);
+        }
+        FAIL() << "limiting the X server's memory: " << std::strerror(error);
+    }
 
     const Outcome outcome = Show(4096, 4096, "short of memory");
     EXPECT_FALSE(outcome.shown);
