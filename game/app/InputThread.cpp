@@ -87,7 +87,7 @@ void InputThread::Run() {
                 break;
             case FreezeWatch::Verdict::Back:
                 waitingForGame = false;
-                gameThread->ClearInputQueue();
+                droppedWords.fetch_add(gameThread->ClearInputQueue());
                 next = nowUs;
                 break;
             case FreezeWatch::Verdict::GiveUp:

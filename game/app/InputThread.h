@@ -34,6 +34,9 @@ public:
     // How many freezes were reported, pauses of the process that were told apart (for tests).
     std::uint32_t GetFreezeReports() const { return freezeReports.load(); }
     std::uint32_t GetPauses() const { return pauses.load(); }
+    // How many queued words the game thread's returns from freezes dropped so far (for the test
+    // client, which gives its own again).
+    std::uint64_t GetDroppedWords() const { return droppedWords.load(); }
 
 protected:
     void Run() override;
@@ -50,6 +53,7 @@ private:
     std::atomic<std::uint32_t> ticks{0};
     std::atomic<std::uint32_t> freezeReports{0};
     std::atomic<std::uint32_t> pauses{0};
+    std::atomic<std::uint64_t> droppedWords{0};
 };
 
 }  // namespace game
