@@ -24,6 +24,10 @@ class InputThread : public gmlib::CThread {
 public:
     // A tick later than asked by more than this means the whole process stood still.
     static constexpr DWORD kPauseMs = 1000;
+    // The freeze report's text.
+    static constexpr const wchar_t* kFreezeText =
+        L"ゲームスレッドが5秒以上停止しました。何かエラーが起きたと考えられます。"
+        L"対戦中だった場合はリプレイファイルが生成されました。開発元へ報告をいただけると幸いです。";
 
     // Neither is owned; both must outlive the thread. `screenWindow` owns the freeze message.
     InputThread(GameThread* gameThread, gmlib::IVirtualKey* virtualKey, HWND screenWindow);
