@@ -87,8 +87,8 @@ public:
     void LoadNetworkShutdownTexture();
     void ReleaseNetworkShutdownTexture() { networkShutdown.Release(); }
 
-    // Under the lock, drops the inputs that wait to be played.
-    void ClearInputQueue();
+    // Under the lock, drops the inputs that wait to be played; how many it dropped.
+    std::size_t ClearInputQueue();
 
     // History tests for the scenes (history[0] is the newest frame). `word` 0 tests buttons, 1 extra.
     bool IsButtonTriggered(std::uint32_t mask, std::uint32_t word) const;

@@ -26,10 +26,12 @@ void GameThread::PushInput(std::uint32_t buttons, std::uint32_t extra, std::uint
     Unlock();
 }
 
-void GameThread::ClearInputQueue() {
+std::size_t GameThread::ClearInputQueue() {
     Lock();
+    const std::size_t dropped = inputQueue.size();
     inputQueue.clear();
     Unlock();
+    return dropped;
 }
 
 std::size_t GameThread::InputQueueSize() {

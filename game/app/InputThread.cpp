@@ -27,10 +27,7 @@ InputThread::~InputThread() {
 
 void InputThread::ReportFreeze() {
     gameThread->WriteRunningBattleReplay();
-    MessageBoxW(screenWindow,
-                L"ゲームスレッドが5秒以上停止しました。何かエラーが起きたと考えられます。"
-                L"対戦中だった場合はリプレイファイルが生成されました。開発元へ報告をいただけると幸いです。",
-                L"Error", MB_OK);
+    MessageBoxW(screenWindow, kFreezeText, L"Error", MB_OK);
     freezeReports.fetch_add(1);
 }
 
@@ -87,7 +84,7 @@ void InputThread::Run() {
                 break;
             case FreezeWatch::Verdict::Back:
                 waitingForGame = false;
-                gameThread->ClearInputQueue();
+                droppedWords.fetch_add(gameThread->ClearInputQueue());
                 next = nowUs;
                 break;
             case FreezeWatch::Verdict::GiveUp:

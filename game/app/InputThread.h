@@ -24,6 +24,10 @@ class InputThread : public gmlib::CThread {
 public:
     // A tick later than asked by more than this means the whole process stood still.
     static constexpr DWORD kPauseMs = 1000;
+    // The freeze report's text.
+    static constexpr const wchar_t* kFreezeText =
+        L"ゲームスレッドが5秒以上停止しました。何かエラーが起きたと考えられます。"
+        L"対戦中だった場合はリプレイファイルが生成されました。開発元へ報告をいただけると幸いです。";
 
     // Neither is owned; both must outlive the thread. `screenWindow` owns the freeze message.
     InputThread(GameThread* gameThread, gmlib::IVirtualKey* virtualKey, HWND screenWindow);
@@ -34,6 +38,9 @@ public:
     // How many freezes were reported, pauses of the process that were told apart (for tests).
     std::uint32_t GetFreezeReports() const { return freezeReports.load(); }
     std::uint32_t GetPauses() const { return pauses.load(); }
+    // How many queued words the game thread's returns from freezes dropped so far (for the test
+    // client, which gives its own again).
+    std::uint64_t GetDroppedWords() const { return droppedWords.load(); }
 
 protected:
     void Run() override;
@@ -50,6 +57,7 @@ private:
     std::atomic<std::uint32_t> ticks{0};
     std::atomic<std::uint32_t> freezeReports{0};
     std::atomic<std::uint32_t> pauses{0};
+    std::atomic<std::uint64_t> droppedWords{0};
 };
 
 }  // namespace game

@@ -430,7 +430,7 @@ bool CNetworkClient::HasConnection() const {
 bool CNetworkClient::PushInput(std::uint32_t pad) {
     host.Lock();
     const bool connected = HasConnection();
-    const bool sent = connected && relayPhase == 1;
+    const bool sent = SendsInput();
     if (sent) {
         const P::Message message =
             P::Build(networkState.messageSerial++, P::C2S_Input{.pad = pad, .clientTime = timeGetTime()});

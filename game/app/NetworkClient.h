@@ -100,6 +100,8 @@ public:
     // Input thread, under the lock: in a network battle sends the pad word at once and answers true;
     // otherwise false (the caller queues it). A live connection is pumped either way.
     bool PushInput(std::uint32_t pad);
+    // Under the lock: whether PushInput sends the pad word now rather than leaving it to the queue.
+    bool SendsInput() const { return HasConnection() && relayPhase == 1; }
     // Sends `length` bytes when connected (nothing for 0), under the lock so that the input thread's
     // sends do not interleave.
     void Send(const void* bytes, std::uint32_t length);

@@ -1,21 +1,49 @@
 #include "game/app/testing/ScriptedPad.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace game::testing {
 
 ScriptedPad::ScriptedPad(ClientScript script, std::function<SceneMark()> currentScene,
-                         std::function<bool(const EndMark&)> end)
-    : script(std::move(script)), currentScene(std::move(currentScene)), end(std::move(end)) {}
+                         std::function<bool(const EndMark&)> end, std::function<Queue()> queue)
+    : script(std::move(script)),
+      currentScene(std::move(currentScene)),
+      end(std::move(end)),
+      queue(std::move(queue)) {}
 
 std::uint32_t ScriptedPad::Poll() {
+    const Queue now = queue();
+    if (now.dropped != dropped) {
+        // Nothing was handed over between the drop and this poll: the dropped words are the newest.
+        const auto lost =
+            static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(now.dropped - dropped, handed.size()));
+        again.insert(again.begin(), handed.end() - lost, handed.end());
+        handed.erase(handed.end() - lost, handed.end());
+        dropped = now.dropped;
+    }
+    while (handed.size() > now.waiting) handed.pop_front();
+
+    // Scenes are followed while words are given again too, so that every visit is counted.
     const SceneMark scene = currentScene();
-    if (scene.id < 0) return 0;
-    if (scene.made != lastMade) {
+    if (scene.id >= 0 && scene.made != lastMade) {
         ++visits[scene.id];
         lastMade = scene.made;
         frame = 0;
     }
+    std::uint32_t word = 0;
+    if (!again.empty()) {
+        word = again.front();
+        again.pop_front();
+        ++givenAgain;
+    } else if (scene.id >= 0) {
+        word = ScriptWord(scene);
+    }
+    handed.push_back(word);
+    return word;
+}
+
+std::uint32_t ScriptedPad::ScriptWord(const SceneMark& scene) {
     const int visit = visits[scene.id];
     const int at = frame++;
     const ClientScript::Answer answer = script.At(scene.id, visit, at, scene.round);

@@ -1,10 +1,15 @@
 // The test client's pad: each poll gives the word that the script names for the current scene, its
 // visit, the poll's frame in that visit and the battle's round; a rule that ends the program calls
 // `end` (until it answers true, once the program can be ended).
+//
+// The input thread drops the queued words when the game thread comes back from a reported freeze.
+// The pad gives those of its own words again, first and in order, as if they had never been taken
+// from the queue; they count as no new frames, so the script goes on where it was.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -31,22 +36,39 @@ public:
         int frame = 0;
         bool operator==(const EndMark&) const = default;
     };
+    // The game thread's input queue as the pad's words meet it, at a poll before its word is handed
+    // over: how many of them still wait there (the newest) and how many words the returns from
+    // freezes have dropped so far (InputThread::GetDroppedWords).
+    struct Queue {
+        std::size_t waiting = 0;
+        std::uint64_t dropped = 0;
+    };
 
     ScriptedPad(ClientScript script, std::function<SceneMark()> currentScene,
-                std::function<bool(const EndMark&)> end);
+                std::function<bool(const EndMark&)> end, std::function<Queue()> queue);
 
     // On the input thread.
     std::uint32_t Poll() override;
+    // How many words were given again.
+    std::uint64_t GivenAgain() const { return givenAgain; }
 
 private:
+    // The script's word for the next frame of `scene` (followed by Poll).
+    std::uint32_t ScriptWord(const SceneMark& scene);
+
     ClientScript script;
     std::function<SceneMark()> currentScene;
     std::function<bool(const EndMark&)> end;
+    std::function<Queue()> queue;
     std::map<int, int> visits;
     std::size_t lastMade = 0;
     int frame = 0;
     std::optional<EndMark> endAsked;
     bool ended = false;
+    std::deque<std::uint32_t> handed;  // the words given that may still wait in the queue, oldest first
+    std::deque<std::uint32_t> again;   // dropped words to give again, first
+    std::uint64_t dropped = 0;
+    std::uint64_t givenAgain = 0;
 };
 
 }  // namespace game::testing

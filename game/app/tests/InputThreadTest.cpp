@@ -164,6 +164,7 @@ TEST_F(InputThreadTest, Freeze_IsReportedOnceAndTheThreadGoesOnWhenTheGameThread
     Ticks(input, 3);
     EXPECT_GT(pad.polls.load(), polls);
     EXPECT_LE(gameThread.InputQueueSize(), 4u);  // the words queued before the report are gone
+    EXPECT_EQ(static_cast<std::uint64_t>(polls), input.GetDroppedWords());  // none was taken
     EXPECT_EQ(1u, input.GetFreezeReports());
 
     RunFor(clock, input, 5400);

@@ -5,11 +5,14 @@
 //   --local-address A.B.C.D   the local address every connection is made from
 //   --real-characters         the game's own characters instead of the stand-ins
 // then the game's (--run-dir DIR, replay files). The script's end closes the program once the game
-// thread has taken every word polled before it. At exit it prints the trace's end line.
+// thread has taken every word polled before it. Words that a return from a freeze dropped from the
+// input queue are given again (ScriptedPad), and at exit standard error says how many. At exit it
+// prints the trace's end line.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +21,7 @@
 #include "game/app/Application.h"
 #include "game/app/GameProgram.h"
 #include "game/app/GameThread.h"
+#include "game/app/InputThread.h"
 #include "game/app/testing/ClientScript.h"
 #include "game/app/testing/ScriptedPad.h"
 #include "game/app/testing/client/ClientTrace.h"
@@ -110,9 +114,10 @@ int main(int argc, char** argv) {
     record.SetFactory(factory);
     std::atomic<HWND> mainWindow{nullptr};
     std::atomic<game::GameThread*> gameThread{nullptr};
+    std::atomic<game::InputThread*> inputThread{nullptr};
     game::GameProgramParts parts;
     parts.sceneFactory = gmlib::smart_ptr<gmlib::ISceneFactory>(factory);
-    parts.padDevice = gmlib::smart_ptr<gmlib::IInputDevice>(new game::testing::ScriptedPad(
+    auto* pad = new game::testing::ScriptedPad(
         std::move(*script),
         [factory] {
             const game::testing::RecordingSceneFactory::Mark mark = factory->CurrentMark();
@@ -128,12 +133,29 @@ int main(int argc, char** argv) {
                 return false;
             record.End(asked.scene, asked.visit, asked.frame);
             return true;
-        }));
-    parts.started = [&mainWindow, &gameThread](game::CApplication& application) {
+        },
+        [&gameThread, &inputThread] {
+            game::GameThread* game = gameThread.load();
+            const game::InputThread* input = inputThread.load();
+            // Before the program has started every word given may still wait, and none was dropped.
+            if (game == nullptr || input == nullptr)
+                return game::testing::ScriptedPad::Queue{std::numeric_limits<std::size_t>::max(), 0};
+            // In a network battle the words go to the server at once and the queue holds its frames.
+            game->Lock();
+            const std::size_t waiting = game->GetNetwork().SendsInput() ? 0 : game->InputQueueSize();
+            game->Unlock();
+            return game::testing::ScriptedPad::Queue{waiting, input->GetDroppedWords()};
+        });
+    parts.padDevice = gmlib::smart_ptr<gmlib::IInputDevice>(pad);
+    parts.started = [&mainWindow, &gameThread, &inputThread](game::CApplication& application) {
         gameThread.store(application.GetGameThread());
+        inputThread.store(application.GetInputThread());
         mainWindow.store(application.GetMainWindow());
     };
     const int result = game::RunGameProgram(rest, parts);
+    if (pad->GivenAgain() != 0)
+        std::fprintf(stderr, "tornelix_test_client: %llu words dropped after freezes were given again\n",
+                     static_cast<unsigned long long>(pad->GivenAgain()));
     record.Flush();
     std::printf("%s\n", record.EndLine().c_str());
     std::fflush(stdout);

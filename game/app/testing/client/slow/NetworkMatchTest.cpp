@@ -189,7 +189,7 @@ protected:
         for (ClientProcess* client : ending) {
             const int status = client->Wait(timeout);
             if (status == -1) {
-                ADD_FAILURE() << client->Folder() << " still runs\n" << Dump();
+                ADD_FAILURE() << client->Folder() << " " << client->Describe() << "\n" << Dump();
                 return false;
             }
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -390,7 +390,7 @@ TEST_F(NetworkMatch, TheServerStoppedMidMatch) {
     }
     for (ClientProcess* client : {&alice, &bob}) {
         const int status = client->Wait(30s);
-        ASSERT_NE(-1, status) << client->Folder();
+        ASSERT_NE(-1, status) << client->Folder() << " " << client->Describe();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << client->Describe() << client->Errors();
         const std::vector<int> ids = client->ReadTrace().scenes;
         ASSERT_GE(ids.size(), 2u);

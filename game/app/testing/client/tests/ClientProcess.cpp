@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/app/InputThread.h"
+#include "platform/win32/CodePage.h"
 #include "platform/win32/tests/TempDir.h"
 
 namespace clienttest {
@@ -91,6 +93,17 @@ ClientProcess::ClientProcess(const fs::path& folder, std::vector<std::string> ar
                 .File(0, "/dev/null")
                 .File(1, (folder / "stdout.txt").string())
                 .File(2, (folder / "stderr.txt").string())) {}
+
+std::string ClientProcess::Describe() {
+    std::ostringstream text;
+    text << child.Describe();
+    if (Errors().find(platform::WideToUtf8(game::InputThread::kFreezeText)) != std::string::npos) {
+        text << ", after a freeze report of its game thread (scenes in its trace:";
+        for (const int id : ReadTrace().scenes) text << ' ' << id;
+        text << ')';
+    }
+    return text.str();
+}
 
 std::string ClientProcess::Output() const {
     return ReadWhole(folder / "stdout.txt");

@@ -67,8 +67,9 @@ public:
     // The exit status as waitpid reports it once the client has ended; -1 when it is still running
     // after `timeout`.
     int Wait(std::chrono::milliseconds timeout) { return child.Wait(timeout); }
-    // How it ended, or that it still runs, for a failure message (ChildProcess::Describe).
-    std::string Describe() { return child.Describe(); }
+    // How it ended, or that it still runs, for a failure message (ChildProcess::Describe); when it
+    // reported a freeze of its game thread, that too, with the scenes of its trace.
+    std::string Describe();
     bool Running() const { return child.Running(); }
     Trace ReadTrace() const { return clienttest::ReadTrace(folder / "trace.txt"); }
     // Standard output whole.

@@ -75,7 +75,8 @@ TEST(ScriptedPad, FollowsScenesVisitsFramesAndRounds) {
             [&](const ScriptedPad::EndMark& asked) {
                 asks.push_back(asked);
                 return asks.size() >= 2;
-            });
+            },
+            [] { return ScriptedPad::Queue{}; });
         std::vector<std::uint32_t> words{pad.Poll()};  // no scene yet
         for (const auto& [visit, count] : visits) {
             mark = visit;
@@ -93,6 +94,61 @@ TEST(ScriptedPad, FollowsScenesVisitsFramesAndRounds) {
     // A battle in its first round, then in its second from the third frame on.
     EXPECT_EQ(std::pair(Words{0, 0x10, 0x10, 0, 0, 0}, Asks{{10, 1, 2}, {10, 1, 2}}),
               run({{{10, 1, 0}, 2}, {{10, 1, 1}, 3}}));
+}
+
+// Words that a return from a freeze dropped from the queue (the newest handed over) are given again,
+// first and in order, counting as no frames of the script; a scene made meanwhile is a visit all the
+// same. Words that the game thread took, or that a scene dropped itself, are not given again.
+TEST(ScriptedPad, GivesTheWordsDroppedAfterAFreezeAgainFirst) {
+    std::string error;
+    const std::optional<ClientScript> script =
+        ClientScript::Parse("1 1 0 1\n1 1 1 2\n1 1 2 3\n1 1 3 4\n1 1 4 5\n1 2 0 8\n1 3 0 9\n", error);
+    ASSERT_TRUE(script.has_value()) << error;
+    using Q = ScriptedPad::Queue;
+    // Before each poll: the queue, and how many scenes (all with id 1) were made so far (1 when not
+    // given).
+    const struct {
+        const char* what;
+        std::vector<Q> queues;
+        std::vector<std::size_t> made;
+        std::vector<std::uint32_t> words;
+        std::uint64_t givenAgain;
+    } cases[] = {
+        {"none taken, three dropped",
+         {{0, 0}, {1, 0}, {2, 0}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}},
+         {},
+         {1, 2, 3, 1, 2, 3, 4, 5},
+         3},
+        {"one taken, two dropped",
+         {{0, 0}, {1, 0}, {1, 0}, {0, 2}, {1, 2}, {2, 2}},
+         {},
+         {1, 2, 3, 2, 3, 4},
+         2},
+        {"dropped again while given again",
+         {{0, 0}, {1, 0}, {2, 0}, {0, 3}, {1, 3}, {0, 5}, {1, 5}, {2, 5}, {3, 5}},
+         {},
+         {1, 2, 3, 1, 2, 1, 2, 3, 4},
+         5},
+        {"dropped by a scene", {{0, 0}, {1, 0}, {2, 0}, {0, 0}, {1, 0}}, {}, {1, 2, 3, 4, 5}, 0},
+        {"two visits while given again",
+         {{0, 0}, {1, 0}, {0, 2}, {1, 2}, {2, 2}, {3, 2}},
+         {1, 1, 1, 2, 3, 3},
+         {1, 2, 1, 2, 9, 0},
+         2},
+    };
+    for (const auto& c : cases) {
+        std::size_t at = 0;
+        ScriptedPad pad(
+            *script,
+            [&] {
+                return ScriptedPad::SceneMark{1, c.made.empty() ? std::size_t{1} : c.made[at], -1};
+            },
+            [](const ScriptedPad::EndMark&) { return true; }, [&] { return c.queues[at]; });
+        std::vector<std::uint32_t> words;
+        for (at = 0; at < c.queues.size(); ++at) words.push_back(pad.Poll());
+        EXPECT_EQ(c.words, words) << c.what;
+        EXPECT_EQ(c.givenAgain, pad.GivenAgain()) << c.what;
+    }
 }
 
 }  // namespace

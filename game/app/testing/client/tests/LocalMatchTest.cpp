@@ -36,7 +36,7 @@ TEST(TestClient, PlaysAScriptedPracticeAndRecordsEveryStep) {
     const fs::path folder = MakeRunFolder("practice", "", kPracticeScript);
     ClientProcess client(folder);
     const int status = client.Wait(platform::test::Scaled(120s));
-    ASSERT_NE(-1, status) << "still running";
+    ASSERT_NE(-1, status) << client.Describe();
     ASSERT_TRUE(WIFEXITED(status)) << client.Describe();
     EXPECT_EQ(0, WEXITSTATUS(status)) << client.Errors();
     EXPECT_EQ("scene 10 lobby 0 errors -", client.EndLine());
