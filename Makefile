@@ -7,7 +7,7 @@ CTEST_ARGS ?=
 # The game's run folder for `make run` and `make data`; a second player on this machine takes another.
 RUN_DIR    ?= run/game
 
-.PHONY: deps configure build run server test test-asan test-tsan test-slow update-references bench fuzz clean
+.PHONY: deps configure build run server check-clang test test-asan test-tsan test-slow update-references bench fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -47,7 +47,11 @@ data: configure
 server: build
 	@tools/run-server.sh $(BUILD)
 
-test: build
+# Every file of the build read by clang too, which warns where GCC does not (tools/check-clang.py).
+check-clang: build
+	@tools/check-clang.py $(BUILD) $(JOBS)
+
+test: check-clang
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure -LE slow $(CTEST_ARGS)
 
 test-slow: build

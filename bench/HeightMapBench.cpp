@@ -1,6 +1,6 @@
-// The height map of each stage built on the CPU (BuildHeightMap) from the checked-in stage data,
-// on one thread, with the meshes loaded on the null device. It runs once per match on the loading
-// path; the goal is under 100 ms a stage.
+// The height map of each stage built on the CPU (BuildHeightMap) from the stage's files as the content
+// build stages them (its pictures are made there), on one thread, with the meshes loaded on the null
+// device. It runs once per match on the loading path; the goal is under 100 ms a stage.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -25,7 +25,7 @@ void BuildHeightMap(benchmark::State& state) {
     fieldtest::ContentResources resources;
     fieldtest::ScopedResources scopedResources(&resources);
     gmlib::smart_ptr<game::IField> field = game::CreateField(static_cast<int>(state.range(0)));
-    fieldtest::DiskLoader files(fieldtest::ContentResource());
+    fieldtest::DiskLoader files(CONTENT_STAGE_DIR);
     field->Load(&files);
     field->Reset();
     for (auto _ : state) {

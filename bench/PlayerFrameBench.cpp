@@ -1,6 +1,7 @@
 // One simulated frame of the two fighters' command decision, movement and world matrix (the part of
 // the battle's frame step the player framework owns), with the test character's data on a flat fake
-// battle. "of_frame" is the time of one such frame as a share of the 16.67 ms a frame may take.
+// battle. "of_frame" is the time of one such frame as a share of the 16.67 ms a frame may take. The
+// character's files are read as the content build stages them, where its picture is made.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -16,7 +17,7 @@
 namespace {
 
 std::string ReadContent(const std::string& name) {
-    std::ifstream in(std::string(CONTENT_DIR) + "/resource/player/99/" + name, std::ios::binary);
+    std::ifstream in(std::string(CONTENT_STAGE_DIR) + "/player/99/" + name, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -25,7 +26,7 @@ std::string ReadContent(const std::string& name) {
 void BM_TwoPlayersFrame(benchmark::State& state) {
     game::testing::FakeBattle battle;
     game::testing::MemoryFiles files;
-    for (const char* name : {"param.txt", "animation.txt", "script.txt"})
+    for (const char* name : {"param.txt", "animation.txt", "script.txt", "mark.png"})
         files.Add(L"player/99/" + std::wstring(name, name + std::char_traits<char>::length(name)),
                   ReadContent(name));
     game::testing::PathStackLoader loader(&files);

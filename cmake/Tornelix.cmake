@@ -87,7 +87,9 @@ function(tornelix_discover_tests exe)
     PROPERTIES LABELS ${A_LABEL} TIMEOUT ${limit} ${A_PROPERTIES})
 endfunction()
 
-# A libFuzzer target, built only with -DFUZZ=ON under clang.
+# A libFuzzer target, built only with -DFUZZ=ON under clang. Other builds leave its source out of the
+# build but keep it in the compile database (an object library outside "all"), so that the clang check
+# of `make test` (tools/check-clang.py) reads the entry points that only the fuzz build compiles.
 #   tornelix_fuzzer(NAME SOURCE file LIBS lib...)
 function(tornelix_fuzzer name)
   cmake_parse_arguments(A "" "SOURCE" "LIBS" ${ARGN})
@@ -95,8 +97,10 @@ function(tornelix_fuzzer name)
     add_executable(${name} ${A_SOURCE})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(${name} PRIVATE ${A_LIBS})
+  else()
+    add_library(${name} OBJECT EXCLUDE_FROM_ALL ${A_SOURCE})
   endif()
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
 endfunction()
 
 # A test of the default run (label unit) that runs COMMAND, with the time limit of SECONDS in the

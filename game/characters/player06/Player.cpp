@@ -2,12 +2,6 @@
 
 namespace game::player06 {
 
-namespace {
-
-constexpr float kStartRadius = 0.3f;
-
-}  // namespace
-
 CPlayer::CPlayer(int side) : CPlayerBase(side) {}
 
 CPlayer::~CPlayer() = default;
