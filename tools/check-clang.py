@@ -2,11 +2,13 @@
 """Fails when clang reports a warning or an error for a file of a build, naming the file and line.
 
 GCC builds the project; clang builds only the fuzzers, and it warns where GCC does not (a constant
-that nothing uses, for one), which the project's -Werror makes an error there. So every entry of
-BUILD's compile database is read once more by clang, with the same flags and without code
-generation (-fsyntax-only). The checks are a Ninja build of their own in BUILD/clang-check/: a file
-is read again only when it, a header it includes or its flags changed, and through ccache when that
-is installed, so that another checkout of the same sources reads none again.
+that a source file defines and nothing uses, for one), which the project's -Werror makes an error
+there. So every entry of BUILD's compile database is read once more by clang, with the same flags and
+without code generation (-fsyntax-only). The checks are a Ninja build of their own in
+BUILD/clang-check/: a file is read again only when it, a header it includes or its flags changed.
+They go through ccache when that is installed, with the folder that holds the sources and the build
+as ccache's base directory, so that another checkout of the same sources, its build folder at the
+same place in it, reads none again.
 
   check-clang.py BUILD [JOBS]
 """
@@ -48,6 +50,16 @@ def edge(entry, compilers):
             f"  flags = {shlex.join(flags).replace('$', '$$')}\n")
 
 
+def ccache_environment(entries):
+    """ccache hashes absolute paths as they are: below its base directory it makes them relative."""
+    env = dict(os.environ)
+    paths = [os.path.normpath(os.path.join(e["directory"], p)) for e in entries for p in (".", e["file"])]
+    root = os.path.commonpath(paths)
+    if root != os.path.sep:
+        env["CCACHE_BASEDIR"] = root
+    return env
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
@@ -58,8 +70,19 @@ def main():
     if cxx is None or cc is None:
         print("clang is not installed (tools/install-deps.sh installs it)", file=sys.stderr)
         return 1
-    with open(os.path.join(build, "compile_commands.json")) as f:
-        entries = json.load(f)
+    database = os.path.join(build, "compile_commands.json")
+    try:
+        with open(database) as f:
+            entries = json.load(f)
+    except FileNotFoundError:
+        print(f"{database} is missing: configure the build first", file=sys.stderr)
+        return 1
+    except (OSError, ValueError) as error:
+        print(f"{database} cannot be read: {error}", file=sys.stderr)
+        return 1
+    if not isinstance(entries, list) or not entries:
+        print(f"{database} names no file: there is nothing to read", file=sys.stderr)
+        return 1
     launcher = shutil.which("ccache") or ""
     out = os.path.join(build, "clang-check")
     os.makedirs(out, exist_ok=True)
@@ -72,7 +95,7 @@ def main():
     text += "".join(edge(e, {"c++": cxx, "c": cc}) for e in entries)
     with open(os.path.join(out, "build.ninja"), "w") as f:
         f.write(text)
-    result = subprocess.run(["ninja", "-C", out, "-k", "0", "-j", jobs])
+    result = subprocess.run(["ninja", "-C", out, "-k", "0", "-j", jobs], env=ccache_environment(entries))
     if result.returncode != 0:
         print(f"clang reports the findings above (names relative to {out}); the fuzz build stops on them",
               file=sys.stderr)
