@@ -108,8 +108,9 @@ public:
     // timeGetTime of the current pass, 0 until the loop runs.
     DWORD GetFrameStamp() const { return frameStamp.load(); }
     // The watchdog's hand-over: under the lock, when a battle runs, writes its freeze replay
-    // (IBattle::SaveFreezeReplay, into "replay/FREEZE/", made when missing). It first waits up to
-    // kSceneWaitMs for a frame's scenes to end. True when a battle was there to write.
+    // (IBattle::SaveFreezeReplay, into "replay/FREEZE/", made when missing), or says on standard
+    // error that none was written. It first waits up to kSceneWaitMs for a frame's scenes to end.
+    // True when a replay was written.
     bool WriteRunningBattleReplay();
     static constexpr int kSceneWaitMs = 1000;
 

@@ -1,4 +1,5 @@
 // What the scenes, the input thread and the network step use of the game thread.
+#include <cstdio>
 #include <cstring>
 
 #include "game/app/Config.h"
@@ -44,22 +45,27 @@ std::size_t GameThread::InputQueueSize() {
 void GameThread::UpdateCaption(DWORD, DWORD) {}
 
 bool GameThread::WriteRunningBattleReplay() {
-    // The scenes step the battle outside the lock. A game thread that stood still while holding the
-    // lock goes on into its scenes once it lets go: waiting for their end keeps the battle from
-    // changing while it is read. One stuck inside its scenes would never end them; then the battle is
-    // read as it stands.
+    // The scenes change the battle outside the lock, so the battle writes what it published at the
+    // end of its last step. A game thread that stood still while holding the lock goes on into its
+    // scenes once it lets go: waiting for their end lets it publish the frame it was in. One stuck
+    // inside its scenes never ends them; then the replay ends at the last frame it published.
     std::unique_lock<TimedLock> scenesStill(sceneWork, std::defer_lock);
     (void)scenesStill.try_lock_for(std::chrono::milliseconds(kSceneWaitMs));
     Lock();
-    // Reached only here, under the lock, never through a copied pointer. A battle still loading has
-    // no round to close and its members are being filled.
+    // Reached only here, under the lock, never through a copied pointer.
+    const bool held = !battle.IsEmpty();
     bool written = false;
-    if (!battle.IsEmpty() && !battle->IsLoading()) {
+    if (held) {
         CreateDirectoryA(ReplayFile::kFreezeFolder, nullptr);
-        battle->SaveFreezeReplay();
-        written = true;
+        written = battle->SaveFreezeReplay();
     }
     Unlock();
+    if (held && !written) {
+        std::fprintf(stderr,
+                     "tornelix: the freeze report wrote no replay: the battle had begun no round, plays a "
+                     "replay back, or its file could not be written\n");
+        std::fflush(stderr);
+    }
     return written;
 }
 

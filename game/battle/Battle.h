@@ -56,8 +56,11 @@ public:
     virtual void AddRoundRecord(const char* path) = 0;
     // The freeze report's replay: the rounds so far and the round in progress, closed as
     // AddRoundRecord would close it, written to ReplayFile::BuildFreezePath. The battle keeps its
-    // records as they were, so a match that goes on writes its own replay unchanged.
-    virtual void SaveFreezeReplay() = 0;
+    // records as they were, so a match that goes on writes its own replay unchanged. Any thread, while
+    // the game thread may be changing the battle: it writes the battle as it stood at the end of its
+    // last step or round start. True when written; false when the battle has begun no round (it is
+    // loading), is a mirror or plays a replay back, or when the file cannot be written.
+    virtual bool SaveFreezeReplay() = 0;
     // The match description shared by the battle and its mirror.
     virtual BattleInfo* GetBattleInfo() = 0;
     virtual int GetMode() = 0;

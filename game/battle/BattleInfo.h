@@ -53,6 +53,8 @@ struct BattleInfo {
     // Set by the scenes that wait for loading and for the network start; the battle never reads them.
     bool loadingDone = false;
     bool startAllowed = false;
+
+    bool operator==(const BattleInfo&) const = default;
 };
 
 }  // namespace game

@@ -140,7 +140,11 @@ int CBattle::GetMode() {
 }
 
 void CBattle::SetGameSpeed(int speed) {
-    if (!info.IsEmpty()) info->gameSpeed = speed;
+    if (info.IsEmpty()) return;
+    info->gameSpeed = speed;
+    // Changed between steps (the pause menu): the freeze replay says it before the next step.
+    if (!IsMirror())
+        freezeRecord.Update([speed](FreezeRecord::Contents& record) { record.info.gameSpeed = speed; });
 }
 
 int CBattle::GetGameSpeed() {
@@ -221,27 +225,33 @@ const float* CBattle::GetStageDrawInfo() const {
     return field.IsEmpty() ? nullptr : field->GetDrawInfo();
 }
 
-RoundRecord CBattle::TakeRoundRecord() const {
-    RoundRecord record;
+void CBattle::FillRoundState(RoundRecord& record) const {
     record.seed = seed;
     record.wins[0] = roundWins[0];
     record.wins[1] = roundWins[1];
     std::uint32_t permille[2] = {0, 0};
     for (int side = 0; side < 2; ++side) {
-        IPlayer* player = players[side].get();
-        if (player == nullptr) continue;
-        permille[side] = LifePermille(player->life, player->maxLife);
-        record.padLog[side] = player->padHistory;
-        record.life[side] = player->life;
-        record.position[side] = player->position;
+        const IPlayer* player = players[side].get();
+        record.life[side] = player != nullptr ? player->life : 0u;
+        record.position[side] = player != nullptr ? player->position : dxlib::Vector3(0.0f, 0.0f, 0.0f);
+        if (player != nullptr) permille[side] = LifePermille(player->life, player->maxLife);
     }
     record.result = permille[0] > permille[1] ? 0 : permille[1] > permille[0] ? 1 : 2;
+}
+
+RoundRecord CBattle::TakeRoundRecord() const {
+    RoundRecord record;
+    FillRoundState(record);
+    for (int side = 0; side < 2; ++side)
+        if (const IPlayer* player = players[side].get(); player != nullptr)
+            record.padLog[side] = player->padHistory;
     record.frameCount = static_cast<int>(record.padLog[0].size());
     return record;
 }
 
 void CBattle::AddRoundRecord(const char* path) {
     roundRecords.push_back(TakeRoundRecord());
+    PublishFreezeRecord();
     SaveReplay(path);
 }
 
@@ -249,24 +259,51 @@ void CBattle::SaveReplay(const char* path) {
     SaveReplay(path, roundRecords);
 }
 
-void CBattle::SaveFreezeReplay() {
-    if (IsMirror() || info.IsEmpty()) return;
-    std::vector<RoundRecord> rounds = roundRecords;
-    rounds.push_back(TakeRoundRecord());
-    const std::string path =
-        ReplayFile::BuildFreezePath(info->mode, matchStart, info->characterId[0], info->characterId[1]);
-    if (!path.empty()) SaveReplay(path.c_str(), rounds);
+bool CBattle::SaveFreezeReplay() {
+    return freezeRecord.Save();
 }
 
-void CBattle::SaveReplay(const char* path, const std::vector<RoundRecord>& rounds) {
+void CBattle::PublishFreezeRecord() {
+    // The mirror and a replay played back write no freeze replay.
     if (IsMirror() || info.IsEmpty() || info->mode == kPlaybackMode) return;
+    freezeRecord.Update([this](FreezeRecord::Contents& record) {
+        if (!(record.info == *info)) record.info = *info;
+        record.match = MakeReplayMatch();
+        // Closed rounds are only ever added.
+        if (record.closed.size() > roundRecords.size()) record.closed.clear();
+        record.closed.insert(record.closed.end(),
+                             roundRecords.begin() + static_cast<std::ptrdiff_t>(record.closed.size()),
+                             roundRecords.end());
+        FillRoundState(record.round);
+        // Each step's StepPlayers gives each character one pad word; a round start empties both
+        // the histories and the count.
+        const std::size_t newFrames = roundFrame >= record.frames ? roundFrame - record.frames : roundFrame;
+        for (int side = 0; side < 2; ++side) {
+            const IPlayer* player = players[side].get();
+            if (player == nullptr)
+                record.round.padLog[side].clear();
+            else
+                FreezeRecord::FollowPadHistory(record.round.padLog[side], player->padHistory, newFrames);
+        }
+        record.round.frameCount = static_cast<int>(record.round.padLog[0].size());
+        record.frames = roundFrame;
+        record.published = true;
+    });
+}
+
+ReplayMatch CBattle::MakeReplayMatch() const {
     ReplayMatch match;
     match.seed = seed;
     match.roundCount = roundIndex + 1;
     match.roundWins[0] = roundWins[0];
     match.roundWins[1] = roundWins[1];
     match.start = matchStart;
-    static_cast<void>(ReplayFile::Save(path, *info, match, rounds));
+    return match;
+}
+
+void CBattle::SaveReplay(const char* path, const std::vector<RoundRecord>& rounds) {
+    if (IsMirror() || info.IsEmpty() || info->mode == kPlaybackMode) return;
+    static_cast<void>(ReplayFile::Save(path, *info, MakeReplayMatch(), rounds));
 }
 
 bool CBattle::LoadReplay(const std::string& path) {

@@ -4,7 +4,8 @@
 // are deterministic copies: the same seed per round, the same pads, the same order of work.
 //
 // Threads: the loading fills the members before BeginMatch; everything else runs on the game
-// thread. No locks.
+// thread, without locks, but SaveFreezeReplay, which any thread may call: it reads only the freeze
+// record that the game thread publishes under its own lock.
 #pragma once
 
 #include <array>
@@ -23,6 +24,7 @@
 #include "game/battle/BattleLifecycle.h"
 #include "game/battle/BattleLoading.h"
 #include "game/battle/CpuThink.h"
+#include "game/battle/FreezeRecord.h"
 #include "game/battle/HudLifeTrail.h"
 #include "game/battle/HudSnapshot.h"
 #include "game/battle/ReplayFile.h"
@@ -126,7 +128,7 @@ public:
     dxlib::Vector3* MoveWithinStage(dxlib::Vector3* out, const dxlib::Vector3* position,
                                     const dxlib::Vector3* move, float radius, bool airborne) override;
     void AddRoundRecord(const char* path) override;
-    void SaveFreezeReplay() override;
+    bool SaveFreezeReplay() override;
     BattleInfo* GetBattleInfo() override { return info.get(); }
     int GetMode() override;
     void SetGameSpeed(int speed) override;
@@ -271,6 +273,13 @@ private:
     void RunMatchDecision();
     void RunMatchEnd();
     RoundRecord TakeRoundRecord() const;
+    // The round in progress as TakeRoundRecord gives it, but for its pad logs and frame count.
+    void FillRoundState(RoundRecord& record) const;
+    ReplayMatch MakeReplayMatch() const;
+    // The main battle, at the end of each step and round start and after a round record is added:
+    // what its freeze replay is made of now, into freezeRecord. Costs the step's new pad words; a
+    // closed round is copied once. Nothing on the mirror or in playback.
+    void PublishFreezeRecord();
     void AddPendingWins();
     // Replaces the pads of the sides that a CPU thinker drives.
     void ApplyCpuThinkers(std::uint32_t* pads[2]);
@@ -348,6 +357,7 @@ private:
     void ShareChains();
     std::vector<std::pair<float, IAlphaDrawable*>> alphaQueue;
     ReplayTime matchStart;
+    FreezeRecord freezeRecord;
     // Drawing (BattleDraw*.cpp).
     void DrawReplayLabel();
     void SetUpCamera();

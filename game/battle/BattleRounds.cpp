@@ -118,6 +118,7 @@ void CBattle::StartRound(int round) {
             inputQueue[side].assign(record.padLog[side].begin(), record.padLog[side].end());
         }
     }
+    PublishFreezeRecord();
 }
 
 void CBattle::RunRoundClock(std::uint32_t pad0, std::uint32_t pad1) {

@@ -145,6 +145,7 @@ void CBattle::Step(std::uint32_t pad0, std::uint32_t pad1) {
     StepChains();
     ShareChains();
     FlushSounds();
+    PublishFreezeRecord();
     if (const BattleStepHook& hook = StepHook(); hook) hook(*this, given[0], given[1]);
 }
 

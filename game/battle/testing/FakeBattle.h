@@ -40,7 +40,10 @@ public:
     // The rest of the interface answers from the public fields below; weapons
     // and effects are kept in per-side lists; Step, BeginMatch and StartRound are recorded.
     void AddRoundRecord(const char* path) override { roundRecordPaths.emplace_back(path ? path : ""); }
-    void SaveFreezeReplay() override { ++freezeReplays; }
+    bool SaveFreezeReplay() override {
+        ++freezeReplays;
+        return true;
+    }
     BattleInfo* GetBattleInfo() override { return &info; }
     int GetMode() override { return info.mode; }
     void SetGameSpeed(int speed) override { info.gameSpeed = speed; }

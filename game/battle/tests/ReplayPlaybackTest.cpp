@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 
@@ -313,6 +315,57 @@ TEST_F(ReplayPlaybackTest, FreezeReplay_IsKeptApartAndLeavesTheMatchAsItWas) {
     EXPECT_EQ(rounds[0].frameCount, plain.records[0].frameCount);
     EXPECT_EQ(rounds[1].frameCount, static_cast<int>(kFrozenFrames));
     EXPECT_EQ(PlayBackReplay(frozenPath, ScriptedCast()).status, ReplayCheck::kDiffers);
+}
+
+// The freeze report's replay is written from what the battle published, not from the battle itself; in
+// every state of a match it holds what the battle's own records hold once the round in progress is
+// closed, byte for byte. A battle that has begun no match, and a mirror, write none.
+TEST_F(ReplayPlaybackTest, FreezeReplay_IsTheMatchWithTheRoundInProgressClosed) {
+    using State = std::function<bool(CBattle&)>;
+    const struct Case {
+        const char* name;
+        State until;
+        std::function<void(CBattle&)> then;
+    } cases[] = {
+        {"the intro", [](CBattle& b) { return b.GetPlayer(0)->padHistory.size() == 60; }, nullptr},
+        {"a fought frame", [](CBattle& b) { return b.GetPlayer(0)->padHistory.size() == 300; }, nullptr},
+        {"the knock-out", [](CBattle& b) { return b.GetState() == CBattle::kKnockOut; }, nullptr},
+        {"the instant replay", [](CBattle& b) { return b.GetState() == CBattle::kReplay; }, nullptr},
+        {"the round end", [](CBattle& b) { return b.GetState() == CBattle::kRoundEnd; }, nullptr},
+        {"the next round's start", [](CBattle& b) { return b.GetRoundIndex() == 1; }, nullptr},
+        {"the speed changed in the pause menu",
+         [](CBattle& b) { return b.GetRoundIndex() == 1 && b.GetState() == CBattle::kFight; },
+         [](CBattle& b) { b.SetGameSpeed(50); }},
+        {"the match end", [](CBattle& b) { return b.GetState() == CBattle::kMatchEnd; }, nullptr},
+    };
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    fs::create_directories(dir / "replay" / "FREEZE");
+    auto read = [](const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    for (const Case& c : cases) {
+        HeadlessMatch match(RecordedDescription());
+        match.Begin();
+        ASSERT_GT(match.StepUntil(Wandering, [&] { return c.until(*match.battle); }), 0) << c.name;
+        if (c.then) c.then(*match.battle);
+        CBattle& battle = *match.battle;
+        const std::string frozen = ReplayFile::BuildFreezePath(kNetworkMode, battle.GetMatchStart(), 3, 5);
+        fs::remove(frozen);
+        EXPECT_TRUE(battle.SaveFreezeReplay()) << c.name;
+        battle.AddRoundRecord("closed.rep");
+        const std::string closed = read("closed.rep");
+        EXPECT_FALSE(closed.empty()) << c.name;
+        EXPECT_EQ(read(frozen), closed) << c.name;
+    }
+
+    HeadlessMatch unbegun(RecordedDescription());
+    EXPECT_FALSE(unbegun.battle->SaveFreezeReplay());
+    HeadlessMatch begun(RecordedDescription());
+    begun.Begin();
+    EXPECT_FALSE(begun.battle->GetMirror()->SaveFreezeReplay());
+    fs::current_path(before);
 }
 
 }  // namespace
