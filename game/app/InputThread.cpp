@@ -60,10 +60,11 @@ void InputThread::Run() {
     while (IsActive()) {
         DWORD handOverMs = 0;
         if (!waitingForGame) {
-            virtualKey->Update();
-            // The hand-over may wait for the game thread's lock: time spent there is the game
-            // thread's, not a pause of the process.
+            // The hand-over, and a pad that looks at the game thread's queue (the test client's), may
+            // wait for the game thread's lock: time spent there is the game thread's, not a pause of
+            // the process.
             const DWORD before = timeGetTime();
+            virtualKey->Update();
             gameThread->PushInput(virtualKey->Get(0), 0, 0);
             handOverMs = timeGetTime() - before;
         }

@@ -69,6 +69,19 @@ public:
     std::atomic<int> polls{0};
 };
 
+// Looks at the game thread's queue on each poll, under its lock, as the test client's pad does.
+class QueueWatchingPad : public gmlib::IInputDevice {
+public:
+    explicit QueueWatchingPad(game::GameThread& gameThread) : gameThread(gameThread) {}
+    std::uint32_t Poll() override {
+        ++polls;
+        (void)gameThread.InputQueueSize();
+        return 0;
+    }
+    game::GameThread& gameThread;
+    std::atomic<int> polls{0};
+};
+
 // Records a give-up instead of ending the process.
 class TestInputThread : public game::InputThread {
 public:
@@ -214,6 +227,30 @@ TEST_F(InputThreadTest, GameThreadThatNeverComesBack_IsGivenUp) {
     while (input.IsRunning()) std::this_thread::yield();
     EXPECT_EQ(1, input.gaveUp.load());
     EXPECT_EQ(1u, Boxes());
+}
+
+// A pad that waits for the game thread's lock (the test client's looks at the queue) waits on the
+// game thread: a game thread that holds its lock for 6 s is reported, not taken for a pause of the
+// process.
+TEST_F(InputThreadTest, PollWaitingForTheGameThreadsLock_IsAFreezeNotAPause) {
+    platform::ScopedFakeClock clock(100000);
+    game::GameThread gameThread(nullptr, nullptr);
+    QueueWatchingPad watchingPad(gameThread);
+    gmlib::CVirtualKey watchingKey;
+    watchingKey.SetDevice(&watchingPad);
+    TestInputThread input(&gameThread, &watchingKey, nullptr);
+    gameThread.StampFrame(clock.Now());
+    input.Start();
+    Ticks(input, 2);
+    gameThread.Lock();
+    const int polls = watchingPad.polls.load();
+    while (watchingPad.polls.load() == polls) std::this_thread::yield();  // a poll has begun
+    clock.Advance(6000);
+    gameThread.Unlock();
+    Ticks(input, 2);
+    EXPECT_EQ(1u, Boxes());
+    EXPECT_EQ(1u, input.GetFreezeReports());
+    EXPECT_EQ(0u, input.GetPauses());
 }
 
 }  // namespace
