@@ -75,7 +75,8 @@ void InputThread::Run() {
             next = nowUs;
             pauses.fetch_add(1);
         }
-        switch (watch.Check(now, gameThread->GetFrameStamp())) {
+        const DWORD limit = giveUpMs.load();
+        switch (watch.Check(now, gameThread->GetFrameStamp(), limit)) {
             case FreezeWatch::Verdict::Freeze:
                 ReportFreeze();
                 waitingForGame = true;
@@ -89,7 +90,7 @@ void InputThread::Run() {
                 next = nowUs;
                 break;
             case FreezeWatch::Verdict::GiveUp:
-                GiveUp(FreezeWatch::kGiveUpMs);
+                GiveUp(limit);
                 return;
             case FreezeWatch::Verdict::Running:
             case FreezeWatch::Verdict::Frozen:

@@ -88,9 +88,13 @@ public:
     using InputThread::InputThread;
     ~TestInputThread() override { Stop(); }
     std::atomic<int> gaveUp{0};
+    std::atomic<DWORD> gaveUpAfter{0};
 
 protected:
-    void GiveUp(DWORD) override { ++gaveUp; }
+    void GiveUp(DWORD stillMs) override {
+        gaveUpAfter = stillMs;
+        ++gaveUp;
+    }
 };
 
 class InputThreadTest : public ::testing::Test {
@@ -209,24 +213,30 @@ TEST_F(InputThreadTest, PauseOfTheProcess_IsNoFreezeAndRestartsTheCount) {
     EXPECT_EQ(1u, input.GetPauses());
 }
 
-// A game thread that never comes back after the report is given up on 30 s later; a stamp of 0 (the
-// loop has not begun) is never a freeze.
+// A game thread that never comes back after the report is given up on 30 s later, or once the limit
+// set has passed; a stamp of 0 (the loop has not begun) is never a freeze.
 TEST_F(InputThreadTest, GameThreadThatNeverComesBack_IsGivenUp) {
-    platform::ScopedFakeClock clock(100000);
-    game::GameThread gameThread(nullptr, nullptr);
-    TestInputThread input(&gameThread, &virtualKey, nullptr);
-    input.Start();
-    RunFor(clock, input, 8000);
-    EXPECT_EQ(0u, Boxes());
-    gameThread.StampFrame(clock.Now() - 5001);
-    Ticks(input, 2);
-    EXPECT_EQ(1u, Boxes());
-    RunFor(clock, input, 29600);
-    EXPECT_EQ(0, input.gaveUp.load());
-    RunFor(clock, input, 800);
-    while (input.IsRunning()) std::this_thread::yield();
-    EXPECT_EQ(1, input.gaveUp.load());
-    EXPECT_EQ(1u, Boxes());
+    for (const DWORD limit : {DWORD{0}, DWORD{45000}}) {
+        const DWORD expected = limit != 0 ? limit : game::FreezeWatch::kGiveUpMs;
+        const std::size_t boxes = Boxes();
+        platform::ScopedFakeClock clock(100000);
+        game::GameThread gameThread(nullptr, nullptr);
+        TestInputThread input(&gameThread, &virtualKey, nullptr);
+        if (limit != 0) input.SetGiveUpMs(limit);
+        input.Start();
+        RunFor(clock, input, 8000);
+        EXPECT_EQ(boxes, Boxes());
+        gameThread.StampFrame(clock.Now() - 5001);
+        Ticks(input, 2);
+        EXPECT_EQ(boxes + 1, Boxes());
+        RunFor(clock, input, expected - 400);
+        EXPECT_EQ(0, input.gaveUp.load()) << limit;
+        RunFor(clock, input, 800);
+        while (input.IsRunning()) std::this_thread::yield();
+        EXPECT_EQ(1, input.gaveUp.load()) << limit;
+        EXPECT_EQ(expected, input.gaveUpAfter.load());
+        EXPECT_EQ(boxes + 1, Boxes());
+    }
 }
 
 // A pad that waits for the game thread's lock (the test client's looks at the queue) waits on the

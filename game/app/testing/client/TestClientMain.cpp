@@ -7,7 +7,8 @@
 // then the game's (--run-dir DIR, replay files). The script's end closes the program once the game
 // thread has taken every word polled before it. Words that a return from a freeze dropped from the
 // input queue are given again (ScriptedPad), and at exit standard error says how many. At exit it
-// prints the trace's end line.
+// prints the trace's end line. A sanitizer build waits for a frozen game thread as much longer as it
+// waits for everything else (TestTime.h) before it gives up.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "game/app/Application.h"
+#include "game/app/FreezeWatch.h"
 #include "game/app/GameProgram.h"
 #include "game/app/GameThread.h"
 #include "game/app/InputThread.h"
@@ -30,6 +32,7 @@
 #include "game/characters/table/CharacterTable.h"
 #include "game/scenes/testing/RecordingSceneFactory.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/tests/TestTime.h"
 #include "platform/winsock/WinSock.h"
 
 namespace {
@@ -148,6 +151,7 @@ int main(int argc, char** argv) {
         });
     parts.padDevice = gmlib::smart_ptr<gmlib::IInputDevice>(pad);
     parts.started = [&mainWindow, &gameThread, &inputThread](game::CApplication& application) {
+        application.GetInputThread()->SetGiveUpMs(platform::test::Scaled(game::FreezeWatch::kGiveUpMs));
         gameThread.store(application.GetGameThread());
         inputThread.store(application.GetInputThread());
         mainWindow.store(application.GetMainWindow());
