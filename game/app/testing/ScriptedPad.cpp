@@ -39,7 +39,7 @@ std::uint32_t ScriptedPad::Poll() {
     } else if (scene.id >= 0) {
         word = ScriptWord(scene);
     }
-    handed.push_back(word);
+    if (now.queued) handed.push_back(word);
     return word;
 }
 

@@ -37,11 +37,14 @@ public:
         bool operator==(const EndMark&) const = default;
     };
     // The game thread's input queue as the pad's words meet it, at a poll before its word is handed
-    // over: how many of them still wait there (the newest) and how many words the returns from
-    // freezes have dropped so far (InputThread::GetDroppedWords).
+    // over: how many of them still wait there (the newest), how many words the returns from freezes
+    // have dropped so far (InputThread::GetDroppedWords) and whether this poll's word goes there. In
+    // a network battle the words go to the server at once, and what the queue holds and a return
+    // drops are the server's frames.
     struct Queue {
         std::size_t waiting = 0;
         std::uint64_t dropped = 0;
+        bool queued = true;
     };
 
     ScriptedPad(ClientScript script, std::function<SceneMark()> currentScene,

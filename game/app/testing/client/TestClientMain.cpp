@@ -145,9 +145,10 @@ int main(int argc, char** argv) {
                 return game::testing::ScriptedPad::Queue{std::numeric_limits<std::size_t>::max(), 0};
             // In a network battle the words go to the server at once and the queue holds its frames.
             game->Lock();
-            const std::size_t waiting = game->GetNetwork().SendsInput() ? 0 : game->InputQueueSize();
+            const bool sent = game->GetNetwork().SendsInput();
+            const std::size_t waiting = sent ? 0 : game->InputQueueSize();
             game->Unlock();
-            return game::testing::ScriptedPad::Queue{waiting, input->GetDroppedWords()};
+            return game::testing::ScriptedPad::Queue{waiting, input->GetDroppedWords(), !sent};
         });
     parts.padDevice = gmlib::smart_ptr<gmlib::IInputDevice>(pad);
     parts.started = [&mainWindow, &gameThread, &inputThread](game::CApplication& application) {

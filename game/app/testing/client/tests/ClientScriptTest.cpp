@@ -98,7 +98,8 @@ TEST(ScriptedPad, FollowsScenesVisitsFramesAndRounds) {
 
 // Words that a return from a freeze dropped from the queue (the newest handed over) are given again,
 // first and in order, counting as no frames of the script; a scene made meanwhile is a visit all the
-// same. Words that the game thread took, or that a scene dropped itself, are not given again.
+// same. Words that the game thread took, that a scene dropped itself, or that went to the server are
+// not given again.
 TEST(ScriptedPad, GivesTheWordsDroppedAfterAFreezeAgainFirst) {
     std::string error;
     const std::optional<ClientScript> script =
@@ -135,6 +136,11 @@ TEST(ScriptedPad, GivesTheWordsDroppedAfterAFreezeAgainFirst) {
          {1, 1, 1, 2, 3, 3},
          {1, 2, 1, 2, 9, 0},
          2},
+        {"sent to the server, the server's frames dropped",
+         {{0, 0, false}, {0, 0, false}, {0, 3, false}, {0, 3, false}},
+         {},
+         {1, 2, 3, 4},
+         0},
     };
     for (const auto& c : cases) {
         std::size_t at = 0;
