@@ -126,14 +126,12 @@ int main(int argc, char** argv) {
             const game::testing::RecordingSceneFactory::Mark mark = factory->CurrentMark();
             return game::testing::ScriptedPad::SceneMark{mark.id, mark.made, mark.round};
         },
-        [&mainWindow, &gameThread, &record](const game::testing::ScriptedPad::EndMark& asked) {
-            // Only once the game thread has taken every word polled so far, so that what the script
-            // pressed up to its end is in the trace however far a loaded machine let it fall behind.
+        [&mainWindow, &record](const game::testing::ScriptedPad::EndMark& asked) {
+            // Asked once the game thread has taken every word polled before the end, so that what the
+            // script pressed up to its end is in the trace however far a loaded machine let it fall
+            // behind.
             const HWND window = mainWindow.load();
-            game::GameThread* game = gameThread.load();
-            if (window == nullptr || game == nullptr || game->InputQueueSize() != 0 ||
-                !PostMessageW(window, WM_CLOSE, 0, 0))
-                return false;
+            if (window == nullptr || !PostMessageW(window, WM_CLOSE, 0, 0)) return false;
             record.End(asked.scene, asked.visit, asked.frame);
             return true;
         },
