@@ -2,14 +2,14 @@
 
 namespace game {
 
-FreezeWatch::Verdict FreezeWatch::Check(DWORD now, DWORD stamp) {
+FreezeWatch::Verdict FreezeWatch::Check(DWORD now, DWORD stamp, DWORD giveUpMs) {
     if (reported) {
         // Any new stamp means a frame pass ended and the next began.
         if (stamp != reportedStamp) {
             reported = false;
             return Verdict::Back;
         }
-        return Exceeds(now, restartedAt, kGiveUpMs) ? Verdict::GiveUp : Verdict::Frozen;
+        return Exceeds(now, restartedAt, giveUpMs) ? Verdict::GiveUp : Verdict::Frozen;
     }
     if (stamp == 0) return Verdict::Running;
     const bool restartedLater = restartedAt != 0 && static_cast<std::int32_t>(restartedAt - stamp) > 0;

@@ -60,10 +60,11 @@ void InputThread::Run() {
     while (IsActive()) {
         DWORD handOverMs = 0;
         if (!waitingForGame) {
-            virtualKey->Update();
-            // The hand-over may wait for the game thread's lock: time spent there is the game
-            // thread's, not a pause of the process.
+            // The hand-over, and a pad that looks at the game thread's queue (the test client's), may
+            // wait for the game thread's lock: time spent there is the game thread's, not a pause of
+            // the process.
             const DWORD before = timeGetTime();
+            virtualKey->Update();
             gameThread->PushInput(virtualKey->Get(0), 0, 0);
             handOverMs = timeGetTime() - before;
         }
@@ -74,7 +75,8 @@ void InputThread::Run() {
             next = nowUs;
             pauses.fetch_add(1);
         }
-        switch (watch.Check(now, gameThread->GetFrameStamp())) {
+        const DWORD limit = giveUpMs.load();
+        switch (watch.Check(now, gameThread->GetFrameStamp(), limit)) {
             case FreezeWatch::Verdict::Freeze:
                 ReportFreeze();
                 waitingForGame = true;
@@ -88,7 +90,7 @@ void InputThread::Run() {
                 next = nowUs;
                 break;
             case FreezeWatch::Verdict::GiveUp:
-                GiveUp(FreezeWatch::kGiveUpMs);
+                GiveUp(limit);
                 return;
             case FreezeWatch::Verdict::Running:
             case FreezeWatch::Verdict::Frozen:

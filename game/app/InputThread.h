@@ -3,7 +3,8 @@
 // reports a freeze of more than 5 seconds: the running battle's replay, then the message (one line on
 // standard error without a display). It then hands no words until the game thread is back, drops the
 // words queued during the freeze and starts its schedule again from then; a game thread that stays
-// still for FreezeWatch::kGiveUpMs more ends the program with status 1.
+// still for the give-up's limit more (FreezeWatch::kGiveUpMs unless set) ends the program with status
+// 1.
 //
 // A pause of the whole process (SIGSTOP, a suspend, a debugger) shows as this thread's own tick
 // coming far too late: the watch and the schedule restart from then and nothing is reported. A
@@ -16,6 +17,7 @@
 
 #include "framework/Thread.h"
 #include "framework/ui/VirtualKey.h"
+#include "game/app/FreezeWatch.h"
 #include "game/app/GameThread.h"
 
 namespace game {
@@ -41,6 +43,9 @@ public:
     // How many queued words the game thread's returns from freezes dropped so far (for the test
     // client, which gives its own again).
     std::uint64_t GetDroppedWords() const { return droppedWords.load(); }
+    // The give-up's limit, from any thread: the test client's sanitizer builds, which do the same work
+    // several times slower, give it a longer one.
+    void SetGiveUpMs(DWORD limit) { giveUpMs.store(limit); }
 
 protected:
     void Run() override;
@@ -58,6 +63,7 @@ private:
     std::atomic<std::uint32_t> freezeReports{0};
     std::atomic<std::uint32_t> pauses{0};
     std::atomic<std::uint64_t> droppedWords{0};
+    std::atomic<DWORD> giveUpMs{FreezeWatch::kGiveUpMs};
 };
 
 }  // namespace game

@@ -22,7 +22,9 @@ std::uint32_t ScriptedPad::Poll() {
         handed.erase(handed.end() - lost, handed.end());
         dropped = now.dropped;
     }
-    while (handed.size() > now.waiting) handed.pop_front();
+    const std::size_t taken = handed.size() > now.waiting ? handed.size() - now.waiting : 0;
+    handed.erase(handed.begin(), handed.begin() + static_cast<std::ptrdiff_t>(taken));
+    beforeEnd -= std::min(beforeEnd, taken);
 
     // Scenes are followed while words are given again too, so that every visit is counted.
     const SceneMark scene = currentScene();
@@ -36,10 +38,11 @@ std::uint32_t ScriptedPad::Poll() {
         word = again.front();
         again.pop_front();
         ++givenAgain;
-    } else if (scene.id >= 0) {
+    } else if (!endAsked && scene.id >= 0) {
         word = ScriptWord(scene);
     }
-    handed.push_back(word);
+    if (endAsked && !ended && beforeEnd == 0) ended = end(*endAsked);
+    if (now.queued) handed.push_back(word);
     return word;
 }
 
@@ -47,9 +50,9 @@ std::uint32_t ScriptedPad::ScriptWord(const SceneMark& scene) {
     const int visit = visits[scene.id];
     const int at = frame++;
     const ClientScript::Answer answer = script.At(scene.id, visit, at, scene.round);
-    if (answer.end && !ended) {
-        if (!endAsked) endAsked = EndMark{scene.id, visit, at};
-        ended = end(*endAsked);
+    if (answer.end) {
+        endAsked = EndMark{scene.id, visit, at};
+        beforeEnd = handed.size();  // nothing is left to give again here
     }
     return answer.word;
 }

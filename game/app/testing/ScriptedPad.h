@@ -1,6 +1,9 @@
 // The test client's pad: each poll gives the word that the script names for the current scene, its
-// visit, the poll's frame in that visit and the battle's round; a rule that ends the program calls
-// `end` (until it answers true, once the program can be ended).
+// visit, the poll's frame in that visit and the battle's round. A rule that ends the program ends the
+// script: from then on the pad gives 0 whatever the scene, and once the game thread has taken every
+// word given before that rule it calls `end` on each poll until `end` answers true (once the program
+// can be ended). Not an empty queue: a game thread that a loaded machine keeps behind may never have
+// one, and a scene of the script may end meanwhile.
 //
 // The input thread drops the queued words when the game thread comes back from a reported freeze.
 // The pad gives those of its own words again, first and in order, as if they had never been taken
@@ -37,11 +40,14 @@ public:
         bool operator==(const EndMark&) const = default;
     };
     // The game thread's input queue as the pad's words meet it, at a poll before its word is handed
-    // over: how many of them still wait there (the newest) and how many words the returns from
-    // freezes have dropped so far (InputThread::GetDroppedWords).
+    // over: how many of them still wait there (the newest), how many words the returns from freezes
+    // have dropped so far (InputThread::GetDroppedWords) and whether this poll's word goes there. In
+    // a network battle the words go to the server at once, and what the queue holds and a return
+    // drops are the server's frames.
     struct Queue {
         std::size_t waiting = 0;
         std::uint64_t dropped = 0;
+        bool queued = true;
     };
 
     ScriptedPad(ClientScript script, std::function<SceneMark()> currentScene,
@@ -67,6 +73,9 @@ private:
     bool ended = false;
     std::deque<std::uint32_t> handed;  // the words given that may still wait in the queue, oldest first
     std::deque<std::uint32_t> again;   // dropped words to give again, first
+    // Of the words in `handed`, then `again` (one run of words, in the order first given), how many
+    // at their front were given before the script's end.
+    std::size_t beforeEnd = 0;
     std::uint64_t dropped = 0;
     std::uint64_t givenAgain = 0;
 };

@@ -69,15 +69,32 @@ public:
     std::atomic<int> polls{0};
 };
 
+// Looks at the game thread's queue on each poll, under its lock, as the test client's pad does.
+class QueueWatchingPad : public gmlib::IInputDevice {
+public:
+    explicit QueueWatchingPad(game::GameThread& gameThread) : gameThread(gameThread) {}
+    std::uint32_t Poll() override {
+        ++polls;
+        (void)gameThread.InputQueueSize();
+        return 0;
+    }
+    game::GameThread& gameThread;
+    std::atomic<int> polls{0};
+};
+
 // Records a give-up instead of ending the process.
 class TestInputThread : public game::InputThread {
 public:
     using InputThread::InputThread;
     ~TestInputThread() override { Stop(); }
     std::atomic<int> gaveUp{0};
+    std::atomic<DWORD> gaveUpAfter{0};
 
 protected:
-    void GiveUp(DWORD) override { ++gaveUp; }
+    void GiveUp(DWORD stillMs) override {
+        gaveUpAfter = stillMs;
+        ++gaveUp;
+    }
 };
 
 class InputThreadTest : public ::testing::Test {
@@ -196,24 +213,54 @@ TEST_F(InputThreadTest, PauseOfTheProcess_IsNoFreezeAndRestartsTheCount) {
     EXPECT_EQ(1u, input.GetPauses());
 }
 
-// A game thread that never comes back after the report is given up on 30 s later; a stamp of 0 (the
-// loop has not begun) is never a freeze.
+// A game thread that never comes back after the report is given up on 30 s later, or once the limit
+// set has passed; a stamp of 0 (the loop has not begun) is never a freeze.
 TEST_F(InputThreadTest, GameThreadThatNeverComesBack_IsGivenUp) {
+    for (const DWORD limit : {DWORD{0}, DWORD{45000}}) {
+        const DWORD expected = limit != 0 ? limit : game::FreezeWatch::kGiveUpMs;
+        const std::size_t boxes = Boxes();
+        platform::ScopedFakeClock clock(100000);
+        game::GameThread gameThread(nullptr, nullptr);
+        TestInputThread input(&gameThread, &virtualKey, nullptr);
+        if (limit != 0) input.SetGiveUpMs(limit);
+        input.Start();
+        RunFor(clock, input, 8000);
+        EXPECT_EQ(boxes, Boxes());
+        gameThread.StampFrame(clock.Now() - 5001);
+        Ticks(input, 2);
+        EXPECT_EQ(boxes + 1, Boxes());
+        RunFor(clock, input, expected - 400);
+        EXPECT_EQ(0, input.gaveUp.load()) << limit;
+        RunFor(clock, input, 800);
+        while (input.IsRunning()) std::this_thread::yield();
+        EXPECT_EQ(1, input.gaveUp.load()) << limit;
+        EXPECT_EQ(expected, input.gaveUpAfter.load());
+        EXPECT_EQ(boxes + 1, Boxes());
+    }
+}
+
+// A pad that waits for the game thread's lock (the test client's looks at the queue) waits on the
+// game thread: a game thread that holds its lock for 6 s is reported, not taken for a pause of the
+// process.
+TEST_F(InputThreadTest, PollWaitingForTheGameThreadsLock_IsAFreezeNotAPause) {
     platform::ScopedFakeClock clock(100000);
     game::GameThread gameThread(nullptr, nullptr);
-    TestInputThread input(&gameThread, &virtualKey, nullptr);
+    QueueWatchingPad watchingPad(gameThread);
+    gmlib::CVirtualKey watchingKey;
+    watchingKey.SetDevice(&watchingPad);
+    TestInputThread input(&gameThread, &watchingKey, nullptr);
+    gameThread.StampFrame(clock.Now());
     input.Start();
-    RunFor(clock, input, 8000);
-    EXPECT_EQ(0u, Boxes());
-    gameThread.StampFrame(clock.Now() - 5001);
+    Ticks(input, 2);
+    gameThread.Lock();
+    const int polls = watchingPad.polls.load();
+    while (watchingPad.polls.load() == polls) std::this_thread::yield();  // a poll has begun
+    clock.Advance(6000);
+    gameThread.Unlock();
     Ticks(input, 2);
     EXPECT_EQ(1u, Boxes());
-    RunFor(clock, input, 29600);
-    EXPECT_EQ(0, input.gaveUp.load());
-    RunFor(clock, input, 800);
-    while (input.IsRunning()) std::this_thread::yield();
-    EXPECT_EQ(1, input.gaveUp.load());
-    EXPECT_EQ(1u, Boxes());
+    EXPECT_EQ(1u, input.GetFreezeReports());
+    EXPECT_EQ(0u, input.GetPauses());
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 // then the game's (--run-dir DIR, replay files). The script's end closes the program once the game
 // thread has taken every word polled before it. Words that a return from a freeze dropped from the
 // input queue are given again (ScriptedPad), and at exit standard error says how many. At exit it
-// prints the trace's end line.
+// prints the trace's end line. A sanitizer build waits for a frozen game thread as much longer as it
+// waits for everything else (TestTime.h) before it gives up.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "game/app/Application.h"
+#include "game/app/FreezeWatch.h"
 #include "game/app/GameProgram.h"
 #include "game/app/GameThread.h"
 #include "game/app/InputThread.h"
@@ -30,6 +32,7 @@
 #include "game/characters/table/CharacterTable.h"
 #include "game/scenes/testing/RecordingSceneFactory.h"
 #include "platform/win32/MessageQueue.h"
+#include "platform/win32/tests/TestTime.h"
 #include "platform/winsock/WinSock.h"
 
 namespace {
@@ -123,14 +126,12 @@ int main(int argc, char** argv) {
             const game::testing::RecordingSceneFactory::Mark mark = factory->CurrentMark();
             return game::testing::ScriptedPad::SceneMark{mark.id, mark.made, mark.round};
         },
-        [&mainWindow, &gameThread, &record](const game::testing::ScriptedPad::EndMark& asked) {
-            // Only once the game thread has taken every word polled so far, so that what the script
-            // pressed up to its end is in the trace however far a loaded machine let it fall behind.
+        [&mainWindow, &record](const game::testing::ScriptedPad::EndMark& asked) {
+            // Asked once the game thread has taken every word polled before the end, so that what the
+            // script pressed up to its end is in the trace however far a loaded machine let it fall
+            // behind.
             const HWND window = mainWindow.load();
-            game::GameThread* game = gameThread.load();
-            if (window == nullptr || game == nullptr || game->InputQueueSize() != 0 ||
-                !PostMessageW(window, WM_CLOSE, 0, 0))
-                return false;
+            if (window == nullptr || !PostMessageW(window, WM_CLOSE, 0, 0)) return false;
             record.End(asked.scene, asked.visit, asked.frame);
             return true;
         },
@@ -142,12 +143,14 @@ int main(int argc, char** argv) {
                 return game::testing::ScriptedPad::Queue{std::numeric_limits<std::size_t>::max(), 0};
             // In a network battle the words go to the server at once and the queue holds its frames.
             game->Lock();
-            const std::size_t waiting = game->GetNetwork().SendsInput() ? 0 : game->InputQueueSize();
+            const bool sent = game->GetNetwork().SendsInput();
+            const std::size_t waiting = sent ? 0 : game->InputQueueSize();
             game->Unlock();
-            return game::testing::ScriptedPad::Queue{waiting, input->GetDroppedWords()};
+            return game::testing::ScriptedPad::Queue{waiting, input->GetDroppedWords(), !sent};
         });
     parts.padDevice = gmlib::smart_ptr<gmlib::IInputDevice>(pad);
     parts.started = [&mainWindow, &gameThread, &inputThread](game::CApplication& application) {
+        application.GetInputThread()->SetGiveUpMs(platform::test::Scaled(game::FreezeWatch::kGiveUpMs));
         gameThread.store(application.GetGameThread());
         inputThread.store(application.GetInputThread());
         mainWindow.store(application.GetMainWindow());

@@ -60,12 +60,12 @@ TEST(ClientScript, ALineThatIsNoRuleIsNamed) {
 }
 
 // Visits count per scene id; a scene made again after itself is a new visit; the end is asked for
-// until it is granted, and once, each time with where the script first asked for it; a round rule
-// follows the battle's round.
+// until it is granted, and once, each time with where the script first asked for it, and nothing is
+// pressed after it; a round rule follows the battle's round.
 TEST(ScriptedPad, FollowsScenesVisitsFramesAndRounds) {
     std::string error;
     const std::optional<ClientScript> script =
-        ClientScript::Parse("0 1 1 U\n0 2 1 D\n1 * 0 A\n1 2 2- end\n10 1 round1 end\n10 1 * A\n", error);
+        ClientScript::Parse("0 1 1 U\n0 2 1 D\n1 * 0 A\n1 3 2- end\n10 1 round1 end\n10 1 * A\n", error);
     ASSERT_TRUE(script.has_value()) << error;
     auto run = [&](const std::vector<std::pair<ScriptedPad::SceneMark, int>>& visits) {
         ScriptedPad::SceneMark mark;
@@ -86,11 +86,11 @@ TEST(ScriptedPad, FollowsScenesVisitsFramesAndRounds) {
     };
     using Words = std::vector<std::uint32_t>;
     using Asks = std::vector<ScriptedPad::EndMark>;
-    // The title, character select, the title again, character select again (its end from frame 2),
-    // then the same id made again.
-    EXPECT_EQ(std::pair(Words{0, 0, 0x4, 0, 0x10, 0, 0, 0x8, 0x10, 0, 0, 0, 0, 0x10, 0, 0},
-                        Asks{{1, 2, 2}, {1, 2, 2}}),
-              run({{{0, 1}, 3}, {{1, 2}, 2}, {{0, 3}, 2}, {{1, 4}, 5}, {{1, 5}, 3}}));
+    // The title, character select, the title again, character select again, then the same id made
+    // again (its end from frame 2), and once more after the end.
+    EXPECT_EQ(std::pair(Words{0, 0, 0x4, 0, 0x10, 0, 0, 0x8, 0x10, 0, 0, 0x10, 0, 0, 0, 0, 0},
+                        Asks{{1, 3, 2}, {1, 3, 2}}),
+              run({{{0, 1}, 3}, {{1, 2}, 2}, {{0, 3}, 2}, {{1, 4}, 3}, {{1, 5}, 5}, {{1, 6}, 1}}));
     // A battle in its first round, then in its second from the third frame on.
     EXPECT_EQ(std::pair(Words{0, 0x10, 0x10, 0, 0, 0}, Asks{{10, 1, 2}, {10, 1, 2}}),
               run({{{10, 1, 0}, 2}, {{10, 1, 1}, 3}}));
@@ -98,21 +98,23 @@ TEST(ScriptedPad, FollowsScenesVisitsFramesAndRounds) {
 
 // Words that a return from a freeze dropped from the queue (the newest handed over) are given again,
 // first and in order, counting as no frames of the script; a scene made meanwhile is a visit all the
-// same. Words that the game thread took, or that a scene dropped itself, are not given again.
+// same. Words that the game thread took, that a scene dropped itself, or that went to the server are
+// not given again. The end is asked for once every word before it was taken, in whatever scene.
 TEST(ScriptedPad, GivesTheWordsDroppedAfterAFreezeAgainFirst) {
     std::string error;
-    const std::optional<ClientScript> script =
-        ClientScript::Parse("1 1 0 1\n1 1 1 2\n1 1 2 3\n1 1 3 4\n1 1 4 5\n1 2 0 8\n1 3 0 9\n", error);
+    const std::optional<ClientScript> script = ClientScript::Parse(
+        "1 1 0 1\n1 1 1 2\n1 1 2 3\n1 1 3 4\n1 1 4 5\n1 1 5 end\n1 2 0 8\n1 3 0 9\n", error);
     ASSERT_TRUE(script.has_value()) << error;
     using Q = ScriptedPad::Queue;
     // Before each poll: the queue, and how many scenes (all with id 1) were made so far (1 when not
-    // given).
+    // given); the polls that asked for the end (granted).
     const struct {
         const char* what;
         std::vector<Q> queues;
         std::vector<std::size_t> made;
         std::vector<std::uint32_t> words;
         std::uint64_t givenAgain;
+        std::vector<std::size_t> asks = {};
     } cases[] = {
         {"none taken, three dropped",
          {{0, 0}, {1, 0}, {2, 0}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}},
@@ -135,19 +137,42 @@ TEST(ScriptedPad, GivesTheWordsDroppedAfterAFreezeAgainFirst) {
          {1, 1, 1, 2, 3, 3},
          {1, 2, 1, 2, 9, 0},
          2},
+        {"sent to the server, the server's frames dropped",
+         {{0, 0, false}, {0, 0, false}, {0, 3, false}, {0, 3, false}},
+         {},
+         {1, 2, 3, 4},
+         0},
+        {"the end while five words wait, in the next visit once they are taken",
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {5, 0}, {2, 0}, {1, 0}},
+         {1, 1, 1, 1, 1, 1, 2, 2, 2},
+         {1, 2, 3, 4, 5, 0, 0, 0, 0},
+         0,
+         {7}},
+        {"the end while a word waits, which is dropped and given again",
+         {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {1, 0}, {0, 2}, {1, 2}, {1, 2}},
+         {},
+         {1, 2, 3, 4, 5, 0, 5, 0, 0},
+         2,
+         {8}},
     };
     for (const auto& c : cases) {
         std::size_t at = 0;
+        std::vector<std::size_t> asks;
         ScriptedPad pad(
             *script,
             [&] {
                 return ScriptedPad::SceneMark{1, c.made.empty() ? std::size_t{1} : c.made[at], -1};
             },
-            [](const ScriptedPad::EndMark&) { return true; }, [&] { return c.queues[at]; });
+            [&](const ScriptedPad::EndMark&) {
+                asks.push_back(at);
+                return true;
+            },
+            [&] { return c.queues[at]; });
         std::vector<std::uint32_t> words;
         for (at = 0; at < c.queues.size(); ++at) words.push_back(pad.Poll());
         EXPECT_EQ(c.words, words) << c.what;
         EXPECT_EQ(c.givenAgain, pad.GivenAgain()) << c.what;
+        EXPECT_EQ(c.asks, asks) << c.what;
     }
 }
 
