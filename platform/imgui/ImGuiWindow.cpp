@@ -12,6 +12,7 @@
 
 #include "platform/gdi/FontFile.h"
 #include "platform/winui/SdlWindows.h"
+#include "platform/winui/WindowEventWait.h"
 #include "platform/winui/X11Errors.h"
 
 namespace platform::imgui {
@@ -21,8 +22,6 @@ namespace {
 // Frames drawn after the last event: ImGui spreads a burst of input over several frames, and hover
 // and press states show a frame late.
 constexpr int kFramesAfterInput = 3;
-// With no input at all the window is still drawn this often.
-constexpr int kIdleRedrawMs = 500;
 
 std::mutex shownMutex;
 std::optional<RECT> shownRect;  // RunWindow's window once its first frame is presented
@@ -118,6 +117,9 @@ public:
         if (!lost) lost = platform::winui::IsX11WindowLost(window);
         return close || lost;
     }
+
+    // Asleep until the window's events come: nothing else reads the display connection meanwhile.
+    void WaitForInput(int milliseconds) { platform::winui::WaitForWindowEvents(window, milliseconds); }
 
     // Nothing is drawn into a lost window any more: each call would only bring another X error.
     bool Lost() const { return lost; }
@@ -232,7 +234,7 @@ bool RunWindow(const WindowOptions& options, const std::function<bool(const Fram
         int quietFrames = 0;
         for (;;) {
             // Idle, the window waits for input instead of drawing the same frame again and again.
-            if (quietFrames >= kFramesAfterInput) platform::winui::WaitForEvents(kIdleRedrawMs);
+            if (quietFrames >= kFramesAfterInput) session.WaitForInput(kIdleRedrawMs);
             bool received = false;
             const bool close = session.PumpEvents(&received);
             quietFrames = received ? 0 : quietFrames + 1;

@@ -30,6 +30,9 @@ struct FrameInput {
     bool closeRequested = false;
 };
 
+// With no input at all RunWindow's window is still drawn this often; it sleeps in between.
+inline constexpr int kIdleRedrawMs = 500;
+
 // False when no window can be shown (no display: the offscreen driver runs).
 bool CanShowWindows();
 

@@ -25,12 +25,11 @@ namespace platform::winui {
 
 namespace {
 
-// How often a waiting thread looks for window-system events: input reaches the window this much
-// later at most, well under a frame. SDL_WaitEventTimeout is not used: on X it waits on the display
-// connection, which the rendering thread's OpenGL shares. Every reply to that thread wakes the wait,
-// the rendering thread reads it, and SDL polls again at once for as long as the reply lies unread: a
-// spinning core whenever frames are drawn (and the offscreen driver's wait polls every millisecond).
-constexpr DWORD kEventPollMs = 8;
+// Why the waits look every kEventPollMs (SdlWindows.h): input reaches the window this much later at
+// most, well under a frame. SDL_WaitEventTimeout is not used: on X it waits on the display connection,
+// which the rendering thread's OpenGL shares. Every reply to that thread wakes the wait, the rendering
+// thread reads it, and SDL polls again at once for as long as the reply lies unread: a spinning core
+// whenever frames are drawn (and the offscreen driver's wait polls every millisecond).
 
 struct NativeWindow {
     SDL_Window* window = nullptr;

@@ -42,8 +42,11 @@ bool IsHeadless();
 // rendering thread is allowed).
 SDL_Window* GetSdlWindow(HWND hwnd);
 
-// Main thread: waits up to `milliseconds` until SDL has events queued (true), looking every few
-// milliseconds instead of waiting on the display connection, which a rendering thread may share.
+// How often the main thread's waits (its message queue's, WaitForEvents) look for window-system events.
+inline constexpr DWORD kEventPollMs = 8;
+
+// Main thread: waits up to `milliseconds` until SDL has events queued (true), looking every
+// kEventPollMs instead of waiting on the display connection, which a rendering thread may share.
 bool WaitForEvents(int milliseconds);
 
 // A quit request is being honoured: SIGINT and SIGTERM get their default action back, so that a

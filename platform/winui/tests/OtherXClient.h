@@ -58,6 +58,12 @@ public:
         XSync(display, False);
     }
 
+    // As `xdotool windowmove` does, done on the server when this returns.
+    void Move(Window window, int x, int y) const {
+        XMoveWindow(display, window, x, y);
+        XSync(display, False);
+    }
+
 private:
     Display* display;
 };

@@ -1,11 +1,11 @@
-// The main thread's share of a core while a window waits for input: after the ImGui dialog has come
-// and gone, with another thread drawing frames into the window as the game's rendering thread does,
-// and while the dialog itself waits. Read from the thread's own processor clock over a few seconds
-// of wall time (a ratio, so a loaded machine does not change the verdict). Runs on the X display
-// named in DISPLAY when there is one (Xvfb), else on the offscreen driver.
+// The main thread while a window waits for input: after the ImGui dialog has come and gone, with
+// another thread drawing frames into the window as the game's rendering thread does, and while the
+// dialog itself waits. Judged over a few seconds by how often the thread woke and how much of the time
+// it slept (MainThreadSleep.h), and for the dialog by the frames it drew: counts that a busy machine
+// does not raise, where the processor time of each wake-up grows with it. Runs on the X display named
+// in DISPLAY when there is one (Xvfb), else on the offscreen driver.
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,37 +17,16 @@
 #include "platform/imgui/ImGuiWindow.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/winui/SdlWindows.h"
+#include "platform/winui/tests/MainThreadSleep.h"
 
 namespace {
 
-constexpr double kMostOfACore = 0.05;
+using platform::test::ThreadSleep;
+
 constexpr auto kWatched = std::chrono::seconds(3);
 
-double ThreadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// This thread's processor time over wall time from Start to Stop.
-class CoreShare {
-public:
-    void Start() {
-        cpu = ThreadCpuSeconds();
-        wall = std::chrono::steady_clock::now();
-    }
-    void Stop() {
-        share = (ThreadCpuSeconds() - cpu) /
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-    }
-    double share = -1;
-
-private:
-    double cpu = 0;
-    std::chrono::steady_clock::time_point wall;
-};
-
-// Opening a window costs time of its own; the measure starts once it has settled.
+// Opening a window costs time of its own, and its first events come as it is shown: the watch starts
+// this long after its first frame.
 constexpr auto kSettling = std::chrono::milliseconds(300);
 
 // Presents frames in the window's own OpenGL context from a thread of its own, as the game's
@@ -83,16 +62,16 @@ private:
 
 constexpr UINT_PTR kStartTimer = 1;
 constexpr UINT_PTR kEndTimer = 2;
-CoreShare windowShare;
+ThreadSleep windowWatch = ThreadSleep::OfMainThread();
 
 LRESULT IdleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER && wParam == kStartTimer) {
         KillTimer(hwnd, kStartTimer);
-        windowShare.Start();
+        windowWatch.Start();
         SetTimer(hwnd, kEndTimer, static_cast<UINT>(std::chrono::milliseconds(kWatched).count()), nullptr);
     }
     if (message == WM_TIMER && wParam == kEndTimer) {
-        windowShare.Stop();
+        windowWatch.Stop();
         DestroyWindow(hwnd);
     }
     if (message == WM_DESTROY) PostQuitMessage(0);
@@ -100,7 +79,7 @@ LRESULT IdleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // A shown top-level window, drawn by a frame thread, whose message loop runs until its timers end it.
-double IdleWindowShare() {
+void WatchIdleWindow() {
     static const bool registered = [] {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
@@ -111,8 +90,7 @@ double IdleWindowShare() {
     EXPECT_TRUE(registered);
     HWND hwnd = CreateWindowExW(0, L"IdleWaitWindow", L"idle", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0,
                                 320, 240, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_NE(hwnd, nullptr);
-    if (hwnd == nullptr) return -1;
+    ASSERT_NE(hwnd, nullptr);
     SetTimer(hwnd, kStartTimer, static_cast<UINT>(kSettling.count()), nullptr);
     // The offscreen driver's windows take no OpenGL context from another thread (the game draws
     // nothing there); it has no display connection to share either.
@@ -123,7 +101,6 @@ double IdleWindowShare() {
     if (frames) {
         EXPECT_GT(frames->Frames(), 0);
     }
-    return windowShare.share;
 }
 
 platform::imgui::WindowOptions DialogOptions() {
@@ -135,25 +112,29 @@ platform::imgui::WindowOptions DialogOptions() {
     return options;
 }
 
-// A dialog with one button, shown for `shown` and measured once settled.
-double DialogShare(std::chrono::milliseconds shown) {
-    const auto start = std::chrono::steady_clock::now();
-    CoreShare share;
+// A dialog with one button, shown for `shown` from its first frame and watched once settled; the
+// frames it drew meanwhile.
+int WatchDialog(std::chrono::milliseconds shown, ThreadSleep& watch) {
+    std::optional<std::chrono::steady_clock::time_point> first;
     bool started = false;
+    int frames = 0;
     EXPECT_TRUE(platform::imgui::RunWindow(DialogOptions(), [&](const platform::imgui::FrameInput&) {
         ImGui::Begin("##dialog");
         ImGui::Button("GAME START");
         ImGui::End();
         const auto now = std::chrono::steady_clock::now();
+        const auto start = first.value_or(now);
+        first = start;
+        if (started) ++frames;
         if (!started && now - start >= kSettling) {
-            share.Start();
+            watch.Start();
             started = true;
         }
         if (now - start < shown) return true;
-        if (started) share.Stop();
+        if (started) watch.Stop();
         return false;
     }));
-    return share.share;
+    return frames;
 }
 
 class IdleWait : public ::testing::Test {
@@ -166,18 +147,21 @@ protected:
 };
 
 TEST_F(IdleWait, AWindowAfterTheDialogLeavesTheMainThreadAsleep) {
-    DialogShare(std::chrono::milliseconds(200));
-    const double share = IdleWindowShare();
-    std::printf("main thread with a window drawn by another thread: %.1f %% of a core\n", share * 100);
-    EXPECT_GE(share, 0.0);
-    EXPECT_LT(share, kMostOfACore);
+    ThreadSleep dialog = ThreadSleep::OfMainThread();
+    WatchDialog(std::chrono::milliseconds(200), dialog);
+    WatchIdleWindow();
+    platform::test::ExpectPollsNoFaster("with a window drawn by another thread", windowWatch);
 }
 
 TEST_F(IdleWait, TheDialogWaitingForInputLeavesTheMainThreadAsleep) {
-    const double share = DialogShare(kSettling + kWatched);
-    std::printf("main thread while the dialog waits: %.1f %% of a core\n", share * 100);
-    EXPECT_GE(share, 0.0);
-    EXPECT_LT(share, kMostOfACore);
+    ThreadSleep watch = ThreadSleep::OfMainThread();
+    const int frames = WatchDialog(kSettling + kWatched, watch);
+    platform::test::ExpectSleepsUntilInput("while the dialog waits", watch);
+    // One frame each idle redraw; twice that at most, for a stray event's few (another test's pointer
+    // passing over it).
+    const double redraws = watch.Seconds() * 1000 / platform::imgui::kIdleRedrawMs + 1;
+    std::printf("frames drawn: %d\n", frames);
+    EXPECT_LE(frames, 2 * redraws);
 }
 
 }  // namespace

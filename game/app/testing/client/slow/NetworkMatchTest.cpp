@@ -158,6 +158,20 @@ protected:
             return line.rfind(prefix, 0) == 0 && line.find(text) != std::string::npos;
         });
     }
+    // Waits until the console's user list has had a row added for each of `names`: the list follows
+    // the server's core on the dialog's tick, so a login answered is not yet a row there.
+    bool Listed(std::initializer_list<const char*> names) {
+        const bool listed = WaitUntil(
+            [&] {
+                const std::vector<std::string> lines = server->Lines();
+                return std::all_of(names.begin(), names.end(), [&](const char* name) {
+                    return AnyHas(lines, "user-add ", std::string("]") + name);
+                });
+            },
+            std::chrono::milliseconds(platform::test::Scaled(5000u)));
+        if (!listed) ADD_FAILURE() << "a user is not listed\n" << Dump();
+        return listed;
+    }
     // The win streaks of table 0 as a bystander hears them at its login; it stays connected.
     std::array<std::uint32_t, 2> Streaks(std::uint8_t address, const char* name) {
         bystander = std::make_unique<servertest::LoopbackClient>(address, server->Port());
@@ -236,6 +250,7 @@ TEST_F(NetworkMatch, AWholeMatchWithASpectator) {
     EXPECT_TRUE(AnyHas(table, "seat ", "alice")) << Dump();
     EXPECT_FALSE(AnyHas(table, "seat ", "bob")) << Dump();
     EXPECT_EQ((std::array<std::uint32_t, 2>{1, 0}), Streaks(5, "dave"));
+    ASSERT_TRUE(Listed({"alice", "bob", "carol", "dave"}));
     const std::vector<std::string> users = Ask("users", "users ");
     EXPECT_TRUE(std::find(users.begin(), users.end(), "users 4") != users.end()) << Dump();
     for (const char* name : {"alice", "bob", "carol", "dave"})
@@ -350,6 +365,7 @@ TEST_F(NetworkMatch, APlayerKilledMidMatch) {
     EXPECT_NE(-1, bob.Wait(10s));
 
     ASSERT_TRUE(WaitUntil([&] { return Shows(alice, 4, 2) && Shows(carol, 4, 2); }, 60s)) << Dump();
+    ASSERT_TRUE(Listed({"alice", "carol"}));
     const std::vector<std::string> users = Ask("users", "users ");
     EXPECT_TRUE(AnyHas(users, "user ", "alice"));
     EXPECT_TRUE(AnyHas(users, "user ", "carol"));
