@@ -292,25 +292,33 @@ TEST_P(SocketEachTest, RepeatedSocket_FailsTheRepeatOnly) {
 }
 
 // A non-blocking socket whose buffers are full answers would-block at once, and keeps none of the
-// bytes to send them later: after the peer drains, the stream holds exactly what was accepted.
+// bytes it refused to send them later: the peer reads exactly the bytes each answer took, then what
+// is sent next. Room can come back at any moment after a refusal (the peer acknowledges the last
+// bytes late, which frees them), so only the answers themselves say what went.
 TEST_P(SocketEachTest, FullNonBlockingSocket_WouldBlockAndKeepsNothing) {
     loopback::ConnectedPair pair(listener);
     SetNonBlocking(pair.server);
-    const Bytes block = Pattern(64 * 1024, 1);
-    std::size_t accepted = 0;
-    for (;;) {
-        const int n = send(pair.server, reinterpret_cast<const char*>(block.data()), 64 * 1024, 0);
-        if (n == SOCKET_ERROR) break;
-        accepted += static_cast<std::size_t>(n);
+    // Fresh bytes every time, until one send is refused.
+    Bytes taken;
+    Answer answer{};
+    for (unsigned seed = 1; answer.result != SOCKET_ERROR; ++seed) {
+        const Bytes block = Pattern(64 * 1024, seed);
+        answer =
+            ByEach(pair.server, reinterpret_cast<const char*>(block.data()), static_cast<int>(block.size()));
+        if (answer.result > 0) taken.insert(taken.end(), block.begin(), block.begin() + answer.result);
     }
-    ASSERT_EQ(WSAEWOULDBLOCK, WSAGetLastError());
-    EXPECT_EQ((Answer{SOCKET_ERROR, WSAEWOULDBLOCK}), ByEach(pair.server, "late", 4));
+    EXPECT_EQ(WSAEWOULDBLOCK, answer.error);
 
-    // Read off the filler (its pattern repeats every 64 KiB from where each send stopped), then
-    // the stream must continue with what is sent next, not with the refused bytes.
-    EXPECT_EQ(accepted, ReadExactly(pair.client, accepted).size());
+    // The peer reads what was taken; then the end, sent blocking so that it need not find room at
+    // once, must follow it alone: refused bytes sent later would come before or after it.
+    const Bytes got = ReadExactly(pair.client, taken.size());
+    EXPECT_EQ(taken.size(), got.size());
+    EXPECT_TRUE(taken == got);
+    u_long off = 0;
+    ASSERT_EQ(0, ioctlsocket(pair.server, FIONBIO, &off));
     EXPECT_EQ((Answer{3, 0}), ByEach(pair.server, "end", 3));
-    EXPECT_EQ((Bytes{'e', 'n', 'd'}), ReadExactly(pair.client, 3));
+    EXPECT_EQ(0, shutdown(pair.server, SD_SEND));
+    EXPECT_EQ((Bytes{'e', 'n', 'd'}), ReadExactly(pair.client, 64 * 1024 + 3));
 }
 
 // More than the system takes at once: a non-blocking socket reports the part it took, a blocking one
