@@ -84,6 +84,7 @@ TEST(MainThreadShare, TheDialogTheTitleAndABattleLeaveTheMainThreadAsleep) {
     ASSERT_NE("", server->name) << "Xvfb did not start";
     setenv("DISPLAY", server->name.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
+    platform::test::DrawOnTheDrawingThread();
     FreshGameFolder("main_thread_share");
     game::InstallCharacterTable();
     Watches watches;

@@ -139,6 +139,7 @@ int WatchDialog(std::chrono::milliseconds shown, ThreadSleep& watch) {
 class IdleWait : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        platform::test::DrawOnTheDrawingThread();
         windows = new platform::winui::tests::WindowsOnOwnXServer;
         ASSERT_EQ("", windows->Start());
     }
