@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/imgui/ImGuiWindow.h"
@@ -141,12 +142,16 @@ protected:
     static void SetUpTestSuite() {
         platform::test::DrawOnTheDrawingThread();
         windows = new platform::winui::tests::WindowsOnOwnXServer;
-        ASSERT_EQ("", windows->Start());
+        started = windows->Start();
     }
     static void TearDownTestSuite() { delete windows; }
+    // Checked by each test: CTest counts the tests of a suite whose own set-up failed as skipped.
+    void SetUp() override { ASSERT_EQ("", started); }
     static platform::winui::tests::WindowsOnOwnXServer* windows;
+    static std::string started;
 };
 platform::winui::tests::WindowsOnOwnXServer* IdleWait::windows = nullptr;
+std::string IdleWait::started;
 
 TEST_F(IdleWait, AWindowAfterTheDialogLeavesTheMainThreadAsleep) {
     ThreadSleep dialog = ThreadSleep::OfMainThread();
