@@ -1,9 +1,9 @@
-// The main thread while the game itself runs: while its start-up settings dialog waits (on a display
-// only: there is none offscreen), at the title and in an arcade battle of real characters, drawn on the
-// gl back end in a window of the display named in DISPLAY (Xvfb), else on the offscreen driver. Judged
-// over a few seconds by how often the thread woke and how much of the time it slept
-// (MainThreadSleep.h): counts that a busy machine does not raise. The game runs at its own pace: the
-// script hands the game thread one word a frame.
+// The main thread while the game itself runs: while its start-up settings dialog waits, at the title
+// and in an arcade battle of real characters, drawn on the gl back end on an X server of the test's
+// own (no other program's windows come and go over the dialog, each bringing it a redraw, and the
+// press of its button moves no one else's pointer). Judged over a few seconds by how often the thread
+// woke and how much of the time it slept (MainThreadSleep.h): counts that a busy machine does not
+// raise. The game runs at its own pace: the script hands the game thread one word a frame.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,6 +21,7 @@
 #include "platform/imgui/ImGuiWindow.h"
 #include "platform/winui/Desktop.h"
 #include "platform/winui/tests/MainThreadSleep.h"
+#include "platform/winui/tests/OwnXServer.h"
 
 namespace {
 
@@ -77,6 +78,13 @@ bool PressGameStart() {
 }
 
 TEST(MainThreadShare, TheDialogTheTitleAndABattleLeaveTheMainThreadAsleep) {
+    // Kept until the program ends: the pointer's own connection to it (SetCursorPos) closes only then,
+    // and Xlib ends a program whose server has gone first.
+    static const auto* const server = new platform::winui::tests::OwnXServer;
+    ASSERT_NE("", server->name) << "Xvfb did not start";
+    setenv("DISPLAY", server->name.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    platform::test::DrawOnTheDrawingThread();
     FreshGameFolder("main_thread_share");
     game::InstallCharacterTable();
     Watches watches;
@@ -115,38 +123,31 @@ TEST(MainThreadShare, TheDialogTheTitleAndABattleLeaveTheMainThreadAsleep) {
         }
         return id == 1 ? PressAt(frame, {{6, A}}) : 0;
     };
-    // On a display the dialog comes first: watched while it waits, then started.
-    std::thread dialog;
-    const char* display = std::getenv("DISPLAY");
-    const bool onDisplay = display != nullptr && *display != '\0';
-    bool started = !onDisplay;
-    if (onDisplay)
-        dialog = std::thread([&] {
-            if (!WaitFor([] { return platform::imgui::ShownWindowRect(nullptr); }, std::chrono::seconds(60)))
-                return;
-            std::this_thread::sleep_for(kDialogSettling);
-            watches.dialog.Start();
-            std::this_thread::sleep_for(kWatched);
-            {
-                const std::lock_guard<std::mutex> guard(watches.lock);
-                watches.dialog.Stop();
-                watches.dialogDone = true;
-            }
-            started = PressGameStart();
-        });
+    // The dialog comes first: watched while it waits, then started.
+    bool started = false;
+    std::thread dialog([&] {
+        if (!WaitFor([] { return platform::imgui::ShownWindowRect(nullptr); }, std::chrono::seconds(60)))
+            return;
+        std::this_thread::sleep_for(kDialogSettling);
+        watches.dialog.Start();
+        std::this_thread::sleep_for(kWatched);
+        {
+            const std::lock_guard<std::mutex> guard(watches.lock);
+            watches.dialog.Stop();
+            watches.dialogDone = true;
+        }
+        started = PressGameStart();
+    });
     const RunResult run = RunProgram(script, hook, 120, Screen::Gl);
-    if (dialog.joinable()) dialog.join();
+    dialog.join();
     EXPECT_TRUE(started) << "the dialog did not take the press of GAME START";
     ASSERT_FALSE(run.timedOut) << ::testing::PrintToString(run.sceneIds);
     ASSERT_GE(run.sceneIds.size(), 4u);
     EXPECT_EQ((std::vector<int>{0, 1, 9, 10}),
               std::vector<int>(run.sceneIds.begin(), run.sceneIds.begin() + 4));
     const std::lock_guard<std::mutex> guard(watches.lock);
-    if (onDisplay) {
-        ASSERT_TRUE(watches.dialogDone);
-        platform::test::ExpectSleepsUntilInput("while the dialog waits", watches.dialog);
-    }
-    ASSERT_TRUE(watches.titleDone && watches.battleDone);
+    ASSERT_TRUE(watches.dialogDone && watches.titleDone && watches.battleDone);
+    platform::test::ExpectSleepsUntilInput("while the dialog waits", watches.dialog);
     platform::test::ExpectPollsNoFaster("at the title", watches.title);
     platform::test::ExpectPollsNoFaster("in a battle", watches.battle);
 }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -75,6 +76,14 @@ private:
 inline constexpr double kMostlyAsleep = 0.5;
 // How often a wait that looks every kEventPollMs wakes in a second.
 inline constexpr double kPollsPerSecond = 1000.0 / platform::winui::kEventPollMs;
+
+// llvmpipe (Mesa's software OpenGL, which Xvfb has) rasterizes on threads of its own by default, and
+// the thread that draws waits on them, and on their locks, a number of times each frame that grows
+// with the processors and the load. Called before the first OpenGL context, it makes each frame drawn
+// on the drawing thread, so that the wake-ups counted are the thread's own.
+inline void DrawOnTheDrawingThread() {
+    setenv("LP_NUM_THREADS", "0", 1);
+}
 
 inline void PrintSleep(const char* what, const ThreadSleep& watch) {
     std::printf("main thread %s: %ld wake-ups in %.2f s (%.1f a second), asleep %.1f %% of the time\n", what,

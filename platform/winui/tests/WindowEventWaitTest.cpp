@@ -4,10 +4,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/win32/MessageQueue.h"
@@ -28,6 +31,20 @@ using platform::winui::tests::OtherXClient;
 using platform::winui::tests::WindowsOnOwnXServer;
 
 const auto kLimit = platform::test::Scaled(std::chrono::seconds(20));
+
+// Whether thread `id` sleeps in poll() with a time limit of a second or more: inside the wait, not in
+// the wait for a reply or between its looks, where a signal would be seen at the next look instead.
+bool SleepsInTheWait(pid_t id) {
+    std::ifstream in("/proc/self/task/" + std::to_string(id) + "/syscall");
+    long number = -1;
+    std::string descriptors, count, limit;
+    if (!(in >> number >> descriptors >> count >> limit)) return false;
+#ifdef SYS_poll
+    if (number == SYS_poll) return std::stoul(limit, nullptr, 16) >= 1000 && platform::test::IsAsleep(id);
+#endif
+    // ppoll's limit is a pointer: a look with none left does not sleep.
+    return number == SYS_ppoll && platform::test::IsAsleep(id);
+}
 
 LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -62,8 +79,7 @@ protected:
         const pid_t waiting = gettid();
         std::atomic<bool> announced{false};
         std::thread other([&] {
-            if (platform::test::WaitUntil([&] { return announced && platform::test::IsAsleep(waiting); }))
-                act();
+            if (platform::test::WaitUntil([&] { return announced && SleepsInTheWait(waiting); })) act();
         });
         announced = true;
         bool early = true, found = false;

@@ -2,22 +2,23 @@
 // another thread drawing frames into the window as the game's rendering thread does, and while the
 // dialog itself waits. Judged over a few seconds by how often the thread woke and how much of the time
 // it slept (MainThreadSleep.h), and for the dialog by the frames it drew: counts that a busy machine
-// does not raise, where the processor time of each wake-up grows with it. Runs on the X display named
-// in DISPLAY when there is one (Xvfb), else on the offscreen driver.
+// does not raise, where the processor time of each wake-up grows with it. On an X server of the test's
+// own, where no other program's windows come and go over the dialog (each would bring it a redraw).
 #include <gtest/gtest.h>
 #include <imgui.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/imgui/ImGuiWindow.h"
 #include "platform/win32/MessageQueue.h"
 #include "platform/winui/SdlWindows.h"
 #include "platform/winui/tests/MainThreadSleep.h"
+#include "platform/winui/tests/WindowsOnOwnXServer.h"
 
 namespace {
 
@@ -92,15 +93,14 @@ void WatchIdleWindow() {
                                 320, 240, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
     SetTimer(hwnd, kStartTimer, static_cast<UINT>(kSettling.count()), nullptr);
-    // The offscreen driver's windows take no OpenGL context from another thread (the game draws
-    // nothing there); it has no display connection to share either.
-    std::optional<FrameThread> frames;
-    if (!platform::winui::IsHeadless()) frames.emplace(platform::winui::GetSdlWindow(hwnd));
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
-    if (frames) {
-        EXPECT_GT(frames->Frames(), 0);
+    int frames = 0;
+    {
+        const FrameThread drawing(platform::winui::GetSdlWindow(hwnd));
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+        frames = drawing.Frames();
     }
+    EXPECT_GT(frames, 0);
 }
 
 platform::imgui::WindowOptions DialogOptions() {
@@ -140,11 +140,18 @@ int WatchDialog(std::chrono::milliseconds shown, ThreadSleep& watch) {
 class IdleWait : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ASSERT_TRUE(platform::winui::Install(true));
+        platform::test::DrawOnTheDrawingThread();
+        windows = new platform::winui::tests::WindowsOnOwnXServer;
+        started = windows->Start();
     }
-    static void TearDownTestSuite() { platform::winui::Uninstall(); }
+    static void TearDownTestSuite() { delete windows; }
+    // Checked by each test: CTest counts the tests of a suite whose own set-up failed as skipped.
+    void SetUp() override { ASSERT_EQ("", started); }
+    static platform::winui::tests::WindowsOnOwnXServer* windows;
+    static std::string started;
 };
+platform::winui::tests::WindowsOnOwnXServer* IdleWait::windows = nullptr;
+std::string IdleWait::started;
 
 TEST_F(IdleWait, AWindowAfterTheDialogLeavesTheMainThreadAsleep) {
     ThreadSleep dialog = ThreadSleep::OfMainThread();
@@ -157,8 +164,8 @@ TEST_F(IdleWait, TheDialogWaitingForInputLeavesTheMainThreadAsleep) {
     ThreadSleep watch = ThreadSleep::OfMainThread();
     const int frames = WatchDialog(kSettling + kWatched, watch);
     platform::test::ExpectSleepsUntilInput("while the dialog waits", watch);
-    // One frame each idle redraw; twice that at most, for a stray event's few (another test's pointer
-    // passing over it).
+    // One frame each idle redraw; twice that at most, as the frames that follow the window's first
+    // events may still run into the watch on a slow machine.
     const double redraws = watch.Seconds() * 1000 / platform::imgui::kIdleRedrawMs + 1;
     std::printf("frames drawn: %d\n", frames);
     EXPECT_LE(frames, 2 * redraws);

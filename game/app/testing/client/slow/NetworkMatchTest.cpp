@@ -46,10 +46,11 @@ constexpr char kEnding[] = "0 2 60- end\n";
 
 // alice joins first and takes seat 0; bob, started once she is queued (AliceQueued), about 3 s after
 // his start. `choice` goes before the confirm of character select (nothing keeps the first
-// character).
+// character). Character select runs on the server's relay, which passes on each player's latest word
+// at its own pace: a press of one frame may fall between two relays, so presses there are held.
 std::string PlayerScript(bool alice, const std::string& choice = "") {
     return std::string(kToGameCenter) + (alice ? "4 1 70 A\n10 * * A\n" : "4 1 250 A\n") + choice +
-           "6 1 20 A\n" + kEnding;
+           "6 1 20- A\n" + kEnding;
 }
 
 std::string WatcherScript() {
@@ -306,7 +307,7 @@ TEST_F(NetworkMatch, AWholeMatchOfTwoRealCharactersWithASpectator) {
     ClientProcess& alice = Start("alice", 2, PlayerScript(true), true);
     ClientProcess& carol = Start("carol", 4, WatcherScript(), true);
     ASSERT_TRUE(AliceQueued(alice));
-    ClientProcess& bob = Start("bob", 3, PlayerScript(false, "6 1 10 D\n"), true);
+    ClientProcess& bob = Start("bob", 3, PlayerScript(false, "6 1 10-69 D\n"), true);
     ASSERT_TRUE(WaitUntil([&] { return Shows(alice, 4, 2) && Shows(bob, 4, 2) && Shows(carol, 4, 2); }, 600s))
         << Dump();
     ASSERT_TRUE(EndAll({&alice, &bob, &carol}, 60s));
