@@ -379,14 +379,19 @@ void RunOnMainThread(const std::function<void()>& call) {
     });
 }
 
+int PumpEventsUntil(Uint64 end) {
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return -1;
+    const Uint64 now = SDL_GetTicks64();
+    return now >= end ? 0 : static_cast<int>(end - now);
+}
+
 bool WaitForEvents(int milliseconds) {
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(milliseconds, 0));
     for (;;) {
-        SDL_PumpEvents();
-        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
-        const Uint64 now = SDL_GetTicks64();
-        if (now >= end) return false;
-        SDL_Delay(static_cast<Uint32>(std::min<Uint64>(kEventPollMs, end - now)));
+        const int left = PumpEventsUntil(end);
+        if (left <= 0) return left < 0;
+        SDL_Delay(static_cast<Uint32>(std::min(static_cast<int>(kEventPollMs), left)));
     }
 }
 

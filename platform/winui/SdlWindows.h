@@ -49,6 +49,10 @@ inline constexpr DWORD kEventPollMs = 8;
 // kEventPollMs instead of waiting on the display connection, which a rendering thread may share.
 bool WaitForEvents(int milliseconds);
 
+// Main thread: sends what is buffered for the window system and reads its events. -1 when SDL has
+// events queued, else the milliseconds left until `end` (SDL_GetTicks64), 0 once it has come.
+int PumpEventsUntil(Uint64 end);
+
 // A quit request is being honoured: SIGINT and SIGTERM get their default action back, so that a
 // second one ends the program at once even when its shutdown hangs. Signals the program was started
 // with ignored stay ignored.

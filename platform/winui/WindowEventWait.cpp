@@ -28,12 +28,9 @@ bool WaitForWindowEvents(SDL_Window* window, int milliseconds) {
     const int connection = ConnectionOf(window);
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(milliseconds, 0));
     for (;;) {
-        // Sends what is buffered and reads everything the connection holds.
-        SDL_PumpEvents();
-        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
-        const Uint64 now = SDL_GetTicks64();
-        if (now >= end) return false;
-        const int left = static_cast<int>(end - now);
+        // Reads everything the connection holds.
+        const int left = PumpEventsUntil(end);
+        if (left <= 0) return left < 0;
         pollfd readable{connection, POLLIN, 0};
         const nfds_t count = connection >= 0 ? 1 : 0;
         if (count > 0 && poll(&readable, count, 0) > 0) return WaitForEvents(left);
