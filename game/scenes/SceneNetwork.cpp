@@ -364,12 +364,10 @@ void CSceneNetwork::DrawTexts(dxlib::Graphics2D& g) const {
     g.DrawText(font, 16, 24, 200, 141, ("localhost:" + portText).c_str(), 0);
     g.DrawText(font, 16, 24, 152, 221, addressText.c_str(), 0);
     g.DrawText(font, 16, 24, 224, 381, name.c_str(), 0);
-    if (addressList.empty()) {
-        g.DrawText(font, 16, 24, 152, 301, "No list", 0);
-        return;
-    }
+    // Centred on the screen as the other rows' texts are.
+    static const std::string kNoList = "No list";
+    const std::string& entry = addressList.empty() ? kNoList : addressList[static_cast<std::size_t>(listIndex)];
     // An empty entry has no width to share out: nothing is drawn for it.
-    const std::string& entry = addressList[static_cast<std::size_t>(listIndex)];
     if (entry.empty()) return;
     const float width = std::min(416.0f / static_cast<float>(entry.size()), 16.0f);
     g.DrawText(font, width, 24, 320, 301, entry.c_str(), dxlib::kAnchorCenterX);

@@ -102,14 +102,16 @@ void CSceneNetworkCharacterSelect::Draw(GameThread* context) {
     DrawCursors(g);
 
     g.primitiveColor = kTextColor;
-    g.DrawText(font, 16, 24, 456, 464, PingText(context->GetNetwork().GetPing()).c_str(), 0);
+    g.DrawText(font, 16, 24, 456, 456, PingText(context->GetNetwork().GetPing()).c_str(), 0);
 
     DrawSelectFade(g, frameCount, endCounter);
 }
 
 void CSceneNetworkCharacterSelect::DrawPanels(dxlib::Graphics2D& g, GameThread* context) const {
     const dxlib::Texture* picture = atlas.get();
-    g.DrawTextureRect(picture, 320, 64, RECT{641, 0, 879, 288}, dxlib::kAnchorCenterX);
+    // The roster's last rows lie apart in the atlas: the player name plate takes their place there.
+    g.DrawTextureRect(picture, 320, 64, RECT{641, 0, 879, 240}, dxlib::kAnchorCenterX);
+    g.DrawTextureRect(picture, 320, 304, RECT{641, 560, 879, 608}, dxlib::kAnchorCenterX);
     g.DrawTextureRect(picture, 0, 377, RECT{0, 481, 224, 512}, 0);
     g.DrawTextureRect(picture, 640, 377, RECT{0, 481, 224, 512}, dxlib::kAnchorRight);
     g.DrawTextureRect(picture, 0, 344, RECT{0, 512, 80, 560}, 0);

@@ -157,6 +157,26 @@ public:
         }
     }
 
+    // The rectangle (x, y, w, h) as it stands, put at (toX, toY) in place of what lies there.
+    void Copy(int x, int y, int w, int h, int toX, int toY) {
+        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > image.width || y + h > image.height)
+            throw std::runtime_error("rectangle outside the canvas");
+        const auto at = [this](int i, int j) {
+            return (static_cast<std::size_t>(j) * static_cast<std::size_t>(image.width) +
+                    static_cast<std::size_t>(i)) *
+                   4;
+        };
+        const std::size_t row = static_cast<std::size_t>(w) * 4;
+        std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(h));
+        for (int j = 0; j < h; ++j)
+            std::copy_n(&image.rgba[at(x, y + j)], row, &pixels[row * static_cast<std::size_t>(j)]);
+        for (int j = std::max(0, -toY); j < std::min(h, image.height - toY); ++j) {
+            for (int i = std::max(0, -toX); i < std::min(w, image.width - toX); ++i)
+                std::copy_n(&pixels[row * static_cast<std::size_t>(j) + static_cast<std::size_t>(i) * 4], 4,
+                            &image.rgba[at(toX + i, toY + j)]);
+        }
+    }
+
     int Width() const { return image.width; }
     int Height() const { return image.height; }
 
@@ -232,7 +252,7 @@ void Run(Canvas& canvas, const std::vector<std::string>& w, const ImageSource& i
             canvas.Glyph(x + static_cast<int>(i) * kGlyphAdvance * scale, y, scale, c, line[i]);
         return;
     }
-    if (op != "fill" && op != "gradient" && op != "panel" && op != "bar" && op != "digits")
+    if (op != "fill" && op != "gradient" && op != "panel" && op != "bar" && op != "digits" && op != "copy")
         throw std::runtime_error("unknown command: " + op);
     // Every other command starts with a rectangle (or a place), read first so that errors name
     // the first bad argument.
@@ -254,6 +274,8 @@ void Run(Canvas& canvas, const std::vector<std::string>& w, const ImageSource& i
         const Color from = ParseColor(w, 5), to = ParseColor(w, 6);
         canvas.Fill(x, y, width, height, {16, 16, 16, 255});
         canvas.Gradient(x + 1, y + 1, width - 2, height - 2, from, to, true);
+    } else if (op == "copy") {
+        canvas.Copy(x, y, width, height, Int(w, 5), Int(w, 6));
     } else if (op == "digits") {
         const int cw = width, ch = height;
         const Color c = ParseColor(w, 5);

@@ -9,6 +9,8 @@
 //   circle CX CY R COLOR [THICKNESS]         a ring, or a disc when THICKNESS is 0
 //   image X Y W H NAME [SX SY SW SH]         the picture NAME (or its rectangle SX SY SW SH) scaled
 //                                            into the rectangle, each pixel the mean of those it covers
+//   copy X Y W H TOX TOY                     the canvas's rectangle as drawn so far, put at (TOX, TOY)
+//                                            in place of what lies there
 // The text font holds digits, A-Z (lower case is drawn as upper case), space and . : - ! ? / ( ) %.
 #pragma once
 

@@ -36,6 +36,18 @@ TEST_F(SceneFrame, NetworkRowAndMessage) {
         "network");
 }
 
+// Without an address list: its row says so, centred as the other rows are.
+TEST_F(SceneFrame, NetworkWithoutAList) {
+    const std::filesystem::path folder = platform::test::ProcessTempFolder() / "network_frame_no_list";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "network.ini") << "[USER]\nname=alice\n";
+    game::CConfig::GetInstance().programFolder = platform::FromHostPath(folder.string()) + L"\\";
+    game::CSceneNetwork scene([](const char*, std::uint16_t) { return new game::testing::FakeSocket(3); });
+    Check(
+        scene, [this](gmlib::IScene& s) { driver.Idle(s, 5); }, "network_no_list");
+}
+
 TEST_F(SceneFrame, NetworkCharacterSelect) {
     game::BattleInfo& info = driver.thread.GetBattleInfo();
     info.playerName[0] = "alice";
@@ -53,6 +65,22 @@ TEST_F(SceneFrame, NetworkCharacterSelect) {
             driver.Idle(s, 40);
         },
         "network_character_select");
+}
+
+// Both cursors on the first row: every character's face, name and number shows in the roster.
+TEST_F(SceneFrame, NetworkCharacterSelect_TheRosterWithTheCursorsAway) {
+    game::BattleInfo& info = driver.thread.GetBattleInfo();
+    info.playerName[0] = "alice";
+    info.playerName[1] = "bob";
+    game::CSceneNetworkCharacterSelect scene;
+    Check(
+        scene,
+        [this](gmlib::IScene& s) {
+            driver.Idle(s, 30);
+            driver.Step(s, 0, D);
+            driver.Idle(s, 40);
+        },
+        "network_character_select_roster");
 }
 
 }  // namespace

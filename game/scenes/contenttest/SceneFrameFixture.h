@@ -69,9 +69,7 @@ protected:
     // the one of `reference`.
     static std::vector<LayoutAllowance> LayoutAllowances(const std::string& reference) {
         const auto Sjis = [](const wchar_t* text) { return game::scenes::ShiftJis(text); };
-        std::vector<LayoutAllowance> allowed = {
-            {"ping ", ""},  // the network select's ping line, 24 high at y 464
-        };
+        std::vector<LayoutAllowance> allowed;
         // The icons stand 30 apart and are 32 wide: each one's border lies on the last column of the
         // label of the one before. The up arrow's tip reaches into the title's last rows.
         const std::vector<LayoutAllowance> gameCenterRows = {
@@ -93,8 +91,6 @@ protected:
              {{"field/", "character_select/character_select.png"},
               {"character_select.png: ?", "character_select.png: "},
               {"character_select.png: ", "character_select.png from (240, 640)"}}},
-            // Each side's cursor frames its slot, its border along the top of the slot's name.
-            {"network_character_select", {{"character_select.png: ", "character_select.png from (896, "}}},
             // The play menu is drawn over the list.
             {"replay_browser_play_menu", {{".rep", "*"}}},
             // The game center's menu is drawn over the tables.
@@ -117,6 +113,9 @@ protected:
         if (own != screens.end()) allowed.insert(allowed.end(), own->second.begin(), own->second.end());
         if (reference.starts_with("gamecenter_"))
             allowed.insert(allowed.end(), gameCenterRows.begin(), gameCenterRows.end());
+        // Each side's cursor frames its slot, its border along the top of the slot's name.
+        if (reference.starts_with("network_character_select"))
+            allowed.push_back({"character_select.png: ", "character_select.png from (896, "});
         return allowed;
     }
 

@@ -76,6 +76,28 @@ TEST(TexGen, Draw_NamesTheBadCommand) {
     EXPECT_EQ(texgen::Draw(0, 4, {}, image), "size out of range");
 }
 
+// A copy takes the pixels as they stand, translucent ones too, and replaces what lies under it; a
+// destination overlapping its source or past the canvas's edge is fine, a source outside it is not.
+TEST(TexGen, Copy_PutsTheRectangleAsDrawnInPlaceOfWhatLiesThere) {
+    const auto image = Draw(8, 4, {"fill", "0", "0", "2", "2", "ff000080;", "fill", "4", "0", "4", "4", "00ff00ff;",
+                                   "copy", "0", "0", "2", "2", "5", "1;", "copy", "0", "0", "3", "2", "7", "3"});
+    struct Case {
+        int x, y;
+        std::array<int, 4> rgba;
+    };
+    const Case cases[] = {
+        {5, 1, {255, 0, 0, 128}}, {6, 2, {255, 0, 0, 128}}, {7, 1, {0, 255, 0, 255}},
+        {4, 1, {0, 255, 0, 255}}, {7, 3, {255, 0, 0, 128}}, {0, 0, {255, 0, 0, 128}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Pixel(image, c.x, c.y), c.rgba) << c.x << "," << c.y;
+    const auto overlapping = Draw(4, 1, {"fill", "0", "0", "1", "1", "ffffffff;", "copy", "0", "0", "3", "1", "1", "0"});
+    EXPECT_EQ(Pixel(overlapping, 1, 0), (std::array<int, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(Pixel(overlapping, 2, 0), (std::array<int, 4>{0, 0, 0, 0}));
+    texgen::Image outside;
+    EXPECT_EQ("command 1: rectangle outside the canvas",
+              texgen::Draw(4, 4, texgen::SplitCommands({"copy", "2", "2", "3", "1", "0", "0"}), outside));
+}
+
 TEST(TexGen, WritePng_ReadsBackTheSamePixels) {
     const auto image = Draw(5, 3, {"gradient", "0", "0", "5", "3", "10203040", "f0e0d0c0"});
     const auto path = platform::test::ProcessTempFolder() / "texgen_test.png";
