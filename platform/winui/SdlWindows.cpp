@@ -395,6 +395,13 @@ bool WaitForEvents(int milliseconds) {
     }
 }
 
+void ReleaseSdlThreadDataAtThreadEnd() {
+    thread_local struct Release {
+        ~Release() { SDL_TLSCleanup(); }
+    } release;
+    static_cast<void>(release);
+}
+
 void AcceptQuitRequest() {
     for (int signal : {SIGINT, SIGTERM}) {
         struct sigaction current {};

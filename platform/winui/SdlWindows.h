@@ -62,6 +62,11 @@ void AcceptQuitRequest();
 // its close button would, and answers every later box so at once (its text goes to standard error).
 void CloseMessageBoxes();
 
+// Any thread: SDL keeps per-thread data (its error text, the current GL context) and frees it by itself
+// only for threads it made. On a thread of another making that uses SDL (makes a context current, say),
+// call it once: the data is given back when the thread ends.
+void ReleaseSdlThreadDataAtThreadEnd();
+
 // Runs `call` on the main thread after each event pump (used to read joysticks there).
 void AddPumpHook(std::function<void()> call);
 // Runs `call` on the main thread and waits for it; runs it here when this is the main thread or when

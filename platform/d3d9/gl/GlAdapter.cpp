@@ -15,15 +15,6 @@ namespace {
 // llvmpipe and the GPUs this runs on offer at least 4 samples.
 constexpr DWORD kMaxSamples = 4;
 
-// SDL keeps per-thread data (its error text, the current context) and frees it by itself only for
-// threads it made: the thread that makes a device gives it back when it ends.
-void ReleaseSdlThreadDataAtThreadEnd() {
-    thread_local struct Release {
-        ~Release() { SDL_TLSCleanup(); }
-    } release;
-    static_cast<void>(release);
-}
-
 class GlAdapter : public d3d9::Adapter {
 public:
     ~GlAdapter() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -54,7 +45,8 @@ public:
     std::unique_ptr<d3d9::Driver> CreateDriver(HWND hwnd, DWORD, const D3DPRESENT_PARAMETERS& parameters,
                                                HRESULT* result) override {
         *result = D3DERR_NOTAVAILABLE;
-        ReleaseSdlThreadDataAtThreadEnd();
+        // The thread that makes a device gives SDL's data for it back when it ends.
+        platform::winui::ReleaseSdlThreadDataAtThreadEnd();
         const HWND target = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : hwnd;
         SDL_Window* window = target != nullptr ? platform::winui::GetSdlWindow(target) : nullptr;
         // A window another X client destroyed is being closed (X11Errors.h) and has nothing left to
