@@ -366,7 +366,8 @@ void CSceneNetwork::DrawTexts(dxlib::Graphics2D& g) const {
     g.DrawText(font, 16, 24, 224, 381, name.c_str(), 0);
     // Centred on the screen as the other rows' texts are.
     static const std::string kNoList = "No list";
-    const std::string& entry = addressList.empty() ? kNoList : addressList[static_cast<std::size_t>(listIndex)];
+    const std::string& entry =
+        addressList.empty() ? kNoList : addressList[static_cast<std::size_t>(listIndex)];
     // An empty entry has no width to share out: nothing is drawn for it.
     if (entry.empty()) return;
     const float width = std::min(416.0f / static_cast<float>(entry.size()), 16.0f);

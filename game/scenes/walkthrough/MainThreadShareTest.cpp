@@ -147,7 +147,8 @@ TEST(MainThreadShare, TheDialogTheTitleAndABattleLeaveTheMainThreadAsleep) {
               std::vector<int>(run.sceneIds.begin(), run.sceneIds.begin() + 4));
     const std::lock_guard<std::mutex> guard(watches.lock);
     ASSERT_TRUE(watches.dialogDone && watches.titleDone && watches.battleDone);
-    platform::test::ExpectSleepsUntilInput("while the dialog waits", watches.dialog);
+    platform::test::ExpectSleepsUntilInput("while the dialog waits", watches.dialog,
+                                           platform::imgui::kIdleRedrawMs);
     platform::test::ExpectPollsNoFaster("at the title", watches.title);
     platform::test::ExpectPollsNoFaster("in a battle", watches.battle);
 }

@@ -98,12 +98,17 @@ inline void ExpectPollsNoFaster(const char* what, const ThreadSleep& watch) {
     EXPECT_LE(watch.WakeUpsPerSecond(), 2 * kPollsPerSecond) << what;
 }
 
-// A window that sleeps on its display connection until input comes (WindowEventWait.h): its idle
-// redraws and their drawing's own waits wake it, a fifth of what looking every kEventPollMs would.
-inline void ExpectSleepsUntilInput(const char* what, const ThreadSleep& watch) {
+// What wakes a window that sleeps until input comes, for each of its idle redraws: the wait's end and
+// the drawing's own waits on the display (three or so here, loaded or not).
+inline constexpr double kWakeUpsPerIdleRedraw = 5;
+
+// A window that sleeps on its display connection until input comes (WindowEventWait.h) and redraws
+// every `redrawMs` while idle: only its redraws wake it. One that looked for input every 50 ms would
+// wake twice as often as this allows.
+inline void ExpectSleepsUntilInput(const char* what, const ThreadSleep& watch, int redrawMs) {
     PrintSleep(what, watch);
     EXPECT_GE(watch.AsleepShare(), kMostlyAsleep) << what;
-    EXPECT_LE(watch.WakeUpsPerSecond(), kPollsPerSecond / 5) << what;
+    EXPECT_LE(watch.WakeUpsPerSecond(), kWakeUpsPerIdleRedraw * 1000.0 / redrawMs) << what;
 }
 
 }  // namespace platform::test

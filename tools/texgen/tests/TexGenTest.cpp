@@ -79,8 +79,9 @@ TEST(TexGen, Draw_NamesTheBadCommand) {
 // A copy takes the pixels as they stand, translucent ones too, and replaces what lies under it; a
 // destination overlapping its source or past the canvas's edge is fine, a source outside it is not.
 TEST(TexGen, Copy_PutsTheRectangleAsDrawnInPlaceOfWhatLiesThere) {
-    const auto image = Draw(8, 4, {"fill", "0", "0", "2", "2", "ff000080;", "fill", "4", "0", "4", "4", "00ff00ff;",
-                                   "copy", "0", "0", "2", "2", "5", "1;", "copy", "0", "0", "3", "2", "7", "3"});
+    const auto image =
+        Draw(8, 4, {"fill", "0", "0", "2", "2", "ff000080;", "fill", "4", "0", "4", "4", "00ff00ff;", "copy",
+                    "0",    "0", "2", "2", "5", "1;",        "copy", "0", "0", "3", "2", "7",         "3"});
     struct Case {
         int x, y;
         std::array<int, 4> rgba;
@@ -90,7 +91,8 @@ TEST(TexGen, Copy_PutsTheRectangleAsDrawnInPlaceOfWhatLiesThere) {
         {4, 1, {0, 255, 0, 255}}, {7, 3, {255, 0, 0, 128}}, {0, 0, {255, 0, 0, 128}},
     };
     for (const auto& c : cases) EXPECT_EQ(Pixel(image, c.x, c.y), c.rgba) << c.x << "," << c.y;
-    const auto overlapping = Draw(4, 1, {"fill", "0", "0", "1", "1", "ffffffff;", "copy", "0", "0", "3", "1", "1", "0"});
+    const auto overlapping =
+        Draw(4, 1, {"fill", "0", "0", "1", "1", "ffffffff;", "copy", "0", "0", "3", "1", "1", "0"});
     EXPECT_EQ(Pixel(overlapping, 1, 0), (std::array<int, 4>{255, 255, 255, 255}));
     EXPECT_EQ(Pixel(overlapping, 2, 0), (std::array<int, 4>{0, 0, 0, 0}));
     texgen::Image outside;

@@ -44,6 +44,7 @@ public:
 
 private:
     void Run(SDL_Window* window) {
+        platform::winui::ReleaseSdlThreadDataAtThreadEnd();
         SDL_GLContext context = SDL_GL_CreateContext(window);
         if (context == nullptr) return;
         SDL_GL_MakeCurrent(window, context);
@@ -163,7 +164,7 @@ TEST_F(IdleWait, AWindowAfterTheDialogLeavesTheMainThreadAsleep) {
 TEST_F(IdleWait, TheDialogWaitingForInputLeavesTheMainThreadAsleep) {
     ThreadSleep watch = ThreadSleep::OfMainThread();
     const int frames = WatchDialog(kSettling + kWatched, watch);
-    platform::test::ExpectSleepsUntilInput("while the dialog waits", watch);
+    platform::test::ExpectSleepsUntilInput("while the dialog waits", watch, platform::imgui::kIdleRedrawMs);
     // One frame each idle redraw; twice that at most, as the frames that follow the window's first
     // events may still run into the watch on a slow machine.
     const double redraws = watch.Seconds() * 1000 / platform::imgui::kIdleRedrawMs + 1;
