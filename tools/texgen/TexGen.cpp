@@ -20,6 +20,13 @@ struct Color {
     std::uint8_t r, g, b, a;
 };
 
+// Where the pixel (x, y) of `image` begins in its bytes.
+std::size_t Offset(const Image& image, int x, int y) {
+    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+            static_cast<std::size_t>(x)) *
+           4;
+}
+
 // Rows of a 5x7 glyph, top first; bit 4 is the leftmost column.
 using Glyph = std::array<std::uint8_t, 7>;
 const std::map<char, Glyph>& Font() {
@@ -85,9 +92,7 @@ public:
     // Source-over blending, so translucent colours layer as a painter expects.
     void Plot(int x, int y, Color c) {
         if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
-        std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                                       static_cast<std::size_t>(x)) *
-                                      4];
+        std::uint8_t* p = &image.rgba[Offset(image, x, y)];
         const float sa = c.a / 255.0f;
         const float da = p[3] / 255.0f;
         const float oa = sa + da * (1.0f - sa);
@@ -137,10 +142,7 @@ public:
                 double sum[4] = {0, 0, 0, 0};
                 for (int v = y0; v < y1; ++v) {
                     for (int u = x0; u < x1; ++u) {
-                        const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(v) *
-                                                                   static_cast<std::size_t>(picture.width) +
-                                                               static_cast<std::size_t>(u)) *
-                                                              4];
+                        const std::uint8_t* p = &picture.rgba[Offset(picture, u, v)];
                         for (int k = 0; k < 3; ++k) sum[k] += p[k] * p[3];
                         sum[3] += p[3];
                     }
@@ -161,19 +163,11 @@ public:
     void Copy(int x, int y, int w, int h, int toX, int toY) {
         if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > image.width || y + h > image.height)
             throw std::runtime_error("rectangle outside the canvas");
-        const auto at = [this](int i, int j) {
-            return (static_cast<std::size_t>(j) * static_cast<std::size_t>(image.width) +
-                    static_cast<std::size_t>(i)) *
-                   4;
-        };
-        const std::size_t row = static_cast<std::size_t>(w) * 4;
-        std::vector<std::uint8_t> pixels(row * static_cast<std::size_t>(h));
-        for (int j = 0; j < h; ++j)
-            std::copy_n(&image.rgba[at(x, y + j)], row, &pixels[row * static_cast<std::size_t>(j)]);
+        const Image before = image;
         for (int j = std::max(0, -toY); j < std::min(h, image.height - toY); ++j) {
             for (int i = std::max(0, -toX); i < std::min(w, image.width - toX); ++i)
-                std::copy_n(&pixels[row * static_cast<std::size_t>(j) + static_cast<std::size_t>(i) * 4], 4,
-                            &image.rgba[at(toX + i, toY + j)]);
+                std::copy_n(&before.rgba[Offset(before, x + i, y + j)], 4,
+                            &image.rgba[Offset(image, toX + i, toY + j)]);
         }
     }
 

@@ -16,15 +16,20 @@ namespace {
 using namespace scenetest;
 using scenetest::SceneFrame;
 
-// The port row open over a refused port, with the address list's entry shown.
-TEST_F(SceneFrame, NetworkRowAndMessage) {
-    const std::filesystem::path folder = platform::test::ProcessTempFolder() / "network_frame";
+// Makes the program's folder a fresh one named `name` holding "network.ini" with `settings`.
+void UseNetworkSettings(const char* name, const char* settings) {
+    const std::filesystem::path folder = platform::test::ProcessTempFolder() / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "network.ini")
-        << "[LOCALHOST]\nport=0\n[LAST_INPUT_ADDRESS]\naddress=192.168.1.20:5015\n"
-           "[INPUT_ADDRESS_LIST]\n0=localhost:5015\n[USER]\nname=alice\n";
+    std::ofstream(folder / "network.ini") << settings;
     game::CConfig::GetInstance().programFolder = platform::FromHostPath(folder.string()) + L"\\";
+}
+
+// The port row open over a refused port, with the address list's entry shown.
+TEST_F(SceneFrame, NetworkRowAndMessage) {
+    UseNetworkSettings("network_frame",
+                       "[LOCALHOST]\nport=0\n[LAST_INPUT_ADDRESS]\naddress=192.168.1.20:5015\n"
+                       "[INPUT_ADDRESS_LIST]\n0=localhost:5015\n[USER]\nname=alice\n");
     game::CSceneNetwork scene([](const char*, std::uint16_t) { return new game::testing::FakeSocket(3); });
     Check(
         scene,
@@ -38,11 +43,7 @@ TEST_F(SceneFrame, NetworkRowAndMessage) {
 
 // Without an address list: its row says so, centred as the other rows are.
 TEST_F(SceneFrame, NetworkWithoutAList) {
-    const std::filesystem::path folder = platform::test::ProcessTempFolder() / "network_frame_no_list";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "network.ini") << "[USER]\nname=alice\n";
-    game::CConfig::GetInstance().programFolder = platform::FromHostPath(folder.string()) + L"\\";
+    UseNetworkSettings("network_frame_no_list", "[USER]\nname=alice\n");
     game::CSceneNetwork scene([](const char*, std::uint16_t) { return new game::testing::FakeSocket(3); });
     Check(
         scene, [this](gmlib::IScene& s) { driver.Idle(s, 5); }, "network_no_list");
