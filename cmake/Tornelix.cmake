@@ -59,6 +59,18 @@ function(tornelix_xserver_tests name)
   tornelix_discover_tests(${name} LABEL unit TIMEOUT 300)
 endfunction()
 
+# CTest drops the caller's display (cmake/TestsWithoutDisplay.cmake) before it lists or runs the tests
+# of the current folder, also when it is run in that folder alone. Once in a folder, before the tests
+# it defines.
+#   tornelix_tests_without_display()
+function(tornelix_tests_without_display)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/TestsWithoutDisplay.cmake)
+  get_property(included DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  if(NOT script IN_LIST included)
+    set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES ${script} ${included})
+  endif()
+endfunction()
+
 # CTest's time limit in this build for a test given SECONDS in the Release build: the sanitizer builds
 # run slower by TORNELIX_TEST_TIME_FACTOR (set with their options).
 #   tornelix_test_time_limit(VARIABLE SECONDS)
@@ -81,6 +93,7 @@ endfunction()
 #   tornelix_discover_tests(EXE LABEL label TIMEOUT seconds [PROPERTIES name value...])
 function(tornelix_discover_tests exe)
   cmake_parse_arguments(A "" "LABEL;TIMEOUT" "PROPERTIES" ${ARGN})
+  tornelix_tests_without_display()
   tornelix_test_time_limit(limit ${A_TIMEOUT})
   tornelix_test_time_factor(${exe} PRIVATE)
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
@@ -111,6 +124,7 @@ function(tornelix_test)
   # Parsed from the arguments themselves, so that a semicolon in a shell command stays in it.
   cmake_parse_arguments(PARSE_ARGV 0 A "" "NAME;TIMEOUT" "COMMAND;PROPERTIES")
   tornelix_test_time_limit(limit ${A_TIMEOUT})
+  tornelix_tests_without_display()
   add_test(NAME ${A_NAME} COMMAND ${A_COMMAND})
   set_tests_properties(${A_NAME} PROPERTIES LABELS unit TIMEOUT ${limit} ${A_PROPERTIES})
 endfunction()

@@ -42,6 +42,15 @@ Display* OpenDisplay() {
 
 }  // namespace
 
+namespace platform::winui {
+
+void CloseSynthesizedInput() {
+    std::lock_guard lock(displayMutex);
+    display.reset();
+}
+
+}  // namespace platform::winui
+
 BOOL SetCursorPos(int x, int y) {
     std::lock_guard lock(displayMutex);
     Display* x11 = OpenDisplay();

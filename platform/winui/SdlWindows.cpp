@@ -331,15 +331,19 @@ bool Install(bool openGl) {
 }
 
 void Uninstall() {
-    std::lock_guard lock(installMutex);
-    if (backend == nullptr) return;
-    InstallWindowBackend(nullptr);
-    delete backend;
-    backend = nullptr;
-    foreground = nullptr;
-    ReleaseAllKeys();
-    UninstallX11ErrorHandlers();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    {
+        std::lock_guard lock(installMutex);
+        if (backend == nullptr) return;
+        InstallWindowBackend(nullptr);
+        delete backend;
+        backend = nullptr;
+        foreground = nullptr;
+        ReleaseAllKeys();
+        UninstallX11ErrorHandlers();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // Outside installMutex: a synthesized input takes its connection's lock, then asks IsInstalled.
+    CloseSynthesizedInput();
 }
 
 bool IsInstalled() {

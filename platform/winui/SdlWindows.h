@@ -30,10 +30,16 @@ namespace platform::winui {
 // OpenGL contexts (the Direct3D stand-in's gl back end needs that; when OpenGL cannot be had, plain
 // windows are made). False when SDL video cannot start at all.
 bool Install(bool openGl = false);
-// Destroys the SDL windows' back end; the win32 windows stay.
+// Destroys the SDL windows' back end, with the synthesized input's connection to the display
+// (CloseSynthesizedInput); the win32 windows stay.
 void Uninstall();
 bool IsInstalled();
 bool IsHeadless();
+
+// Closes the X connection that SetCursorPos and SendInput opened (Desktop.h), which belongs to the
+// display the windows were on: kept past it, it outlives a display that goes away with them, and Xlib
+// ends the process when it finds that connection broken. The next call opens a new one.
+void CloseSynthesizedInput();
 
 // The SDL window that shows `hwnd`: its own for a top-level window, its top-level ancestor's for a
 // child (the child covers part of that window's client area: ClientToScreen of both gives the offset).

@@ -1,16 +1,16 @@
-// The pointer moved and its button pressed through the X server, as a user would: on the X display
-// named in DISPLAY (Xvfb), skipped without one. It moves the display's real pointer, so it is not part
-// of the default run.
+// The pointer moved and its button pressed through the X server, as a user would, on an X server of
+// the test's own (Xvfb). It waits on the server's real pointer and input, so it is not part of the
+// default run.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "platform/winui/Desktop.h"
 #include "platform/winui/SdlWindows.h"
+#include "platform/winui/tests/WindowsOnOwnXServer.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ std::vector<SDL_Event> EventsUntil(Done&& done) {
 // The pointer moves into a window just shown and presses at once: the click that gives the window the
 // focus reaches it too, as on Windows.
 TEST(PointerInput, AClickAtTheCursorReachesTheWindowUnderIt) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
-    ASSERT_TRUE(platform::winui::Install(false));
+    platform::winui::tests::WindowsOnOwnXServer windows;
+    ASSERT_EQ("", windows.Start());
     SDL_Window* window = SDL_CreateWindow("pointer", 100, 80, 200, 100, SDL_WINDOW_SHOWN);
     ASSERT_NE(nullptr, window);
     const Uint32 id = SDL_GetWindowID(window);
@@ -74,7 +74,6 @@ TEST(PointerInput, AClickAtTheCursorReachesTheWindowUnderIt) {
     EXPECT_EQ(SDL_MOUSEBUTTONDOWN, buttons[0].type);
     EXPECT_EQ(SDL_MOUSEBUTTONUP, buttons[1].type);
     SDL_DestroyWindow(window);
-    platform::winui::Uninstall();
 }
 
 }  // namespace
