@@ -188,7 +188,14 @@ private:
 int Int(const std::vector<std::string>& words, std::size_t i) {
     if (i >= words.size()) throw std::runtime_error("missing argument " + std::to_string(i));
     std::size_t used = 0;
-    const int value = std::stoi(words[i], &used);
+    int value = 0;
+    try {
+        value = std::stoi(words[i], &used);
+    } catch (const std::invalid_argument&) {
+        throw std::runtime_error("not a number: " + words[i]);
+    } catch (const std::out_of_range&) {
+        throw std::runtime_error("out of range: " + words[i]);
+    }
     if (used != words[i].size()) throw std::runtime_error("not a number: " + words[i]);
     // Keeps sums of places and sizes far from overflow.
     if (value < -kMaxCoordinate || value > kMaxCoordinate)
@@ -257,9 +264,9 @@ void Run(Canvas& canvas, const std::vector<std::string>& w, const ImageSource& i
         const Color from = ParseColor(w, 5), to = ParseColor(w, 6);
         canvas.Gradient(x, y, width, height, from, to, w.size() > 7 && w[7] == "h");
     } else if (op == "panel") {
+        const Color fill = ParseColor(w, 5), border = ParseColor(w, 6);
         const int t = w.size() > 7 ? Int(w, 7) : 2;
-        const Color border = ParseColor(w, 6);
-        canvas.Fill(x, y, width, height, ParseColor(w, 5));
+        canvas.Fill(x, y, width, height, fill);
         canvas.Fill(x, y, width, t, border);
         canvas.Fill(x, y + height - t, width, t, border);
         canvas.Fill(x, y + t, t, height - 2 * t, border);
@@ -269,7 +276,8 @@ void Run(Canvas& canvas, const std::vector<std::string>& w, const ImageSource& i
         canvas.Fill(x, y, width, height, {16, 16, 16, 255});
         canvas.Gradient(x + 1, y + 1, width - 2, height - 2, from, to, true);
     } else if (op == "copy") {
-        canvas.Copy(x, y, width, height, Int(w, 5), Int(w, 6));
+        const int toX = Int(w, 5), toY = Int(w, 6);
+        canvas.Copy(x, y, width, height, toX, toY);
     } else if (op == "digits") {
         const int cw = width, ch = height;
         const Color c = ParseColor(w, 5);

@@ -31,6 +31,20 @@ RECT InkBox(const texgen::Image& image, const RECT& within) {
     return ink.left < ink.right ? ink : RECT{};
 }
 
+bool Overlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const RECT& a, const RECT& b) {
+    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+}
+
+// Where `a` and `b` meet (empty, left >= right or top >= bottom, when they do not).
+RECT Common(const RECT& a, const RECT& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
 RECT Moved(const RECT& r, int x, int y) {
     return {r.left + x, r.top + y, r.right + x, r.bottom + y};
 }
@@ -45,35 +59,15 @@ texgen::Image DrawnAlone(int width, int height, const std::vector<std::string>& 
     return image;
 }
 
-// A picture the manifest makes: the file the content build leaves it in, and its texts, each
-// measured where its ink lies.
+// A picture the manifest makes: the file the content build leaves it in, and its texts.
 struct ManifestPicture {
     std::string file;
     std::vector<TextBox> texts;
 };
 
 ManifestPicture Read(const databuild::Entry& e) {
-    ManifestPicture picture{std::string(CONTENT_STAGE_DIR) + "/" + e.archive + "/resource/" + e.name, {}};
-    for (const auto& c : texgen::SplitCommands({e.args.begin() + 2, e.args.end()})) {
-        if (c[0] == "text" && c.size() > 5) {
-            std::string words;
-            for (std::size_t i = 5; i < c.size(); ++i) words += (i > 5 ? " " : "") + c[i];
-            const int scale = Int(c[3]);
-            const int width = static_cast<int>(words.size()) * 6 * scale, height = 7 * scale;
-            const RECT ink = InkBox(DrawnAlone(width, height, c), {0, 0, width, height});
-            if (ink.right > 0)
-                picture.texts.push_back({Moved(ink, Int(c[1]), Int(c[2])), e.name + ": " + words});
-        } else if (c[0] == "digits" && c.size() > 5) {
-            const int cw = Int(c[3]), ch = Int(c[4]);
-            const texgen::Image digits = DrawnAlone(10 * cw, ch, c);
-            for (int d = 0; d < 10; ++d) {
-                const RECT ink = InkBox(digits, {d * cw, 0, d * cw + cw, ch});
-                picture.texts.push_back(
-                    {Moved(ink, Int(c[1]), Int(c[2])), e.name + ": digit " + std::to_string(d)});
-            }
-        }
-    }
-    return picture;
+    return {std::string(CONTENT_STAGE_DIR) + "/" + e.archive + "/resource/" + e.name,
+            PictureTexts(e.name, texgen::SplitCommands({e.args.begin() + 2, e.args.end()}))};
 }
 
 // Every picture the manifest makes, by its name below the archives' root.
@@ -108,8 +102,7 @@ const texgen::Image* Pixels(const std::string& file) {
 enum class Cover { kNone, kPart, kWhole };
 Cover Hidden(const DrawnPicture& p, const RECT& box) {
     const RECT& to = p.place.box;
-    const RECT area{std::max(to.left, box.left), std::max(to.top, box.top), std::min(to.right, box.right),
-                    std::min(to.bottom, box.bottom)};
+    const RECT area = Common(to, box);
     if (area.left >= area.right || area.top >= area.bottom) return Cover::kNone;
     const bool inside = std::equal(&area.left, &area.left + 4, &box.left);
     const texgen::Image* pixels = p.file.empty() ? nullptr : Pixels(p.file);
@@ -129,14 +122,6 @@ Cover Hidden(const DrawnPicture& p, const RECT& box) {
     if (opaque == 0) return Cover::kNone;
     return inside && opaque == (area.right - area.left) * (area.bottom - area.top) ? Cover::kWhole
                                                                                    : Cover::kPart;
-}
-
-bool Overlap(const RECT& a, const RECT& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool Inside(const RECT& a, const RECT& b) {
-    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
 }
 
 std::string Describe(const TextBox& t) {
@@ -185,6 +170,42 @@ bool Allowed(const std::vector<LayoutAllowance>& allowed, const std::string& a, 
 }
 
 }  // namespace
+
+std::vector<TextBox> PictureTexts(const std::string& name,
+                                  const std::vector<std::vector<std::string>>& commands) {
+    std::vector<TextBox> texts;
+    for (const auto& c : commands) {
+        if (c[0] == "text" && c.size() > 5) {
+            std::string words;
+            for (std::size_t i = 5; i < c.size(); ++i) words += (i > 5 ? " " : "") + c[i];
+            const int scale = Int(c[3]);
+            const int width = static_cast<int>(words.size()) * 6 * scale, height = 7 * scale;
+            const RECT ink = InkBox(DrawnAlone(width, height, c), {0, 0, width, height});
+            if (ink.right > 0) texts.push_back({Moved(ink, Int(c[1]), Int(c[2])), name + ": " + words});
+        } else if (c[0] == "digits" && c.size() > 5) {
+            const int cw = Int(c[3]), ch = Int(c[4]);
+            const texgen::Image digits = DrawnAlone(10 * cw, ch, c);
+            for (int d = 0; d < 10; ++d) {
+                const RECT ink = InkBox(digits, {d * cw, 0, d * cw + cw, ch});
+                texts.push_back({Moved(ink, Int(c[1]), Int(c[2])), name + ": digit " + std::to_string(d)});
+            }
+        } else if (c[0] == "copy" && c.size() > 6) {
+            // The destination replaces the texts wholly under it; the source's texts, or the parts of
+            // them it holds, come along.
+            const RECT from{Int(c[1]), Int(c[2]), Int(c[1]) + Int(c[3]), Int(c[2]) + Int(c[4])};
+            const int dx = Int(c[5]) - from.left, dy = Int(c[6]) - from.top;
+            std::vector<TextBox> after;
+            for (const TextBox& t : texts)
+                if (!Inside(t.box, Moved(from, dx, dy))) after.push_back(t);
+            for (const TextBox& t : texts) {
+                if (!Overlap(t.box, from)) continue;
+                after.push_back({Moved(Common(t.box, from), dx, dy), t.label});
+            }
+            texts = std::move(after);
+        }
+    }
+    return texts;
+}
 
 LayoutRecorder::LayoutRecorder() {
     dxlib::SetDrawn2DObserver([this](const dxlib::Drawn2D& d) { drawn.push_back(d); });

@@ -1,8 +1,8 @@
 // The layout check of the frame tests: the texts of one drawn frame, those inside the content's
-// pictures (where the manifest's "text" and "digits" commands put them) and those drawn with the
-// font (each line of a broken text on its own), must neither overlap each other nor leave the
-// 640 x 480 screen, nor be cut by the source rectangle a picture is drawn from, nor lie under a
-// picture drawn after them.
+// pictures (where the manifest's "text" and "digits" commands put them, or "copy" carries them)
+// and those drawn with the font (each line of a broken text on its own), must neither overlap each
+// other nor leave the 640 x 480 screen, nor be cut by the source rectangle a picture is drawn from,
+// nor lie under a picture drawn after them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -50,6 +50,12 @@ struct DrawnLayout {
     std::vector<DrawnPicture> pictures;
     std::vector<std::string> cut;
 };
+
+// The texts that the texgen commands of the picture `name` leave in it: where "text" and "digits"
+// write them and where "copy" carries them, each measured where its ink lies and labelled
+// "NAME: WORDS" ("NAME: digit D" for digits).
+std::vector<TextBox> PictureTexts(const std::string& name,
+                                  const std::vector<std::vector<std::string>>& commands);
 
 // Records, while it lives, every rectangle and text drawn; it knows a picture by the name given to
 // Name (a name below the archives' root, as the manifest writes it). A picture it has no name for

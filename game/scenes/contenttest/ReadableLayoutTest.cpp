@@ -99,6 +99,34 @@ TEST(ReadableLayout, OnlyTheOpaquePixelsOfAPictureHideATextUnderIt) {
     }
 }
 
+// A picture's text is measured where its ink lies; a copy carries the texts of its source, or the
+// part of one it holds, and replaces those wholly under its destination.
+TEST(ReadableLayout, PictureTexts_LieWhereTheCommandsLeaveThem) {
+    const std::vector<std::string> text = {"text", "2", "1", "1", "ffffffff", "AB"};
+    const auto copy = [](const char* x, const char* w, const char* toX) {
+        return std::vector<std::string>{"copy", x, "0", w, "10", toX, "0"};
+    };
+    const struct {
+        std::vector<std::vector<std::string>> commands;
+        std::vector<RECT> boxes;
+    } cases[] = {
+        {{text}, {{2, 1, 13, 8}}},
+        {{text, copy("0", "16", "20")}, {{2, 1, 13, 8}, {22, 1, 33, 8}}},
+        {{text, copy("0", "8", "20")}, {{2, 1, 13, 8}, {22, 1, 28, 8}}},
+        {{text, copy("20", "16", "0")}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TextBox> texts = scenetest::PictureTexts("p.png", c.commands);
+        ASSERT_EQ(c.boxes.size(), texts.size()) << &c - cases;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ("p.png: AB", texts[i].label);
+            EXPECT_TRUE(std::equal(&c.boxes[i].left, &c.boxes[i].left + 4, &texts[i].box.left))
+                << &c - cases << ", " << i << ": " << texts[i].box.left << ", " << texts[i].box.top << ")-("
+                << texts[i].box.right << ", " << texts[i].box.bottom;
+        }
+    }
+}
+
 TEST(ReadableLayout, BrokenTexts_AreMeasuredLineByLine) {
     LayoutRecorder recorder;
     dxlib::Graphics2D g;  // no device: the text is recorded, nothing is drawn

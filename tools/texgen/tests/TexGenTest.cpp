@@ -61,12 +61,17 @@ TEST(TexGen, Draw_NamesTheBadCommand) {
         std::vector<std::string> words;
         const char* error;
     };
+    // A command's first bad argument is the one named.
     const Case cases[] = {
         {{"fill", "0", "0", "1", "1", "ffffffff;", "spray"}, "command 2: unknown command: spray"},
         {{"fill", "0", "0", "1", "1", "red"}, "command 1: not an RRGGBBAA colour: red"},
         {{"fill", "0", "0", "1"}, "command 1: missing argument 4"},
+        {{"copy", "0", "0", "2", "2"}, "command 1: missing argument 5"},
+        {{"copy", "0", "0", "2", "2", "x", "y"}, "command 1: not a number: x"},
+        {{"panel", "0", "0", "2", "2", "red", "blue", "x"}, "command 1: not an RRGGBBAA colour: red"},
         {{"text", "0", "0", "1", "ffffffff", "a~"}, "command 1: no glyph for '~'"},
         {{"fill", "0", "0", "65537", "1", "ffffffff"}, "command 1: out of range: 65537"},
+        {{"fill", "0", "0", "99999999999", "1", "ffffffff"}, "command 1: out of range: 99999999999"},
     };
     for (const auto& c : cases) {
         texgen::Image image;
