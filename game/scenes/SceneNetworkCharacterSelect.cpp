@@ -109,9 +109,7 @@ void CSceneNetworkCharacterSelect::Draw(GameThread* context) {
 
 void CSceneNetworkCharacterSelect::DrawPanels(dxlib::Graphics2D& g, GameThread* context) const {
     const dxlib::Texture* picture = atlas.get();
-    // The roster's last rows lie apart in the atlas: the player name plate takes their place there.
-    g.DrawTextureRect(picture, 320, 64, RECT{641, 0, 879, 240}, dxlib::kAnchorCenterX);
-    g.DrawTextureRect(picture, 320, 304, RECT{641, 560, 879, 608}, dxlib::kAnchorCenterX);
+    g.DrawTextureRect(picture, 320, 64, RECT{641, 0, 879, 288}, dxlib::kAnchorCenterX);
     g.DrawTextureRect(picture, 0, 377, RECT{0, 481, 224, 512}, 0);
     g.DrawTextureRect(picture, 640, 377, RECT{0, 481, 224, 512}, dxlib::kAnchorRight);
     g.DrawTextureRect(picture, 0, 344, RECT{0, 512, 80, 560}, 0);
@@ -125,7 +123,9 @@ void CSceneNetworkCharacterSelect::DrawPanels(dxlib::Graphics2D& g, GameThread* 
     for (int side = 0; side < 2; ++side) {
         const std::string& name = info.playerName[side];
         if (name.empty()) continue;
-        g.DrawTextureRect(picture, side == 0 ? 112 : 528, 432, RECT{608, 240, 832, 288},
+        // The plate lies apart from the roster in the atlas: scaled, a roster drawn in two pieces
+        // shows a line where they meet.
+        g.DrawTextureRect(picture, side == 0 ? 112 : 528, 432, RECT{608, 640, 832, 688},
                           dxlib::kAnchorCenterX | dxlib::kAnchorCenterY);
         g.primitiveColor = kTextColor;
         g.DrawText(font, 16, 24, side == 0 ? 16 : 432, 420, name.c_str(), 0);

@@ -1,7 +1,8 @@
-// The frame tests' fixture: a gl device at half size made the stored device, the built archives
-// mounted, and a driver whose game thread the scene runs on; Check draws one frame of a scene after
-// a script, compares it with a reference picture in tests/fixtures/references/ and checks that its
-// texts can be read: no overlap, none off the screen or under a later picture (ReadableLayout.h).
+// The frame tests' fixture: a gl device at half size (or one of UseBackBuffer's) made the stored
+// device, the built archives mounted, and a driver whose game thread the scene runs on; Check draws
+// one frame of a scene after a script, compares it with a reference picture in
+// tests/fixtures/references/ and checks that its texts can be read: no overlap, none off the screen
+// or under a later picture (ReadableLayout.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,14 +34,21 @@ protected:
 
     void SetUp() override {
         GameFrameTest::SetUp();
-        CreateGameDevice(320, 240);
-        EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
+        UseBackBuffer(320, 240);
         game::FileLoader::GetInstance().Mount(platform::FromHostPath(CONTENT_GAME_DIR) + L"\\", false);
         game::CConfig::GetInstance().opponentOrder = {6, 1, 7, 4, 5, 0, 3, 2};
     }
     void TearDown() override {
         game::FileLoader::GetInstance().Mount(L"", false);
         GameFrameTest::TearDown();
+    }
+
+    // Replaces the device with one of this size. At half the screen's no device pixel falls
+    // between two texels, so what a piece's edge blends with under linear filtering shows only at
+    // other sizes.
+    void UseBackBuffer(UINT width, UINT height) {
+        CreateGameDevice(width, height);
+        EXPECT_EQ(D3D_OK, dxlib::SetGameDeviceStates(device));
     }
 
     // Starts `scene`, runs `script` on it, draws one frame and compares it with `reference`.
