@@ -78,14 +78,8 @@ protected:
     static std::vector<LayoutAllowance> LayoutAllowances(const std::string& reference) {
         const auto Sjis = [](const wchar_t* text) { return game::scenes::ShiftJis(text); };
         std::vector<LayoutAllowance> allowed;
-        // The icons stand 30 apart and are 32 wide: each one's border lies on the last column of the
-        // label of the one before. The up arrow's tip reaches into the title's last rows.
+        // The up arrow's tip reaches into the title's last rows.
         const std::vector<LayoutAllowance> gameCenterRows = {
-            {"gamecenter_all.png: ", "gamecenter_all.png from (680, 320)"},
-            {"gamecenter_all.png: ", "gamecenter_all.png from (712, 320)"},
-            {"gamecenter_all.png: ", "gamecenter_all.png from (744, 320)"},
-            {"gamecenter_all.png: ", "gamecenter_all.png from (808, 320)"},
-            {"gamecenter_all.png: ", "gamecenter_all.png from (840, 320)"},
             {"NETWORK GAME CENTER", "gamecenter_all.png from (641, 257)"},
             {"NETWORK GAME CENTER", "gamecenter_all.png from (737, 257)"},
         };
