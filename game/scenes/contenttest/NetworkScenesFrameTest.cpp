@@ -68,35 +68,36 @@ TEST_F(SceneFrame, NetworkCharacterSelect) {
         "network_character_select");
 }
 
-// Side 1 steps to the next character: the two cursors cover only the roster's first row.
-void MoveTheCursorsAway(SceneDriver& driver, gmlib::IScene& scene) {
-    driver.Idle(scene, 30);
-    driver.Step(scene, 0, D);
-    driver.Idle(scene, 40);
-}
+// The roster with both players' names and the cursors on its first row (side 1 steps once), at the
+// device's size.
+class RosterSceneFrame : public SceneFrame {
+protected:
+    void CheckTheRoster(const char* reference) {
+        game::BattleInfo& info = driver.thread.GetBattleInfo();
+        info.playerName[0] = "alice";
+        info.playerName[1] = "bob";
+        game::CSceneNetworkCharacterSelect scene;
+        Check(
+            scene,
+            [this](gmlib::IScene& s) {
+                driver.Idle(s, 30);
+                driver.Step(s, 0, D);
+                driver.Idle(s, 40);
+            },
+            reference);
+    }
+};
 
-// Both cursors on the first row: every character's face, name and number shows in the roster.
-TEST_F(SceneFrame, NetworkCharacterSelect_TheRosterWithTheCursorsAway) {
-    game::BattleInfo& info = driver.thread.GetBattleInfo();
-    info.playerName[0] = "alice";
-    info.playerName[1] = "bob";
-    game::CSceneNetworkCharacterSelect scene;
-    Check(
-        scene, [this](gmlib::IScene& s) { MoveTheCursorsAway(driver, s); },
-        "network_character_select_roster");
+// Every character's face, name and number shows in the roster.
+TEST_F(RosterSceneFrame, EveryCharacterWithTheCursorsAway) {
+    CheckTheRoster("network_character_select_roster");
 }
 
 // Scaled by 1.6, device rows fall between atlas rows, so a roster drawn in two pieces would show a
 // line where they meet, across HARVESK's and OSSMERE's slots.
-TEST_F(SceneFrame, NetworkCharacterSelect_TheRosterAt1024x768) {
+TEST_F(RosterSceneFrame, WholeAt1024x768) {
     UseBackBuffer(1024, 768);
-    game::BattleInfo& info = driver.thread.GetBattleInfo();
-    info.playerName[0] = "alice";
-    info.playerName[1] = "bob";
-    game::CSceneNetworkCharacterSelect scene;
-    Check(
-        scene, [this](gmlib::IScene& s) { MoveTheCursorsAway(driver, s); },
-        "network_character_select_1024x768");
+    CheckTheRoster("network_character_select_1024x768");
 }
 
 }  // namespace
