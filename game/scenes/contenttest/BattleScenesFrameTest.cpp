@@ -93,6 +93,16 @@ protected:
         InitAtFixedTime(loading);
         while (!loading.IsLoaded()) driver.Step(loading, 0);
     }
+
+    // The browser over fourteen files in `folder`, six frames in, compared with `reference`.
+    void CheckFourteenReplays(const ReplayFolder& folder, game::CSceneVideoSelect& scene,
+                              const char* reference) {
+        for (int i = 0; i < 14; ++i)
+            folder.Write("R/2026-01-" + std::to_string(10 + i) + " 12-00-00.rep", i % 8, (i + 3) % 8);
+        driver.thread.GetReplayFolders().push_back({12, 0, "R/"});
+        Check(
+            scene, [this](gmlib::IScene& s) { driver.Idle(s, 6); }, reference);
+    }
 };
 
 TEST_F(BattleScenesFrame, LoadingArcade) {
@@ -300,15 +310,20 @@ TEST_F(MenuOverBattleFrame, HeldFightStaysBehindTheMenu) {
 // second item, which hides the names ("Player1", "Player2" in light red).
 TEST_F(BattleScenesFrame, ReplayBrowser) {
     ReplayFolder folder;
-    for (int i = 0; i < 14; ++i)
-        folder.Write("R/2026-01-" + std::to_string(10 + i) + " 12-00-00.rep", i % 8, (i + 3) % 8);
-    driver.thread.GetReplayFolders().push_back({12, 0, "R/"});
     game::CSceneVideoSelect scene;
-    Check(
-        scene, [this](gmlib::IScene& s) { driver.Idle(s, 6); }, "replay_browser");
+    CheckFourteenReplays(folder, scene, "replay_browser");
     driver.Presses(scene, {A, D});
     ASSERT_EQ(1, scene.GetMenuCursor());
     DrawAndCompare(scene, "replay_browser_play_menu");
+}
+
+// Scaled by 1.6, device rows fall between atlas rows: the list's rows, drawn edge to edge, would show
+// dark lines where they meet if their atlas pieces had transparent rows around them.
+TEST_F(BattleScenesFrame, ReplayBrowserAt1024x768) {
+    UseBackBuffer(1024, 768);
+    ReplayFolder folder;
+    game::CSceneVideoSelect scene;
+    CheckFourteenReplays(folder, scene, "replay_browser_1024x768");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // One frame of each local scene on the gl back end, drawn from the archives that the content build
-// makes, at half size, compared with the reference pictures in tests/fixtures/references/.
+// makes, at half size unless a test sizes its own, compared with the reference pictures in
+// tests/fixtures/references/.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "game/app/FileLoader.h"
 #include "game/scenes/SceneCharacterSelect.h"
@@ -72,15 +75,25 @@ TEST_F(SceneFrame, StageSelect) {
         "stage_select");
 }
 
+// The continue question twenty frames in, its cursor on NO after a step down or else on YES.
+std::function<void(gmlib::IScene&)> ContinueQuestion(SceneDriver& driver, bool onNo) {
+    return [&driver, onNo](gmlib::IScene& s) {
+        driver.Idle(s, 20);
+        if (onNo) driver.Presses(s, {D});
+    };
+}
+
 TEST_F(SceneFrame, Continue) {
     game::CSceneContinue scene;
-    Check(
-        scene,
-        [this](gmlib::IScene& s) {
-            driver.Idle(s, 20);
-            driver.Presses(s, {D});
-        },
-        "continue");
+    Check(scene, ContinueQuestion(driver, true), "continue");
+}
+
+// Scaled by 1.6, device rows fall between atlas rows: the lower, unselected plate's last device row
+// blends the atlas row below the plate.
+TEST_F(SceneFrame, ContinueAt1024x768) {
+    UseBackBuffer(1024, 768);
+    game::CSceneContinue scene;
+    Check(scene, ContinueQuestion(driver, false), "continue_1024x768");
 }
 
 TEST_F(SceneFrame, Ending) {
