@@ -12,6 +12,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "tools/texgen/PieceEdges.h"
+
 namespace texgen {
 
 namespace {
@@ -161,14 +163,18 @@ public:
 
     // The rectangle (x, y, w, h) as it stands, put at (toX, toY) in place of what lies there.
     void Copy(int x, int y, int w, int h, int toX, int toY) {
-        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > image.width || y + h > image.height)
-            throw std::runtime_error("rectangle outside the canvas");
+        RequireInside(x, y, w, h);
         const Image before = image;
         for (int j = std::max(0, -toY); j < std::min(h, image.height - toY); ++j) {
             for (int i = std::max(0, -toX); i < std::min(w, image.width - toX); ++i)
                 std::copy_n(&before.rgba[Offset(before, x + i, y + j)], 4,
                             &image.rgba[Offset(image, toX + i, toY + j)]);
         }
+    }
+
+    void RequireInside(int x, int y, int w, int h) const {
+        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > image.width || y + h > image.height)
+            throw std::runtime_error("rectangle outside the canvas");
     }
 
     int Width() const { return image.width; }
@@ -213,7 +219,8 @@ Color ParseColor(const std::vector<std::string>& words, std::size_t i) {
             static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
 }
 
-void Run(Canvas& canvas, const std::vector<std::string>& w, const ImageSource& images) {
+void Run(Canvas& canvas, const std::vector<std::string>& w, const ImageSource& images,
+         std::vector<Piece>& pieces) {
     const std::string& op = w[0];
     if (op == "image") {
         const int x = Int(w, 1), y = Int(w, 2), width = Int(w, 3), height = Int(w, 4);
@@ -253,7 +260,8 @@ void Run(Canvas& canvas, const std::vector<std::string>& w, const ImageSource& i
             canvas.Glyph(x + static_cast<int>(i) * kGlyphAdvance * scale, y, scale, c, line[i]);
         return;
     }
-    if (op != "fill" && op != "gradient" && op != "panel" && op != "bar" && op != "digits" && op != "copy")
+    if (op != "fill" && op != "gradient" && op != "panel" && op != "bar" && op != "digits" && op != "copy" &&
+        op != "piece")
         throw std::runtime_error("unknown command: " + op);
     // Every other command starts with a rectangle (or a place), read first so that errors name
     // the first bad argument.
@@ -275,6 +283,9 @@ void Run(Canvas& canvas, const std::vector<std::string>& w, const ImageSource& i
         const Color from = ParseColor(w, 5), to = ParseColor(w, 6);
         canvas.Fill(x, y, width, height, {16, 16, 16, 255});
         canvas.Gradient(x + 1, y + 1, width - 2, height - 2, from, to, true);
+    } else if (op == "piece") {
+        canvas.RequireInside(x, y, width, height);
+        pieces.push_back({x, y, width, height});
     } else if (op == "copy") {
         const int toX = Int(w, 5), toY = Int(w, 6);
         canvas.Copy(x, y, width, height, toX, toY);
@@ -300,14 +311,16 @@ std::string Draw(int width, int height, const std::vector<std::vector<std::strin
     out.height = height;
     out.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
     Canvas canvas(out);
+    std::vector<Piece> pieces;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         if (commands[i].empty()) continue;
         try {
-            Run(canvas, commands[i], images);
+            Run(canvas, commands[i], images, pieces);
         } catch (const std::exception& e) {
             return "command " + std::to_string(i + 1) + ": " + e.what();
         }
     }
+    RepeatPieceEdges(out, pieces);
     return {};
 }
 

@@ -11,6 +11,10 @@
 //                                            into the rectangle, each pixel the mean of those it covers
 //   copy X Y W H TOX TOY                     the canvas's rectangle as drawn so far, put at (TOX, TOY)
 //                                            in place of what lies there
+//   piece X Y W H                            a rectangle the game draws on its own: once all is drawn,
+//                                            its edge texels are repeated into the free texels around
+//                                            it, so that drawn scaled it blends no neighbour
+//                                            (PieceEdges.h)
 // The text font holds digits, A-Z (lower case is drawn as upper case), space and . : - ! ? / ( ) %.
 #pragma once
 

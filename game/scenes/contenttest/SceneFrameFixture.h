@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,11 @@ protected:
               {"network_all.png: CONNECTION FAILED", "*"},
               {"network_all.png: INVALID ADDRESS", "*"}}},
         };
-        const auto own = screens.find(reference);
+        // A reference of another size ("title_1024x768") is of the same screen.
+        const std::size_t size = reference.find_last_of('_');
+        const bool sized = size != std::string::npos &&
+                           std::regex_match(reference.substr(size + 1), std::regex("[0-9]+x[0-9]+"));
+        const auto own = screens.find(sized ? reference.substr(0, size) : reference);
         if (own != screens.end()) allowed.insert(allowed.end(), own->second.begin(), own->second.end());
         if (reference.starts_with("gamecenter_"))
             allowed.insert(allowed.end(), gameCenterRows.begin(), gameCenterRows.end());

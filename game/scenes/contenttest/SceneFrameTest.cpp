@@ -20,16 +20,25 @@ namespace {
 using namespace scenetest;
 using scenetest::SceneFrame;
 
+// The title with its cursor one item down.
+std::function<void(gmlib::IScene&)> DownOnce(SceneDriver& driver) {
+    return [&driver](gmlib::IScene& s) {
+        driver.Idle(s, 5);
+        driver.Presses(s, {D});
+        driver.Idle(s, 3);
+    };
+}
+
 TEST_F(SceneFrame, Title) {
     game::CSceneTitle scene;
-    Check(
-        scene,
-        [this](gmlib::IScene& s) {
-            driver.Idle(s, 5);
-            driver.Presses(s, {D});
-            driver.Idle(s, 3);
-        },
-        "title");
+    Check(scene, DownOnce(driver), "title");
+}
+
+// Scaled, the menu's plates, drawn edge to edge, blend the rows beside them in the sheet.
+TEST_F(SceneFrame, TitleAt1024x768) {
+    UseBackBuffer(1024, 768);
+    game::CSceneTitle scene;
+    Check(scene, DownOnce(driver), "title_1024x768");
 }
 
 TEST_F(SceneFrame, TitleInformation) {
@@ -39,30 +48,50 @@ TEST_F(SceneFrame, TitleInformation) {
         scene, [this](gmlib::IScene& s) { driver.Idle(s, 20); }, "title_information");
 }
 
+// The character select after two steps right.
+std::function<void(gmlib::IScene&)> TwoStepsRight(SceneDriver& driver) {
+    return [&driver](gmlib::IScene& s) {
+        driver.Idle(s, 30);
+        driver.Presses(s, {D, D});
+        driver.Idle(s, 36);
+    };
+}
+
+// The practice select's stage grid, the first character chosen.
+std::function<void(gmlib::IScene&)> StageGrid(SceneDriver& driver) {
+    return [&driver](gmlib::IScene& s) {
+        driver.Idle(s, 30);
+        driver.Presses(s, {A, D, A, R});
+        driver.Idle(s, 40);
+    };
+}
+
 TEST_F(SceneFrame, CharacterSelect) {
     driver.thread.GetBattleInfo().mode = game::kArcadeMode;
     game::CSceneCharacterSelect scene;
-    Check(
-        scene,
-        [this](gmlib::IScene& s) {
-            driver.Idle(s, 30);
-            driver.Presses(s, {D, D});
-            driver.Idle(s, 36);
-        },
-        "character_select");
+    Check(scene, TwoStepsRight(driver), "character_select");
 }
 
 TEST_F(SceneFrame, CharacterSelectStageGrid) {
     driver.thread.GetBattleInfo().mode = game::kPracticeMode;
     game::CSceneCharacterSelect scene;
-    Check(
-        scene,
-        [this](gmlib::IScene& s) {
-            driver.Idle(s, 30);
-            driver.Presses(s, {A, D, A, R});
-            driver.Idle(s, 40);
-        },
-        "character_select_stage_grid");
+    Check(scene, StageGrid(driver), "character_select_stage_grid");
+}
+
+// Scaled by 1.6, device rows and columns fall between atlas texels: where the scrolling background's
+// two copies meet, at the icons' and the stage pictures' edges, each blends the texel beside it.
+TEST_F(SceneFrame, CharacterSelectAt1024x768) {
+    UseBackBuffer(1024, 768);
+    driver.thread.GetBattleInfo().mode = game::kArcadeMode;
+    game::CSceneCharacterSelect scene;
+    Check(scene, TwoStepsRight(driver), "character_select_1024x768");
+}
+
+TEST_F(SceneFrame, CharacterSelectStageGridAt1024x768) {
+    UseBackBuffer(1024, 768);
+    driver.thread.GetBattleInfo().mode = game::kPracticeMode;
+    game::CSceneCharacterSelect scene;
+    Check(scene, StageGrid(driver), "character_select_stage_grid_1024x768");
 }
 
 TEST_F(SceneFrame, StageSelect) {
