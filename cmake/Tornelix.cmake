@@ -61,7 +61,8 @@ endfunction()
 
 # CTest drops the caller's display (cmake/TestsWithoutDisplay.cmake) before it lists or runs the tests
 # of the current folder, also when it is run in that folder alone. Once in a folder, before the tests
-# it defines.
+# it defines. The test programs drop it themselves too (platform/testing); this covers the scripts and
+# the other programs that a test runs.
 #   tornelix_tests_without_display()
 function(tornelix_tests_without_display)
   set(script ${PROJECT_SOURCE_DIR}/cmake/TestsWithoutDisplay.cmake)
@@ -139,10 +140,11 @@ function(tornelix_tool_test)
                 PROPERTIES PASS_REGULAR_EXPRESSION "${A_OUTPUT}")
 endfunction()
 
-# Links LIB into every executable of the build, whichever folder defines it. Call it deferred to the
-# end of the top folder, once every executable exists.
-#   tornelix_link_into_executables(LIB)
-function(tornelix_link_into_executables lib)
+# Every executable of the build, whichever folder defines it, as the list VARIABLE. Complete only at
+# the end of the top folder (cmake_language(DEFER)), once every executable exists.
+#   tornelix_executables(VARIABLE)
+function(tornelix_executables variable)
+  set(executables "")
   set(dirs ${PROJECT_SOURCE_DIR})
   while(dirs)
     list(POP_FRONT dirs dir)
@@ -152,10 +154,36 @@ function(tornelix_link_into_executables lib)
     foreach(target IN LISTS targets)
       get_target_property(type ${target} TYPE)
       if(type STREQUAL "EXECUTABLE")
-        set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARIES ${lib})
+        list(APPEND executables ${target})
       endif()
     endforeach()
   endwhile()
+  set(${variable} ${executables} PARENT_SCOPE)
+endfunction()
+
+# Links LIB into every executable of the build. Call it deferred to the end of the top folder.
+#   tornelix_link_into_executables(LIB)
+function(tornelix_link_into_executables lib)
+  tornelix_executables(executables)
+  foreach(target IN LISTS executables)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARIES ${lib})
+  endforeach()
+endfunction()
+
+# Links LIB into every test program: each executable that names GoogleTest among its own link
+# libraries, not only through a library's. Call it deferred to the end of the top folder.
+#   tornelix_link_into_test_programs(LIB)
+function(tornelix_link_into_test_programs lib)
+  tornelix_executables(executables)
+  foreach(target IN LISTS executables)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    foreach(gtest GTest::gtest GTest::gtest_main GTest::gmock GTest::gmock_main)
+      if(gtest IN_LIST links)
+        set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARIES ${lib})
+        break()
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # An object library NAME of SOURCE that sees the text of the suppression file SUPP as the C string
