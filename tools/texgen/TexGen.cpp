@@ -87,6 +87,11 @@ constexpr int kGlyphHeight = 7;
 constexpr int kGlyphAdvance = 6;
 constexpr int kMaxCoordinate = 65536;
 
+// A word as a message shows it: an empty one would otherwise vanish from the message.
+std::string Shown(const std::string& word) {
+    return word.empty() ? "(empty)" : word;
+}
+
 class Canvas {
 public:
     explicit Canvas(Image& image) : image(image) {}
@@ -193,19 +198,9 @@ private:
 
 int Int(const std::vector<std::string>& words, std::size_t i) {
     if (i >= words.size()) throw std::runtime_error("missing argument " + std::to_string(i));
-    std::size_t used = 0;
     int value = 0;
-    try {
-        value = std::stoi(words[i], &used);
-    } catch (const std::invalid_argument&) {
-        throw std::runtime_error("not a number: " + words[i]);
-    } catch (const std::out_of_range&) {
-        throw std::runtime_error("out of range: " + words[i]);
-    }
-    if (used != words[i].size()) throw std::runtime_error("not a number: " + words[i]);
-    // Keeps sums of places and sizes far from overflow.
-    if (value < -kMaxCoordinate || value > kMaxCoordinate)
-        throw std::runtime_error("out of range: " + words[i]);
+    const std::string error = ParseInt(words[i], value);
+    if (!error.empty()) throw std::runtime_error(error);
     return value;
 }
 
@@ -213,7 +208,7 @@ Color ParseColor(const std::vector<std::string>& words, std::size_t i) {
     if (i >= words.size()) throw std::runtime_error("missing colour");
     const std::string& text = words[i];
     if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(c); }))
-        throw std::runtime_error("not an RRGGBBAA colour: " + text);
+        throw std::runtime_error("not an RRGGBBAA colour: " + Shown(text));
     const auto value = static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
     return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
             static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
@@ -324,12 +319,30 @@ std::string Draw(int width, int height, const std::vector<std::vector<std::strin
     return {};
 }
 
+std::string ParseInt(const std::string& word, int& value) {
+    std::size_t used = 0;
+    int read = 0;
+    try {
+        read = std::stoi(word, &used);
+    } catch (const std::invalid_argument&) {
+        return "not a number: " + Shown(word);
+    } catch (const std::out_of_range&) {
+        return "out of range: " + word;
+    }
+    if (used != word.size()) return "not a number: " + word;
+    // Keeps sums of places and sizes far from overflow.
+    if (read < -kMaxCoordinate || read > kMaxCoordinate) return "out of range: " + word;
+    value = read;
+    return {};
+}
+
 std::vector<std::vector<std::string>> SplitCommands(const std::vector<std::string>& words) {
     std::vector<std::vector<std::string>> commands(1);
     for (std::string word : words) {
         const bool ends = !word.empty() && word.back() == ';';
         if (ends) word.pop_back();
-        if (!word.empty()) commands.back().push_back(word);
+        // An empty word typed as such is an argument (named when it is wrong); ";" alone is none.
+        if (!ends || !word.empty()) commands.back().push_back(word);
         if (ends && !commands.back().empty()) commands.emplace_back();
     }
     if (commands.back().empty()) commands.pop_back();

@@ -40,10 +40,16 @@ using ImageSource = std::function<const Image*(const std::string& name)>;
 std::string Draw(int width, int height, const std::vector<std::vector<std::string>>& commands, Image& out,
                  const ImageSource& images = {});
 
+// Reads `word`, the whole of it, as a decimal number from -65536 to 65536 into `value` (left as it
+// is on failure). Returns an empty string on success, else what is wrong ("not a number: WORD",
+// "out of range: WORD"; an empty word shows as "(empty)").
+std::string ParseInt(const std::string& word, int& value);
+
 // The names that the "image" commands of `commands` draw, in order.
 std::vector<std::string> ImageNames(const std::vector<std::vector<std::string>>& commands);
 
-// Splits words into commands at ";" (a word of its own, or the end of a word).
+// Splits words into commands at ";" (a word of its own, or the end of a word). Empty words stay,
+// so a command's arguments are counted as typed.
 std::vector<std::vector<std::string>> SplitCommands(const std::vector<std::string>& words);
 
 // Writes `image` as PNG. Returns false when the file cannot be written.

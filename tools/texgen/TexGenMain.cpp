@@ -10,6 +10,16 @@ int main(int argc, char** argv) {
         std::cerr << "usage: texgen OUT.png W H COMMAND [; COMMAND ...]\n";
         return 2;
     }
+    // The size goes through the commands' number check: "12abc" is refused, not read as 12.
+    int size[2] = {};
+    const char* const sizeNames[2] = {"width", "height"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string error = texgen::ParseInt(argv[2 + i], size[i]);
+        if (!error.empty()) {
+            std::cerr << "texgen: " << sizeNames[i] << ": " << error << '\n';
+            return 1;
+        }
+    }
     texgen::Image image;
     const std::vector<std::string> words(argv + 4, argv + argc);
     std::map<std::string, texgen::Image> pictures;
@@ -18,8 +28,7 @@ int main(int argc, char** argv) {
         if (!texgen::ReadPng(name, picture)) return nullptr;
         return &(pictures[name] = std::move(picture));
     };
-    const std::string error =
-        texgen::Draw(std::atoi(argv[2]), std::atoi(argv[3]), texgen::SplitCommands(words), image, images);
+    const std::string error = texgen::Draw(size[0], size[1], texgen::SplitCommands(words), image, images);
     if (!error.empty()) {
         std::cerr << "texgen: " << error << '\n';
         return 1;

@@ -100,24 +100,34 @@ TEST(ReadableLayout, OnlyTheOpaquePixelsOfAPictureHideATextUnderIt) {
 }
 
 // A picture's text is measured where its ink lies; a copy carries the texts of its source, or the
-// part of one it holds, and replaces those wholly under its destination.
+// part of one it holds, and replaces those wholly under its destination (one partly under it keeps
+// its uncovered ink, so it stays).
 TEST(ReadableLayout, PictureTexts_LieWhereTheCommandsLeaveThem) {
-    const std::vector<std::string> text = {"text", "2", "1", "1", "ffffffff", "AB"};
-    const auto copy = [](const char* x, const char* w, const char* toX) {
-        return std::vector<std::string>{"copy", x, "0", w, "10", toX, "0"};
+    const std::vector<std::string> text = {"text", "2", "1", "1", "ffffffff", "AB"};  // ink (2, 1)-(13, 8)
+    const auto copy = [](int x, int y, int w, int h, int toX, int toY) {
+        std::vector<std::string> words = {"copy"};
+        for (int v : {x, y, w, h, toX, toY}) words.push_back(std::to_string(v));
+        return words;
     };
     const struct {
         std::vector<std::vector<std::string>> commands;
         std::vector<RECT> boxes;
     } cases[] = {
         {{text}, {{2, 1, 13, 8}}},
-        {{text, copy("0", "16", "20")}, {{2, 1, 13, 8}, {22, 1, 33, 8}}},
-        {{text, copy("0", "8", "20")}, {{2, 1, 13, 8}, {22, 1, 28, 8}}},
-        {{text, copy("20", "16", "0")}, {}},
+        {{text, copy(0, 0, 16, 10, 20, 0)}, {{2, 1, 13, 8}, {22, 1, 33, 8}}},
+        {{text, copy(0, 0, 8, 10, 20, 0)}, {{2, 1, 13, 8}, {22, 1, 28, 8}}},
+        {{text, copy(20, 0, 16, 10, 0, 0)}, {}},
+        {{text, copy(0, 0, 16, 10, 4, 12)}, {{2, 1, 13, 8}, {6, 13, 17, 20}}},   // moved down
+        {{text, copy(1, 0, 15, 5, 20, 30)}, {{2, 1, 13, 8}, {21, 31, 32, 35}}},  // its top part
+        {{text, copy(0, 4, 16, 10, 0, 20)}, {{2, 1, 13, 8}, {2, 20, 13, 24}}},   // its bottom part
+        {{text, copy(0, 0, 16, 10, 6, 4)}, {{2, 1, 13, 8}, {8, 5, 19, 12}}},     // over its own corner
+        {{text, copy(20, 0, 16, 4, 0, 5)}, {{2, 1, 13, 8}}},                     // over its lower rows
+        {{text, copy(20, 0, 16, 7, 0, 1)}, {}},                                  // over all its rows
     };
     for (const auto& c : cases) {
         const std::vector<TextBox> texts = scenetest::PictureTexts("p.png", c.commands);
-        ASSERT_EQ(c.boxes.size(), texts.size()) << &c - cases;
+        EXPECT_EQ(c.boxes.size(), texts.size()) << &c - cases;
+        if (texts.size() != c.boxes.size()) continue;  // the other rows still report
         for (std::size_t i = 0; i < texts.size(); ++i) {
             EXPECT_EQ("p.png: AB", texts[i].label);
             EXPECT_TRUE(std::equal(&c.boxes[i].left, &c.boxes[i].left + 4, &texts[i].box.left))

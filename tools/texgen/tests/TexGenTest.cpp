@@ -61,7 +61,8 @@ TEST(TexGen, Draw_NamesTheBadCommand) {
         std::vector<std::string> words;
         const char* error;
     };
-    // A command's first bad argument is the one named.
+    // A command's first bad argument is the one named; an empty one is counted where it was typed,
+    // and ";" alone only ends a command.
     const Case cases[] = {
         {{"fill", "0", "0", "1", "1", "ffffffff;", "spray"}, "command 2: unknown command: spray"},
         {{"fill", "0", "0", "1", "1", "red"}, "command 1: not an RRGGBBAA colour: red"},
@@ -72,6 +73,10 @@ TEST(TexGen, Draw_NamesTheBadCommand) {
         {{"text", "0", "0", "1", "ffffffff", "a~"}, "command 1: no glyph for '~'"},
         {{"fill", "0", "0", "65537", "1", "ffffffff"}, "command 1: out of range: 65537"},
         {{"fill", "0", "0", "99999999999", "1", "ffffffff"}, "command 1: out of range: 99999999999"},
+        {{"fill", "0", "0", "1", "", "ffffffff"}, "command 1: not a number: (empty)"},
+        {{"fill", "0", "0", "1", "1", ""}, "command 1: not an RRGGBBAA colour: (empty)"},
+        {{"panel", "0", "0", "2", "2", "ffffffff", "ffffffff", ";", "spray"},
+         "command 2: unknown command: spray"},
     };
     for (const auto& c : cases) {
         texgen::Image image;
