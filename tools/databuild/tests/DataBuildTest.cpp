@@ -177,6 +177,10 @@ TEST_F(DataBuildTest, Build_StopsAtAnEntryThatCannotBeMade_NamingIt) {
     const Case cases[] = {
         {"data a.png png 2 2 spray\n",
          "error: manifest.txt(1): a.png: png: command 1: unknown command: spray"},
+        {"data a.png png 12abc 2 fill 0 0 1 1 ffffffff\n",
+         "error: manifest.txt(1): a.png: png: width: not a number: 12abc"},
+        {"data a.png png 2 4294967297 fill 0 0 1 1 ffffffff\n",
+         "error: manifest.txt(1): a.png: png: height: out of range: 4294967297"},
         {"data a.wav wav hum\n", "error: manifest.txt(1): a.wav: wav: unknown sound: hum"},
         {"data b.txt copy\n",
          "error: manifest.txt(1): b.txt: resource/b.txt: cannot be read (No such file or directory)"},
