@@ -33,7 +33,8 @@ void RepeatPieceEdges(Image& image, const std::vector<Piece>& pieces) {
         const int sx = std::clamp(x, p.x, p.x + p.width - 1), sy = std::clamp(y, p.y, p.y + p.height - 1);
         std::copy_n(&image.rgba[Index(image, sx, sy) * 4], 4, &image.rgba[to * 4]);
     };
-    // Straight neighbours before the corners: across an edge a corner may land beside the piece itself.
+    // Every piece's straight neighbours before any corner: a corner is the weaker neighbour, and across
+    // an edge it may even land beside the piece itself.
     for (const Piece& p : pieces) {
         const int right = p.x + p.width, bottom = p.y + p.height;
         for (int x = p.x; x < right; ++x) {
@@ -44,9 +45,10 @@ void RepeatPieceEdges(Image& image, const std::vector<Piece>& pieces) {
             fill(p, p.x - 1, y);
             fill(p, right, y);
         }
-        for (const int y : {p.y - 1, bottom})
-            for (const int x : {p.x - 1, right}) fill(p, x, y);
     }
+    for (const Piece& p : pieces)
+        for (const int y : {p.y - 1, p.y + p.height})
+            for (const int x : {p.x - 1, p.x + p.width}) fill(p, x, y);
 }
 
 }  // namespace texgen

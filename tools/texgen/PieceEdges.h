@@ -14,10 +14,11 @@ struct Piece {
 };
 
 // Repeats the edge rows and columns of each piece (its corner texels too) one texel out, into the
-// free texels around it, straight neighbours before corners. A texel is free when no piece covers it and it
-// is wholly transparent as drawn; past the canvas's edge the texel beside a piece is the one on the other
-// side, where a wrapping sampler reads it. A free texel beside several pieces takes the edge of the first
-// listed. Every piece lies inside the canvas.
+// free texels around it. A texel is free when no piece covers it and it is wholly transparent as
+// drawn; past the canvas's edge the texel beside a piece is the one on the other side, where a
+// wrapping sampler reads it. A free texel beside several pieces takes the edge of the first listed
+// that has it straight beside an edge, else of the first listed that has it at a corner. Every piece
+// lies inside the canvas.
 void RepeatPieceEdges(Image& image, const std::vector<Piece>& pieces);
 
 }  // namespace texgen

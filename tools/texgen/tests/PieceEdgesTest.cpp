@@ -17,8 +17,8 @@ Rgba Pixel(const texgen::Image& image, int x, int y) {
 
 // Three pieces on an 8 x 5 canvas: a red square with a blue corner at (1, 1), a green one against
 // the right and top edges at (6, 0), and a transparent one at (3, 2); a white texel drawn at (3, 3).
-// Each edge goes one texel out into what is free: not a piece, not drawn, the first piece listed
-// first, across the canvas's edges to the other side.
+// Each edge goes one texel out into what is free: not a piece, not drawn; straight neighbours before
+// corners, then the first piece listed first; across the canvas's edges to the other side.
 TEST(PieceEdges, RepeatIntoTheFreeTexelsAroundEachPiece) {
     texgen::Image image;
     ASSERT_EQ("", texgen::Draw(8, 5, texgen::SplitCommands({"fill",  "1", "1", "2",  "2",     "ff0000ff;",
@@ -39,7 +39,7 @@ TEST(PieceEdges, RepeatIntoTheFreeTexelsAroundEachPiece) {
     const Case cases[] = {
         {2, 2, blue, "a piece's own texel"},
         {1, 0, red, "above the top row"},
-        {0, 0, red, "the corner"},
+        {0, 0, green, "a corner of the first, straight beside the second across the edge: the second"},
         {3, 0, red, "the other corner"},
         {0, 2, red, "left of the left column"},
         {2, 3, blue, "below the bottom row, its own colour"},
