@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -74,6 +74,20 @@ protected:
         EXPECT_TRUE(ReadableLayout(layout.Layout(), LayoutAllowances(reference))) << reference;
     }
 
+    // The screen a reference shows: one of another size ("title_1024x768") is of the same screen.
+    static std::string ScreenOf(const std::string& reference) {
+        const std::size_t size = reference.find_last_of('_');
+        if (size == std::string::npos) return reference;
+        const std::string suffix = reference.substr(size + 1);
+        const std::size_t x = suffix.find('x');
+        const auto digits = [](const std::string& t) {
+            return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        const bool sized =
+            x != std::string::npos && digits(suffix.substr(0, x)) && digits(suffix.substr(x + 1));
+        return sized ? reference.substr(0, size) : reference;
+    }
+
     // What the screens place over each other or past the edge on purpose, on every screen and on
     // the one of `reference`.
     static std::vector<LayoutAllowance> LayoutAllowances(const std::string& reference) {
@@ -112,11 +126,7 @@ protected:
               {"network_all.png: CONNECTION FAILED", "*"},
               {"network_all.png: INVALID ADDRESS", "*"}}},
         };
-        // A reference of another size ("title_1024x768") is of the same screen.
-        const std::size_t size = reference.find_last_of('_');
-        const bool sized = size != std::string::npos &&
-                           std::regex_match(reference.substr(size + 1), std::regex("[0-9]+x[0-9]+"));
-        const auto own = screens.find(sized ? reference.substr(0, size) : reference);
+        const auto own = screens.find(ScreenOf(reference));
         if (own != screens.end()) allowed.insert(allowed.end(), own->second.begin(), own->second.end());
         if (reference.starts_with("gamecenter_"))
             allowed.insert(allowed.end(), gameCenterRows.begin(), gameCenterRows.end());
