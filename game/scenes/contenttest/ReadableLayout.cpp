@@ -59,15 +59,26 @@ texgen::Image DrawnAlone(int width, int height, const std::vector<std::string>& 
     return image;
 }
 
-// A picture the manifest makes: the file the content build leaves it in, and its texts.
+// A picture the manifest makes: the file the content build leaves it in, its texts and the pieces
+// it lists (texgen's "piece": the rectangles the game draws of it).
 struct ManifestPicture {
     std::string file;
     std::vector<TextBox> texts;
+    std::vector<RECT> pieces;
 };
 
 ManifestPicture Read(const databuild::Entry& e) {
-    return {std::string(CONTENT_STAGE_DIR) + "/" + e.archive + "/resource/" + e.name,
-            PictureTexts(e.name, texgen::SplitCommands({e.args.begin() + 2, e.args.end()}))};
+    const std::vector<std::vector<std::string>> commands =
+        texgen::SplitCommands({e.args.begin() + 2, e.args.end()});
+    ManifestPicture picture{std::string(CONTENT_STAGE_DIR) + "/" + e.archive + "/resource/" + e.name,
+                            PictureTexts(e.name, commands),
+                            {}};
+    for (const auto& c : commands) {
+        if (c.size() < 5 || c[0] != "piece") continue;
+        const int x = Int(c[1]), y = Int(c[2]);
+        picture.pieces.push_back({x, y, x + Int(c[3]), y + Int(c[4])});
+    }
+    return picture;
 }
 
 // Every picture the manifest makes, by its name below the archives' root.
@@ -247,6 +258,10 @@ DrawnLayout LayoutRecorder::Layout() const {
                                 picture == ManifestPictures().end() ? "" : picture->second.file,
                                 d.color >> 24});
         if (picture == ManifestPictures().end()) continue;
+        const std::vector<RECT>& pieces = picture->second.pieces;
+        if (!pieces.empty() &&
+            std::none_of(pieces.begin(), pieces.end(), [&](const RECT& p) { return Inside(d.source, p); }))
+            out.unlisted.push_back(label.str() + " lies in no piece its sheet lists");
         const RECT& s = d.source;
         const RECT& to = d.destination;
         const int sw = s.right - s.left, sh = s.bottom - s.top;
@@ -269,6 +284,7 @@ DrawnLayout LayoutRecorder::Layout() const {
 ::testing::AssertionResult ReadableLayout(const DrawnLayout& layout,
                                           const std::vector<LayoutAllowance>& allowed) {
     std::vector<std::string> faults = layout.cut;
+    faults.insert(faults.end(), layout.unlisted.begin(), layout.unlisted.end());
     const RECT screen{0, 0, 640, 480};
     const auto same = [](const TextBox& a, const TextBox& b) {
         return a.label == b.label && std::equal(&a.box.left, &a.box.left + 4, &b.box.left);

@@ -2,7 +2,8 @@
 // pictures (where the manifest's "text" and "digits" commands put them, or "copy" carries them)
 // and those drawn with the font (each line of a broken text on its own), must neither overlap each
 // other nor leave the 640 x 480 screen, nor be cut by the source rectangle a picture is drawn from,
-// nor lie under a picture drawn after them.
+// nor lie under a picture drawn after them; a picture drawn from a sheet that lists its pieces must
+// be drawn from one of them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -43,12 +44,14 @@ struct DrawnPicture {
     unsigned alpha = 255;
 };
 
-// What one frame showed: its texts, the pictures drawn, and the texts that a picture's source
-// rectangle cuts.
+// What one frame showed: its texts, the pictures drawn, the texts that a picture's source
+// rectangle cuts, and the pictures drawn from a sheet that lists its pieces (texgen's "piece") from
+// a rectangle inside none of them: scaled, such a rectangle's edges blend what lies beside them.
 struct DrawnLayout {
     std::vector<TextBox> texts;
     std::vector<DrawnPicture> pictures;
     std::vector<std::string> cut;
+    std::vector<std::string> unlisted;
 };
 
 // The texts that the texgen commands of the picture `name` leave in it: where "text" and "digits"
@@ -81,7 +84,7 @@ private:
 // Success when no picture drawn later hides part of a text (a pixel of it at least half opaque lands
 // in the text's box), and no two texts overlap and each lies inside the screen (a text hidden whole
 // is not seen; one wholly off the screen fails all the same), but for `allowed`; the texts in
-// `layout.cut` fail. A picture's text is measured
+// `layout.cut` and the pictures in `layout.unlisted` fail. A picture's text is measured
 // where its ink lies.
 ::testing::AssertionResult ReadableLayout(const DrawnLayout& layout,
                                           const std::vector<LayoutAllowance>& allowed);

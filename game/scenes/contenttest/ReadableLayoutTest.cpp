@@ -42,22 +42,25 @@ TEST(ReadableLayout, FailsOnOverlapsOverhangsCutsAndCovers) {
         std::vector<LayoutAllowance> allowed;
         bool readable;
     } const cases[] = {
-        {{{title, beside}, {}, {}}, {}, true},
-        {{{title, over}, {}, {}}, {}, false},
-        {{{title, over}, {}, {}}, {{"PLAYER", "SELECT"}}, true},
-        {{{title, off}, {}, {}}, {}, false},
-        {{{title, off}, {}, {}}, {{"ping", ""}}, true},
-        {{{title, away}, {}, {}}, {}, false},
-        {{{title, away}, {}, {}}, {{"NEW RECORD", ""}}, true},
-        {{{title}, {}, {"\"STAGE 06\" cut by the source rectangle"}}, {}, false},
-        {{{plate}, {figureOver}, {}}, {}, false},
-        {{{plate}, {figureOver}, {}}, {{"versus.png: NAME", "stand.png"}}, true},
-        {{{plate}, {figureBehind}, {}}, {}, true},
-        {{{plate}, {figureBeside}, {}}, {}, true},
-        {{{plate, plateAgain}, {figureOver}, {}}, {}, true},  // drawn again over the picture
-        {{{plate, talk}, {}, {}}, {}, false},
-        {{{plate, talk}, {band}, {}}, {{"versus.png: NAME", "band.png"}}, true},  // the plate is hidden whole
-        {{{plate, talk}, {figureOver}, {}}, {{"versus.png: NAME", "stand.png"}}, false},  // only in part
+        {{{title, beside}, {}, {}, {}}, {}, true},
+        {{{title, over}, {}, {}, {}}, {}, false},
+        {{{title, over}, {}, {}, {}}, {{"PLAYER", "SELECT"}}, true},
+        {{{title, off}, {}, {}, {}}, {}, false},
+        {{{title, off}, {}, {}, {}}, {{"ping", ""}}, true},
+        {{{title, away}, {}, {}, {}}, {}, false},
+        {{{title, away}, {}, {}, {}}, {{"NEW RECORD", ""}}, true},
+        {{{title}, {}, {"\"STAGE 06\" cut by the source rectangle"}, {}}, {}, false},
+        {{{title}, {}, {}, {"title.png from (0, 0)-(8, 8) lies in no piece its sheet lists"}}, {}, false},
+        {{{plate}, {figureOver}, {}, {}}, {}, false},
+        {{{plate}, {figureOver}, {}, {}}, {{"versus.png: NAME", "stand.png"}}, true},
+        {{{plate}, {figureBehind}, {}, {}}, {}, true},
+        {{{plate}, {figureBeside}, {}, {}}, {}, true},
+        {{{plate, plateAgain}, {figureOver}, {}, {}}, {}, true},  // drawn again over the picture
+        {{{plate, talk}, {}, {}, {}}, {}, false},
+        {{{plate, talk}, {band}, {}, {}},
+         {{"versus.png: NAME", "band.png"}},
+         true},  // the plate is hidden whole
+        {{{plate, talk}, {figureOver}, {}, {}}, {{"versus.png: NAME", "stand.png"}}, false},  // only in part
     };
     for (const Case& c : cases) {
         const ::testing::AssertionResult result = ReadableLayout(c.layout, c.allowed);
