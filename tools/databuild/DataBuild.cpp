@@ -103,9 +103,8 @@ std::string Make(const Entry& e, const std::string& sourceBytes, const fs::path&
         texgen::Image image;
         int w = 0, h = 0;
         if (e.args.size() < 2) return "png takes W H first";
-        if (const std::string bad = texgen::ParseInt(e.args[0], w); !bad.empty()) return "png: width: " + bad;
-        if (const std::string bad = texgen::ParseInt(e.args[1], h); !bad.empty())
-            return "png: height: " + bad;
+        if (const std::string bad = texgen::ParseSize(e.args[0], e.args[1], w, h); !bad.empty())
+            return "png: " + bad;
         // Pictures that the commands draw in come from the content folder (checked in Build).
         std::map<std::string, texgen::Image> pictures;
         const texgen::ImageSource images = [&](const std::string& name) -> const texgen::Image* {

@@ -17,6 +17,18 @@ int Wrap(int v, int size) {
 
 }  // namespace
 
+std::vector<Piece> ListedPieces(const std::vector<std::vector<std::string>>& commands) {
+    std::vector<Piece> pieces;
+    for (const auto& c : commands) {
+        if (c.size() < 5 || c[0] != "piece") continue;
+        Piece p;
+        if (ParseInt(c[1], p.x).empty() && ParseInt(c[2], p.y).empty() && ParseInt(c[3], p.width).empty() &&
+            ParseInt(c[4], p.height).empty())
+            pieces.push_back(p);
+    }
+    return pieces;
+}
+
 void RepeatPieceEdges(Image& image, const std::vector<Piece>& pieces) {
     // Taken: drawn on, or inside a piece; a texel filled from one piece's edge is taken too.
     std::vector<bool> taken(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));

@@ -3,6 +3,7 @@
 // so the texels beside a piece carry the piece's own edge, and a scaled piece shows no seam.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tools/texgen/TexGen.h"
@@ -12,6 +13,10 @@ namespace texgen {
 struct Piece {
     int x = 0, y = 0, width = 0, height = 0;
 };
+
+// The pieces that the "piece" commands of `commands` list, in order (those whose numbers do not read
+// left out: Draw names them).
+std::vector<Piece> ListedPieces(const std::vector<std::vector<std::string>>& commands);
 
 // Repeats the edge rows and columns of each piece (its corner texels too) one texel out, into the
 // free texels around it. A texel is free when no piece covers it and it is wholly transparent as

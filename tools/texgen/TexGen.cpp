@@ -336,6 +336,12 @@ std::string ParseInt(const std::string& word, int& value) {
     return {};
 }
 
+std::string ParseSize(const std::string& widthWord, const std::string& heightWord, int& width, int& height) {
+    if (std::string error = ParseInt(widthWord, width); !error.empty()) return "width: " + error;
+    if (std::string error = ParseInt(heightWord, height); !error.empty()) return "height: " + error;
+    return {};
+}
+
 std::vector<std::vector<std::string>> SplitCommands(const std::vector<std::string>& words) {
     std::vector<std::vector<std::string>> commands(1);
     for (std::string word : words) {

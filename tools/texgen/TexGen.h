@@ -45,6 +45,10 @@ std::string Draw(int width, int height, const std::vector<std::vector<std::strin
 // "out of range: WORD"; an empty word shows as "(empty)").
 std::string ParseInt(const std::string& word, int& value);
 
+// Reads a picture's width and height with ParseInt into `width` and `height`. Returns an empty string
+// on success, else what is wrong, naming the one ("width: not a number: 12abc").
+std::string ParseSize(const std::string& widthWord, const std::string& heightWord, int& width, int& height);
+
 // The names that the "image" commands of `commands` draw, in order.
 std::vector<std::string> ImageNames(const std::vector<std::vector<std::string>>& commands);
 

@@ -11,14 +11,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The size goes through the commands' number check: "12abc" is refused, not read as 12.
-    int size[2] = {};
-    const char* const sizeNames[2] = {"width", "height"};
-    for (int i = 0; i < 2; ++i) {
-        const std::string error = texgen::ParseInt(argv[2 + i], size[i]);
-        if (!error.empty()) {
-            std::cerr << "texgen: " << sizeNames[i] << ": " << error << '\n';
-            return 1;
-        }
+    int width = 0, height = 0;
+    if (const std::string error = texgen::ParseSize(argv[2], argv[3], width, height); !error.empty()) {
+        std::cerr << "texgen: " << error << '\n';
+        return 1;
     }
     texgen::Image image;
     const std::vector<std::string> words(argv + 4, argv + argc);
@@ -28,7 +24,7 @@ int main(int argc, char** argv) {
         if (!texgen::ReadPng(name, picture)) return nullptr;
         return &(pictures[name] = std::move(picture));
     };
-    const std::string error = texgen::Draw(size[0], size[1], texgen::SplitCommands(words), image, images);
+    const std::string error = texgen::Draw(width, height, texgen::SplitCommands(words), image, images);
     if (!error.empty()) {
         std::cerr << "texgen: " << error << '\n';
         return 1;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tools/databuild/ContentLists.h"
+#include "tools/texgen/PieceEdges.h"
 #include "tools/texgen/TexGen.h"
 
 namespace scenetest {
@@ -73,11 +74,8 @@ ManifestPicture Read(const databuild::Entry& e) {
     ManifestPicture picture{std::string(CONTENT_STAGE_DIR) + "/" + e.archive + "/resource/" + e.name,
                             PictureTexts(e.name, commands),
                             {}};
-    for (const auto& c : commands) {
-        if (c.size() < 5 || c[0] != "piece") continue;
-        const int x = Int(c[1]), y = Int(c[2]);
-        picture.pieces.push_back({x, y, x + Int(c[3]), y + Int(c[4])});
-    }
+    for (const texgen::Piece& p : texgen::ListedPieces(commands))
+        picture.pieces.push_back({p.x, p.y, p.x + p.width, p.y + p.height});
     return picture;
 }
 
